@@ -1,0 +1,11 @@
+# Benchmarks: each bench/*.cpp is one Google Benchmark binary in build/bench. They are built with
+# everything else (so they keep compiling) but run only through `make bench`.
+find_package(benchmark REQUIRED)
+file(GLOB TOVREN_BENCH_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*_bench.cpp)
+foreach(bench_file ${TOVREN_BENCH_FILES})
+  get_filename_component(name ${bench_file} NAME_WE)
+  add_executable(${name} ${bench_file})
+  target_link_libraries(${name} PRIVATE tovren_core benchmark::benchmark)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endforeach()

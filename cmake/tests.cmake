@@ -1,0 +1,51 @@
+# Native tests: every folder under tests/ that holds *_test.cpp files becomes one GoogleTest
+# binary (tests/json -> json_tests), linked with the core and tests/support. A folder with a
+# CMakeLists.txt of its own is added as a subdirectory instead.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+file(GLOB TOVREN_TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+add_library(tovren_test_support STATIC ${TOVREN_TEST_SUPPORT_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+target_include_directories(tovren_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(tovren_test_support PUBLIC tovren_core GTest::gmock)
+target_compile_definitions(tovren_test_support PUBLIC
+  TOVREN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TOVREN_BUILD_DIR="${CMAKE_BINARY_DIR}")
+
+file(GLOB_RECURSE TOVREN_TEST_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_test.cpp)
+set(TOVREN_TEST_DIRS "")
+foreach(test_file ${TOVREN_TEST_FILES})
+  get_filename_component(dir ${test_file} DIRECTORY)
+  list(APPEND TOVREN_TEST_DIRS ${dir})
+endforeach()
+list(REMOVE_DUPLICATES TOVREN_TEST_DIRS)
+
+foreach(dir ${TOVREN_TEST_DIRS})
+  if(EXISTS ${dir}/CMakeLists.txt)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
+    add_subdirectory(${dir} ${CMAKE_BINARY_DIR}/${rel})
+    continue()
+  endif()
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${dir})
+  string(REPLACE "/" "_" name ${rel})
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+  add_executable(${name}_tests ${sources})
+  target_link_libraries(${name}_tests PRIVATE tovren_test_support GTest::gmock_main)
+  set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30
+    PROPERTIES TIMEOUT 300 LABELS native)
+endforeach()
+
+# Page unit tests (Vitest) and browser tests (node --test with Debian's Chromium).
+add_test(NAME web_unit COMMAND ${NPM_EXECUTABLE} run --silent test -w web WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(web_unit PROPERTIES LABELS web TIMEOUT 600)
+
+find_program(NODE_EXECUTABLE node REQUIRED)
+file(GLOB_RECURSE TOVREN_E2E_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.e2e.ts)
+foreach(e2e_file ${TOVREN_E2E_FILES})
+  get_filename_component(name ${e2e_file} NAME_WE)
+  add_test(NAME e2e_${name}
+    COMMAND ${NODE_EXECUTABLE} --import tsx --test --test-reporter=spec ${e2e_file}
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(e2e_${name} PROPERTIES LABELS e2e TIMEOUT 600
+    ENVIRONMENT "TOVREN_BUILD_DIR=${CMAKE_BINARY_DIR};TOVREN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endforeach()

@@ -1,0 +1,24 @@
+# Builds the page with Vite. The deployment values reach the page as build-time defines.
+find_program(NPM_EXECUTABLE npm REQUIRED)
+file(GLOB_RECURSE TOVREN_WEB_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/web/*.ts ${CMAKE_SOURCE_DIR}/web/*.tsx ${CMAKE_SOURCE_DIR}/web/*.css
+  ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js ${CMAKE_SOURCE_DIR}/web/*.json
+  ${CMAKE_SOURCE_DIR}/web/public/*)
+list(FILTER TOVREN_WEB_SOURCES EXCLUDE REGEX "/web/(node_modules|dist)/")
+list(FILTER TOVREN_WEB_SOURCES EXCLUDE REGEX "\\.test\\.tsx?$")
+set(TOVREN_WEB_DIST ${CMAKE_SOURCE_DIR}/web/dist)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/web-dist.stamp
+  COMMAND ${CMAKE_COMMAND} -E env
+    TOVREN_API_BASE_URL=${TOVREN_API_BASE_URL}
+    TOVREN_P4_DEFAULT_HOST=${TOVREN_P4_DEFAULT_HOST}
+    TOVREN_MAINTAINER_NAME=${TOVREN_MAINTAINER_NAME}
+    TOVREN_STOCK_IMAGE_HOST=${TOVREN_STOCK_IMAGE_HOST}
+    TOVREN_DOWNLOAD_HOST=${TOVREN_DOWNLOAD_HOST}
+    ${NPM_EXECUTABLE} run --silent build -w web
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/web-dist.stamp
+  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+  DEPENDS ${TOVREN_WEB_SOURCES} ${CMAKE_SOURCE_DIR}/package-lock.json
+  COMMENT "Building the page with Vite"
+  VERBATIM)
+add_custom_target(web_dist ALL DEPENDS ${CMAKE_BINARY_DIR}/web-dist.stamp)

@@ -1,0 +1,28 @@
+#pragma once
+// The fixed, well-known folders the developer tools look in. On Windows they are fixed paths
+// (C:\Data, C:\Program Files\Godot, …); on Linux each has a counterpart in this one table,
+// which the README documents. Tests build the table under a root folder of their own.
+
+#include <filesystem>
+#include <vector>
+
+namespace tovren::platform {
+
+struct FixedLocations {
+  // C:\Data: hand-installed tools and engines (Godot folders, TovrenSourceControl).
+  std::filesystem::path data_root;
+  // C:\Program Files\Godot, C:\Program Files (x86)\Godot: installed Godot editors.
+  std::vector<std::filesystem::path> godot_install_dirs;
+  // C:\Program Files\Epic Games: one UE_x.y folder per installed Unreal Engine.
+  std::filesystem::path epic_games_dir;
+  // C:\ProgramData\Epic\UnrealEngineLauncher\LauncherInstalled.dat: the launcher's install list.
+  std::filesystem::path epic_launcher_installed_list;
+
+  // The Linux counterparts for the current user: ~/Data, /opt/godot and
+  // ~/.local/share/godot, /opt/UnrealEngine, /opt/Epic/UnrealEngineLauncher/LauncherInstalled.dat.
+  static FixedLocations for_current_user();
+  // The same layout below `root`, for tests.
+  static FixedLocations under(const std::filesystem::path& root);
+};
+
+}  // namespace tovren::platform

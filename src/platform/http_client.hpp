@@ -1,0 +1,48 @@
+#pragma once
+// The HTTP client over libcurl: a streamed GET (status, content length, then the body chunk by
+// chunk) and a POST with one header and a JSON body. Certificates are verified, bodies are not
+// decompressed behind the caller's back, and only absolute http:// or https:// addresses are
+// accepted (checked before libcurl sees them). Error texts are the client's description of the
+// failure, which callers embed in their own messages.
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tovren::platform::http {
+
+// A GET whose head has arrived; the body is read with `next_chunk`. Not thread-safe.
+class StreamedResponse {
+ public:
+  virtual ~StreamedResponse() = default;
+  virtual int status() const = 0;
+  // The Content-Length of the response, when it gave one.
+  virtual std::optional<std::uint64_t> content_length() const = 0;
+  // The next piece of the body; none at its end; an error text when the transfer breaks.
+  virtual std::expected<std::optional<std::string>, std::string> next_chunk() = 0;
+};
+
+// Sends a GET and returns once the response head is in (no time limit, redirects followed).
+std::expected<std::unique_ptr<StreamedResponse>, std::string> get(std::string_view url);
+
+struct PostReply {
+  int status = 0;
+  // The whole reply body, or the error that cut it off.
+  std::expected<std::string, std::string> body;
+};
+
+// Sends a POST with `header_name: header_value`, Content-Type application/json and the body.
+std::expected<PostReply, std::string> post_json(std::string_view url, std::string_view header_name,
+                                                std::string_view header_value, std::string_view json_body);
+
+// The registered reason phrase of a status code ("Not Found"), or empty when none is registered.
+std::string_view reason_phrase(int status);
+// "404 Not Found"; a code without a phrase gets "<unknown status code>" (downloads).
+std::string download_status_text(int status);
+// "422 Unprocessable Entity"; a code without a phrase gets "Error" (the feedback relay).
+std::string relay_status_text(int status);
+
+}  // namespace tovren::platform::http

@@ -25,3 +25,6 @@ bench: build
 
 clean:
 	rm -rf $(BUILD_DIR) web/dist
+
+fuzz: deps
+	tools/run-fuzzers

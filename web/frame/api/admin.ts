@@ -9,7 +9,7 @@ import {
   type ApiContext,
 } from './context';
 import { storeBalance, storedUser } from './session';
-import type { CurrentUser, GreenlightPitch, JsonObject, NewPitchVersion } from './types';
+import type { GreenlightPitch, JsonObject, NewPitchVersion } from './types';
 
 export interface AdminUser {
   id: string;
@@ -184,4 +184,3 @@ export function adminOps(ctx: ApiContext) {
   };
 }
 
-export type { CurrentUser };

@@ -99,8 +99,7 @@ describe('chunked build upload', () => {
   });
 
   it('a failed completion aborts and reports the completion failure even when the abort fails', async () => {
-    const h = uploadHarness();
-    const answer = h.calls;
+    const h = harness();
     h.reply((r) => {
       if (r.path.endsWith('/start')) return { body: { uploadId: 'u', key: 'k' } };
       if (r.path.endsWith('/complete')) return { status: 500, body: {} };
@@ -108,6 +107,6 @@ describe('chunked build upload', () => {
       return { body: { etag: 'e' } };
     });
     await expect(h.client.uploadPackagedBuildChunked(request(1, []))).rejects.toHaveProperty('message', 'Failed to complete multipart upload');
-    expect(answer.at(-1)?.path).toBe('/admin/builds/multipart/abort');
+    expect(h.calls.at(-1)?.path).toBe('/admin/builds/multipart/abort');
   });
 });

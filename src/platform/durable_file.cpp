@@ -82,6 +82,11 @@ std::expected<void, std::string> write_file_durably(const std::filesystem::path&
   bool keep_mode = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
   if (keep_mode) mode = existing.st_mode & 07777;
 
+  // A rename needs only the folder to be writable; a file the user made read-only must still
+  // refuse the save, as writing it in place would.
+  if (keep_mode && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+    return std::unexpected(last_os_error_text());
+
   FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
   if (file.get() < 0) return std::unexpected(last_os_error_text());
 

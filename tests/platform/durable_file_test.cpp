@@ -1,6 +1,7 @@
 #include "platform/durable_file.hpp"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -82,6 +83,47 @@ TEST_F(DurableFileTest, FailuresCarryTheSystemMessageAndLeaveNothingBehind) {
     EXPECT_EQ(entry_count(), 1u) << c.name;
   }
   EXPECT_TRUE(std::filesystem::is_directory(m_dir / "folder" / "inside"));
+}
+
+// Root may write any file, so the check runs as an ordinary account where the tests run as root.
+TEST_F(DurableFileTest, AReadOnlyFileRefusesTheSave) {
+  const auto target = m_dir / "frozen.json";
+  ASSERT_TRUE(write_file_durably(target, "kept"));
+  ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+  const uid_t nobody = 65534;
+  const bool as_root = ::geteuid() == 0;
+  if (as_root) {
+    ASSERT_EQ(::chown(m_dir.c_str(), nobody, nobody), 0);
+    ASSERT_EQ(::chown(target.c_str(), nobody, nobody), 0);
+  }
+  auto attempt = [&] {
+    auto written = write_file_durably(target, "replaced");
+    return written ? std::string("written") : written.error();
+  };
+  std::string outcome;
+  if (as_root) {
+    int pipe_ends[2];
+    ASSERT_EQ(::pipe(pipe_ends), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(pipe_ends[0]);
+      std::string result = ::setgid(nobody) == 0 && ::setuid(nobody) == 0 ? attempt() : "could not drop root";
+      (void)!::write(pipe_ends[1], result.data(), result.size());
+      ::_exit(0);
+    }
+    ::close(pipe_ends[1]);
+    char buffer[256];
+    ssize_t count;
+    while ((count = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0) outcome.append(buffer, static_cast<std::size_t>(count));
+    ::close(pipe_ends[0]);
+    ::waitpid(child, nullptr, 0);
+  } else {
+    outcome = attempt();
+  }
+  EXPECT_EQ(outcome, os_error_text(EACCES));
+  EXPECT_EQ(content(target), "kept");
+  EXPECT_EQ(entry_count(), 1u);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Pieces shared by the record readers and writers of the store.
+// Helpers shared by the record readers and writers of the store.
 
 #include <map>
 #include <optional>

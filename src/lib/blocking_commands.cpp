@@ -59,6 +59,8 @@ json::Value empty_kvsc_status() {
 
 std::expected<std::tuple<>, std::string> no_arguments() { return std::tuple<>(); }
 
+constexpr std::uint64_t default_change_limit = 20;
+
 }  // namespace
 
 asio::awaitable<void> p4_check_installed(CommandLayer* layer, Invocation call) {
@@ -178,13 +180,12 @@ asio::awaitable<void> kvsc_sync(CommandLayer* layer, Invocation call) {
 }
 
 asio::awaitable<void> kvsc_get_changes(CommandLayer* layer, Invocation call) {
-  constexpr std::uint64_t default_limit = 20;
   auto args = decode_arguments(call.name, call.body, arg::Text{"dir"}, arg::OptionalU64{"limit"},
                                arg::OptionalText{"customCliPath"});
   auto job = bind_job(layer, std::move(args),
                       [](CommandServices& s, std::string dir, std::optional<std::uint64_t> limit,
                          std::optional<std::string> cli) {
-                        return s.kvsc_get_changes(std::move(dir), limit.value_or(default_limit), std::move(cli));
+                        return s.kvsc_get_changes(std::move(dir), limit.value_or(default_change_limit), std::move(cli));
                       });
   co_await run_on_pool(layer, std::move(call), std::move(job), nullptr);
 }

@@ -63,7 +63,7 @@ class FakeServices : public CommandServices {
     return json::Object{};
   }
   std::expected<void, std::string> save_app_state(const std::string& id, const settings::AppLocalState& s) override {
-    log("save_app_state", id + "|" + s.appId);
+    log("save_app_state", id + "|" + s.app_id);
     return {};
   }
   asio::awaitable<Outcome> download_package(desktop::AppHandlePtr, TaskRuntime&, DownloadArgs a) override {
@@ -321,7 +321,7 @@ TEST_F(CommandLayerTest, ArgumentsReachTheBodyUnchanged) {
 
 TEST_F(CommandLayerTest, JobFailuresAnswerPerCommand) {
   services->faulty = {"p4_check_installed", "detect_unreal_engines", "detect_godot_engines",
-                      "scan_workspace_projects", "kvsc_check_status", "p4_test_connection", "get_launcher_settings"};
+                      "scan_workspace_projects", "kvsc_check_status", "p4_test_connection", "load_settings"};
   EXPECT_EQ(call("p4_check_installed"), ok(R"([false,"Task failed"])"));
   EXPECT_EQ(call("detect_unreal_engines"), ok("[]"));
   EXPECT_EQ(call("detect_godot_engines"), ok("[]"));
@@ -362,15 +362,15 @@ TEST_F(CommandLayerTest, SettersFillTheSharedState) {
   ASSERT_EQ(call("set_local_server_user_profile", R"({"userId":"u","email":"e"})"), ok("null"));
   ASSERT_EQ(call("set_local_server_user_profile", "{}"), ok("null"));
   auto profile = state.user_profile.copy();
-  EXPECT_EQ(profile.userId, std::nullopt);
+  EXPECT_EQ(profile.user_id, std::nullopt);
   EXPECT_EQ(profile.email, std::nullopt);
 
   ASSERT_EQ(call("set_pending_join_session", R"({"sessionId":"","appId":"a"})"), ok("null"));
   ASSERT_FALSE(call("set_pending_join_session", "{}").ok);
   auto pending = state.pending_join.take();
   ASSERT_TRUE(pending.has_value()) << "a failed call leaves the slot as it was";
-  EXPECT_EQ(pending->sessionId, "");
-  EXPECT_EQ(pending->appId, std::optional<std::string>("a"));
+  EXPECT_EQ(pending->session_id, "");
+  EXPECT_EQ(pending->app_id, std::optional<std::string>("a"));
 }
 
 TEST_F(CommandLayerTest, ConcurrentCallsOfOneCommandAreAllAnswered) {

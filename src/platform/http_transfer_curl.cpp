@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/process.hpp"
+
 namespace tovren::platform::http::detail {
 namespace {
 
@@ -47,6 +49,9 @@ CurlTransfer::~CurlTransfer() {
 
 std::expected<std::unique_ptr<CurlTransfer>, std::string> CurlTransfer::open(Request request) {
   init_curl_once();
+  // With CURLOPT_NOSIGNAL libcurl no longer guards its TLS writes, and a peer that hangs up
+  // would otherwise end the launcher with SIGPIPE.
+  ignore_sigpipe();
   std::unique_ptr<CurlTransfer> transfer(new CurlTransfer(std::move(request)));
   if (auto started = transfer->start(); !started) return std::unexpected(started.error());
   while (true) {

@@ -24,7 +24,7 @@ enum class Stdio { null, pipe, inherit };
 
 struct ProcessSpec {
   // A path (relative paths are made absolute before the child changes folder) or a bare name,
-  // which is searched for on PATH.
+  // which is searched for on the launcher's PATH (see find_program).
   std::string program{};
   std::vector<std::string> args{};
   std::optional<std::filesystem::path> working_dir{};

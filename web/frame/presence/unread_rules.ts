@@ -1,0 +1,53 @@
+// Unread direct messages: the count the sidebar shows and the notifications that are due.
+import type { DMConversation } from '../api/types';
+
+export const INVITE_PREFIX = 'TOVREN_INVITE:';
+
+export interface UnreadView {
+  isDMsActive: boolean;
+  targetRecipientId: string | null;
+  hasFocus: boolean;
+}
+
+export interface DueNotification {
+  title: string;
+  body: string;
+}
+
+export interface UnreadCheck {
+  total: number;
+  notifications: DueNotification[];
+  lastSeen: Record<string, number>;
+}
+
+function conversationName(conversation: DMConversation): string {
+  if (conversation.isGroup) return conversation.title || 'Group Chat';
+  const recipient = conversation.recipient;
+  return recipient?.displayName || recipient?.email || 'Direct Message';
+}
+
+function messageBody(content: unknown): string {
+  if (typeof content === 'string' && content.startsWith(INVITE_PREFIX)) return '🎮 Sent a game invite';
+  return typeof content === 'string' && content !== '' ? content : 'Sent you a message';
+}
+
+export function checkUnread(conversations: DMConversation[], lastSeen: Record<string, number>, view: UnreadView): UnreadCheck {
+  const seen = { ...lastSeen };
+  const notifications: DueNotification[] = [];
+  let total = 0;
+  for (const conversation of conversations) {
+    const unread = typeof conversation.unreadCount === 'number' ? conversation.unreadCount : 0;
+    total += unread;
+    const before = seen[conversation.id] ?? 0;
+    const watching =
+      view.isDMsActive && view.targetRecipientId != null && view.targetRecipientId === conversation.recipient?.id && view.hasFocus;
+    if (unread > before && conversation.lastMessage && !watching) {
+      const name = conversationName(conversation);
+      const body = messageBody(conversation.lastMessage.content);
+      const title = conversation.isGroup ? `${conversation.lastMessage.senderName} in ${name}` : `Message from ${name}`;
+      notifications.push({ title, body });
+    }
+    seen[conversation.id] = unread;
+  }
+  return { total, notifications, lastSeen: seen };
+}

@@ -1,0 +1,278 @@
+// The shell's background duties: the local game server's view of the player, presence
+// heartbeats and the offline notice, reactions to game events, match-beacon announcements and
+// unread direct-message notifications.
+import { useCallback, useEffect, useRef, useState, type Dispatch, type SetStateAction } from 'react';
+import { voiceEngine } from '../../community/voice_engine';
+import { apiClient, getApiBaseUrl } from '../api/client';
+import type { Activity, CurrentUser, MatchBeacon } from '../api/types';
+import type { CatalogApp } from '../catalog/types';
+import { markNativeReady } from '../native/bridge';
+import { nativeLocalServer, nativeNotifications, nativePackages } from '../native/wrappers';
+import { NATIVE_EVENTS, type LauncherSettings } from '../native/types';
+import { beaconNotification, beaconToAnnounce, rewardFromClaim, type RewardNotice } from './beacon_rules';
+import { activityAfterExit, activityAfterSessionCleared, activityForSession } from './game_event_rules';
+import { joinMatchBeacon } from './join_beacon';
+import { subscribeNative } from './native_subscriptions';
+import { checkUnread } from './unread_rules';
+
+export const HEARTBEAT_MS = 45_000;
+export const BEACON_POLL_MS = 12_000;
+export const DM_POLL_MS = 15_000;
+export const REWARD_NOTICE_MS = 6_000;
+
+export interface ShellPresenceInputs {
+  currentUser: CurrentUser | null;
+  setCurrentUser: Dispatch<SetStateAction<CurrentUser | null>>;
+  apps: CatalogApp[];
+  settings: LauncherSettings;
+  isDMsActive: boolean;
+  targetRecipientId: string | null;
+  selectAppId: (appId: string) => void;
+  openTitle: (appId: string) => void;
+}
+
+export function useShellPresence({ currentUser, setCurrentUser, apps, settings, isDMsActive, targetRecipientId, selectAppId, openTitle }: ShellPresenceInputs) {
+  const [currentActivity, setCurrentActivity] = useState<Activity | null>(null);
+  const [activeBeacon, setActiveBeacon] = useState<MatchBeacon | null>(null);
+  const [reward, setReward] = useState<RewardNotice | null>(null);
+  const [unreadDMsCount, setUnreadDMsCount] = useState(0);
+  const userRef = useRef(currentUser);
+  const activityRef = useRef(currentActivity);
+  userRef.current = currentUser;
+  activityRef.current = currentActivity;
+  const announced = useRef(new Set<string>());
+  const broadcastBeaconId = useRef<string | null>(null);
+  const lastSeenUnread = useRef<Record<string, number>>({});
+  const rewardTimers = useRef<ReturnType<typeof setTimeout>[]>([]);
+
+  const userId = currentUser?.id ?? null;
+  const notificationsEnabled = settings.desktopNotificationsEnabled !== false;
+
+  const changeActivity = useCallback((activity: Activity | null) => {
+    activityRef.current = activity;
+    setCurrentActivity(activity);
+  }, []);
+
+  const onSetActivity = useCallback(
+    (activity: Activity | null) => {
+      changeActivity(activity ?? null);
+      if (userRef.current) void apiClient.sendHeartbeat(activity ?? null);
+    },
+    [changeActivity],
+  );
+
+  const showReward = useCallback((notice: RewardNotice) => {
+    setReward(notice);
+    rewardTimers.current.push(setTimeout(() => setReward(null), REWARD_NOTICE_MS));
+  }, []);
+
+  const setBalance = useCallback(
+    (newBalance: number) => setCurrentUser((user) => (user ? { ...user, tovrenBucks: newBalance } : user)),
+    [setCurrentUser],
+  );
+
+  useEffect(() => () => rewardTimers.current.forEach(clearTimeout), []);
+
+  // The local game server hands the player's identity and credentials to launched games.
+  useEffect(() => {
+    nativeLocalServer
+      .setProfile(currentUser?.id ?? null, currentUser?.displayName ?? null, currentUser?.email ?? null)
+      .catch((error: unknown) => console.warn('Could not sync profile to local IPC server:', error));
+    const token = currentUser ? apiClient.getAuthToken() : null;
+    nativeLocalServer.setAuth(token, getApiBaseUrl()).catch((error: unknown) => console.warn('Could not sync auth to local IPC server:', error));
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [currentUser?.id, currentUser?.displayName, currentUser?.email]);
+
+  // Presence while signed in, and the offline notice when the page or the launcher closes.
+  useEffect(() => {
+    if (!userId) return;
+    void apiClient.sendHeartbeat(activityRef.current);
+    const timer = setInterval(() => void apiClient.sendHeartbeat(activityRef.current), HEARTBEAT_MS);
+    const goOffline = () => {
+      try {
+        voiceEngine.leaveChannel().catch(() => undefined);
+        void apiClient.leaveVoiceChannel();
+        void apiClient.sendOffline();
+      } catch {
+        // The page is going away; nothing else can be done.
+      }
+    };
+    window.addEventListener('beforeunload', goOffline);
+    window.addEventListener('unload', goOffline);
+    const stopListening = subscribeNative({ [NATIVE_EVENTS.appCloseRequested]: goOffline });
+    return () => {
+      clearInterval(timer);
+      window.removeEventListener('beforeunload', goOffline);
+      window.removeEventListener('unload', goOffline);
+      stopListening();
+    };
+  }, [userId]);
+
+  // What games report through the local game server. Events the native side held back wait
+  // for these listeners: the page says it is ready once they are registered.
+  useEffect(() => {
+    const subscription = subscribeNative({
+      [NATIVE_EVENTS.gameProcessExited]: (payload) => {
+        console.log('Process exited event received:', payload);
+        const next = activityAfterExit(activityRef.current, payload as never);
+        if (next === null) {
+          changeActivity(null);
+          void apiClient.sendHeartbeat(null);
+        }
+      },
+      [NATIVE_EVENTS.gameSessionUpdated]: (payload) => {
+        console.log('Game session updated via local server:', payload);
+        const activity = activityForSession(apps, activityRef.current, payload as never);
+        changeActivity(activity);
+        void apiClient.sendHeartbeat(activity);
+      },
+      [NATIVE_EVENTS.gameSessionCleared]: () => {
+        console.log('Game session cleared via local server');
+        const activity = activityAfterSessionCleared(activityRef.current);
+        if (activity) {
+          changeActivity(activity);
+          void apiClient.sendHeartbeat(activity);
+        }
+      },
+      [NATIVE_EVENTS.matchBeaconCreated]: (payload) => {
+        console.log('Match beacon created via local server:', payload);
+        if (!userRef.current) return;
+        const beacon = (payload ?? {}) as Record<string, unknown>;
+        const field = <T,>(key: string) => (beacon[key] ?? null) as T | null;
+        apiClient
+          .createMatchBeacon({
+            appId: field<string>('appId'),
+            sessionId: field<string>('sessionId'),
+            currentPlayers: field<number>('currentPlayers'),
+            maxPlayers: field<number>('maxPlayers'),
+            mode: field<string>('mode'),
+            region: field<string>('region'),
+          })
+          .then((created) => {
+            broadcastBeaconId.current = created?.id ?? null;
+            console.log('Match beacon broadcasted to Cloudflare backend:', broadcastBeaconId.current);
+          })
+          .catch((error: unknown) => console.warn('Failed to publish match beacon to Cloudflare:', error));
+      },
+      [NATIVE_EVENTS.matchBeaconCancelled]: () => {
+        console.log('Match beacon cancelled via local server');
+        const id = broadcastBeaconId.current;
+        if (!id) return;
+        broadcastBeaconId.current = null;
+        void apiClient.cancelMatchBeacon(id).catch(() => undefined);
+      },
+      [NATIVE_EVENTS.matchJoinedFromGame]: (payload) => {
+        console.log('Match joined from game event:', payload);
+        const beaconId = (payload as { beaconId?: string | null } | null)?.beaconId;
+        if (!beaconId) return;
+        apiClient
+          .claimMatchBounty(beaconId)
+          .then((claim) => {
+            showReward(rewardFromClaim(claim));
+            if (userRef.current && typeof claim.newBalance === 'number') setBalance(claim.newBalance);
+          })
+          .catch((error: unknown) => console.warn('Could not auto-claim bounty on game join:', error instanceof Error ? error.message : error));
+      },
+      [NATIVE_EVENTS.inGameFeedbackReceived]: (payload) => {
+        console.log('In-game feedback received from game process:', payload);
+      },
+    });
+    void subscription.ready.then(() => markNativeReady());
+    return subscription;
+  }, [apps, changeActivity, showReward, setBalance]);
+
+  // Other players' match beacons.
+  useEffect(() => {
+    if (!userId) {
+      setActiveBeacon(null);
+      return;
+    }
+    let live = true;
+    const poll = async () => {
+      try {
+        const beacon = beaconToAnnounce(await apiClient.getActiveMatchBeacons(), announced.current);
+        if (!live || !beacon) return;
+        announced.current.add(beacon.id);
+        setActiveBeacon(beacon);
+        if (notificationsEnabled) {
+          const note = beaconNotification(beacon);
+          nativeNotifications.sendNotification(note.title, note.body).catch((error: unknown) => console.warn('Desktop notification failed:', error));
+        }
+      } catch (error) {
+        console.error('Failed to poll match beacons:', error);
+      }
+    };
+    void poll();
+    const timer = setInterval(() => void poll(), BEACON_POLL_MS);
+    return () => {
+      live = false;
+      clearInterval(timer);
+    };
+  }, [userId, notificationsEnabled]);
+
+  // Unread direct messages.
+  useEffect(() => {
+    if (!userId) {
+      setUnreadDMsCount(0);
+      lastSeenUnread.current = {};
+      return;
+    }
+    let live = true;
+    const check = async () => {
+      try {
+        const conversations = await apiClient.getDMConversations();
+        if (!live) return;
+        const result = checkUnread(Array.isArray(conversations) ? conversations : [], lastSeenUnread.current, {
+          isDMsActive,
+          targetRecipientId,
+          hasFocus: document.hasFocus(),
+        });
+        lastSeenUnread.current = result.lastSeen;
+        setUnreadDMsCount(result.total);
+        if (notificationsEnabled) {
+          for (const note of result.notifications) {
+            nativeNotifications.sendNotification(note.title, note.body).catch((error: unknown) => console.warn('Notification failed:', error));
+          }
+        }
+      } catch (error) {
+        console.error('Error checking unread DMs:', error);
+      }
+    };
+    void check();
+    const timer = setInterval(() => void check(), DM_POLL_MS);
+    return () => {
+      live = false;
+      clearInterval(timer);
+    };
+  }, [userId, isDMsActive, targetRecipientId, notificationsEnabled]);
+
+  const appsRef = useRef(apps);
+  appsRef.current = apps;
+  const settingsRef = useRef(settings);
+  settingsRef.current = settings;
+
+  const join = useCallback(
+    (beacon: MatchBeacon) =>
+      joinMatchBeacon(beacon, {
+        apps: appsRef.current,
+        defaultInstallDir: settingsRef.current.defaultInstallDir,
+        currentUser: userRef.current,
+        setPendingJoin: nativeLocalServer.setPendingJoin,
+        claimMatchBounty: apiClient.claimMatchBounty,
+        getInstalled: nativePackages.getInstalled,
+        launchGame: nativePackages.launchGame,
+        showReward,
+        setBalance,
+        clearBeacon: () => setActiveBeacon(null),
+        selectAppId,
+        openTitle,
+        onSetActivity,
+        logger: console,
+      }),
+    [showReward, setBalance, selectAppId, openTitle, onSetActivity],
+  );
+
+  const dismissBeacon = useCallback(() => setActiveBeacon(null), []);
+
+  return { currentActivity, onSetActivity, activeBeacon, dismissBeacon, joinMatchBeacon: join, reward, unreadDMsCount };
+}

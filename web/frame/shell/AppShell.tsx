@@ -1,0 +1,462 @@
+// The page's root: the signed-in account, the catalogue, navigation, persona, settings, the UI
+// scale, the launcher's version and update offer, and every dialog.
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { AdminStudio } from '../../admin/AdminStudio';
+import { BrowseCatalog } from '../../community/BrowseCatalog';
+import { CommunityChat } from '../../community/CommunityChat';
+import { DirectMessages } from '../../community/DirectMessages';
+import { GreenlightArena } from '../../community/GreenlightArena';
+import { MatchBeaconToast } from '../../community/MatchBeaconToast';
+import { TourOverlay, type TourTrack } from '../../community/TourOverlay';
+import { DEVELOPER_TOUR_STEPS, PLAYER_TOUR_STEPS, type TourStep } from '../../community/tour_steps';
+import { AssistantPanel } from '../../devhub/AssistantPanel';
+import { DeveloperHub } from '../../devhub/DeveloperHub';
+import { apiClient } from '../api/client';
+import type { CurrentUser, LauncherRelease } from '../api/types';
+import type { CatalogApp } from '../catalog/types';
+import { ChangePasswordModal } from '../auth/ChangePasswordModal';
+import { LoginModal } from '../auth/LoginModal';
+import { FeedbackModal } from '../dialogs/FeedbackModal';
+import { SettingsModal } from '../dialogs/SettingsModal';
+import { UpdateModal } from '../dialogs/UpdateModal';
+import { nativeApp } from '../native/wrappers';
+import type { AppLocalState } from '../native/types';
+import { ProfileModal } from '../people/ProfileModal';
+import { useShellPresence } from '../presence/useShellPresence';
+import { Sidebar } from '../sidebar/Sidebar';
+import { pageStorage } from '../storage/page_storage';
+import { TitleHeader } from '../title/TitleHeader';
+import { TitleOverview } from '../title/TitleOverview';
+import { usePackageState } from '../title/usePackageState';
+import { Icon } from '../ui/Icon';
+import * as navigation from './navigation';
+import { storePersona, storedPersona, type PersonaMode } from './persona';
+import { RewardNotice } from './RewardNotice';
+import { isDevPrivileged, memberRoleFor } from './shell_settings';
+import { useShellData } from './useShellData';
+import { useUiScaleKeys } from './useUiScaleKeys';
+import { checkForUpdate, FALLBACK_VERSION } from './version_check';
+
+type Dialog = 'settings' | 'admin' | 'login' | 'changePassword' | 'update' | 'feedback' | 'profile';
+
+export function AppShell() {
+  const [currentUser, setCurrentUser] = useState<CurrentUser | null>(() => apiClient.getCurrentUser());
+  const [currentVersion, setCurrentVersion] = useState(FALLBACK_VERSION);
+  const [nav, setNav] = useState(() => navigation.initialNav(storedPersona(pageStorage)));
+  const [isAiAssistantOpen, setAiAssistantOpen] = useState(false);
+  const [initialPrompt, setInitialPrompt] = useState<string | null>(null);
+  const [open, setOpen] = useState<Record<Dialog, boolean>>({ settings: false, admin: false, login: false, changePassword: false, update: false, feedback: false, profile: false });
+  const [settingsTab, setSettingsTab] = useState<navigation.SettingsTab>('account');
+  const [feedbackAppId, setFeedbackAppId] = useState<string | null>(null);
+  const [availableUpdate, setAvailableUpdate] = useState<LauncherRelease | null>(null);
+  const [tour, setTour] = useState<{ open: boolean; track: TourTrack | null; index: number }>({ open: false, track: null, index: 0 });
+
+  const userRef = useRef(currentUser);
+  userRef.current = currentUser;
+  const versionRef = useRef(currentVersion);
+  versionRef.current = currentVersion;
+
+  const openDialog = useCallback((dialog: Dialog) => setOpen((current) => ({ ...current, [dialog]: true })), []);
+  const closeDialog = useCallback((dialog: Dialog) => setOpen((current) => ({ ...current, [dialog]: false })), []);
+
+  const onCatalogLoaded = useCallback((list: CatalogApp[]) => {
+    setNav((current) => {
+      if (list.length === 0) return current;
+      if (current.selectedAppId && list.some((app) => app.id === current.selectedAppId)) return current;
+      if (current.selectedAppId === null || !list.some((app) => app.id === current.selectedAppId)) return { ...current, selectedAppId: list[0].id };
+      return current;
+    });
+  }, []);
+
+  const { apps, setApps, settings, setSettings, appStates, loading, loadShellData, onUpdateAppState, onSaveSettings } = useShellData(userRef, onCatalogLoaded);
+  useUiScaleKeys(settings, setSettings);
+
+  const runUpdateCheck = useCallback(async (version?: string) => {
+    setAvailableUpdate(await checkForUpdate(version ?? versionRef.current, () => apiClient.getLatestLauncherRelease()));
+  }, []);
+
+  // Start-up: the version check and the sign-in gate.
+  useEffect(() => {
+    nativeApp
+      .getVersion()
+      .then((version) => {
+        if (version) {
+          setCurrentVersion(version);
+          void runUpdateCheck(version);
+        } else void runUpdateCheck(FALLBACK_VERSION);
+      })
+      .catch(() => void runUpdateCheck(FALLBACK_VERSION));
+    if (apiClient.getCurrentUser()) {
+      void apiClient.getMe().then((reply) => {
+        if (reply?.user) setCurrentUser(reply.user);
+        else {
+          setCurrentUser(null);
+          openDialog('login');
+        }
+      });
+    } else openDialog('login');
+  }, [runUpdateCheck, openDialog]);
+
+  useEffect(() => {
+    void loadShellData();
+    // Reloads when the account or its global role changes.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [currentUser?.id, currentUser?.globalRole]);
+
+  useEffect(() => {
+    if (nav.selectedAppId && currentUser) setNav((current) => navigation.reconcileTab(current));
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [nav.personaMode, nav.selectedAppId, currentUser?.id]);
+
+  const selectAppId = useCallback((appId: string) => setNav((current) => ({ ...current, selectedAppId: appId })), []);
+  const openTitle = useCallback(
+    (appId: string) => setNav((current) => ({ ...current, isDMsActive: false, isBrowseActive: false, isGreenlightActive: false, selectedAppId: appId })),
+    [],
+  );
+
+  const presence = useShellPresence({
+    currentUser,
+    setCurrentUser,
+    apps,
+    settings,
+    isDMsActive: nav.isDMsActive,
+    targetRecipientId: nav.targetRecipientId,
+    selectAppId,
+    openTitle,
+  });
+
+  const selectedApp = apps.find((app) => app.id === nav.selectedAppId) ?? null;
+  const selectedState: AppLocalState = (nav.selectedAppId && appStates[nav.selectedAppId]) || { appId: nav.selectedAppId ?? '' };
+  const packageState = usePackageState({ app: selectedApp, settings, appState: selectedState, onUpdateAppState, currentUser, onSetActivity: presence.onSetActivity });
+  const devPrivileged = isDevPrivileged(currentUser, apps);
+
+  const onSelectApp = useCallback((id: string) => setNav((current) => navigation.selectApp(current, id)), []);
+  const onSelectAppFromAssistant = useCallback((id: string) => setNav((current) => navigation.selectApp(current, id, true)), []);
+  const onTogglePersonaMode = useCallback((persona: PersonaMode) => {
+    storePersona(pageStorage, persona);
+    setNav((current) => navigation.togglePersona(current, persona));
+  }, []);
+  const onNavigateView = useCallback((view: string) => setNav((current) => navigation.navigateView(current, view) ?? current), []);
+
+  const onSwitchUser = useCallback((user: CurrentUser | null) => {
+    setCurrentUser(user);
+    if (user) apiClient.setCurrentUser(user);
+    else apiClient.clearAuthToken();
+  }, []);
+
+  const onLoginSuccess = useCallback(
+    (user: CurrentUser) => {
+      setCurrentUser(user);
+      apiClient.setCurrentUser(user);
+      closeDialog('login');
+    },
+    [closeDialog],
+  );
+
+  const onUpdateUser = useCallback((user: CurrentUser) => setCurrentUser(user), []);
+  const onRewardReceived = useCallback(
+    (_bucks: number, newBalance: number) => setCurrentUser((user) => (user ? { ...user, tovrenBucks: newBalance } : user)),
+    [],
+  );
+
+  const onToggleFollow = useCallback(
+    (appId: string) => {
+      const app = apps.find((entry) => entry.id === appId);
+      if (!app) return;
+      const follow = !app.isFollowed;
+      setApps((list) => list.map((entry) => (entry.id === appId ? { ...entry, isFollowed: follow } : entry)));
+      (follow ? apiClient.followApp(appId) : apiClient.unfollowApp(appId)).catch((error: unknown) => console.error('Failed to sync follow state:', error));
+    },
+    [apps, setApps],
+  );
+
+  const onSaveApp = useCallback(
+    async (app: CatalogApp, previousId?: string | null) => {
+      await apiClient.saveApp(app, previousId);
+      await loadShellData();
+    },
+    [loadShellData],
+  );
+  const onDeleteApp = useCallback(
+    (appId: string) => {
+      void apiClient.deleteApp(appId).then(() => void loadShellData());
+    },
+    [loadShellData],
+  );
+
+  const onOpenAiAssistant = useCallback((prompt?: string) => {
+    setAiAssistantOpen(true);
+    if (prompt) setInitialPrompt(prompt);
+  }, []);
+  const onClearInitialPrompt = useCallback(() => setInitialPrompt(null), []);
+
+  const applyTourStep = useCallback(
+    (step: TourStep | undefined) => {
+      if (!step) return;
+      setNav((current) => {
+        const result = navigation.applyTourNav(current, step.navState, apps);
+        if (result.personaStored) storePersona(pageStorage, result.nav.personaMode);
+        return result.nav;
+      });
+    },
+    [apps],
+  );
+
+  const onStartTrack = useCallback(
+    (track: TourTrack) => {
+      setTour({ open: true, track, index: 0 });
+      applyTourStep((track === 'developer' ? DEVELOPER_TOUR_STEPS : PLAYER_TOUR_STEPS)[0]);
+    },
+    [applyTourStep],
+  );
+
+  const onClearTargetRecipient = useCallback(() => setNav((current) => ({ ...current, targetRecipientId: null })), []);
+  const onOpenDM = useCallback((userId: string) => setNav((current) => navigation.openDM(current, userId)), []);
+
+  const userAccessLevel = currentUser?.globalRole === 'admin' ? 'admin' : selectedApp?.userAccessLevel || 'playtester';
+  const persona = nav.personaMode;
+
+  function mainArea() {
+    if (loading) {
+      return (
+        <div className="flex h-full flex-col items-center justify-center gap-3 text-slate-400" data-testid="loading">
+          <Icon name="loader" className="h-8 w-8 text-primary" />
+          <p className="text-sm">Connecting to Cloudflare &amp; loading catalog...</p>
+        </div>
+      );
+    }
+    if (nav.isDMsActive) {
+      return (
+        <DirectMessages
+          currentUser={currentUser}
+          targetRecipientId={nav.targetRecipientId}
+          onClearTargetRecipient={onClearTargetRecipient}
+          apps={apps}
+          appStates={appStates}
+          onSelectApp={onSelectApp}
+          onSetActivity={presence.onSetActivity}
+          settings={settings}
+          currentActivity={presence.currentActivity}
+          onOpenAiAssistant={onOpenAiAssistant}
+        />
+      );
+    }
+    if (nav.isBrowseActive) {
+      return (
+        <BrowseCatalog
+          apps={apps}
+          onSelectApp={onSelectApp}
+          onToggleFollow={onToggleFollow}
+          currentUser={currentUser}
+          onOpenGreenlight={() => setNav(navigation.selectGreenlight)}
+          onOpenAdmin={() => openDialog('admin')}
+          onOpenAiAssistant={onOpenAiAssistant}
+        />
+      );
+    }
+    if (nav.isGreenlightActive) {
+      return (
+        <GreenlightArena apps={apps} currentUser={currentUser} onSelectApp={onSelectApp} onOpenLogin={() => openDialog('login')} onOpenAdmin={() => openDialog('admin')} onRewardReceived={onRewardReceived} />
+      );
+    }
+    if (selectedApp) {
+      const tab = nav.activeTab;
+      let body;
+      if (tab === 'developer' && persona === 'developer') {
+        body = (
+          <DeveloperHub
+            key={selectedApp.id}
+            app={selectedApp}
+            settings={settings}
+            appState={selectedState}
+            onUpdateAppState={onUpdateAppState}
+            onUpdateSettings={onSaveSettings}
+            currentUser={currentUser}
+            onSetActivity={presence.onSetActivity}
+            initialHubTab={nav.hubTab}
+            onOpenAiAssistant={onOpenAiAssistant}
+          />
+        );
+      } else if (tab === 'chat') {
+        body = <CommunityChat key={selectedApp.id} app={selectedApp} currentUser={currentUser} onOpenDM={onOpenDM} onUpdateCurrentUser={onUpdateUser} onOpenAiAssistant={onOpenAiAssistant} />;
+      } else {
+        body = (
+          <TitleOverview
+            key={selectedApp.id}
+            app={selectedApp}
+            settings={settings}
+            appState={selectedState}
+            onUpdateAppState={onUpdateAppState}
+            onSetActivity={presence.onSetActivity}
+            currentUser={currentUser}
+            personaMode={persona}
+            subTab={tab === 'specs' ? 'specs' : 'overview'}
+            onNavigateToSpecs={() => setNav((current) => ({ ...current, activeTab: 'specs' }))}
+            packageState={packageState}
+            onOpenAiAssistant={onOpenAiAssistant}
+          />
+        );
+      }
+      return (
+        <div className={tab === 'chat' ? 'flex h-full flex-col' : ''} data-testid="title-page" data-app-id={selectedApp.id}>
+          <TitleHeader
+            app={selectedApp}
+            activeTab={tab}
+            onTabChange={(next) => setNav((current) => ({ ...current, activeTab: next }))}
+            userAccessLevel={userAccessLevel}
+            onOpenFeedback={() => {
+              setFeedbackAppId(selectedApp.id);
+              openDialog('feedback');
+            }}
+            onToggleFollow={onToggleFollow}
+            personaMode={persona}
+            primaryAction={{
+              isInstalled: packageState.isInstalled,
+              isUpToDate: packageState.isUpToDate,
+              isDownloading: packageState.isDownloading,
+              downloadProgress: packageState.downloadProgress,
+              onLaunch: () => void packageState.handleLaunchGame(),
+              onInstallOrUpdate: () => void packageState.handleInstallOrUpdate(),
+              sizeBytes: packageState.currentChannel?.sizeBytes,
+              version: packageState.currentChannel?.version,
+              installedVersion: packageState.installedInfo?.version,
+              hasPackaged: packageState.hasPackaged,
+            }}
+          />
+          <div className={tab === 'chat' ? 'min-h-0 flex-1' : 'p-6'}>{body}</div>
+        </div>
+      );
+    }
+    return (
+      <div className="flex h-full flex-col items-center justify-center gap-3 text-center" data-testid="no-game-selected">
+        <Icon name="gamepad" className="h-14 w-14 text-slate-600" />
+        <h2 className="text-xl font-bold text-white">No Game Selected</h2>
+        <p className="max-w-md text-sm text-slate-400">Select a title from the sidebar, explore the catalog, or vote on community pitches in Greenlight.</p>
+        <div className="mt-2 flex gap-2">
+          <button type="button" onClick={() => setNav(navigation.selectBrowse)} className="rounded-lg bg-primary px-4 py-2 text-sm font-semibold text-white hover:bg-primary-hover">
+            Explore Catalog
+          </button>
+          <button type="button" onClick={() => setNav(navigation.selectGreenlight)} className="rounded-lg border border-border px-4 py-2 text-sm font-semibold text-slate-200 hover:bg-surfaceHover">
+            Greenlight Arena
+          </button>
+        </div>
+      </div>
+    );
+  }
+
+  return (
+    <div className="flex h-screen w-screen overflow-hidden bg-background text-slate-100">
+      <Sidebar
+        apps={apps}
+        selectedAppId={nav.selectedAppId}
+        onSelectApp={onSelectApp}
+        onToggleFollow={onToggleFollow}
+        isBrowseActive={nav.isBrowseActive}
+        onSelectBrowse={() => setNav(navigation.selectBrowse)}
+        isGreenlightActive={nav.isGreenlightActive}
+        onSelectGreenlight={() => setNav(navigation.selectGreenlight)}
+        personaMode={persona}
+        onTogglePersonaMode={onTogglePersonaMode}
+        isDMsActive={nav.isDMsActive}
+        onSelectDMs={() => setNav(navigation.selectDMs)}
+        unreadDMsCount={presence.unreadDMsCount}
+        currentUser={currentUser}
+        onSwitchUser={onSwitchUser}
+        onOpenSettings={(tab) => {
+          setSettingsTab(navigation.settingsTabFor(tab));
+          openDialog('settings');
+        }}
+        onOpenAdmin={() => openDialog('admin')}
+        onOpenLogin={() => openDialog('login')}
+        onOpenChangePassword={() => openDialog('changePassword')}
+        onOpenFeedback={() => {
+          setFeedbackAppId(nav.selectedAppId);
+          openDialog('feedback');
+        }}
+        onOpenProfile={() => openDialog('profile')}
+        availableUpdate={availableUpdate}
+        onOpenUpdate={() => openDialog('update')}
+        currentVersion={currentVersion}
+        isAiAssistantOpen={isAiAssistantOpen}
+        onToggleAiAssistant={() => setAiAssistantOpen((value) => !value)}
+        onOpenTours={() => setTour({ open: true, track: null, index: 0 })}
+      />
+      <main className="min-w-0 flex-1 overflow-y-auto">{mainArea()}</main>
+
+      {open.settings && (
+        <SettingsModal
+          settings={settings}
+          initialTab={settingsTab}
+          onSaveSettings={onSaveSettings}
+          onClose={() => closeDialog('settings')}
+          onOpenChangePassword={() => openDialog('changePassword')}
+          currentVersion={currentVersion}
+          availableUpdate={availableUpdate}
+          onOpenUpdate={() => openDialog('update')}
+          onCheckUpdate={() => void runUpdateCheck()}
+          currentUser={currentUser}
+          onUpdateUser={onUpdateUser}
+        />
+      )}
+      {open.admin && (
+        <AdminStudio apps={apps} onSaveApp={onSaveApp} onDeleteApp={onDeleteApp} onClose={() => closeDialog('admin')} currentUser={currentUser} initialAppId={nav.selectedAppId} onOpenAiAssistant={onOpenAiAssistant} />
+      )}
+      {open.login && (
+        <LoginModal
+          allowClose={currentUser !== null}
+          onLoginSuccess={onLoginSuccess}
+          onClose={() => {
+            if (userRef.current) closeDialog('login');
+          }}
+        />
+      )}
+      {open.changePassword && <ChangePasswordModal currentUser={currentUser} onClose={() => closeDialog('changePassword')} />}
+      {open.feedback && <FeedbackModal isOpen onClose={() => closeDialog('feedback')} apps={apps} defaultAppId={feedbackAppId} currentUser={currentUser} />}
+      {open.profile && currentUser && (
+        <ProfileModal
+          isOpen
+          onClose={() => closeDialog('profile')}
+          member={{ id: currentUser.id, displayName: currentUser.displayName, role: memberRoleFor(currentUser), avatarUrl: currentUser.avatarUrl }}
+          currentUser={currentUser}
+          onUpdateCurrentUser={onUpdateUser}
+        />
+      )}
+      <UpdateModal isOpen={open.update} onClose={() => closeDialog('update')} currentVersion={currentVersion} release={availableUpdate} />
+      {presence.reward && <RewardNotice notice={presence.reward} />}
+      {isAiAssistantOpen && (
+        <AssistantPanel
+          isOpen
+          onClose={() => setAiAssistantOpen(false)}
+          onOpenSettings={(tab) => {
+            setSettingsTab(tab ? (tab as navigation.SettingsTab) : 'ai_assistant');
+            openDialog('settings');
+          }}
+          selectedApp={selectedApp}
+          currentUser={currentUser}
+          personaMode={persona}
+          initialPrompt={initialPrompt}
+          onClearInitialPrompt={onClearInitialPrompt}
+          apps={apps}
+          settings={settings}
+          appStates={appStates}
+          onSelectApp={onSelectAppFromAssistant}
+          onNavigateView={onNavigateView}
+          onSetActivity={presence.onSetActivity}
+        />
+      )}
+      {presence.activeBeacon && <MatchBeaconToast beacon={presence.activeBeacon} onJoin={(beacon) => void presence.joinMatchBeacon(beacon)} onDismiss={presence.dismissBeacon} />}
+      <TourOverlay
+        isOpen={tour.open}
+        activeTrack={tour.track}
+        stepIndex={tour.index}
+        isDevPrivileged={devPrivileged}
+        onStartTrack={onStartTrack}
+        onChangeStep={(index, step) => {
+          setTour((current) => ({ ...current, index }));
+          applyTourStep(step);
+        }}
+        onClose={() => setTour({ open: false, track: null, index: 0 })}
+      />
+    </div>
+  );
+}

@@ -1,0 +1,82 @@
+// The launcher settings as the shell holds them: the page's defaults until the native store
+// answers, and the rule that decides whether and how a stored record is taken over.
+import { DEFAULT_API_BASE_URL } from '../api/base_url';
+import type { CurrentUser } from '../api/types';
+import type { CatalogApp } from '../catalog/types';
+import { DEFAULT_GAMES_DIR_TEXT } from '../install/install_dir';
+import type { LauncherSettings } from '../native/types';
+
+export const DEFAULT_P4_PORT = `ssl:${__TOVREN_P4_DEFAULT_HOST__}:1666`;
+export const MAINTAINER_NAME = __TOVREN_MAINTAINER_NAME__.toLowerCase();
+
+export function defaultShellSettings(uiScale: number): LauncherSettings {
+  return {
+    p4Port: DEFAULT_P4_PORT,
+    p4User: '',
+    defaultInstallDir: DEFAULT_GAMES_DIR_TEXT,
+    godotExecutablePath: '',
+    unrealEnginePaths: {},
+    apiUrl: DEFAULT_API_BASE_URL,
+    theme: 'dark',
+    uiScale,
+    desktopNotificationsEnabled: true,
+  };
+}
+
+export function isMaintainerAccount(user: Pick<CurrentUser, 'email' | 'displayName'>, maintainer = MAINTAINER_NAME): boolean {
+  const email = typeof user.email === 'string' ? user.email.toLowerCase() : '';
+  const name = typeof user.displayName === 'string' ? user.displayName.toLowerCase() : '';
+  return email.includes(maintainer) || name === maintainer;
+}
+
+export function maintainerP4User(maintainer = MAINTAINER_NAME): string {
+  return maintainer.charAt(0).toUpperCase() + maintainer.slice(1);
+}
+
+export interface SettingsToApply {
+  settings: LauncherSettings;
+  // The Perforce user was defaulted from the account: the record is saved before it applies.
+  save: boolean;
+}
+
+// The stored record to apply, or null when it must not replace what the shell holds.
+export function settingsToApply(
+  reply: unknown,
+  currentScale: number | undefined,
+  user: CurrentUser | null,
+  maintainer = MAINTAINER_NAME,
+): SettingsToApply | null {
+  if (reply === null || typeof reply !== 'object' || Array.isArray(reply)) return null;
+  const record = reply as LauncherSettings;
+  if (typeof record.p4Port !== 'string' || record.p4Port === '') return null;
+  let settings: LauncherSettings = { ...record };
+  let save = false;
+  if (user && !isMaintainerAccount(user, maintainer)) {
+    const p4User = typeof record.p4User === 'string' ? record.p4User : '';
+    if (p4User === '' || p4User === maintainerP4User(maintainer)) {
+      const email = typeof user.email === 'string' ? user.email : '';
+      const fromAccount = user.displayName ? user.displayName : email.split('@')[0];
+      settings = { ...settings, p4User: fromAccount };
+      save = true;
+    }
+  }
+  const ownScale = typeof record.uiScale === 'number' && record.uiScale !== 0 ? record.uiScale : undefined;
+  settings.uiScale = ownScale ?? (currentScale || 100);
+  return { settings, save };
+}
+
+// May the account use the developer side: the tour's and the sidebar's rule.
+export function isDevPrivileged(user: CurrentUser | null, apps: CatalogApp[]): boolean {
+  if (!user) return false;
+  if (user.globalRole === 'admin') return true;
+  if (apps.some((app) => app.canAdmin || app.isOwner || (app.ownerId !== undefined && app.ownerId === user.id))) return true;
+  const access = user.projectAccess && typeof user.projectAccess === 'object' ? Object.values(user.projectAccess) : [];
+  return access.some((level) => level === 'developer' || level === 'admin');
+}
+
+// The role a profile shows for an account.
+export function memberRoleFor(user: CurrentUser): 'admin' | 'playtester' | 'developer' {
+  if (user.globalRole === 'admin') return 'admin';
+  if (user.globalRole === 'playtester') return 'playtester';
+  return 'developer';
+}

@@ -1,0 +1,53 @@
+// The catalogue, the launcher settings and the per-title states the shell holds, with the
+// reload that fetches them and the saves its children call.
+import { useCallback, useRef, useState } from 'react';
+import { apiClient } from '../api/client';
+import type { CurrentUser } from '../api/types';
+import type { CatalogApp } from '../catalog/types';
+import { nativeSettings } from '../native/wrappers';
+import type { AppLocalState, LauncherSettings } from '../native/types';
+import { pageStorage } from '../storage/page_storage';
+import { defaultShellSettings, settingsToApply } from './shell_settings';
+import { storedUiScale } from './ui_scale';
+
+export function useShellData(currentUserRef: { current: CurrentUser | null }, onCatalogLoaded: (apps: CatalogApp[]) => void) {
+  const [apps, setApps] = useState<CatalogApp[]>([]);
+  const [settings, setSettings] = useState<LauncherSettings>(() => defaultShellSettings(storedUiScale(pageStorage)));
+  const [appStates, setAppStates] = useState<Record<string, AppLocalState>>({});
+  const [loading, setLoading] = useState(true);
+  const settingsRef = useRef(settings);
+  settingsRef.current = settings;
+
+  const loadShellData = useCallback(async () => {
+    setLoading(true);
+    try {
+      const list = await apiClient.fetchApps();
+      setApps(list);
+      onCatalogLoaded(list);
+      const reply = await nativeSettings.getSettings();
+      const chosen = settingsToApply(reply, settingsRef.current.uiScale, currentUserRef.current);
+      if (chosen) {
+        if (chosen.save) await nativeSettings.saveSettings(chosen.settings);
+        setSettings(chosen.settings);
+      }
+      const states = await nativeSettings.getAppStates();
+      if (states && typeof states === 'object' && !Array.isArray(states)) setAppStates(states);
+    } catch (error) {
+      console.error('Error loading data:', error);
+    } finally {
+      setLoading(false);
+    }
+  }, [currentUserRef, onCatalogLoaded]);
+
+  const onUpdateAppState = useCallback(async (state: AppLocalState) => {
+    setAppStates((current) => ({ ...current, [state.appId]: state }));
+    await nativeSettings.saveAppState(state.appId, state);
+  }, []);
+
+  const onSaveSettings = useCallback(async (next: LauncherSettings) => {
+    setSettings(next);
+    await nativeSettings.saveSettings(next);
+  }, []);
+
+  return { apps, setApps, settings, setSettings, appStates, loading, loadShellData, onUpdateAppState, onSaveSettings };
+}

@@ -1,0 +1,256 @@
+// The fixed left column: brand, persona switch, navigation, shortcuts, the library and the
+// account area. It holds no application state; every action calls back into the shell.
+import { useState } from 'react';
+import { VoiceWidget } from '../../community/VoiceWidget';
+import { resolveAssetUrl } from '../api/client';
+import type { CurrentUser, LauncherRelease } from '../api/types';
+import type { CatalogApp } from '../catalog/types';
+import { BucksIcon } from '../people/BucksIcon';
+import { UserAvatar } from '../people/UserAvatar';
+import { isDevPrivileged } from '../shell/shell_settings';
+import type { PersonaMode } from '../shell/persona';
+import { Icon } from '../ui/Icon';
+import { AccountMenu } from './AccountMenu';
+import { balanceText, libraryList, librarySecondLine, roleLabel, type LibraryFilter } from './sidebar_rules';
+
+export interface SidebarProps {
+  apps: CatalogApp[];
+  selectedAppId: string | null;
+  onSelectApp: (id: string) => void;
+  onToggleFollow?: (id: string) => void;
+  isBrowseActive?: boolean;
+  onSelectBrowse?: () => void;
+  isGreenlightActive?: boolean;
+  onSelectGreenlight?: () => void;
+  personaMode?: PersonaMode;
+  onTogglePersonaMode?: (persona: PersonaMode) => void;
+  isDMsActive?: boolean;
+  onSelectDMs: () => void;
+  unreadDMsCount?: number;
+  currentUser: CurrentUser | null;
+  onSwitchUser: (user: CurrentUser | null) => void;
+  onOpenSettings: (tab?: string) => void;
+  onOpenAdmin: () => void;
+  onOpenLogin: () => void;
+  onOpenChangePassword: () => void;
+  onOpenFeedback?: () => void;
+  onOpenProfile?: () => void;
+  availableUpdate?: LauncherRelease | null;
+  onOpenUpdate: () => void;
+  currentVersion: string;
+  isAiAssistantOpen?: boolean;
+  onToggleAiAssistant?: () => void;
+  onOpenTours?: () => void;
+}
+
+const NAV = 'flex w-full items-center gap-2.5 rounded-lg px-3 py-2 text-sm font-medium';
+const navClass = (active: boolean | undefined) => `${NAV} ${active ? 'bg-primary/20 text-white' : 'text-slate-400 hover:bg-surfaceHover hover:text-white'}`;
+
+export function Sidebar(props: SidebarProps) {
+  const { apps, selectedAppId, currentUser, personaMode = 'player' } = props;
+  const [menuOpen, setMenuOpen] = useState(false);
+  const [filter, setFilter] = useState<LibraryFilter>('all');
+  const admin = currentUser?.globalRole === 'admin';
+  const privileged = isDevPrivileged(currentUser, apps);
+  const list = libraryList(apps, filter);
+  const followedCount = apps.filter((app) => app.isFollowed === true).length;
+  const selectedName = apps.find((app) => app.id === selectedAppId)?.name;
+  const unread = props.unreadDMsCount ?? 0;
+
+  return (
+    <aside className="flex h-full w-72 shrink-0 flex-col border-r border-border bg-surface" data-testid="sidebar">
+      <div className="flex items-center justify-between gap-2 border-b border-border px-4 py-4" data-tour-id="sidebar-brand-header">
+        <div className="flex min-w-0 items-center gap-2">
+          <span className="flex h-9 w-9 items-center justify-center rounded-xl bg-gradient-to-br from-primary to-dev text-white">
+            <Icon name="sparkles" />
+          </span>
+          <div className="min-w-0">
+            <div className="flex items-center gap-1.5">
+              <span className="font-black text-white">Orvel</span>
+              <span className="rounded bg-white/10 px-1.5 py-0.5 font-mono text-[10px] text-slate-300" data-testid="version-badge">
+                v{props.currentVersion || '0.1.0'}
+              </span>
+            </div>
+            <div className="text-[11px] text-slate-400">{personaMode === 'developer' ? 'Studio & Dev Console' : 'Playtester Hub'}</div>
+          </div>
+        </div>
+        <div className="flex items-center gap-1">
+          {props.onOpenTours && (
+            <button type="button" title="Interactive Feature Tutorials (Playtester & Developer Tours)" onClick={props.onOpenTours} className="rounded-lg p-1.5 text-slate-400 hover:bg-surfaceHover hover:text-white">
+              <Icon name="compass" />
+            </button>
+          )}
+          {currentUser && (
+            <button type="button" data-tour-id="sidebar-studio-btn" title={admin ? 'Open Admin Studio' : 'Open Title Studio'} onClick={props.onOpenAdmin} className="rounded-lg p-1.5 text-slate-400 hover:bg-surfaceHover hover:text-white">
+              <Icon name={admin ? 'shield' : 'gamepad'} />
+            </button>
+          )}
+        </div>
+      </div>
+
+      <div className="flex-1 overflow-y-auto px-3 py-3">
+        {privileged && props.onTogglePersonaMode && (
+          <div className="mb-3 grid grid-cols-2 gap-1 rounded-lg bg-background p-1" data-tour-id="sidebar-persona-switcher">
+            {(['player', 'developer'] as const).map((persona) => (
+              <button
+                key={persona}
+                type="button"
+                aria-pressed={personaMode === persona}
+                onClick={() => props.onTogglePersonaMode?.(persona)}
+                className={`rounded-md py-1.5 text-xs font-semibold ${personaMode === persona ? (persona === 'developer' ? 'bg-dev text-white' : 'bg-primary text-white') : 'text-slate-400 hover:text-white'}`}
+              >
+                {persona === 'player' ? 'Player' : 'Dev Studio'}
+              </button>
+            ))}
+          </div>
+        )}
+
+        <nav className="space-y-1">
+          {props.onSelectBrowse && (
+            <button type="button" className={navClass(props.isBrowseActive)} onClick={props.onSelectBrowse}>
+              <Icon name="compass" /> <span className="flex-1 text-left">Browse Catalog</span>
+              <span className="rounded bg-white/10 px-1.5 text-[10px]">{apps.length}</span>
+            </button>
+          )}
+          {props.onSelectGreenlight && (
+            <button type="button" data-tour-id="sidebar-greenlight" className={navClass(props.isGreenlightActive)} onClick={props.onSelectGreenlight}>
+              <Icon name="sparkles" /> <span className="flex-1 text-left">Greenlight Arena</span>
+              <span className="flex items-center gap-0.5 rounded bg-amber-500/15 px-1.5 text-[10px] text-amber-300">
+                <BucksIcon className="h-3 w-3" /> +10 XQ
+              </span>
+            </button>
+          )}
+          <button type="button" className={navClass(props.isDMsActive)} onClick={props.onSelectDMs}>
+            <Icon name="message" /> <span className="flex-1 text-left">Direct Messages</span>
+            {unread > 0 && (
+              <span className="animate-pulse rounded-full bg-red-600 px-1.5 text-[10px] font-bold text-white" data-testid="unread-badge">
+                {unread}
+              </span>
+            )}
+          </button>
+        </nav>
+
+        <div className="mt-3 flex gap-1" data-tour-id="sidebar-utility-strip">
+          {props.onToggleAiAssistant && (
+            <button type="button" title="Open Orvel Copilot AI Assistant" onClick={props.onToggleAiAssistant} className={`flex flex-1 items-center justify-center gap-1.5 rounded-lg border px-2 py-1.5 text-xs ${props.isAiAssistantOpen ? 'border-dev bg-dev/20 text-white' : 'border-border text-slate-400 hover:text-white'}`}>
+              <Icon name="bot" /> Copilot AI
+            </button>
+          )}
+          {props.onOpenFeedback && (
+            <button type="button" title="Submit suggestions or bug feedback directly to developers" onClick={props.onOpenFeedback} className="flex flex-1 items-center justify-center gap-1.5 rounded-lg border border-border px-2 py-1.5 text-xs text-slate-400 hover:text-white">
+              <Icon name="feedback" /> Feedback
+            </button>
+          )}
+        </div>
+
+        <div className="mt-5 flex items-center justify-between px-1">
+          <span className="text-[11px] font-bold uppercase tracking-wider text-slate-500">Library</span>
+          {currentUser && (
+            <button type="button" title={admin ? 'Add a new game or open Admin Studio' : 'Add your own game title'} onClick={props.onOpenAdmin} className="rounded p-1 text-slate-400 hover:bg-surfaceHover hover:text-white">
+              <Icon name="plus" className="h-3.5 w-3.5" />
+            </button>
+          )}
+        </div>
+        <div className="mt-2 flex gap-1 px-1 text-xs">
+          <button type="button" aria-pressed={filter === 'all'} onClick={() => setFilter('all')} className={`rounded px-2 py-0.5 ${filter === 'all' ? 'bg-white/10 text-white' : 'text-slate-500 hover:text-white'}`}>
+            All ({apps.length})
+          </button>
+          <button type="button" aria-pressed={filter === 'followed'} aria-label="Followed" onClick={() => setFilter('followed')} className={`flex items-center gap-1 rounded px-2 py-0.5 ${filter === 'followed' ? 'bg-white/10 text-white' : 'text-slate-500 hover:text-white'}`}>
+            <Icon name="star" className="h-3 w-3" /> {followedCount}
+          </button>
+        </div>
+
+        <ul className="mt-2 space-y-0.5" data-testid="library">
+          {list.length === 0 &&
+            (filter === 'followed' ? (
+              <li className="px-2 py-6 text-center text-xs text-slate-500">
+                <Icon name="star" className="mx-auto h-5 w-5" />
+                <div className="mt-2 font-semibold text-slate-300">No followed games</div>
+                <div>Star any game to pin it here.</div>
+                <button type="button" onClick={() => setFilter('all')} className="mt-2 text-primary hover:underline">
+                  Show All Games
+                </button>
+              </li>
+            ) : (
+              <li className="px-2 py-6 text-center text-xs text-slate-500">No games in library.</li>
+            ))}
+          {list.map((app) => {
+            const selected = app.id === selectedAppId;
+            const icon = resolveAssetUrl(app.iconUrl);
+            const second = librarySecondLine(app, personaMode);
+            return (
+              <li key={app.id} className="group relative">
+                <button type="button" data-app-id={app.id} aria-current={selected ? 'true' : undefined} onClick={() => props.onSelectApp(app.id)} className={`flex w-full items-center gap-2.5 rounded-lg px-2 py-1.5 pr-8 text-left ${selected ? 'bg-white/10 text-white' : 'text-slate-300 hover:bg-surfaceHover'}`}>
+                  {icon ? <img src={icon} alt="" className="h-8 w-8 shrink-0 rounded-md object-cover" /> : <span className="flex h-8 w-8 shrink-0 items-center justify-center rounded-md bg-slate-800"><Icon name="gamepad" className="text-slate-500" /></span>}
+                  <span className="min-w-0">
+                    <span className="block truncate text-sm font-semibold">{app.name}</span>
+                    {second && <span className="block truncate text-[10px] text-slate-500">{second}</span>}
+                  </span>
+                </button>
+                {props.onToggleFollow && (
+                  <button
+                    type="button"
+                    title={app.isFollowed ? 'Unfollow this game' : 'Follow this game'}
+                    onClick={(event) => {
+                      event.stopPropagation();
+                      props.onToggleFollow?.(app.id);
+                    }}
+                    className={`absolute right-2 top-1/2 -translate-y-1/2 rounded p-1 ${app.isFollowed ? 'text-amber-400' : 'text-slate-500 opacity-0 hover:text-amber-300 group-hover:opacity-100'}`}
+                  >
+                    <Icon name="star" filled={Boolean(app.isFollowed)} className="h-3.5 w-3.5" />
+                  </button>
+                )}
+              </li>
+            );
+          })}
+        </ul>
+      </div>
+
+      <div className="relative border-t border-border p-3">
+        {props.availableUpdate && (
+          <button type="button" onClick={props.onOpenUpdate} className="mb-2 flex w-full items-center gap-2 rounded-lg border border-emerald-500/40 bg-emerald-500/10 px-3 py-2 text-sm text-emerald-300 hover:bg-emerald-500/20" data-testid="update-available">
+            <Icon name="sparkles" className="h-4 w-4 animate-pulse" /> <span className="flex-1 text-left font-semibold">Update Available</span>
+            <span className="font-mono text-xs">v{props.availableUpdate.version}</span>
+          </button>
+        )}
+        <VoiceWidget onOpenSettings={() => props.onOpenSettings('voice_audio')} appName={selectedName} />
+        {currentUser ? (
+          <div className="flex items-center gap-2">
+            <button type="button" title="View & Edit Profile / Avatar" onClick={props.onOpenProfile} className="flex min-w-0 flex-1 items-center gap-2 rounded-lg p-1 text-left hover:bg-surfaceHover">
+              <UserAvatar src={currentUser.avatarUrl} name={currentUser.displayName} role={currentUser.globalRole} size="sm" />
+              <span className="min-w-0">
+                <span className="block truncate text-sm font-semibold text-white" data-testid="account-name">{currentUser.displayName}</span>
+                <span className="block text-[10px] text-slate-500">{roleLabel(currentUser.globalRole)}</span>
+              </span>
+            </button>
+            <span title={`Tovren Bucks: ${balanceText(currentUser.tovrenBucks)} XQ`} className="flex items-center gap-1 rounded-full bg-amber-500/15 px-2 py-0.5 text-xs font-semibold text-amber-300" data-testid="balance">
+              <BucksIcon className="h-3.5 w-3.5" /> {balanceText(currentUser.tovrenBucks)}
+            </span>
+            <button type="button" aria-label="Account options" title="Account options" onClick={() => setMenuOpen(!menuOpen)} className="rounded-lg p-1.5 text-slate-400 hover:bg-surfaceHover hover:text-white">
+              <Icon name="chevronUp" />
+            </button>
+            <button type="button" aria-label="Settings" title="Settings" onClick={() => props.onOpenSettings('account')} className="rounded-lg p-1.5 text-slate-400 hover:bg-surfaceHover hover:text-white">
+              <Icon name="settings" />
+            </button>
+            {menuOpen && (
+              <AccountMenu
+                user={currentUser}
+                onClose={() => setMenuOpen(false)}
+                onOpenAdmin={props.onOpenAdmin}
+                onOpenProfile={props.onOpenProfile}
+                onOpenFeedback={props.onOpenFeedback}
+                onOpenChangePassword={props.onOpenChangePassword}
+                onOpenLogin={props.onOpenLogin}
+                onSwitchUser={props.onSwitchUser}
+              />
+            )}
+          </div>
+        ) : (
+          <button type="button" onClick={props.onOpenLogin} className="flex w-full items-center justify-center gap-2 rounded-lg bg-primary px-3 py-2 text-sm font-bold text-white hover:bg-primary-hover">
+            <Icon name="user" /> Sign In to Cloud
+          </button>
+        )}
+      </div>
+    </aside>
+  );
+}

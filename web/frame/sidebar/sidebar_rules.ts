@@ -1,0 +1,29 @@
+// What the sidebar's library shows for each title.
+import type { CatalogApp } from '../catalog/types';
+import type { PersonaMode } from '../shell/persona';
+
+export type LibraryFilter = 'all' | 'followed';
+
+export function libraryList(apps: CatalogApp[], filter: LibraryFilter): CatalogApp[] {
+  return filter === 'followed' ? apps.filter((app) => app.isFollowed === true) : apps;
+}
+
+export function librarySecondLine(app: CatalogApp, persona: PersonaMode): string {
+  if (persona === 'player') {
+    if (Array.isArray(app.tags) && app.tags.length > 0) return app.tags[0];
+    return app.packagedConfig?.enabled ? 'Playable' : '';
+  }
+  const level = app.userAccessLevel === 'admin' || app.userAccessLevel === 'developer' ? 'DEV' : app.userAccessLevel === 'playtester' ? 'TEST' : '';
+  const engine = app.developmentConfig?.engine ? app.developmentConfig.engine.toUpperCase() : '';
+  return [level, engine].filter((part) => part !== '').join(' · ');
+}
+
+export function roleLabel(globalRole: string | null | undefined): string {
+  if (globalRole === 'admin') return 'Admin';
+  const role = globalRole ?? '';
+  return role.charAt(0).toUpperCase() + role.slice(1);
+}
+
+export function balanceText(bucks: unknown, locale?: string): string {
+  return (typeof bucks === 'number' ? bucks : 0).toLocaleString(locale);
+}

@@ -1,0 +1,80 @@
+// Rules of the title header: its form, its tabs, its size text and the icon of a tag.
+import type { PersonaMode } from '../shell/persona';
+import type { TitleTab } from '../shell/navigation';
+
+export type BannerMode = 'auto' | 'compact' | 'expanded';
+
+export function isCompact(mode: BannerMode, tab: string, persona: PersonaMode): boolean {
+  if (mode === 'compact') return true;
+  if (mode === 'expanded') return false;
+  return tab !== 'packaged' || persona === 'developer';
+}
+
+export function formatBytes(bytes: number | null | undefined): string {
+  if (typeof bytes !== 'number' || !(bytes > 0)) return '';
+  const units = ['B', 'KB', 'MB', 'GB'];
+  const index = Math.floor(Math.log(bytes) / Math.log(1024));
+  // Sizes past the last unit stay in GB.
+  const shown = Math.min(Math.max(index, 0), units.length - 1);
+  return `${(bytes / 1024 ** shown).toFixed(1)} ${units[shown]}`;
+}
+
+export type TagIcon = 'users' | 'zap' | 'gamepad' | 'sparkles';
+
+export function tagBadge(tag: string): { icon: TagIcon; label: string } {
+  const lower = tag.toLowerCase();
+  const has = (...words: string[]) => words.some((word) => lower.includes(word));
+  let icon: TagIcon = 'sparkles';
+  if (has('multiplayer', 'coop', 'pvp', 'online')) icon = 'users';
+  else if (has('physics', 'action', 'fast')) icon = 'zap';
+  else if (has('controller', 'gamepad')) icon = 'gamepad';
+  return { icon, label: tag };
+}
+
+export function shownTags(tags: string[] | undefined): string[] {
+  const list = Array.isArray(tags) && tags.length > 0 ? tags : ['Multiplayer', 'Physics', 'Controller Supported'];
+  return list.slice(0, 3);
+}
+
+export interface TabLabel {
+  tab: TitleTab;
+  compact: string;
+  banner: string;
+}
+
+export function tabsFor(persona: PersonaMode): TabLabel[] {
+  if (persona === 'developer') {
+    return [
+      { tab: 'developer', compact: 'Dev Hub', banner: 'Developer Hub' },
+      { tab: 'packaged', compact: 'Store & Playtest', banner: 'Playtest & Media Hub' },
+      { tab: 'chat', compact: 'Team Chat', banner: 'Team Chat' },
+      { tab: 'specs', compact: 'Specs', banner: 'Release Specs' },
+    ];
+  }
+  return [
+    { tab: 'packaged', compact: 'Overview & Playtest', banner: 'Overview & Playtest' },
+    { tab: 'specs', compact: 'Patch Notes', banner: 'Patch Notes & Specs' },
+    { tab: 'chat', compact: 'Community Chat', banner: 'Community Chat' },
+  ];
+}
+
+export interface PrimaryActionState {
+  isInstalled: boolean;
+  isUpToDate: boolean;
+  isDownloading: boolean;
+  hasPackaged: boolean;
+}
+
+export type PrimaryKind = 'downloading' | 'play' | 'play-or-update' | 'install' | 'none';
+
+export function primaryKind(state: PrimaryActionState): PrimaryKind {
+  if (state.isDownloading) return 'downloading';
+  if (state.isInstalled && state.isUpToDate) return 'play';
+  if (state.isInstalled) return 'play-or-update';
+  if (state.hasPackaged) return 'install';
+  return 'none';
+}
+
+export function percentText(percentage: number | null | undefined): string {
+  return typeof percentage === 'number' ? `${percentage.toFixed(0)}%` : '...';
+}

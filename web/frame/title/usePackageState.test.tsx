@@ -1,0 +1,154 @@
+import { act, renderHook, waitFor } from '@testing-library/react';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import type { CatalogApp } from '../catalog/types';
+import type { InstalledGameInfo, LauncherSettings, PackageProgressPayload } from '../native/types';
+
+const native = vi.hoisted(() => ({
+  getInstalled: vi.fn(),
+  downloadPackage: vi.fn(),
+  launchGame: vi.fn(),
+  progress: [] as ((payload: PackageProgressPayload) => void)[],
+}));
+
+vi.mock('../native/wrappers', () => ({
+  nativePackages: { getInstalled: native.getInstalled, downloadPackage: native.downloadPackage, launchGame: native.launchGame },
+}));
+vi.mock('../native/bridge', () => ({
+  listenNative: async (_event: string, handler: (payload: PackageProgressPayload) => void) => {
+    native.progress.push(handler);
+    return () => undefined;
+  },
+}));
+
+const { usePackageState } = await import('./usePackageState');
+
+const channel = (buildNumber: number, extra: Record<string, unknown> = {}) => ({
+  version: `0.0.${buildNumber}`,
+  buildNumber,
+  downloadUrl: `http://127.0.0.1:9/b${buildNumber}.zip`,
+  sizeBytes: 2048,
+  releaseNotes: '',
+  updatedAt: '',
+  ...extra,
+});
+const vantrel = {
+  id: 'vantrel',
+  name: 'Vantrel',
+  packagedConfig: { enabled: true, executableRelativePath: '', defaultArgs: ['--windowed'], channels: { playtest: channel(62, { sha256: 'ab'.repeat(32) }), release: channel(60) } },
+} as unknown as CatalogApp;
+const settings = { defaultInstallDir: '/games', p4Port: 'x', p4User: '', theme: 'dark' } as LauncherSettings;
+const record = (buildNumber: number, executablePath = ''): InstalledGameInfo => ({
+  appId: 'vantrel',
+  channel: 'playtest',
+  version: 'x',
+  buildNumber,
+  installDir: '/games/vantrel',
+  executablePath,
+  installedAt: '',
+});
+const user = { id: 'u1', displayName: 'Pat', email: 'pat@x.test', globalRole: 'user', projectAccess: {}, tovrenBucks: 0 };
+
+function render(appState = { appId: 'vantrel' } as { appId: string; selectedChannel?: string }) {
+  const onUpdateAppState = vi.fn(async () => undefined);
+  const onSetActivity = vi.fn();
+  const hook = renderHook(() => usePackageState({ app: vantrel, settings, appState, onUpdateAppState, currentUser: user, onSetActivity }));
+  return { hook, onUpdateAppState, onSetActivity };
+}
+
+beforeEach(() => {
+  vi.clearAllMocks();
+  native.progress.length = 0;
+  native.getInstalled.mockResolvedValue(null);
+});
+
+describe('usePackageState', () => {
+  it('installs the chosen channel with its checksum into the title folder and records it', async () => {
+    native.downloadPackage.mockResolvedValue(record(62));
+    const { hook, onUpdateAppState } = render();
+    await waitFor(() => expect(native.getInstalled).toHaveBeenCalledWith('/games/vantrel'));
+    expect(hook.result.current.selectedChannelName).toBe('playtest');
+    await act(() => hook.result.current.handleInstallOrUpdate());
+    expect(native.downloadPackage).toHaveBeenCalledWith({
+      appId: 'vantrel',
+      channel: 'playtest',
+      url: 'http://127.0.0.1:9/b62.zip',
+      version: '0.0.62',
+      buildNumber: 62,
+      installDir: '/games/vantrel',
+      executableRelPath: 'Vantrel.exe',
+      sha256: 'ab'.repeat(32),
+    });
+    expect(onUpdateAppState).toHaveBeenCalledWith({ appId: 'vantrel', installedVersion: '0.0.62', installedBuildNumber: 62, installPath: '/games/vantrel' });
+    expect(hook.result.current).toMatchObject({ isInstalled: true, isUpToDate: true, isDownloading: false, launchError: null });
+  });
+
+  it('sends no checksum for a channel without one', async () => {
+    native.downloadPackage.mockResolvedValue(record(60));
+    const { hook } = render({ appId: 'vantrel', selectedChannel: 'release' });
+    await act(() => hook.result.current.handleInstallOrUpdate());
+    expect(native.downloadPackage.mock.calls[0][0]).toMatchObject({ channel: 'release', sha256: null });
+  });
+
+  it('shows a failed install verbatim and leaves the title state alone', async () => {
+    native.downloadPackage.mockRejectedValue('Failed to download package: HTTP 404');
+    const { hook, onUpdateAppState } = render();
+    await act(() => hook.result.current.handleInstallOrUpdate());
+    expect(hook.result.current.launchError).toBe('Failed to download package: HTTP 404');
+    expect(hook.result.current.isDownloading).toBe(false);
+    expect(onUpdateAppState).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ['the installed record', record(62, '/games/vantrel/bin/Vantrel'), '/games/vantrel/bin/Vantrel', '/games/vantrel/bin'],
+    ['the relative path without a record path', record(62, ''), '/games/vantrel/Vantrel.exe', '/games/vantrel'],
+    ['a bare file name', record(62, 'Vantrel'), 'Vantrel', '/games/vantrel'],
+  ])('launches from %s', async (_name, installed, exe, cwd) => {
+    native.getInstalled.mockResolvedValue(installed);
+    native.launchGame.mockResolvedValue(4242);
+    const { hook, onSetActivity } = render();
+    await waitFor(() => expect(hook.result.current.isInstalled).toBe(true));
+    await act(() => hook.result.current.handleLaunchGame());
+    expect(native.launchGame).toHaveBeenCalledWith(exe, cwd, ['--windowed'], 'vantrel', 'u1', 'Pat', 'pat@x.test');
+    expect(onSetActivity).toHaveBeenCalledWith({ type: 'playing', text: 'Playing Vantrel', appId: 'vantrel' });
+  });
+
+  it('prefixes a failed launch and keeps the activity', async () => {
+    native.getInstalled.mockResolvedValue(record(62));
+    native.launchGame.mockRejectedValue('Failed to spawn game process: No such file or directory (os error 2)');
+    const { hook, onSetActivity } = render();
+    await waitFor(() => expect(hook.result.current.isInstalled).toBe(true));
+    await act(() => hook.result.current.handleLaunchGame());
+    expect(hook.result.current.launchError).toBe('Failed to launch game: Failed to spawn game process: No such file or directory (os error 2)');
+    expect(onSetActivity).not.toHaveBeenCalled();
+  });
+
+  it('only build numbers decide whether the install is current', async () => {
+    native.getInstalled.mockResolvedValue(record(60));
+    const { hook } = render();
+    await waitFor(() => expect(hook.result.current.isInstalled).toBe(true));
+    expect(hook.result.current.isUpToDate).toBe(false);
+    act(() => hook.result.current.setSelectedChannelName('release'));
+    expect(hook.result.current.isUpToDate).toBe(true);
+  });
+
+  it('takes progress of its own title only and re-reads the folder when finished', async () => {
+    const { hook } = render();
+    await waitFor(() => expect(native.progress.length).toBe(1));
+    const event = (appId: string, stage: string, percentage: number) => ({ appId, stage, percentage, bytesDownloaded: 1, totalBytes: 2, error: null });
+    act(() => native.progress[0](event('sodrick', 'downloading', 40)));
+    expect(hook.result.current.downloadProgress).toBeNull();
+    act(() => native.progress[0](event('vantrel', 'extracting', 90)));
+    expect(hook.result.current.downloadProgress?.percentage).toBe(90);
+    native.getInstalled.mockResolvedValue(record(62));
+    act(() => native.progress[0](event('vantrel', 'finished', 100)));
+    await waitFor(() => expect(hook.result.current.isInstalled).toBe(true));
+  });
+
+  it('a title without channels chooses release and installs nothing', async () => {
+    const bare = { id: 'mirelay', name: 'Mirelay', packagedConfig: { enabled: false, executableRelativePath: '', channels: {} } } as unknown as CatalogApp;
+    const hook = renderHook(() => usePackageState({ app: bare, settings, appState: null, currentUser: null }));
+    expect(hook.result.current).toMatchObject({ selectedChannelName: 'release', currentChannel: null, hasPackaged: false });
+    await act(() => hook.result.current.handleInstallOrUpdate());
+    expect(native.downloadPackage).not.toHaveBeenCalled();
+  });
+});

@@ -1,0 +1,196 @@
+// Everything about one title's packaged build on this machine: the chosen channel, what is
+// installed, the download with its progress, and the launch.
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import type { Activity, CurrentUser } from '../api/types';
+import type { CatalogApp, PackagedConfig, ReleaseChannel } from '../catalog/types';
+import { gamesFolder, launchTarget, titleInstallDir } from '../install/install_dir';
+import { listenNative } from '../native/bridge';
+import { nativePackages } from '../native/wrappers';
+import { NATIVE_EVENTS, type AppLocalState, type InstalledGameInfo, type LauncherSettings, type PackageProgressPayload } from '../native/types';
+import { messageOrFallback } from '../auth/auth_rules';
+import { channelAfterChange, channelOf, initialChannelName } from './package_rules';
+
+export interface PackageState {
+  pkgConfig: PackagedConfig | null;
+  channels: Record<string, ReleaseChannel>;
+  channelNames: string[];
+  selectedChannelName: string;
+  setSelectedChannelName: (name: string) => void;
+  currentChannel: ReleaseChannel | null;
+  installedInfo: InstalledGameInfo | null;
+  downloadProgress: PackageProgressPayload | null;
+  isDownloading: boolean;
+  launchError: string | null;
+  isInstalled: boolean;
+  isUpToDate: boolean;
+  handleInstallOrUpdate: () => Promise<void>;
+  handleLaunchGame: () => Promise<void>;
+  checkInstalled: () => Promise<void>;
+  installDir: string;
+  hasPackaged: boolean;
+}
+
+export interface PackageStateInputs {
+  app: CatalogApp | null;
+  settings: LauncherSettings;
+  appState: AppLocalState | null;
+  onUpdateAppState?: (state: AppLocalState) => Promise<void> | void;
+  currentUser: CurrentUser | null;
+  onSetActivity?: (activity: Activity | null) => void;
+}
+
+const EMPTY_CHANNELS: Record<string, ReleaseChannel> = {};
+
+function errorText(error: unknown): string {
+  return messageOrFallback(error, String(error));
+}
+
+export function usePackageState({ app, settings, appState, onUpdateAppState, currentUser, onSetActivity }: PackageStateInputs): PackageState {
+  const pkgConfig = app?.packagedConfig ?? null;
+  const channels = pkgConfig?.channels && typeof pkgConfig.channels === 'object' ? pkgConfig.channels : EMPTY_CHANNELS;
+  const channelNames = useMemo(() => Object.keys(channels), [channels]);
+  const savedChannel = appState?.selectedChannel ?? null;
+  const [selectedChannelName, setChosen] = useState(() => initialChannelName(channelNames, savedChannel));
+  const [installedInfo, setInstalledInfo] = useState<InstalledGameInfo | null>(null);
+  const [downloadProgress, setDownloadProgress] = useState<PackageProgressPayload | null>(null);
+  const [isDownloading, setIsDownloading] = useState(false);
+  const [launchError, setLaunchError] = useState<string | null>(null);
+
+  const appId = app?.id ?? null;
+  const installDir = app ? titleInstallDir(gamesFolder(settings.defaultInstallDir), app.id) : '';
+
+  useEffect(() => {
+    setChosen((chosen) => channelAfterChange(channelNames, savedChannel, chosen));
+    // Follows the title and its saved choice, not every new channel object of a reload.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [appId, savedChannel]);
+
+  const currentChannel = channelOf(channels, selectedChannelName);
+
+  // Reads of an older folder that answer late must not overwrite the current folder's record.
+  const installDirRef = useRef(installDir);
+  installDirRef.current = installDir;
+  const checkInstalled = useCallback(async () => {
+    const folder = installDirRef.current;
+    if (!folder) {
+      setInstalledInfo(null);
+      return;
+    }
+    let record: InstalledGameInfo | null = null;
+    try {
+      record = (await nativePackages.getInstalled(folder)) ?? null;
+    } catch {
+      record = null;
+    }
+    if (installDirRef.current === folder) setInstalledInfo(record);
+  }, []);
+
+  useEffect(() => {
+    setInstalledInfo(null);
+    void checkInstalled();
+  }, [installDir, checkInstalled]);
+
+  useEffect(() => {
+    if (!appId) return;
+    let removed = false;
+    let unlisten: (() => void) | null = null;
+    listenNative<PackageProgressPayload>(NATIVE_EVENTS.packageProgress, (payload) => {
+      if (removed || !payload || payload.appId !== appId) return;
+      setDownloadProgress(payload);
+      if (payload.stage === 'finished') {
+        setIsDownloading(false);
+        void checkInstalled();
+      }
+    })
+      .then((stop) => {
+        if (removed) stop();
+        else unlisten = stop;
+      })
+      .catch(() => undefined);
+    return () => {
+      removed = true;
+      unlisten?.();
+    };
+  }, [appId, checkInstalled]);
+
+  const setSelectedChannelName = useCallback(
+    (name: string) => {
+      setChosen(name);
+      if (appState && onUpdateAppState) void Promise.resolve(onUpdateAppState({ ...appState, selectedChannel: name })).catch(() => undefined);
+    },
+    [appState, onUpdateAppState],
+  );
+
+  const handleInstallOrUpdate = useCallback(async () => {
+    if (!app || !currentChannel) return;
+    setIsDownloading(true);
+    setLaunchError(null);
+    setDownloadProgress({ appId: app.id, bytesDownloaded: 0, totalBytes: currentChannel.sizeBytes, stage: 'downloading', percentage: 0, error: null });
+    try {
+      const record = await nativePackages.downloadPackage({
+        appId: app.id,
+        channel: selectedChannelName,
+        url: currentChannel.downloadUrl,
+        version: currentChannel.version,
+        buildNumber: currentChannel.buildNumber,
+        installDir,
+        executableRelPath: app.packagedConfig?.executableRelativePath || `${app.name}.exe`,
+        sha256: typeof currentChannel.sha256 === 'string' && currentChannel.sha256 !== '' ? currentChannel.sha256 : null,
+      });
+      setInstalledInfo(record);
+      if (appState && onUpdateAppState) {
+        await Promise.resolve(
+          onUpdateAppState({ ...appState, installedVersion: currentChannel.version, installedBuildNumber: currentChannel.buildNumber, installPath: installDir }),
+        ).catch(() => undefined);
+      }
+    } catch (error) {
+      setLaunchError(errorText(error));
+    } finally {
+      setIsDownloading(false);
+    }
+  }, [app, currentChannel, selectedChannelName, installDir, appState, onUpdateAppState]);
+
+  const handleLaunchGame = useCallback(async () => {
+    if (!app) return;
+    setLaunchError(null);
+    const target = launchTarget(installDir, installedInfo?.executablePath, app.packagedConfig?.executableRelativePath, app.name);
+    try {
+      await nativePackages.launchGame(
+        target.executablePath,
+        target.workingDir,
+        app.packagedConfig?.defaultArgs ?? [],
+        app.id,
+        currentUser?.id,
+        currentUser?.displayName,
+        currentUser?.email,
+      );
+      onSetActivity?.({ type: 'playing', text: `Playing ${app.name}`, appId: app.id });
+    } catch (error) {
+      setLaunchError(`Failed to launch game: ${errorText(error)}`);
+    }
+  }, [app, installDir, installedInfo, currentUser, onSetActivity]);
+
+  const isInstalled = installedInfo != null;
+  const isUpToDate = isInstalled && currentChannel != null && installedInfo.buildNumber === currentChannel.buildNumber;
+  const hasPackaged = Boolean(pkgConfig?.enabled) && channelNames.length > 0;
+
+  return {
+    pkgConfig,
+    channels,
+    channelNames,
+    selectedChannelName,
+    setSelectedChannelName,
+    currentChannel,
+    installedInfo,
+    downloadProgress,
+    isDownloading,
+    launchError,
+    isInstalled,
+    isUpToDate,
+    handleInstallOrUpdate,
+    handleLaunchGame,
+    checkInstalled,
+    installDir,
+    hasPackaged,
+  };
+}

@@ -49,13 +49,14 @@ const localStorageEntries = (page: Page) =>
 
 test('signing in keeps the bearer token out of local storage', async () => {
   const { page, errors } = await openPage({ tovren_launcher_api_url: `  ${api.baseUrl}  ` });
-  await page.getByText('Stand-in Quest').waitFor();
+  await page.getByText('Stand-in Quest').first().waitFor();
 
-  await page.getByLabel('Email').fill('player@tovren.test');
-  await page.getByLabel('Password').fill('player-password');
-  await page.getByRole('button', { name: 'Sign In' }).click();
-  await page.getByTestId('signed-in').waitFor();
-  assert.equal(await page.getByTestId('signed-in').textContent(), 'Signed in as Pat Player');
+  const dialog = page.getByRole('dialog', { name: 'Studio Authentication' });
+  await dialog.getByLabel('Email Address').fill('player@tovren.test');
+  await dialog.getByLabel('Password', { exact: true }).fill('player-password');
+  await dialog.locator('button[type=submit]').click();
+  await page.getByTestId('account-name').waitFor();
+  assert.equal(await page.getByTestId('account-name').textContent(), 'Pat Player');
 
   const login = api.log.find((entry) => entry.pathname === '/api/auth/login');
   assert.ok(login, 'the sign-in reached the stand-in');
@@ -81,7 +82,7 @@ test('a plain token left by an older launcher is used and removed from local sto
     tovren_launcher_token: token,
     tovren_launcher_user: JSON.stringify({ id: 'user_admin', email: 'admin@tovren.test', displayName: 'Old Name' }),
   });
-  await page.getByText('Signed in as Studio Admin').waitFor();
+  await page.getByTestId('account-name').getByText('Studio Admin').waitFor();
   const me = api.log.find((entry) => entry.pathname === '/api/auth/me');
   assert.equal(me?.authorization, `Bearer ${token}`);
   const stored = await localStorageEntries(page);
@@ -99,9 +100,9 @@ test('without a reachable web API the page shows the built-in catalogue and its 
   const requested: string[] = [];
   page.on('request', (request) => requested.push(new URL(request.url()).pathname));
   await page.goto(`${server.url}/index.html`);
-  await page.getByText('Vantrel').waitFor();
-  const names = await page.getByTestId('catalog').locator('li').allTextContents();
-  assert.deepEqual(names, ['Ombertide', 'Sodrick', 'Mirelay', 'Peskwin', 'Vantrel']);
+  await page.locator('button[data-app-id="vantrel"]').waitFor();
+  const names = await page.getByTestId('library').locator('button[data-app-id]').evaluateAll((rows) => rows.map((row) => row.getAttribute('data-app-id')));
+  assert.deepEqual(names, ['ombertide', 'sodrick', 'mirelay', 'peskwin', 'vantrel']);
 
   // A script text, so that the test runner's transform adds no helpers the page lacks.
   const sizes = await page.evaluate(`Promise.all(['/images/ombertide-banner.jpg', '/images/peskwin-icon.jpg', '/images/vantrel-shot2.jpg'].map(

@@ -42,7 +42,7 @@ function harness(options: { installed?: InstalledGameInfo | null; apps?: Catalog
   return { calls, deps };
 }
 
-const record = { executablePath: '/games/vantrel/Vantrel/Vantrel.exe' } as InstalledGameInfo;
+const record = { appId: 'vantrel', buildNumber: 62, executablePath: '/games/vantrel/Vantrel/Vantrel.exe' } as InstalledGameInfo;
 
 describe('joinMatchBeacon', () => {
   it.each([

@@ -5,6 +5,7 @@ import type { Activity, BountyClaim, CurrentUser, MatchBeacon } from '../api/typ
 import type { CatalogApp } from '../catalog/types';
 import { gamesFolder, launchTarget, titleInstallDir } from '../install/install_dir';
 import type { InstalledGameInfo } from '../native/types';
+import { installedRecord } from '../title/package_rules';
 import { rewardFromClaim, type RewardNotice } from './beacon_rules';
 
 export interface JoinBeaconDeps {
@@ -59,7 +60,7 @@ export async function joinMatchBeacon(beacon: MatchBeacon, deps: JoinBeaconDeps)
   }
   const installDir = titleInstallDir(gamesFolder(deps.defaultInstallDir), app.id);
   try {
-    const record = await deps.getInstalled(installDir);
+    const record = installedRecord(await deps.getInstalled(installDir));
     if (record) {
       const target = launchTarget(installDir, record.executablePath, app.packagedConfig?.executableRelativePath, app.name);
       await deps.launchGame(

@@ -2,7 +2,7 @@
 // account area. It holds no application state; every action calls back into the shell.
 import { useState } from 'react';
 import { VoiceWidget } from '../../community/VoiceWidget';
-import { resolveAssetUrl } from '../api/client';
+import { imageSrc } from '../ui/image_src';
 import type { CurrentUser, LauncherRelease } from '../api/types';
 import type { CatalogApp } from '../catalog/types';
 import { BucksIcon } from '../people/BucksIcon';
@@ -176,7 +176,7 @@ export function Sidebar(props: SidebarProps) {
             ))}
           {list.map((app) => {
             const selected = app.id === selectedAppId;
-            const icon = resolveAssetUrl(app.iconUrl);
+            const icon = imageSrc(app.iconUrl);
             const second = librarySecondLine(app, personaMode);
             return (
               <li key={app.id} className="group relative">

@@ -1,6 +1,6 @@
 // The full-screen screenshot viewer, driven by the window's arrow and Escape keys while open.
 import { useEffect } from 'react';
-import { resolveAssetUrl } from '../api/client';
+import { imageSrc } from '../ui/image_src';
 import { Icon } from '../ui/Icon';
 
 export interface ScreenshotViewerProps {
@@ -47,7 +47,7 @@ export function ScreenshotViewer({ title, shots, index, onIndex, onClose }: Scre
             <Icon name="chevronLeft" />
           </button>
         )}
-        <img src={resolveAssetUrl(shots[index])} alt={`${title} screenshot ${index + 1}`} className="max-h-[75vh] max-w-full rounded-lg object-contain" />
+        <img src={imageSrc(shots[index])} alt={`${title} screenshot ${index + 1}`} className="max-h-[75vh] max-w-full rounded-lg object-contain" />
         {count > 1 && (
           <button type="button" title="Next (Right Arrow)" onClick={() => onIndex((index + 1) % count)} className="absolute right-2 rounded-full bg-white/10 p-3 text-white hover:bg-white/20">
             <Icon name="chevronRight" />
@@ -58,7 +58,7 @@ export function ScreenshotViewer({ title, shots, index, onIndex, onClose }: Scre
         <div className="flex justify-center gap-2">
           {shots.map((shot, i) => (
             <button key={`${shot}-${i}`} type="button" onClick={() => onIndex(i)} className={`h-14 w-24 overflow-hidden rounded border-2 ${i === index ? 'border-primary' : 'border-transparent opacity-60'}`}>
-              <img src={resolveAssetUrl(shot)} alt="" className="h-full w-full object-cover" />
+              <img src={imageSrc(shot)} alt="" className="h-full w-full object-cover" />
             </button>
           ))}
         </div>

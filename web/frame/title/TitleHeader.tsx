@@ -1,7 +1,7 @@
 // The head of the title page: the tall banner or the compact bar, the persona's tabs, follow
 // and feedback, and for the player the install, update or play action.
 import { useState } from 'react';
-import { resolveAssetUrl } from '../api/client';
+import { imageSrc } from '../ui/image_src';
 import type { CatalogApp } from '../catalog/types';
 import type { PackageProgressPayload } from '../native/types';
 import { BucksIcon } from '../people/BucksIcon';
@@ -53,8 +53,8 @@ export function TitleHeader({ app, activeTab, onTabChange, userAccessLevel = 'pl
   const engine = app.developmentConfig?.engine;
   const engineAllowed = personaMode === 'developer' && (userAccessLevel === 'admin' || userAccessLevel === 'developer');
   const tabs = tabsFor(personaMode);
-  const banner = resolveAssetUrl(app.bannerUrl);
-  const icon = resolveAssetUrl(app.iconUrl);
+  const banner = imageSrc(app.bannerUrl);
+  const icon = imageSrc(app.iconUrl);
   const followed = Boolean(app.isFollowed);
   const action = personaMode === 'player' ? primaryAction : undefined;
 

@@ -2,6 +2,7 @@
 // lists when the title brings nothing of its own.
 import type { FriendsReply, FriendUser } from '../api/types';
 import type { CatalogApp, Keybinding, ReleaseChannel } from '../catalog/types';
+import type { InstalledGameInfo } from '../native/types';
 
 export function initialChannelName(names: string[], saved: string | null | undefined): string {
   if (saved && names.includes(saved)) return saved;
@@ -112,4 +113,12 @@ export function localDate(iso: string | null | undefined): string {
   if (!iso) return '';
   const date = new Date(iso);
   return Number.isNaN(date.getTime()) ? '' : date.toLocaleDateString();
+}
+
+// A reply that is not an install record (the development stand-in answers an empty object)
+// counts as nothing installed.
+export function installedRecord(reply: unknown): InstalledGameInfo | null {
+  if (reply === null || typeof reply !== 'object') return null;
+  const record = reply as Partial<InstalledGameInfo>;
+  return typeof record.appId === 'string' && typeof record.buildNumber === 'number' ? (record as InstalledGameInfo) : null;
 }

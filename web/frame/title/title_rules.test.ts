@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import type { FriendsReply } from '../api/types';
 import type { CatalogApp } from '../catalog/types';
 import { formatBytes, isCompact, primaryKind, shownTags, tagBadge } from './header_rules';
-import { channelAfterChange, formatDownloadSize, friendsPlaying, initialChannelName, installStatus, screenshotList, testingObjectives } from './package_rules';
+import { installedRecord, channelAfterChange, formatDownloadSize, friendsPlaying, initialChannelName, installStatus, screenshotList, testingObjectives } from './package_rules';
 
 describe('size texts', () => {
   it.each([
@@ -117,3 +117,10 @@ describe('title header', () => {
     [{ isDownloading: false, isInstalled: false, isUpToDate: false, hasPackaged: false }, 'none'],
   ])('primary action of %j is %s', (state, kind) => expect(primaryKind(state)).toBe(kind));
 });
+
+it.each([
+  [null, false],
+  [{}, false],
+  ['text', false],
+  [{ appId: 'vantrel', buildNumber: 62 }, true],
+])('an installed reply %j counts as installed: %s', (reply, expected) => expect(installedRecord(reply) !== null).toBe(expected));

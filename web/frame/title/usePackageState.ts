@@ -8,7 +8,7 @@ import { listenNative } from '../native/bridge';
 import { nativePackages } from '../native/wrappers';
 import { NATIVE_EVENTS, type AppLocalState, type InstalledGameInfo, type LauncherSettings, type PackageProgressPayload } from '../native/types';
 import { messageOrFallback } from '../auth/auth_rules';
-import { channelAfterChange, channelOf, initialChannelName } from './package_rules';
+import { channelAfterChange, channelOf, initialChannelName, installedRecord } from './package_rules';
 
 export interface PackageState {
   pkgConfig: PackagedConfig | null;
@@ -78,7 +78,7 @@ export function usePackageState({ app, settings, appState, onUpdateAppState, cur
     }
     let record: InstalledGameInfo | null = null;
     try {
-      record = (await nativePackages.getInstalled(folder)) ?? null;
+      record = installedRecord(await nativePackages.getInstalled(folder));
     } catch {
       record = null;
     }

@@ -202,6 +202,10 @@ std::string package_progress_payload(const std::string& app_id, std::uint64_t by
   }));
 }
 
+// g++ 12 pairs asio's recycling frame allocator with the wrong delete on this coroutine and
+// warns; the allocation and release do match.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 asio::awaitable<std::expected<settings::InstalledGameInfo, std::string>> download_package(
     desktop::AppHandlePtr app, lib::TaskRuntime& runtime, DownloadRequest request) {
   auto digest = expected_digest(request.sha256);
@@ -246,5 +250,6 @@ asio::awaitable<std::expected<settings::InstalledGameInfo, std::string>> downloa
             package_progress_payload(request.appId, counts.bytes_downloaded, counts.total_bytes, "finished", 100.0f));
   co_return record;
 }
+#pragma GCC diagnostic pop
 
 }  // namespace tovren::packages

@@ -30,7 +30,7 @@ std::optional<std::uint32_t> parse_u32(std::string_view text) {
   return static_cast<std::uint32_t>(value);
 }
 
-bool exists(const std::filesystem::path& path) {
+bool file_exists(const std::filesystem::path& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0;
 }
@@ -58,7 +58,7 @@ void wait_for_previous_instance(const std::vector<std::string>& argv) {
   }
   const auto executable = platform::current_executable_path();
   if (!executable) return;
-  if (exists(sibling_path(*executable, "old"))) std::this_thread::sleep_for(pause_without_previous_instance);
+  if (file_exists(sibling_path(*executable, "old"))) std::this_thread::sleep_for(pause_without_previous_instance);
 }
 
 bool remove_file_with_retries(const std::filesystem::path& path, int attempts, std::chrono::milliseconds pause) {

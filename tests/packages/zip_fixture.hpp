@@ -1,5 +1,5 @@
 #pragma once
-// Small zip archives built on the fly with libzip, and a temporary folder per test.
+// Small zip archives built on the fly with libzip.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,35 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "packages/test_files.hpp"
+
 namespace tovren::test {
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tovren-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return m_path; }
-
- private:
-  std::filesystem::path m_path;
-};
-
-inline std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // Every path under `root`, relative, folders with a trailing '/'.
 inline std::set<std::string> tree_of(const std::filesystem::path& root) {

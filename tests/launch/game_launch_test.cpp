@@ -96,10 +96,11 @@ fs::path write_fake_game(const fs::path& folder) {
   fs::create_directories(game.parent_path());
   write_file(game,
              "#!/bin/sh\n"
+             "stdout=$(readlink /proc/$$/fd/1)\n"
              "{\n"
              "  echo \"cwd=$(pwd -P)\"\n"
              "  echo \"stdin=$(readlink /proc/$$/fd/0)\"\n"
-             "  echo \"stdout=$(readlink /proc/$$/fd/1)\"\n"
+             "  echo \"stdout=$stdout\"\n"
              "  echo \"own-group=$([ \"$(cut -d' ' -f5 /proc/$$/stat)\" = $$ ] && echo yes || echo no)\"\n"
              "  for a in \"$@\"; do echo \"arg=$a\"; done\n"
              "  env | grep '^TOVREN_LAUNCHER_' | sort | sed 's/^/env:/'\n"

@@ -2,6 +2,7 @@
 // reported as p50/p99 over many saves, and the strict JSON reader on a generated 1 MiB document
 // beside nlohmann::json::parse on the same text, with the ratio of the two printed at the end.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -140,6 +141,11 @@ class RememberingReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Both readers free a whole tree per iteration; glibc would hand that memory back to the
+  // kernel each time and the next parse would spend most of its time in page faults, which
+  // measures the virtual machine rather than the reader. Keep freed memory in the process.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RememberingReporter reporter;

@@ -46,7 +46,8 @@ std::expected<void, std::string> EntryDecoder::decode(zip_t* archive, const Entr
   ZipFile file(zip_fopen_index(archive, entry.index, ZIP_FL_COMPRESSED));
   if (!file) return std::unexpected(zip_error_text(zip_get_error(archive)));
   if (entry.method == ZIP_CM_STORE) return copy_stored(file.get(), entry, out);
-  if (entry.size <= in_memory_entry_limit && entry.compressed_size <= 2 * in_memory_entry_limit) {
+  // Deflate grows incompressible data by a few bytes per 64 KiB block at most.
+  if (entry.size <= in_memory_entry_limit && entry.compressed_size <= in_memory_entry_limit + in_memory_entry_limit / 16) {
     return inflate_in_memory(file.get(), entry, out);
   }
   return inflate_streaming(file.get(), entry, out);

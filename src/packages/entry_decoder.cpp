@@ -47,7 +47,8 @@ std::expected<void, std::string> EntryDecoder::decode(zip_t* archive, const Entr
   if (!file) return std::unexpected(zip_error_text(zip_get_error(archive)));
   if (entry.method == ZIP_CM_STORE) return copy_stored(file.get(), entry, out);
   // Deflate grows incompressible data by a few bytes per 64 KiB block at most.
-  if (entry.size <= in_memory_entry_limit && entry.compressed_size <= in_memory_entry_limit + in_memory_entry_limit / 16) {
+  if (entry.size <= in_memory_entry_limit &&
+      entry.compressed_size <= in_memory_entry_limit + in_memory_entry_limit / 16) {
     return inflate_in_memory(file.get(), entry, out);
   }
   return inflate_streaming(file.get(), entry, out);
@@ -79,8 +80,8 @@ std::expected<void, std::string> EntryDecoder::inflate_in_memory(zip_file_t* fil
   if (*got != entry.compressed_size) return std::unexpected(size_mismatch_text());
 
   m_output.resize(entry.size);
-  const libdeflate_result result =
-      libdeflate_deflate_decompress(m_decompressor, m_input.data(), m_input.size(), m_output.data(), m_output.size(), nullptr);
+  const libdeflate_result result = libdeflate_deflate_decompress(m_decompressor, m_input.data(), m_input.size(),
+                                                                 m_output.data(), m_output.size(), nullptr);
   if (result == LIBDEFLATE_SHORT_OUTPUT || result == LIBDEFLATE_INSUFFICIENT_SPACE) {
     return std::unexpected(size_mismatch_text());
   }

@@ -190,7 +190,8 @@ class Extraction {
 
   std::optional<std::string> run() {
     const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t wanted = std::clamp<std::size_t>(m_plan.files / files_per_thread, 1, std::min(max_threads, hardware));
+    const std::size_t wanted =
+        std::clamp<std::size_t>(m_plan.files / files_per_thread, 1, std::min(max_threads, hardware));
     std::vector<std::thread> helpers;
     for (std::size_t i = 1; i < wanted; ++i) {
       try {

@@ -22,7 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 using packages::progress_percentage;
 
-constexpr std::string_view elf_magic = "\x7f" "ELF";
+constexpr std::string_view elf_magic =
+    "\x7f"
+    "ELF";
 
 void remove_quietly(const fs::path& path) { ::unlink(path.c_str()); }
 
@@ -92,10 +94,10 @@ std::expected<Downloaded, std::string> download_update(desktop::EventEmitter& ev
       bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     if (throttle.due(downloaded.bytes_downloaded)) {
-      events.emit("launcher-update-progress",
-                  launcher_update_progress_payload(downloaded.bytes_downloaded, downloaded.total_bytes, "downloading",
-                                                   progress_percentage(downloaded.bytes_downloaded,
-                                                                       downloaded.total_bytes)));
+      events.emit(
+          "launcher-update-progress",
+          launcher_update_progress_payload(downloaded.bytes_downloaded, downloaded.total_bytes, "downloading",
+                                           progress_percentage(downloaded.bytes_downloaded, downloaded.total_bytes)));
     }
   }
   // The file is about to become the launcher: it must be on disk before the rename is.
@@ -153,9 +155,9 @@ std::expected<void, std::string> install_update_and_relaunch(desktop::EventEmitt
     return std::unexpected(std::string("Downloaded update file is not a valid Linux executable (missing ELF header)."));
   }
 
-  events.emit("launcher-update-progress",
-              launcher_update_progress_payload(downloaded->bytes_downloaded, downloaded->total_bytes, "restarting",
-                                               100.0f));
+  events.emit(
+      "launcher-update-progress",
+      launcher_update_progress_payload(downloaded->bytes_downloaded, downloaded->total_bytes, "restarting", 100.0f));
 
   const fs::path old_path = sibling_path(executable, "old");
   remove_quietly(old_path);
@@ -185,8 +187,8 @@ std::expected<void, std::string> install_update_and_relaunch(desktop::EventEmitt
 }
 
 asio::awaitable<std::expected<void, std::string>> apply_launcher_update(desktop::AppHandlePtr app,
-                                                                         lib::TaskRuntime& runtime,
-                                                                         std::string download_url, UpdateTarget target) {
+                                                                        lib::TaskRuntime& runtime,
+                                                                        std::string download_url, UpdateTarget target) {
   auto outcome = co_await runtime.run_blocking(
       [&app, &download_url, &target] { return install_update_and_relaunch(*app, download_url, target); });
   if (!outcome) co_return std::unexpected(std::move(outcome.error()));

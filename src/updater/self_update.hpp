@@ -29,14 +29,15 @@ inline constexpr std::uint64_t MIN_UPDATE_FILE_SIZE = 1024;
 
 // Download, checks, swap and relaunch, on the calling thread; `launcher-update-progress`
 // events go to `events`. Success means the new build has been started.
-std::expected<void, std::string> install_update_and_relaunch(desktop::EventEmitter& events, const std::string& download_url,
+std::expected<void, std::string> install_update_and_relaunch(desktop::EventEmitter& events,
+                                                             const std::string& download_url,
                                                              const UpdateTarget& target);
 
 // The command body: runs the above on the blocking pool; on success sets `lib::APP_EXITING`
 // and asks the application for an orderly exit with code 0 (no reply is due then).
 asio::awaitable<std::expected<void, std::string>> apply_launcher_update(desktop::AppHandlePtr app,
-                                                                         lib::TaskRuntime& runtime,
-                                                                         std::string download_url, UpdateTarget target);
+                                                                        lib::TaskRuntime& runtime,
+                                                                        std::string download_url, UpdateTarget target);
 
 std::string launcher_update_progress_payload(std::uint64_t bytes_downloaded, std::uint64_t total_bytes,
                                              std::string_view stage, float percentage);

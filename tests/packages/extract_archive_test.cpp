@@ -58,13 +58,12 @@ TEST(ExtractArchive, WritesNothingOutsideTheTarget) {
   ASSERT_TRUE(extract_package_archive(ws.archive, ws.target).has_value());
 
   EXPECT_EQ(tree_of(ws.target), (std::set<std::string>{"kept.txt", "sub/", "sub/inner.txt", "backslash-folder/",
-                                                        "slash-folder/", "deep/", "deep/er/", "deep/er/file.txt"}));
+                                                       "slash-folder/", "deep/", "deep/er/", "deep/er/file.txt"}));
   EXPECT_EQ(tree_of(ws.root.path()),
-            (std::set<std::string>{"package.zip", "one/", "one/two/", "one/two/target/", "one/two/target/kept.txt",
-                                   "one/two/target/sub/", "one/two/target/sub/inner.txt",
-                                   "one/two/target/backslash-folder/", "one/two/target/slash-folder/",
-                                   "one/two/target/deep/", "one/two/target/deep/er/",
-                                   "one/two/target/deep/er/file.txt"}));
+            (std::set<std::string>{
+                "package.zip", "one/", "one/two/", "one/two/target/", "one/two/target/kept.txt", "one/two/target/sub/",
+                "one/two/target/sub/inner.txt", "one/two/target/backslash-folder/", "one/two/target/slash-folder/",
+                "one/two/target/deep/", "one/two/target/deep/er/", "one/two/target/deep/er/file.txt"}));
   EXPECT_EQ(read_file(ws.target / "sub" / "inner.txt"), "inner");
   EXPECT_EQ(read_file(ws.target / "kept.txt"), "kept");
 }
@@ -76,9 +75,11 @@ TEST(ExtractArchive, StopsAtAnEntryItCannotRead) {
     std::string error;
   };
   const std::vector<Case> cases = {
-      {"encrypted", {"secret.txt", "hidden", ZIP_CM_DEFLATE, true},
+      {"encrypted",
+       {"secret.txt", "hidden", ZIP_CM_DEFLATE, true},
        "unsupported Zip archive: Password required to decrypt file"},
-      {"bzip2", {"packed.txt", std::string(2000, 'b'), ZIP_CM_BZIP2},
+      {"bzip2",
+       {"packed.txt", std::string(2000, 'b'), ZIP_CM_BZIP2},
        "unsupported Zip archive: Compression method not supported"},
   };
   for (const auto& c : cases) {
@@ -183,7 +184,11 @@ TEST(ExtractArchive, ReportsDamagedData) {
   // 0x07 opens a final block of the reserved type 3, which no inflater accepts.
   const std::vector<Case> cases = {
       {"stored", {"damaged.bin", std::string(5000, 'p'), ZIP_CM_STORE}, 10, 'X', "invalid Zip archive: CRC error"},
-      {"deflate in memory", {"damaged.bin", std::string(5000, 'p')}, 0, '\x07', "invalid Zip archive: Invalid deflate data"},
+      {"deflate in memory",
+       {"damaged.bin", std::string(5000, 'p')},
+       0,
+       '\x07',
+       "invalid Zip archive: Invalid deflate data"},
       {"deflate streamed", {"damaged.bin", large}, 0, '\x07', "invalid Zip archive: Invalid deflate data"},
   };
   for (const auto& c : cases) {

@@ -76,7 +76,8 @@ inline void write_zip(const std::filesystem::path& path, const std::vector<ZipEn
     zip_set_file_compression(archive, index, entry.method, 6);
     if (entry.encrypted) zip_file_set_encryption(archive, index, ZIP_EM_AES_256, "secret");
     if (entry.unix_mode) {
-      zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX, static_cast<zip_uint32_t>(*entry.unix_mode) << 16);
+      zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX,
+                                       static_cast<zip_uint32_t>(*entry.unix_mode) << 16);
     }
   }
   if (zip_close(archive) != 0) throw std::runtime_error(std::string("zip_close failed: ") + zip_strerror(archive));

@@ -1,9 +1,32 @@
 // The real bodies behind the commands.
 #include "lib/command_services.hpp"
+#include "p4/p4_command.hpp"
+#include "p4/p4_queries.hpp"
+#include "p4/p4_sync.hpp"
 #include "settings/store.hpp"
 
 namespace tovren::lib {
 namespace {
+
+template <typename Record>
+json::Value to_json_array(const std::vector<Record>& records) {
+  json::Array out;
+  out.reserve(records.size());
+  for (const Record& record : records) out.push_back(to_json(record));
+  return out;
+}
+
+template <typename T>
+Outcome as_json(std::expected<T, std::string> result) {
+  if (!result) return std::unexpected(std::move(result.error()));
+  if constexpr (std::is_same_v<T, std::string>) {
+    return json::Value(std::move(*result));
+  } else if constexpr (requires { result->begin(); }) {
+    return to_json_array(*result);
+  } else {
+    return to_json(*result);
+  }
+}
 
 // Commands whose bodies are not part of this build answer with this text.
 const std::string not_available = "This command is not available in this build yet.";
@@ -48,16 +71,25 @@ class ProductionServices : public CommandServices {
     return std::unexpected(not_available);
   }
 
-  std::pair<bool, std::string> p4_check_installed() override { return {false, not_available}; }
-  Outcome p4_test_connection(std::string, std::string) override { return std::unexpected(not_available); }
-  Outcome p4_login(std::string, std::string, std::string) override { return std::unexpected(not_available); }
-  Outcome p4_list_workspaces(std::string, std::string) override { return std::unexpected(not_available); }
-  Outcome p4_get_changelists(std::string, std::string, std::string, std::string, std::uint64_t) override {
-    return std::unexpected(not_available);
+  std::pair<bool, std::string> p4_check_installed() override { return p4::check_p4_installed(); }
+  Outcome p4_test_connection(std::string port, std::string user) override {
+    return as_json(p4::check_p4_connection(port, user));
   }
-  std::expected<void, std::string> p4_sync_project(desktop::AppHandlePtr, std::string, std::string, std::string,
-                                                   std::string, std::optional<std::string>) override {
-    return std::unexpected(not_available);
+  Outcome p4_login(std::string port, std::string user, std::string password) override {
+    return as_json(p4::run_p4_login(port, user, password));
+  }
+  Outcome p4_list_workspaces(std::string port, std::string user) override {
+    return as_json(p4::list_p4_workspaces(port, user));
+  }
+  Outcome p4_get_changelists(std::string port, std::string user, std::string client, std::string depot_path,
+                             std::uint64_t limit) override {
+    return as_json(p4::get_p4_changelists(port, user, client, depot_path, limit));
+  }
+  std::expected<void, std::string> p4_sync_project(desktop::AppHandlePtr app, std::string app_id, std::string port,
+                                                   std::string user, std::string client,
+                                                   std::optional<std::string> sync_path) override {
+    return p4::run_p4_sync(*app, std::move(app_id), std::move(port), std::move(user), std::move(client),
+                           std::move(sync_path));
   }
   json::Value detect_unreal_engines() override { return json::Array{}; }
   json::Value detect_godot_engines(std::optional<std::string>) override { return json::Array{}; }

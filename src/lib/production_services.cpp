@@ -1,6 +1,7 @@
 // The real bodies behind the commands.
 #include "launch/game_launch.hpp"
 #include "lib/command_services.hpp"
+#include "lib/secret_commands.hpp"
 #include "p4/p4_command.hpp"
 #include "p4/p4_queries.hpp"
 #include "p4/p4_sync.hpp"
@@ -128,11 +129,15 @@ class ProductionServices : public CommandServices {
   std::expected<void, std::string> kvsc_launch_gui(std::optional<std::string>, std::optional<std::string>) override {
     return std::unexpected(not_available);
   }
-  Outcome get_secret(std::string) override { return std::unexpected(not_available); }
-  std::expected<void, std::string> set_secret(std::string, std::string) override {
-    return std::unexpected(not_available);
+  Outcome get_secret(std::string name) override {
+    auto secret = lib::get_secret(name);
+    if (!secret) return std::unexpected(std::move(secret.error()));
+    return *secret ? json::Value(std::move(**secret)) : json::Value();
   }
-  std::expected<void, std::string> delete_secret(std::string) override { return std::unexpected(not_available); }
+  std::expected<void, std::string> set_secret(std::string name, std::string value) override {
+    return lib::set_secret(name, value);
+  }
+  std::expected<void, std::string> delete_secret(std::string name) override { return lib::delete_secret(name); }
 };
 
 }  // namespace

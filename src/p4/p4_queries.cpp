@@ -136,6 +136,9 @@ std::expected<std::vector<P4Changelist>, std::string> get_p4_changelists(std::st
                                                                          std::string_view client,
                                                                          std::string_view depot_path,
                                                                          std::uint64_t limit) {
+  // Like the sync path, the depot path comes from catalogue data; a leading '-' would turn it
+  // into an option of `p4 changes`.
+  if (depot_path.starts_with('-')) return std::unexpected("Invalid depot path: " + std::string(depot_path));
   std::vector<std::string> args = build_p4_command(port, user);
   args.insert(args.end(), {"-c", std::string(client), "changes", "-m", std::to_string(limit), "-l",
                            changelist_depot_path(depot_path)});

@@ -80,5 +80,13 @@ TEST(P4Changelists, FailingExitCodeFailsOnlyWithAnExplanation) {
   }
 }
 
+TEST(P4Changelists, DepotPathThatLooksLikeAnOptionIsRefused) {
+  for (const std::string path : {"-m", "-s//depot/..."}) {
+    FakeP4 fake;
+    EXPECT_EQ(get_p4_changelists("host:1666", "bob", "ws", path, 10), std::unexpected("Invalid depot path: " + path));
+    EXPECT_TRUE(fake.calls().empty()) << path;
+  }
+}
+
 }  // namespace
 }  // namespace tovren::p4

@@ -1,5 +1,7 @@
 #include "kvsc/records.hpp"
 
+#include <span>
+
 #include "json/record_reader.hpp"
 
 namespace tovren::kvsc {

@@ -1,7 +1,8 @@
 #pragma once
-// A fake client (or GUI): a shell script that appends one record per run to a log file (its
-// working folder, process group leadership, where its standard streams go, its arguments, then
-// "end") and answers with fixed standard output, standard error and exit code.
+// A fake client (or GUI): a shell script that answers with fixed standard output, standard error
+// and exit code, and appends one record per run to a log file (its working folder, whether it
+// leads its own process group, where its standard streams go, its arguments, then "end"). The
+// record comes last, so a test that saw "end" can remove the fake's folder.
 
 #include <unistd.h>
 
@@ -35,15 +36,15 @@ inline std::filesystem::path write_fake_kvsc(const std::filesystem::path& path, 
   write_file(err, answer.stderr_text);
   std::string body =
       "stdin=$(/usr/bin/readlink /proc/$$/fd/0) stdout=$(/usr/bin/readlink /proc/$$/fd/1)\n"
+      "/usr/bin/cat '" + out + "'\n"
+      "/usr/bin/cat '" + err + "' >&2\n"
       "{\n"
       "  printf 'cwd=%s\\n' \"$(pwd -P)\"\n"
       "  if [ \"$(/usr/bin/cut -d' ' -f5 /proc/$$/stat)\" = \"$$\" ]; then echo 'group=own'; else echo 'group=inherited'; fi\n"
       "  printf 'stdin=%s stdout=%s\\n' \"$stdin\" \"$stdout\"\n"
       "  for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done\n"
       "  echo end\n"
-      "} >> '" + log.string() + "'\n"
-      "/usr/bin/cat '" + out + "'\n"
-      "/usr/bin/cat '" + err + "' >&2\n";
+      "} >> '" + log.string() + "'\n";
   // 128 and above stand for a signal: the fake kills itself with it.
   body += answer.exit_code >= 128 ? "kill -" + std::to_string(answer.exit_code - 128) + " $$\n"
                                   : "exit " + std::to_string(answer.exit_code) + "\n";

@@ -1,17 +1,47 @@
 // The real bodies behind the commands.
+#include "launch/game_launch.hpp"
 #include "lib/command_services.hpp"
+#include "lib/secret_commands.hpp"
+#include "p4/p4_command.hpp"
+#include "p4/p4_queries.hpp"
+#include "p4/p4_sync.hpp"
+#include "packages/download_package.hpp"
 #include "settings/store.hpp"
+#include "updater/self_update.hpp"
 
 namespace tovren::lib {
 namespace {
+
+template <typename Record>
+json::Value to_json_array(const std::vector<Record>& records) {
+  json::Array out;
+  out.reserve(records.size());
+  for (const Record& record : records) out.push_back(to_json(record));
+  return out;
+}
+
+template <typename T>
+Outcome as_json(std::expected<T, std::string> result) {
+  if (!result) return std::unexpected(std::move(result.error()));
+  if constexpr (std::is_same_v<T, std::string>) {
+    return json::Value(std::move(*result));
+  } else if constexpr (requires { result->begin(); }) {
+    return to_json_array(*result);
+  } else {
+    return to_json(*result);
+  }
+}
 
 // Commands whose bodies are not part of this build answer with this text.
 const std::string not_available = "This command is not available in this build yet.";
 
 class ProductionServices : public CommandServices {
  public:
-  LaunchOutcome launch_game(const desktop::AppHandlePtr&, GameLaunchArgs) override {
-    return std::unexpected(not_available);
+  LaunchOutcome launch_game(const desktop::AppHandlePtr& app, GameLaunchArgs args) override {
+    return launch::spawn_game_process(
+        app, {std::move(args.executable_path), std::move(args.working_dir), std::move(args.extra_args),
+              std::move(args.app_id), std::move(args.user_id), std::move(args.display_name), std::move(args.email),
+              std::move(args.session_id)});
   }
   LaunchOutcome launch_godot(const desktop::AppHandlePtr&, GodotLaunchArgs) override {
     return std::unexpected(not_available);
@@ -36,28 +66,44 @@ class ProductionServices : public CommandServices {
                                                   const settings::AppLocalState& record) override {
     return settings::save_app_state(app_id, record);
   }
-  asio::awaitable<Outcome> download_package(desktop::AppHandlePtr, TaskRuntime&, DownloadArgs) override {
-    co_return std::unexpected(not_available);
+  asio::awaitable<Outcome> download_package(desktop::AppHandlePtr app, TaskRuntime& runtime,
+                                            DownloadArgs args) override {
+    co_return as_json(co_await packages::download_package(
+        std::move(app), runtime,
+        {std::move(args.app_id), std::move(args.channel), std::move(args.url), std::move(args.version),
+         args.build_number, std::move(args.install_dir), std::move(args.executable_rel_path),
+         std::move(args.sha256)}));
   }
-  asio::awaitable<std::expected<void, std::string>> apply_launcher_update(desktop::AppHandlePtr, TaskRuntime&,
-                                                                          std::string) override {
-    co_return std::unexpected(not_available);
+  asio::awaitable<std::expected<void, std::string>> apply_launcher_update(desktop::AppHandlePtr app,
+                                                                          TaskRuntime& runtime,
+                                                                          std::string download_url) override {
+    co_return co_await updater::apply_launcher_update(std::move(app), runtime, std::move(download_url),
+                                                      updater::UpdateTarget::running_launcher());
   }
   std::expected<void, std::string> send_desktop_notification(const desktop::AppHandlePtr&, std::string,
                                                              std::string) override {
     return std::unexpected(not_available);
   }
 
-  std::pair<bool, std::string> p4_check_installed() override { return {false, not_available}; }
-  Outcome p4_test_connection(std::string, std::string) override { return std::unexpected(not_available); }
-  Outcome p4_login(std::string, std::string, std::string) override { return std::unexpected(not_available); }
-  Outcome p4_list_workspaces(std::string, std::string) override { return std::unexpected(not_available); }
-  Outcome p4_get_changelists(std::string, std::string, std::string, std::string, std::uint64_t) override {
-    return std::unexpected(not_available);
+  std::pair<bool, std::string> p4_check_installed() override { return p4::check_p4_installed(); }
+  Outcome p4_test_connection(std::string port, std::string user) override {
+    return as_json(p4::check_p4_connection(port, user));
   }
-  std::expected<void, std::string> p4_sync_project(desktop::AppHandlePtr, std::string, std::string, std::string,
-                                                   std::string, std::optional<std::string>) override {
-    return std::unexpected(not_available);
+  Outcome p4_login(std::string port, std::string user, std::string password) override {
+    return as_json(p4::run_p4_login(port, user, password));
+  }
+  Outcome p4_list_workspaces(std::string port, std::string user) override {
+    return as_json(p4::list_p4_workspaces(port, user));
+  }
+  Outcome p4_get_changelists(std::string port, std::string user, std::string client, std::string depot_path,
+                             std::uint64_t limit) override {
+    return as_json(p4::get_p4_changelists(port, user, client, depot_path, limit));
+  }
+  std::expected<void, std::string> p4_sync_project(desktop::AppHandlePtr app, std::string app_id, std::string port,
+                                                   std::string user, std::string client,
+                                                   std::optional<std::string> sync_path) override {
+    return p4::run_p4_sync(*app, std::move(app_id), std::move(port), std::move(user), std::move(client),
+                           std::move(sync_path));
   }
   json::Value detect_unreal_engines() override { return json::Array{}; }
   json::Value detect_godot_engines(std::optional<std::string>) override { return json::Array{}; }
@@ -83,11 +129,15 @@ class ProductionServices : public CommandServices {
   std::expected<void, std::string> kvsc_launch_gui(std::optional<std::string>, std::optional<std::string>) override {
     return std::unexpected(not_available);
   }
-  Outcome get_secret(std::string) override { return std::unexpected(not_available); }
-  std::expected<void, std::string> set_secret(std::string, std::string) override {
-    return std::unexpected(not_available);
+  Outcome get_secret(std::string name) override {
+    auto secret = lib::get_secret(name);
+    if (!secret) return std::unexpected(std::move(secret.error()));
+    return *secret ? json::Value(std::move(**secret)) : json::Value();
   }
-  std::expected<void, std::string> delete_secret(std::string) override { return std::unexpected(not_available); }
+  std::expected<void, std::string> set_secret(std::string name, std::string value) override {
+    return lib::set_secret(name, value);
+  }
+  std::expected<void, std::string> delete_secret(std::string name) override { return lib::delete_secret(name); }
 };
 
 }  // namespace

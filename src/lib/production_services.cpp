@@ -1,6 +1,7 @@
 // The real bodies behind the commands.
 #include "launch/game_launch.hpp"
 #include "lib/command_services.hpp"
+#include "kvsc/kvsc.hpp"
 #include "lib/secret_commands.hpp"
 #include "p4/p4_command.hpp"
 #include "p4/p4_queries.hpp"
@@ -109,25 +110,26 @@ class ProductionServices : public CommandServices {
   json::Value detect_godot_engines(std::optional<std::string>) override { return json::Array{}; }
   json::Value scan_workspace_projects(std::string, std::string) override { return json::Array{}; }
   Outcome get_uproject_engine(std::string) override { return std::unexpected(not_available); }
-  json::Value kvsc_check_status(std::optional<std::string>, std::optional<std::string>) override {
-    return json::object({{"isCliInstalled", false},
-                         {"cliPath", nullptr},
-                         {"cliVersion", nullptr},
-                         {"isGuiInstalled", false},
-                         {"guiPath", nullptr}});
+  json::Value kvsc_check_status(std::optional<std::string> custom_cli_path,
+                                std::optional<std::string> custom_gui_path) override {
+    return to_json(kvsc::check_kvsc_status(std::move(custom_cli_path), std::move(custom_gui_path)));
   }
-  Outcome kvsc_get_info(std::string, std::optional<std::string>) override { return std::unexpected(not_available); }
-  Outcome kvsc_sync(std::string, std::optional<std::int64_t>, std::optional<std::string>) override {
-    return std::unexpected(not_available);
+  Outcome kvsc_get_info(std::string dir, std::optional<std::string> custom_cli_path) override {
+    return as_json(kvsc::read_kvsc_workspace_info(dir, std::move(custom_cli_path)));
   }
-  Outcome kvsc_get_changes(std::string, std::uint64_t, std::optional<std::string>) override {
-    return std::unexpected(not_available);
+  Outcome kvsc_sync(std::string dir, std::optional<std::int64_t> revision,
+                    std::optional<std::string> custom_cli_path) override {
+    return as_json(kvsc::run_kvsc_sync(dir, revision, std::move(custom_cli_path)));
   }
-  std::expected<void, std::string> kvsc_launch_godot(std::string, std::optional<std::string>) override {
-    return std::unexpected(not_available);
+  Outcome kvsc_get_changes(std::string dir, std::uint64_t limit, std::optional<std::string> custom_cli_path) override {
+    return as_json(kvsc::list_kvsc_changes(dir, limit, std::move(custom_cli_path)));
   }
-  std::expected<void, std::string> kvsc_launch_gui(std::optional<std::string>, std::optional<std::string>) override {
-    return std::unexpected(not_available);
+  std::expected<void, std::string> kvsc_launch_godot(std::string dir, std::optional<std::string> custom_cli_path) override {
+    return kvsc::launch_godot_via_kvsc(dir, std::move(custom_cli_path));
+  }
+  std::expected<void, std::string> kvsc_launch_gui(std::optional<std::string> dir,
+                                                   std::optional<std::string> custom_gui_path) override {
+    return kvsc::launch_kvsc_gui(std::move(dir), std::move(custom_gui_path));
   }
   Outcome get_secret(std::string name) override {
     auto secret = lib::get_secret(name);

@@ -1,6 +1,12 @@
 // The real bodies behind the commands.
 #include "launch/game_launch.hpp"
 #include "lib/command_services.hpp"
+#include "engines/custom_launch.hpp"
+#include "engines/editor_launch.hpp"
+#include "engines/godot_detection.hpp"
+#include "engines/unreal_detection.hpp"
+#include "engines/uproject.hpp"
+#include "engines/workspace_scan.hpp"
 #include "kvsc/kvsc.hpp"
 #include "lib/secret_commands.hpp"
 #include "p4/p4_command.hpp"
@@ -44,14 +50,19 @@ class ProductionServices : public CommandServices {
               std::move(args.app_id), std::move(args.user_id), std::move(args.display_name), std::move(args.email),
               std::move(args.session_id)});
   }
-  LaunchOutcome launch_godot(const desktop::AppHandlePtr&, GodotLaunchArgs) override {
-    return std::unexpected(not_available);
+  LaunchOutcome launch_godot(const desktop::AppHandlePtr& app, GodotLaunchArgs args) override {
+    return engines::launch_godot_editor(app, std::move(args.godot_exe), std::move(args.project_dir),
+                                        std::move(args.extra_args), std::move(args.app_id), std::move(args.user_id),
+                                        std::move(args.display_name));
   }
-  LaunchOutcome launch_unreal(const desktop::AppHandlePtr&, UnrealLaunchArgs) override {
-    return std::unexpected(not_available);
+  LaunchOutcome launch_unreal(const desktop::AppHandlePtr& app, UnrealLaunchArgs args) override {
+    return engines::launch_unreal_editor(app, std::move(args.editor_path), std::move(args.uproject_path),
+                                         std::move(args.extra_args), std::move(args.app_id));
   }
-  LaunchOutcome launch_custom(const desktop::AppHandlePtr&, CustomLaunchArgs) override {
-    return std::unexpected(not_available);
+  LaunchOutcome launch_custom(const desktop::AppHandlePtr& app, CustomLaunchArgs args) override {
+    return engines::launch_custom_project(app, std::move(args.working_dir), std::move(args.launch_command),
+                                          std::move(args.extra_args), std::move(args.app_id), std::move(args.user_id),
+                                          std::move(args.display_name));
   }
   json::Value get_installed_game(const std::string& install_dir) override {
     auto record = settings::read_installed_info(install_dir);
@@ -106,10 +117,20 @@ class ProductionServices : public CommandServices {
     return p4::run_p4_sync(*app, std::move(app_id), std::move(port), std::move(user), std::move(client),
                            std::move(sync_path));
   }
-  json::Value detect_unreal_engines() override { return json::Array{}; }
-  json::Value detect_godot_engines(std::optional<std::string>) override { return json::Array{}; }
-  json::Value scan_workspace_projects(std::string, std::string) override { return json::Array{}; }
-  Outcome get_uproject_engine(std::string) override { return std::unexpected(not_available); }
+  json::Value detect_unreal_engines() override { return to_json_array(engines::find_unreal_engines()); }
+  json::Value detect_godot_engines(std::optional<std::string> configured_path) override {
+    return to_json_array(engines::find_godot_executables(std::move(configured_path)));
+  }
+  json::Value scan_workspace_projects(std::string root_dir, std::string engine_type) override {
+    json::Array paths;
+    for (std::string& path : engines::scan_workspace_for_projects(root_dir, engine_type)) paths.emplace_back(std::move(path));
+    return paths;
+  }
+  Outcome get_uproject_engine(std::string uproject_path) override {
+    auto association = engines::read_uproject_engine_association(uproject_path);
+    if (!association) return std::unexpected(std::move(association.error()));
+    return *association ? json::Value(std::move(**association)) : json::Value();
+  }
   json::Value kvsc_check_status(std::optional<std::string> custom_cli_path,
                                 std::optional<std::string> custom_gui_path) override {
     return to_json(kvsc::check_kvsc_status(std::move(custom_cli_path), std::move(custom_gui_path)));

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/fake_program.hpp"
+#include "support/fake_program.hpp"
 
 namespace tovren::kvsc::testing {
 

@@ -178,7 +178,7 @@ export function ProfileModal({ isOpen, onClose, member, currentUser, app, onOpen
             <Icon name="x" />
           </button>
         </div>
-        <div className="px-6 pb-6">
+        <div className="relative px-6 pb-6">
           <div className="-mt-10 flex items-end gap-4">
             <div className="group relative">
               <UserAvatar src={avatarUrl} name={displayName} role={role} size="2xl" rounded="2xl" isOnline={isOnline} showPresence />

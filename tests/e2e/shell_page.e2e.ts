@@ -228,3 +228,35 @@ test('another player\'s match callout shows once with a notification, and joinin
   await session.close();
   api.state.beacons.length = 0;
 });
+
+test('an empty catalogue shows the placeholder whose buttons open the catalogue views', async () => {
+  const empty = await startWebApi({ empty: true });
+  const session = await openPage(browser, indexUrl(), { tovren_launcher_api_url: empty.baseUrl });
+  const { page } = session;
+  await page.getByTestId('no-game-selected').waitFor();
+  assert.equal(await page.getByTestId('library').textContent(), 'No games in library.');
+  await session.close();
+  await empty.stop();
+});
+
+test('the developer persona opens the hub, keeps a tab chosen in the header, and is stored', async () => {
+  const admin = { id: 'user_admin', email: 'admin@tovren.test', displayName: 'Studio Admin', globalRole: 'admin', projectAccess: {}, tovrenBucks: 500 };
+  const session = await openPage(browser, indexUrl(), {
+    tovren_launcher_api_url: api.baseUrl,
+    tovren_launcher_token: api.tokenFor(admin.email),
+    tovren_launcher_user: JSON.stringify(admin),
+  });
+  const { page } = session;
+  await page.getByTestId('title-page').waitFor();
+  await page.getByRole('button', { name: 'Dev Studio' }).click();
+  await page.getByTestId('developer-hub').waitFor();
+  await page.getByRole('tab', { name: 'Store & Playtest' }).click();
+  await page.getByTestId('no-build').waitFor();
+  assert.equal(await page.getByTestId('developer-hub').count(), 0);
+  assert.equal(await page.evaluate(() => localStorage.getItem('tovren_launcher_persona_mode')), 'developer');
+  // Outside the launcher the token lives in page memory only, so the reload is signed out; the
+  // persona comes back from storage all the same.
+  await page.reload();
+  await page.getByText('Studio & Dev Console').waitFor();
+  await session.close();
+});

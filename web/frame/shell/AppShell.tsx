@@ -61,10 +61,8 @@ export function AppShell() {
 
   const onCatalogLoaded = useCallback((list: CatalogApp[]) => {
     setNav((current) => {
-      if (list.length === 0) return current;
-      if (current.selectedAppId && list.some((app) => app.id === current.selectedAppId)) return current;
-      if (current.selectedAppId === null || !list.some((app) => app.id === current.selectedAppId)) return { ...current, selectedAppId: list[0].id };
-      return current;
+      if (list.length === 0 || list.some((app) => app.id === current.selectedAppId)) return current;
+      return { ...current, selectedAppId: list[0].id };
     });
   }, []);
 

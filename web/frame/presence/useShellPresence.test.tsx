@@ -1,0 +1,110 @@
+import { act, renderHook, waitFor } from '@testing-library/react';
+import { useState } from 'react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { CurrentUser, MatchBeacon } from '../api/types';
+import type { CatalogApp } from '../catalog/types';
+import type { LauncherSettings } from '../native/types';
+
+const bus = vi.hoisted(() => ({ handlers: new Map<string, (payload: unknown) => void>(), ready: 0 }));
+vi.mock('../native/bridge', () => ({
+  listenNative: async (event: string, handler: (payload: unknown) => void) => {
+    bus.handlers.set(event, handler);
+    return () => bus.handlers.delete(event);
+  },
+  markNativeReady: async () => {
+    bus.ready++;
+  },
+}));
+const native = vi.hoisted(() => ({ setProfile: vi.fn(async () => null), setAuth: vi.fn(async () => null), sendNotification: vi.fn(async () => null) }));
+vi.mock('../native/wrappers', () => ({
+  nativeLocalServer: { setProfile: native.setProfile, setAuth: native.setAuth, setPendingJoin: vi.fn(async () => null) },
+  nativeNotifications: { sendNotification: native.sendNotification },
+  nativePackages: { getInstalled: vi.fn(async () => null), launchGame: vi.fn() },
+}));
+
+const { apiClient } = await import('../api/client');
+const { useShellPresence } = await import('./useShellPresence');
+
+const PAT = { id: 'u1', email: 'pat@x.test', displayName: 'Pat', globalRole: 'user', projectAccess: {}, tovrenBucks: 20 } as CurrentUser;
+const apps = [{ id: 'vantrel', name: 'Vantrel' }] as CatalogApp[];
+const settings = { desktopNotificationsEnabled: true } as LauncherSettings;
+
+function renderPresence(user: CurrentUser | null) {
+  return renderHook(() => {
+    const [currentUser, setCurrentUser] = useState<CurrentUser | null>(user);
+    const presence = useShellPresence({ currentUser, setCurrentUser, apps, settings, isDMsActive: false, targetRecipientId: null, selectAppId: () => undefined, openTitle: () => undefined });
+    return { presence, currentUser };
+  });
+}
+
+const emit = (event: string, payload: unknown) => act(() => bus.handlers.get(event)!(payload));
+let heartbeat: ReturnType<typeof vi.spyOn>;
+
+beforeEach(() => {
+  bus.handlers.clear();
+  bus.ready = 0;
+  heartbeat = vi.spyOn(apiClient, 'sendHeartbeat').mockResolvedValue(undefined);
+  vi.spyOn(apiClient, 'getActiveMatchBeacons').mockResolvedValue([]);
+  vi.spyOn(apiClient, 'getDMConversations').mockResolvedValue([]);
+});
+afterEach(() => vi.restoreAllMocks());
+
+describe('game events', () => {
+  it('a session update becomes the activity and is reported at once; the exit clears it', async () => {
+    const hook = renderPresence(PAT);
+    await waitFor(() => expect(bus.ready).toBe(1));
+    emit('game-session-updated', { appId: 'vantrel', sessionId: 'm1', maxPlayers: 8, currentPlayers: null, isJoinable: true });
+    expect(hook.result.current.presence.currentActivity?.text).toBe('Playing Vantrel (1/8)');
+    expect(heartbeat).toHaveBeenLastCalledWith(expect.objectContaining({ text: 'Playing Vantrel (1/8)', sessionId: 'm1', joinable: true }));
+
+    emit('game-process-exited', { appId: 'sodrick', pid: 3 });
+    expect(hook.result.current.presence.currentActivity?.text).toBe('Playing Vantrel (1/8)');
+    emit('game-process-exited', { appId: 'vantrel', pid: 3 });
+    expect(hook.result.current.presence.currentActivity).toBeNull();
+    expect(heartbeat).toHaveBeenLastCalledWith(null);
+  });
+
+  it('a beacon of a game is published while signed in and withdrawn when the game cancels it', async () => {
+    const create = vi.spyOn(apiClient, 'createMatchBeacon').mockResolvedValue({ id: 'web-b1' } as MatchBeacon);
+    const cancel = vi.spyOn(apiClient, 'cancelMatchBeacon').mockResolvedValue(undefined);
+    renderPresence(PAT);
+    await waitFor(() => expect(bus.handlers.size).toBeGreaterThan(0));
+    emit('match-beacon-created', { appId: 'vantrel', sessionId: 'm1', currentPlayers: 1, maxPlayers: 8, mode: 'ranked', region: 'eu', message: 'come' });
+    expect(create).toHaveBeenCalledWith({ appId: 'vantrel', sessionId: 'm1', currentPlayers: 1, maxPlayers: 8, mode: 'ranked', region: 'eu' });
+    await waitFor(() => expect(create).toHaveBeenCalledTimes(1));
+    await act(async () => undefined);
+    emit('match-beacon-cancelled', null);
+    expect(cancel).toHaveBeenCalledWith('web-b1');
+    emit('match-beacon-cancelled', null);
+    expect(cancel).toHaveBeenCalledTimes(1);
+  });
+
+  it('signed out, a beacon of a game is not published and its cancel does nothing', async () => {
+    const create = vi.spyOn(apiClient, 'createMatchBeacon');
+    const cancel = vi.spyOn(apiClient, 'cancelMatchBeacon');
+    renderPresence(null);
+    await waitFor(() => expect(bus.handlers.size).toBeGreaterThan(0));
+    emit('match-beacon-created', { appId: 'vantrel', sessionId: 'm1' });
+    emit('match-beacon-cancelled', null);
+    expect(create).not.toHaveBeenCalled();
+    expect(cancel).not.toHaveBeenCalled();
+    expect(heartbeat).not.toHaveBeenCalled();
+  });
+
+  it('a join reported by the game claims the bounty, shows the reward and updates the balance', async () => {
+    vi.spyOn(apiClient, 'claimMatchBounty').mockResolvedValue({ bucksAwarded: 50, appName: 'Vantrel', newBalance: 70 });
+    const hook = renderPresence(PAT);
+    await waitFor(() => expect(bus.handlers.size).toBeGreaterThan(0));
+    emit('match-joined-from-game', { sessionId: 'm1', beaconId: 'b9' });
+    await waitFor(() => expect(hook.result.current.presence.reward).toEqual({ bucks: 50, gameName: 'Vantrel' }));
+    expect(hook.result.current.currentUser?.tovrenBucks).toBe(70);
+  });
+
+  it('tells the local game server who plays, and forgets them when signed out', async () => {
+    renderPresence(PAT);
+    await waitFor(() => expect(native.setProfile).toHaveBeenLastCalledWith('u1', 'Pat', 'pat@x.test'));
+    renderPresence(null);
+    await waitFor(() => expect(native.setProfile).toHaveBeenLastCalledWith(null, null, null));
+    expect(native.setAuth).toHaveBeenLastCalledWith(null, expect.any(String));
+  });
+});

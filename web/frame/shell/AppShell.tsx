@@ -311,7 +311,8 @@ export function AppShell() {
             primaryAction={{
               isInstalled: packageState.isInstalled,
               isUpToDate: packageState.isUpToDate,
-              isDownloading: packageState.isDownloading,
+              // A download started for another title stays with that title.
+              isDownloading: packageState.isDownloading && packageState.downloadProgress?.appId === selectedApp.id,
               downloadProgress: packageState.downloadProgress,
               onLaunch: () => void packageState.handleLaunchGame(),
               onInstallOrUpdate: () => void packageState.handleInstallOrUpdate(),

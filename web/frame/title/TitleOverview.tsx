@@ -109,7 +109,7 @@ function OverviewBody({ app, currentUser, personaMode = 'player', subTab = 'over
 
   return (
     <div className="space-y-6">
-      {pkg.isDownloading && progress && (
+      {pkg.isDownloading && progress && progress.appId === app.id && (
         <div className={CARD} data-testid="download-progress">
           <div className="flex items-center justify-between text-sm">
             <span className="font-semibold text-white">{stage.charAt(0).toUpperCase() + stage.slice(1)}...</span>

@@ -1,0 +1,91 @@
+import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import type { CurrentUser } from '../api/types';
+import type { CatalogApp } from '../catalog/types';
+import { Sidebar, type SidebarProps } from './Sidebar';
+import { librarySecondLine } from './sidebar_rules';
+
+const apps = [
+  { id: 'ombertide', name: 'Ombertide', tags: ['Action'], userAccessLevel: 'developer', developmentConfig: { enabled: true, engine: 'unreal' } },
+  { id: 'peskwin', name: 'Peskwin', tags: [], userAccessLevel: 'playtester', packagedConfig: { enabled: false } },
+] as unknown as CatalogApp[];
+const user = (fields: Partial<CurrentUser> = {}) => ({ id: 'u1', email: 'pat@x.test', displayName: 'Pat', globalRole: 'user', projectAccess: {}, tovrenBucks: 1234, ...fields }) as CurrentUser;
+
+function renderSidebar(props: Partial<SidebarProps> = {}) {
+  const all: SidebarProps = {
+    apps,
+    selectedAppId: 'ombertide',
+    onSelectApp: vi.fn(),
+    onToggleFollow: vi.fn(),
+    onSelectDMs: vi.fn(),
+    currentUser: user(),
+    onSwitchUser: vi.fn(),
+    onOpenSettings: vi.fn(),
+    onOpenAdmin: vi.fn(),
+    onOpenLogin: vi.fn(),
+    onOpenChangePassword: vi.fn(),
+    onOpenUpdate: vi.fn(),
+    currentVersion: '0.1.38',
+    onTogglePersonaMode: vi.fn(),
+    ...props,
+  };
+  render(<Sidebar {...all} />);
+  return all;
+}
+
+afterEach(cleanup);
+
+describe('Sidebar', () => {
+  it.each([
+    ['a plain account', false, user()],
+    ['an administrator', true, user({ globalRole: 'admin' })],
+    ['a title developer', true, user({ projectAccess: { ombertide: 'developer' } })],
+    ['nobody', false, null],
+  ])('the persona switch for %s shown: %s', (_name, shown, account) => {
+    renderSidebar({ currentUser: account });
+    expect(screen.queryByRole('button', { name: 'Dev Studio' }) !== null).toBe(shown);
+  });
+
+  it('the followed filter without followed titles offers to show all again', () => {
+    renderSidebar();
+    fireEvent.click(screen.getByRole('button', { name: 'Followed' }));
+    expect(screen.getByText('No followed games')).toBeTruthy();
+    expect(screen.getByText('All (2)')).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: 'Show All Games' }));
+    expect(screen.getAllByRole('button', { name: /Ombertide|Peskwin/ })).toHaveLength(2);
+  });
+
+  it('a star follows without selecting the row', () => {
+    const props = renderSidebar();
+    fireEvent.click(screen.getAllByTitle('Follow this game')[1]);
+    expect(props.onToggleFollow).toHaveBeenCalledWith('peskwin');
+    expect(props.onSelectApp).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    [0, null],
+    [3, '3'],
+  ])('%s unread messages show badge %s', (count, badge) => {
+    renderSidebar({ unreadDMsCount: count });
+    expect(screen.queryByTestId('unread-badge')?.textContent ?? null).toBe(badge);
+  });
+
+  it('signing out clears the stored sign-in, then the account, then opens the sign-in', async () => {
+    const { apiClient } = await import('../api/client');
+    const order: string[] = [];
+    vi.spyOn(apiClient, 'clearAuthToken').mockImplementation(() => void order.push('clear'));
+    const props = renderSidebar({ onSwitchUser: (u) => order.push(`switch ${u}`), onOpenLogin: () => order.push('login') });
+    fireEvent.click(screen.getByRole('button', { name: 'Account options' }));
+    expect(screen.getByText('Team Member')).toBeTruthy();
+    fireEvent.click(screen.getByRole('menuitem', { name: 'Sign Out' }));
+    expect(order).toEqual(['clear', 'switch null', 'login']);
+    expect(props.onOpenAdmin).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ['player', 0, 'Action'],
+    ['player', 1, ''],
+    ['developer', 0, 'DEV · UNREAL'],
+    ['developer', 1, 'TEST'],
+  ] as const)('the %s line of title %s is "%s"', (persona, index, line) => expect(librarySecondLine(apps[index], persona)).toBe(line));
+});

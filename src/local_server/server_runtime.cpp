@@ -53,7 +53,10 @@ asio::awaitable<void> serve_connection_with_timeout(tcp::socket stream, desktop:
   }
 }
 
-std::string error_text(const asio::error_code& error) { return platform::os_error_text(error); }
+std::string error_text(const asio::error_code& error) {
+  if (error.category() == asio::system_category()) return platform::os_error_text(error.value());
+  return error.message();
+}
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -218,7 +219,8 @@ struct CapturedLog {
   CapturedLog() {
     log::set_sink([this](const log::Record& r) {
       std::lock_guard lock(mutex);
-      records.push_back({r.level, std::string(r.target), r.message, std::chrono::steady_clock::now()});
+      records.push_back({r.level, std::string(r.target), r.message, std::chrono::steady_clock::now(),
+                         std::this_thread::get_id()});
     });
   }
   ~CapturedLog() { log::set_sink({}); }
@@ -228,6 +230,7 @@ struct CapturedLog {
     std::string target;
     std::string message;
     std::chrono::steady_clock::time_point at;
+    std::thread::id thread;
   };
   std::vector<Entry> snapshot() {
     std::lock_guard lock(mutex);
@@ -299,15 +302,19 @@ TEST(LocalServerAccept, FailedAcceptsBackOffInsteadOfSpinning) {
   EXPECT_GT(::recv(client, reply, sizeof reply, 0), 0) << "the connection is served once descriptors are free";
   ::close(client);
 
-  std::vector<CapturedLog::Entry> failures;
+  // Each worker thread retries on its own, once per 50 ms: over 400 ms a handful of records
+  // each, not thousands.
+  std::map<std::thread::id, std::vector<CapturedLog::Entry>> failures_by_thread;
   for (const auto& r : log.snapshot()) {
-    if (r.level == log::Level::warn) failures.push_back(r);
+    if (r.level != log::Level::warn) continue;
+    EXPECT_EQ(r.message, "Error accepting connection on local server: Too many open files (os error 24)");
+    failures_by_thread[r.thread].push_back(r);
   }
-  ASSERT_GE(failures.size(), 2u);
-  // 400 ms of failing accepts at one try per 50 ms, not thousands.
-  EXPECT_LE(failures.size(), 12u);
-  EXPECT_EQ(failures[0].message, "Error accepting connection on local server: Too many open files (os error 24)");
-  for (std::size_t i = 1; i < failures.size(); ++i) EXPECT_GE(failures[i].at - failures[i - 1].at, 45ms);
+  ASSERT_FALSE(failures_by_thread.empty());
+  for (const auto& [thread, failures] : failures_by_thread) {
+    EXPECT_LE(failures.size(), 10u);
+    for (std::size_t i = 1; i < failures.size(); ++i) EXPECT_GE(failures[i].at - failures[i - 1].at, 45ms);
+  }
 }
 
 }  // namespace

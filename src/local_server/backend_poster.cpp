@@ -1,6 +1,7 @@
 #include "local_server/backend_poster.hpp"
 
 #include <asio/cancellation_type.hpp>
+#include <asio/executor_work_guard.hpp>
 #include <utility>
 
 namespace tovren::local_server {
@@ -13,7 +14,7 @@ template <typename Handler>
 struct Waiter {
   using Executor = asio::associated_executor_t<Handler>;
 
-  Waiter(Handler h, Executor ex) : handler(std::move(h)), executor(std::move(ex)) {}
+  Waiter(Handler h, Executor ex) : handler(std::move(h)), executor(ex), work(asio::make_work_guard(ex)) {}
 
   void complete(std::optional<PostOutcome> outcome) {
     if (!handler) return;
@@ -21,10 +22,13 @@ struct Waiter {
     handler.reset();
     if (slot.is_connected()) slot.clear();
     std::move(h)(std::move(outcome));
+    work.reset();
   }
 
   std::optional<Handler> handler;
   Executor executor;
+  // The waiting task's event loop keeps running while the POST is out.
+  asio::executor_work_guard<Executor> work;
   asio::cancellation_slot slot;
 };
 

@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <asio/co_spawn.hpp>
-#include <asio/io_context.hpp>
 #include <functional>
 
-#include "support/recording_app.hpp"
+#include "local_server/route_once.hpp"
 
 namespace tovren::local_server {
 namespace {
@@ -16,14 +14,7 @@ using testing::RecordingApp;
 
 RouteReply route(std::string method, std::string target, std::string body, std::shared_ptr<RecordingApp> app,
                  LocalServerState state) {
-  BackendPoster backend;
-  asio::io_context io;
-  std::optional<RouteReply> reply;
-  asio::co_spawn(io, route_request(std::move(method), std::move(target), std::move(body), app, state, backend),
-                 [&reply](std::exception_ptr, RouteReply r) { reply = std::move(r); });
-  io.run();
-  EXPECT_TRUE(reply);
-  return reply.value_or(RouteReply{});
+  return test::route_once(std::move(method), std::move(target), std::move(body), std::move(app), std::move(state));
 }
 
 constexpr const char* null_profile = R"({"userId":null,"displayName":null,"email":null})";

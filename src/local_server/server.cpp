@@ -1,12 +1,11 @@
 #include "local_server/server.hpp"
 
-#include <pthread.h>
-
 #include <exception>
 #include <string>
 #include <thread>
 
 #include "local_server/server_runtime.hpp"
+#include "local_server/thread_name.hpp"
 #include "platform/log.hpp"
 
 namespace tovren::local_server {
@@ -15,8 +14,7 @@ namespace {
 constexpr std::string_view thread_name = "tovren-local-server";
 
 void run_local_server_thread(desktop::AppHandlePtr app, LocalServerState state) {
-  // Linux keeps 15 bytes of a thread's name; the rest of ours is cut off.
-  pthread_setname_np(pthread_self(), std::string(thread_name.substr(0, 15)).c_str());
+  name_current_thread(thread_name);
   std::unique_ptr<LocalServerRuntime> runtime;
   try {
     runtime = std::make_unique<LocalServerRuntime>(std::move(app), std::move(state));

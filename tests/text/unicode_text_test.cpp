@@ -1,8 +1,8 @@
-#include "engines/unicode_text.hpp"
+#include "text/unicode_text.hpp"
 
 #include <gtest/gtest.h>
 
-namespace tovren::engines {
+namespace tovren::text {
 namespace {
 
 constexpr std::string_view replacement = "\xEF\xBF\xBD";
@@ -66,10 +66,40 @@ TEST(Trim, RemovesUnicodeWhitespaceAtBothEnds) {
   EXPECT_EQ(non_blank(std::nullopt), std::nullopt);
 }
 
+TEST(Trim, KeepsCharactersThatAreNotWhiteSpace) {
+  // U+200B (zero width space) is not white space.
+  EXPECT_EQ(trim_unicode_whitespace("\xE2\x80\x8Bx"), "\xE2\x80\x8Bx");
+  EXPECT_EQ(trim_unicode_whitespace("\xE2\x80\x83 x \xE2\x80\xA8"), "x");
+}
+
+TEST(Lines, EndAtLineFeed) {
+  using Lines = std::vector<std::string_view>;
+  const std::vector<std::pair<std::string, Lines>> cases = {
+      {"", {}},
+      {"one", {"one"}},
+      {"one\ntwo\n", {"one", "two"}},
+      {"one\r\ntwo", {"one", "two"}},
+      {"\n\n", {"", ""}},
+      {"bare\rcr\n", {"bare\rcr"}},
+  };
+  for (const auto& [text, lines] : cases) EXPECT_EQ(split_lines(text), lines) << text;
+}
+
+TEST(Words, SplitAtWhiteSpaceRuns) {
+  using Words = std::vector<std::string_view>;
+  const std::vector<std::pair<std::string, Words>> cases = {
+      {"Change 12 on 2024/01/02", {"Change", "12", "on", "2024/01/02"}},
+      {"  a \t\xC2\xA0 b  ", {"a", "b"}},
+      {" \t ", {}},
+  };
+  for (const auto& [text, words] : cases) EXPECT_EQ(split_unicode_whitespace(text), words) << text;
+  EXPECT_EQ(remove_all_occurrences("UE_5.3_UE_x", "UE_"), "5.3_x");
+}
+
 TEST(ByteOrderMarks, EveryLeadingMarkIsSkipped) {
   EXPECT_EQ(skip_byte_order_marks("\xEF\xBB\xBF\xEF\xBB\xBF{}"), "{}");
   EXPECT_EQ(skip_byte_order_marks("{}\xEF\xBB\xBF"), "{}\xEF\xBB\xBF");
 }
 
 }  // namespace
-}  // namespace tovren::engines
+}  // namespace tovren::text

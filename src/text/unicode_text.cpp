@@ -1,9 +1,9 @@
-#include "engines/unicode_text.hpp"
+#include "text/unicode_text.hpp"
 
 #include <locale.h>
 #include <wctype.h>
 
-namespace tovren::engines {
+namespace tovren::text {
 namespace {
 
 struct Decoded {
@@ -161,6 +161,50 @@ std::string_view trim_unicode_whitespace(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
+std::vector<std::string_view> split_unicode_whitespace(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t word_start = std::string_view::npos;
+  for (std::size_t at = 0; at < text.size();) {
+    const Decoded d = decode_at(text, at);
+    const bool blank = d.valid && is_unicode_whitespace(d.code_point);
+    if (blank && word_start != std::string_view::npos) {
+      words.push_back(text.substr(word_start, at - word_start));
+      word_start = std::string_view::npos;
+    } else if (!blank && word_start == std::string_view::npos) {
+      word_start = at;
+    }
+    at += d.length;
+  }
+  if (word_start != std::string_view::npos) words.push_back(text.substr(word_start));
+  return words;
+}
+
+std::vector<std::string_view> split_lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    const bool has_feed = end != std::string_view::npos;
+    if (!has_feed) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (has_feed && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    start = has_feed ? end + 1 : end;
+  }
+  return lines;
+}
+
+std::string remove_all_occurrences(std::string_view text, std::string_view needle) {
+  std::string result;
+  std::size_t pos = 0;
+  for (std::size_t found = text.find(needle); found != std::string_view::npos; found = text.find(needle, pos)) {
+    result.append(text.substr(pos, found - pos));
+    pos = found + needle.size();
+  }
+  result.append(text.substr(pos));
+  return result;
+}
+
 std::optional<std::string> non_blank(std::optional<std::string> text) {
   if (!text || trim_unicode_whitespace(*text).empty()) return std::nullopt;
   return text;
@@ -181,4 +225,4 @@ std::string_view skip_byte_order_marks(std::string_view text) {
   return text;
 }
 
-}  // namespace tovren::engines
+}  // namespace tovren::text

@@ -4,7 +4,7 @@
 
 #include "json/writer.hpp"
 #include "local_server/event_emission.hpp"
-#include "local_server/text_rules.hpp"
+#include "text/unicode_text.hpp"
 
 namespace tovren::local_server {
 namespace {
@@ -101,7 +101,7 @@ asio::awaitable<RouteReply> forward_feedback_to_api(InGameFeedbackPayload feedba
   if (!*outcome) co_return RouteReply{"502 Bad Gateway", error_body("Failed to reach backend: " + outcome->error())};
 
   const platform::http::PostReply& reply = **outcome;
-  co_return RouteReply{relayed_status(reply.status), reply.body ? utf8_lossy(*reply.body) : std::string("{}")};
+  co_return RouteReply{relayed_status(reply.status), reply.body ? text::lossy_utf8(*reply.body) : std::string("{}")};
 }
 
 }  // namespace tovren::local_server

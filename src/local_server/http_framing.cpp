@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "local_server/text_rules.hpp"
+#include "text/unicode_text.hpp"
 
 namespace tovren::local_server {
 namespace {
@@ -26,10 +26,6 @@ bool is_port(std::string_view text) {
   return std::stoul(std::string(text)) <= 65535;
 }
 
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view lower) {
-  return a.size() == lower.size() && starts_with_name(a, lower);
-}
-
 }  // namespace
 
 std::optional<std::size_t> find_head_end(std::string_view buffer, std::size_t from) {
@@ -39,7 +35,7 @@ std::optional<std::size_t> find_head_end(std::string_view buffer, std::size_t fr
 }
 
 std::optional<std::uint64_t> parse_content_length(std::string_view value) {
-  std::string_view digits = trim_white_space(value);
+  std::string_view digits = text::trim_unicode_whitespace(value);
   if (digits.starts_with('+')) digits.remove_prefix(1);
   if (digits.empty()) return std::nullopt;
   std::uint64_t number = 0;
@@ -53,35 +49,26 @@ std::optional<std::uint64_t> parse_content_length(std::string_view value) {
 }
 
 std::optional<RequestHead> parse_request_head(std::string_view head_bytes) {
-  const std::string text = utf8_lossy(head_bytes);
-  const std::string_view all(text);
+  const std::string decoded = text::lossy_utf8(head_bytes);
+  const std::vector<std::string_view> lines = text::split_lines(decoded);
+  const std::vector<std::string_view> request_line =
+      text::split_unicode_whitespace(lines.empty() ? std::string_view() : lines.front());
+  if (request_line.size() < 2) return std::nullopt;
 
   RequestHead head;
-  std::size_t line_start = 0;
-  bool first_line = true;
-  while (first_line || line_start < all.size()) {
-    std::size_t line_end = all.find('\n', line_start);
-    std::string_view line = all.substr(line_start, line_end == std::string_view::npos ? all.npos : line_end - line_start);
-    if (line_end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
-    line_start = line_end == std::string_view::npos ? all.size() : line_end + 1;
-
-    if (first_line) {
-      first_line = false;
-      auto pieces = split_white_space(line, 2);
-      if (pieces.size() < 2) return std::nullopt;
-      head.method = std::string(pieces[0]);
-      head.target = std::string(pieces[1]);
-      continue;
-    }
+  head.method = std::string(request_line[0]);
+  head.target = std::string(request_line[1]);
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
     const std::size_t colon = line.find(':');
     if (starts_with_name(line, "content-length:")) {
       std::string_view value = line.substr(colon + 1);
       value = value.substr(0, value.find(':'));
       head.content_length = parse_content_length(value).value_or(0);
     } else if (starts_with_name(line, "origin:")) {
-      head.origin = std::string(trim_white_space(line.substr(colon + 1)));
+      head.origin = std::string(text::trim_unicode_whitespace(line.substr(colon + 1)));
     } else if (starts_with_name(line, "host:")) {
-      head.host = std::string(trim_white_space(line.substr(colon + 1)));
+      head.host = std::string(text::trim_unicode_whitespace(line.substr(colon + 1)));
     }
   }
   return head;
@@ -107,7 +94,7 @@ bool is_allowed_host(std::string_view host) {
     rest = host.substr(colon);
   }
   if (!rest.empty() && !(rest.starts_with(':') && is_port(rest.substr(1)))) return false;
-  return name == "127.0.0.1" || name == "[::1]" || equals_ignoring_ascii_case(name, "localhost");
+  return name == "127.0.0.1" || name == "[::1]" || text::equals_ignoring_ascii_case(name, "localhost");
 }
 
 Screening screen_request(const RequestHead& head) {

@@ -80,11 +80,13 @@ class ProductionServices : public CommandServices {
   }
   asio::awaitable<Outcome> download_package(desktop::AppHandlePtr app, TaskRuntime& runtime,
                                             DownloadArgs args) override {
-    co_return as_json(co_await packages::download_package(
-        std::move(app), runtime,
-        {std::move(args.app_id), std::move(args.channel), std::move(args.url), std::move(args.version),
-         args.build_number, std::move(args.install_dir), std::move(args.executable_rel_path),
-         std::move(args.sha256)}));
+    // A named request: g++ 12 destroys a braced temporary argument of a coroutine call inside
+    // co_await twice (a double free as soon as a string outgrows its inline buffer).
+    packages::DownloadRequest request{std::move(args.app_id),     std::move(args.channel),
+                                      std::move(args.url),        std::move(args.version),
+                                      args.build_number,          std::move(args.install_dir),
+                                      std::move(args.executable_rel_path), std::move(args.sha256)};
+    co_return as_json(co_await packages::download_package(std::move(app), runtime, std::move(request)));
   }
   asio::awaitable<std::expected<void, std::string>> apply_launcher_update(desktop::AppHandlePtr app,
                                                                           TaskRuntime& runtime,

@@ -1,0 +1,142 @@
+// The player's main road through the real launcher: sign in against the stand-in web API,
+// install a title from a zip it serves (with its checksum) while the progress shows, then
+// "PLAY GAME" starts the game, which reports its session to the loopback game server, and the
+// next heartbeat carries "Playing Vantrel (1/8)". When the game exits the activity clears.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
+import { readFile, stat } from 'node:fs/promises';
+import { join } from 'node:path';
+import { existsSync } from 'node:fs';
+import type { DesktopSession } from './support/desktop_session.ts';
+import type { RunningLauncher } from './support/launcher.ts';
+import { waitUntil } from './support/page_session.ts';
+import { buildZip } from './support/zip.ts';
+import { startWebApi, type WebApi } from '../webapi/server.ts';
+
+// A ten-line game: it tells the launcher's game server about its match, notes what it was
+// started with, and ends a few seconds later.
+const GAME_SCRIPT = `#!/usr/bin/env node
+const fs = require('node:fs');
+const port = process.env.TOVREN_LAUNCHER_PORT;
+fs.writeFileSync(__dirname + '/started.json', JSON.stringify({ argv: process.argv.slice(2), port, cwd: process.cwd() }));
+fetch('http://127.0.0.1:' + port + '/api/session', {
+  method: 'POST',
+  headers: { 'Content-Type': 'application/json' },
+  body: JSON.stringify({ appId: 'vantrel', sessionId: 'e2e-match', maxPlayers: 8, status: 'in_lobby' }),
+}).then((reply) => fs.writeFileSync(__dirname + '/session-reply.txt', String(reply.status)), (error) => fs.writeFileSync(__dirname + '/session-reply.txt', String(error)));
+setTimeout(() => process.exit(0), 4000);
+`;
+
+// The desktop harness (Xvfb, private bus, CDP) comes with the desktop shell; without it in the
+// tree this file has nothing to drive and says so.
+const HARNESS = new URL('./support/launcher.ts', import.meta.url);
+const skip = existsSync(HARNESS) ? false : 'the desktop harness (tests/e2e/support/launcher.ts) is not in this tree';
+
+describe('installing and playing a title in the real launcher', { timeout: 180000, skip }, () => {
+  let session: DesktopSession;
+  let api: WebApi;
+  let launcher: RunningLauncher;
+  let zip: Buffer;
+
+  before(async () => {
+    const { startDesktopSession } = await import('./support/desktop_session.ts');
+    const { startLauncher } = await import('./support/launcher.ts');
+    session = await startDesktopSession({ tray: true, notifications: true });
+    api = await startWebApi();
+    zip = buildZip([
+      { name: 'Vantrel/Vantrel', content: GAME_SCRIPT, mode: 0o755 },
+      { name: 'Vantrel/data.pak', content: Buffer.alloc(256 * 1024, 7) },
+    ]);
+    const url = api.addFile('/files/Vantrel_v0.0.62.zip', zip, 'application/zip');
+    api.state.apps.push({
+      id: 'vantrel',
+      name: 'Vantrel',
+      tagline: 'Three-on-three ball in low gravity.',
+      description: 'A test title.',
+      iconUrl: '',
+      bannerUrl: '',
+      defaultAccess: 'public',
+      userAccessLevel: 'playtester',
+      tags: ['Sports'],
+      packagedConfig: {
+        enabled: true,
+        executableRelativePath: 'Vantrel/Vantrel',
+        defaultArgs: ['--windowed'],
+        channels: {
+          playtest: {
+            version: '0.0.62',
+            buildNumber: 62,
+            downloadUrl: url,
+            sizeBytes: zip.length,
+            releaseNotes: 'First playtest.',
+            updatedAt: '2026-09-17T23:46:33Z',
+            sha256: createHash('sha256').update(zip).digest('hex'),
+          },
+        },
+      },
+    });
+    // Held back a little, so the progress card is on screen while the download runs.
+    api.script('GET', '/files/Vantrel_v0.0.62.zip', { status: 200, body: zip, headers: { 'Content-Type': 'application/zip' }, delayMs: 1500 });
+    // The web API client reads its address from local storage at every call: the sign-in below
+    // and everything after it reach the stand-in.
+    launcher = await startLauncher(session);
+    await launcher.page.evaluate((base) => localStorage.setItem('tovren_launcher_api_url', base), api.baseUrl);
+  });
+
+  after(async () => {
+    await launcher?.stop();
+    await api?.stop();
+    await session?.close();
+  });
+
+  test('sign in, install with progress, play, and the heartbeat names the match', async () => {
+    const { page } = launcher;
+    const dialog = page.getByRole('dialog', { name: 'Studio Authentication' });
+    await dialog.getByLabel('Email Address').fill('player@tovren.test');
+    await dialog.getByLabel('Password', { exact: true }).fill('player-password');
+    await dialog.locator('button[type=submit]').click();
+    await page.getByTestId('account-name').getByText('Pat Player').waitFor();
+
+    await page.locator('button[data-app-id="vantrel"]').click();
+    await page.getByTestId('title-page').and(page.locator('[data-app-id="vantrel"]')).waitFor();
+
+    // Every progress text the view shows, from the first frame on.
+    await page.evaluate(() => {
+      const seen: string[] = [];
+      (window as unknown as { __progress: string[] }).__progress = seen;
+      new MutationObserver(() => {
+        const card = document.querySelector('[data-testid=download-progress]');
+        if (card?.textContent && seen.at(-1) !== card.textContent) seen.push(card.textContent);
+      }).observe(document.body, { subtree: true, childList: true, characterData: true });
+    });
+    await page.getByRole('button', { name: /^Install \(\d+\.\d KB\)$/ }).click();
+    await page.getByTestId('download-progress').waitFor();
+    await page.getByRole('button', { name: 'PLAY GAME' }).waitFor({ timeout: 60000 });
+    const progress = await page.evaluate(() => (window as unknown as { __progress: string[] }).__progress);
+    assert.ok(progress.some((text) => text.startsWith('Downloading...')), progress.join(' | '));
+    assert.equal(await page.getByTestId('launch-error').count(), 0);
+
+    const gamesDir = join(session.env.XDG_DATA_HOME!, 'TovrenGames', 'Games');
+    const installed = JSON.parse(await readFile(join(gamesDir, 'vantrel', 'installed.json'), 'utf8'));
+    assert.equal(installed.buildNumber, 62);
+    assert.ok(((await stat(join(gamesDir, 'vantrel', 'Vantrel', 'Vantrel'))).mode & 0o111) !== 0, 'the game keeps its execute bit');
+    const states = JSON.parse(await readFile(join(session.env.XDG_CONFIG_HOME!, 'TovrenGames', 'apps_state.json'), 'utf8'));
+    assert.equal(states.vantrel?.installedBuildNumber, 62);
+    const download = api.log.find((entry) => entry.pathname === '/files/Vantrel_v0.0.62.zip');
+    assert.equal(download?.authorization, null, 'the package download carries no bearer token');
+
+    await page.getByRole('button', { name: 'PLAY GAME' }).click();
+    const activityText = () => {
+      const presence = api.state.presence.get('user_player');
+      return (presence?.activity as { text?: string } | null)?.text ?? null;
+    };
+    await waitUntil('the match in the heartbeat', () => activityText() === 'Playing Vantrel (1/8)', 20000);
+    const started = JSON.parse(await readFile(join(gamesDir, 'vantrel', 'Vantrel', 'started.json'), 'utf8'));
+    assert.equal(started.port, '27088');
+    assert.ok(started.argv.includes('--windowed'), started.argv.join(' '));
+    assert.equal(await readFile(join(gamesDir, 'vantrel', 'Vantrel', 'session-reply.txt'), 'utf8'), '200');
+
+    await waitUntil('the activity to clear after the game exits', () => api.state.presence.get('user_player')?.activity === null, 20000);
+  });
+});

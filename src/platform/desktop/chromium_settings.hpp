@@ -1,0 +1,25 @@
+#pragma once
+// The environment the web engine starts with: Chromium flags, the sandbox rule and the
+// DevTools endpoint that tests ask for.
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace tovren::desktop {
+
+struct EngineEnvironment {
+  std::string chromium_flags;                  // QTWEBENGINE_CHROMIUM_FLAGS
+  bool disable_sandbox = false;                // QTWEBENGINE_DISABLE_SANDBOX
+  std::optional<std::string> remote_debugging;  // QTWEBENGINE_REMOTE_DEBUGGING, loopback only
+};
+
+// `existing_flags` are those already in the environment, kept after ours. The sandbox is off
+// exactly when the effective user is root (Chromium refuses to run as root with it).
+// `devtools_port` is TOVREN_DEVTOOLS_PORT: a port from 1 to 65535, or an error.
+std::expected<EngineEnvironment, std::string> engine_environment(uid_t effective_user, std::string_view existing_flags,
+                                                                 const char* devtools_port);
+
+}  // namespace tovren::desktop

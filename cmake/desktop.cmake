@@ -30,6 +30,8 @@ target_link_libraries(tovren_context PUBLIC tovren_core)
 file(GLOB_RECURSE TOVREN_QT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*_qt.cpp ${CMAKE_SOURCE_DIR}/src/*_qt.hpp)
 add_library(tovren_desktop STATIC ${TOVREN_QT_SOURCES})
 set_target_properties(tovren_desktop PROPERTIES AUTOMOC ON)
+# `emit` is a name of ours (the event emitter), so Qt keeps to its Q_SIGNALS, Q_SLOTS and Q_EMIT.
+target_compile_definitions(tovren_desktop PUBLIC QT_NO_KEYWORDS)
 target_link_libraries(tovren_desktop PUBLIC tovren_core tovren_context
   Qt6::Core Qt6::Gui Qt6::Widgets Qt6::DBus Qt6::WebEngineCore Qt6::WebEngineWidgets)
 

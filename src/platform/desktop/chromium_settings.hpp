@@ -23,3 +23,13 @@ std::expected<EngineEnvironment, std::string> engine_environment(uid_t effective
                                                                  const char* devtools_port);
 
 }  // namespace tovren::desktop
+
+#include <filesystem>
+
+namespace tovren::desktop {
+
+// Where the web view keeps the page's storage: $XDG_DATA_HOME/TovrenGames/webview, else
+// $HOME/.local/share/TovrenGames/webview; none when neither is set to an absolute path.
+std::optional<std::filesystem::path> webview_storage_folder(const char* xdg_data_home, const char* home);
+
+}  // namespace tovren::desktop

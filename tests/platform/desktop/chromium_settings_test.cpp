@@ -48,3 +48,29 @@ TEST(EngineEnvironment, KeepsFlagsAlreadyGivenAfterOurs) {
 
 }  // namespace
 }  // namespace tovren::desktop
+
+namespace tovren::desktop {
+namespace {
+
+TEST(WebviewStorageFolder, FollowsTheDataHome) {
+  struct Case {
+    const char* data_home;
+    const char* home;
+    std::optional<std::filesystem::path> expected;
+  };
+  const Case cases[] = {
+      {"/d", "/h", "/d/TovrenGames/webview"},
+      {nullptr, "/h", "/h/.local/share/TovrenGames/webview"},
+      {"", "/h", "/h/.local/share/TovrenGames/webview"},
+      {"relative", "/h", "/h/.local/share/TovrenGames/webview"},
+      {nullptr, nullptr, std::nullopt},
+      {nullptr, "relative", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(webview_storage_folder(c.data_home, c.home), c.expected)
+        << (c.data_home ? c.data_home : "(unset)") << " " << (c.home ? c.home : "(unset)");
+  }
+}
+
+}  // namespace
+}  // namespace tovren::desktop

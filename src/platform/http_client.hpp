@@ -2,8 +2,10 @@
 // The HTTP client over libcurl: a streamed GET (status, content length, then the body chunk by
 // chunk) and a POST with one header and a JSON body. Certificates are verified, bodies are not
 // decompressed behind the caller's back, and only absolute http:// or https:// addresses are
-// accepted (checked before libcurl sees them). Error texts are the client's description of the
-// failure, which callers embed in their own messages.
+// accepted (checked before anything is sent). Error texts are the client's description of the
+// failure, one line that names the address ("request to <url> failed: <cause>", "reading the
+// response from <url> failed: <cause>", "invalid URL …"), which callers embed in their own
+// messages. Each call builds its own client; nothing is shared or pooled between calls.
 
 #include <cstdint>
 #include <expected>
@@ -21,20 +23,26 @@ class StreamedResponse {
   virtual int status() const = 0;
   // The Content-Length of the response, when it gave one.
   virtual std::optional<std::uint64_t> content_length() const = 0;
-  // The next piece of the body; none at its end; an error text when the transfer breaks.
+  // The next piece of the body; none at its end; an error text when the transfer breaks (the
+  // connection fails, or it closes before the announced Content-Length was reached). The
+  // transfer is paused while a piece is unread, so the body is never held whole.
   virtual std::expected<std::optional<std::string>, std::string> next_chunk() = 0;
 };
 
-// Sends a GET and returns once the response head is in (no time limit, redirects followed).
+// Sends a GET and returns once the head of the final response is in (no time limit; up to 30
+// redirects followed, to http or https only).
 std::expected<std::unique_ptr<StreamedResponse>, std::string> get(std::string_view url);
 
 struct PostReply {
   int status = 0;
   // The whole reply body, or the error that cut it off.
-  std::expected<std::string, std::string> body;
+  std::expected<std::string, std::string> body{};
 };
 
-// Sends a POST with `header_name: header_value`, Content-Type application/json and the body.
+// Sends a POST with `header_name: header_value`, Content-Type application/json and the body;
+// redirects are not followed. A header name that is not a token, or a value holding CR, LF,
+// NUL or another control character, is refused before sending (the error never shows the
+// value). An error means no reply head arrived; a body cut short after the head is `body`'s.
 std::expected<PostReply, std::string> post_json(std::string_view url, std::string_view header_name,
                                                 std::string_view header_value, std::string_view json_body);
 

@@ -24,13 +24,13 @@ enum class Stdio { null, pipe, inherit };
 
 struct ProcessSpec {
   // A path (relative paths are made absolute before the child changes folder) or a bare name,
-  // which is searched for on PATH.
-  std::string program;
-  std::vector<std::string> args;
-  std::optional<std::filesystem::path> working_dir;
+  // which is searched for on the launcher's PATH (see find_program).
+  std::string program{};
+  std::vector<std::string> args{};
+  std::optional<std::filesystem::path> working_dir{};
   // Set for the child in this order, replacing a variable of the same name; the launcher's own
   // environment is inherited otherwise and never changed.
-  std::vector<std::pair<std::string, std::string>> env;
+  std::vector<std::pair<std::string, std::string>> env{};
   Stdio stdin_mode = Stdio::null;
   Stdio stdout_mode = Stdio::null;
   Stdio stderr_mode = Stdio::null;
@@ -64,18 +64,22 @@ class Child {
   int take_stdout();
   int take_stderr();
 
-  // Waits without a time limit until the child ends and reaps it.
+  // Closes the child's standard input first, then waits without a time limit until the child
+  // ends and reaps it. A second call gives the same exit code again.
   std::expected<ExitCode, std::string> wait();
 
  private:
   friend std::expected<Child, std::string> spawn(const ProcessSpec& spec);
   void close_pipes();
+  // Leaves an un-waited child to a detached reaper thread and forgets it.
+  void release();
 
   pid_t m_pid = -1;
   int m_stdin = -1;
   int m_stdout = -1;
   int m_stderr = -1;
   bool m_reaped = true;
+  ExitCode m_exit_code = 0;
 };
 
 std::expected<Child, std::string> spawn(const ProcessSpec& spec);
@@ -89,8 +93,8 @@ bool is_executable_file(const std::filesystem::path& path);
 
 struct CapturedRun {
   ExitCode exit_code = 0;
-  std::string stdout_text;
-  std::string stderr_text;
+  std::string stdout_text{};
+  std::string stderr_text{};
 };
 
 // Runs `spec` to its end with standard output and error piped and drained together (so a
@@ -100,7 +104,8 @@ std::expected<CapturedRun, std::string> run_captured(ProcessSpec spec,
                                                      std::optional<std::string_view> stdin_data = std::nullopt);
 
 // Reads lines from a file descriptor through an 8 KiB buffer. A line ends at LF; the LF and a
-// CR before it are removed. The last line is returned even without a final LF.
+// CR before it are removed. The last line is returned even without a final LF. The descriptor
+// stays the caller's to close. Lines are bytes as read; no text decoding is applied.
 class LineReader {
  public:
   explicit LineReader(int fd);
@@ -115,7 +120,8 @@ class LineReader {
 };
 
 // Waits at most `limit` for any process (not only our children) to end, through a pidfd.
-// False when the process cannot be opened (it has already ended, or the id is not valid).
+// True once the process was opened and waited for, whether it ended or the time ran out; false
+// when it cannot be opened (it has already ended, or the id is not valid).
 bool wait_for_process_exit(std::uint32_t pid, std::chrono::milliseconds limit);
 
 // The path of the running executable (the target of /proc/self/exe).

@@ -1,0 +1,94 @@
+// The eight commands that run to completion inside the dispatcher, on the main thread: four
+// process starts, one small file read and the three setters of the local game server's state.
+#include "lib/argument_decoder.hpp"
+#include "lib/command_handlers.hpp"
+#include "lib/command_layer.hpp"
+#include "lib/reply.hpp"
+
+namespace tovren::lib::inline_commands {
+
+void launch_game(CommandLayer& layer, Invocation& call) {
+  auto args = decode_arguments(call.name, call.body, arg::Text{"executablePath"}, arg::Text{"workingDir"},
+                               arg::TextList{"extraArgs"}, arg::OptionalText{"appId"}, arg::OptionalText{"userId"},
+                               arg::OptionalText{"displayName"}, arg::OptionalText{"email"},
+                               arg::OptionalText{"sessionId"});
+  if (!args) return call.responder.reject_with_text(args.error());
+  auto& [executable, working_dir, extra, app_id, user_id, display_name, email, session_id] = *args;
+  reply_process_id(call.responder,
+                   layer.services().launch_game(
+                       call.app, GameLaunchArgs{std::move(executable), std::move(working_dir), std::move(extra),
+                                                std::move(app_id), std::move(user_id), std::move(display_name),
+                                                std::move(email), std::move(session_id)}));
+}
+
+void launch_godot(CommandLayer& layer, Invocation& call) {
+  auto args = decode_arguments(call.name, call.body, arg::Text{"godotExe"}, arg::Text{"projectDir"},
+                               arg::TextList{"extraArgs"}, arg::OptionalText{"appId"}, arg::OptionalText{"userId"},
+                               arg::OptionalText{"displayName"});
+  if (!args) return call.responder.reject_with_text(args.error());
+  auto& [godot_exe, project_dir, extra, app_id, user_id, display_name] = *args;
+  reply_process_id(call.responder, layer.services().launch_godot(
+                                       call.app, GodotLaunchArgs{std::move(godot_exe), std::move(project_dir),
+                                                                 std::move(extra), std::move(app_id),
+                                                                 std::move(user_id), std::move(display_name)}));
+}
+
+void launch_unreal(CommandLayer& layer, Invocation& call) {
+  auto args = decode_arguments(call.name, call.body, arg::Text{"editorPath"}, arg::Text{"uprojectPath"},
+                               arg::TextList{"extraArgs"}, arg::OptionalText{"appId"});
+  if (!args) return call.responder.reject_with_text(args.error());
+  auto& [editor_path, uproject_path, extra, app_id] = *args;
+  reply_process_id(call.responder,
+                   layer.services().launch_unreal(call.app, UnrealLaunchArgs{std::move(editor_path),
+                                                                             std::move(uproject_path),
+                                                                             std::move(extra), std::move(app_id)}));
+}
+
+void launch_custom(CommandLayer& layer, Invocation& call) {
+  auto args = decode_arguments(call.name, call.body, arg::Text{"workingDir"}, arg::Text{"launchCommand"},
+                               arg::TextList{"extraArgs"}, arg::OptionalText{"appId"}, arg::OptionalText{"userId"},
+                               arg::OptionalText{"displayName"});
+  if (!args) return call.responder.reject_with_text(args.error());
+  auto& [working_dir, launch_command, extra, app_id, user_id, display_name] = *args;
+  reply_process_id(call.responder, layer.services().launch_custom(
+                                       call.app, CustomLaunchArgs{std::move(working_dir), std::move(launch_command),
+                                                                  std::move(extra), std::move(app_id),
+                                                                  std::move(user_id), std::move(display_name)}));
+}
+
+void get_installed_game(CommandLayer& layer, Invocation& call) {
+  auto args = decode_arguments(call.name, call.body, arg::Text{"installDir"});
+  if (!args) return call.responder.reject_with_text(args.error());
+  reply_value(call.responder, layer.services().get_installed_game(std::get<0>(*args)));
+}
+
+void set_local_server_user_profile(CommandLayer& layer, Invocation& call) {
+  auto args = decode_arguments(call.name, call.body, arg::OptionalText{"userId"}, arg::OptionalText{"displayName"},
+                               arg::OptionalText{"email"});
+  if (!args) return call.responder.reject_with_text(args.error());
+  auto& [user_id, display_name, email] = *args;
+  // The whole profile is replaced: nothing of the previous one survives.
+  layer.state().user_profile.replace(
+      local_server::LocalUserProfile{std::move(user_id), std::move(display_name), std::move(email)});
+  call.responder.resolve("null");
+}
+
+void set_local_server_auth(CommandLayer& layer, Invocation& call) {
+  auto args = decode_arguments(call.name, call.body, arg::OptionalText{"token"}, arg::OptionalText{"apiUrl"});
+  if (!args) return call.responder.reject_with_text(args.error());
+  auto& [token, api_url] = *args;
+  // Two separate lock holds: a game request in between sees the new token with the old base.
+  layer.state().auth_token.replace(std::move(token));
+  if (api_url) layer.state().api_url.replace(std::move(api_url));
+  call.responder.resolve("null");
+}
+
+void set_pending_join_session(CommandLayer& layer, Invocation& call) {
+  auto args = decode_arguments(call.name, call.body, arg::Text{"sessionId"}, arg::OptionalText{"appId"});
+  if (!args) return call.responder.reject_with_text(args.error());
+  auto& [session_id, app_id] = *args;
+  layer.state().pending_join.replace(local_server::PendingJoinSession{std::move(app_id), std::move(session_id)});
+  call.responder.resolve("null");
+}
+
+}  // namespace tovren::lib::inline_commands

@@ -1,0 +1,129 @@
+// The real bodies behind the commands.
+#include "lib/command_services.hpp"
+#include "p4/p4_command.hpp"
+#include "p4/p4_queries.hpp"
+#include "p4/p4_sync.hpp"
+#include "settings/store.hpp"
+
+namespace tovren::lib {
+namespace {
+
+template <typename Record>
+json::Value to_json_array(const std::vector<Record>& records) {
+  json::Array out;
+  out.reserve(records.size());
+  for (const Record& record : records) out.push_back(to_json(record));
+  return out;
+}
+
+template <typename T>
+Outcome as_json(std::expected<T, std::string> result) {
+  if (!result) return std::unexpected(std::move(result.error()));
+  if constexpr (std::is_same_v<T, std::string>) {
+    return json::Value(std::move(*result));
+  } else if constexpr (requires { result->begin(); }) {
+    return to_json_array(*result);
+  } else {
+    return to_json(*result);
+  }
+}
+
+// Commands whose bodies are not part of this build answer with this text.
+const std::string not_available = "This command is not available in this build yet.";
+
+class ProductionServices : public CommandServices {
+ public:
+  LaunchOutcome launch_game(const desktop::AppHandlePtr&, GameLaunchArgs) override {
+    return std::unexpected(not_available);
+  }
+  LaunchOutcome launch_godot(const desktop::AppHandlePtr&, GodotLaunchArgs) override {
+    return std::unexpected(not_available);
+  }
+  LaunchOutcome launch_unreal(const desktop::AppHandlePtr&, UnrealLaunchArgs) override {
+    return std::unexpected(not_available);
+  }
+  LaunchOutcome launch_custom(const desktop::AppHandlePtr&, CustomLaunchArgs) override {
+    return std::unexpected(not_available);
+  }
+  json::Value get_installed_game(const std::string& install_dir) override {
+    auto record = settings::read_installed_info(install_dir);
+    return record ? settings::to_json(*record) : json::Value();
+  }
+
+  json::Value load_settings() override { return settings::to_json(settings::load_settings()); }
+  std::expected<void, std::string> save_settings(const settings::LauncherSettings& record) override {
+    return settings::save_settings(record);
+  }
+  json::Value load_app_states() override { return settings::to_json(settings::load_app_states()); }
+  std::expected<void, std::string> save_app_state(const std::string& app_id,
+                                                  const settings::AppLocalState& record) override {
+    return settings::save_app_state(app_id, record);
+  }
+  asio::awaitable<Outcome> download_package(desktop::AppHandlePtr, TaskRuntime&, DownloadArgs) override {
+    co_return std::unexpected(not_available);
+  }
+  asio::awaitable<std::expected<void, std::string>> apply_launcher_update(desktop::AppHandlePtr, TaskRuntime&,
+                                                                          std::string) override {
+    co_return std::unexpected(not_available);
+  }
+  std::expected<void, std::string> send_desktop_notification(const desktop::AppHandlePtr&, std::string,
+                                                             std::string) override {
+    return std::unexpected(not_available);
+  }
+
+  std::pair<bool, std::string> p4_check_installed() override { return p4::check_p4_installed(); }
+  Outcome p4_test_connection(std::string port, std::string user) override {
+    return as_json(p4::check_p4_connection(port, user));
+  }
+  Outcome p4_login(std::string port, std::string user, std::string password) override {
+    return as_json(p4::run_p4_login(port, user, password));
+  }
+  Outcome p4_list_workspaces(std::string port, std::string user) override {
+    return as_json(p4::list_p4_workspaces(port, user));
+  }
+  Outcome p4_get_changelists(std::string port, std::string user, std::string client, std::string depot_path,
+                             std::uint64_t limit) override {
+    return as_json(p4::get_p4_changelists(port, user, client, depot_path, limit));
+  }
+  std::expected<void, std::string> p4_sync_project(desktop::AppHandlePtr app, std::string app_id, std::string port,
+                                                   std::string user, std::string client,
+                                                   std::optional<std::string> sync_path) override {
+    return p4::run_p4_sync(*app, std::move(app_id), std::move(port), std::move(user), std::move(client),
+                           std::move(sync_path));
+  }
+  json::Value detect_unreal_engines() override { return json::Array{}; }
+  json::Value detect_godot_engines(std::optional<std::string>) override { return json::Array{}; }
+  json::Value scan_workspace_projects(std::string, std::string) override { return json::Array{}; }
+  Outcome get_uproject_engine(std::string) override { return std::unexpected(not_available); }
+  json::Value kvsc_check_status(std::optional<std::string>, std::optional<std::string>) override {
+    return json::object({{"isCliInstalled", false},
+                         {"cliPath", nullptr},
+                         {"cliVersion", nullptr},
+                         {"isGuiInstalled", false},
+                         {"guiPath", nullptr}});
+  }
+  Outcome kvsc_get_info(std::string, std::optional<std::string>) override { return std::unexpected(not_available); }
+  Outcome kvsc_sync(std::string, std::optional<std::int64_t>, std::optional<std::string>) override {
+    return std::unexpected(not_available);
+  }
+  Outcome kvsc_get_changes(std::string, std::uint64_t, std::optional<std::string>) override {
+    return std::unexpected(not_available);
+  }
+  std::expected<void, std::string> kvsc_launch_godot(std::string, std::optional<std::string>) override {
+    return std::unexpected(not_available);
+  }
+  std::expected<void, std::string> kvsc_launch_gui(std::optional<std::string>, std::optional<std::string>) override {
+    return std::unexpected(not_available);
+  }
+  Outcome get_secret(std::string) override { return std::unexpected(not_available); }
+  std::expected<void, std::string> set_secret(std::string, std::string) override {
+    return std::unexpected(not_available);
+  }
+  std::expected<void, std::string> delete_secret(std::string) override { return std::unexpected(not_available); }
+};
+
+}  // namespace
+
+std::shared_ptr<CommandServices> production_services() { return std::make_shared<ProductionServices>(); }
+
+}  // namespace tovren::lib

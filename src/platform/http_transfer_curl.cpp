@@ -1,0 +1,212 @@
+#include "platform/http_transfer_curl.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <mutex>
+
+#include "platform/process.hpp"
+
+namespace tovren::platform::http::detail {
+namespace {
+
+constexpr long max_redirects = 30;
+
+void init_curl_once() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string lower(std::string_view text) {
+  std::string result(text);
+  std::ranges::transform(result, result.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return result;
+}
+
+std::string_view trim(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// "name: value" split at the first colon, the name lower-cased; none for a line without one.
+std::optional<std::pair<std::string, std::string_view>> split_header(std::string_view line) {
+  const auto colon = line.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  return std::pair{lower(trim(line.substr(0, colon))), trim(line.substr(colon + 1))};
+}
+
+}  // namespace
+
+CurlTransfer::CurlTransfer(Request request) : m_request(std::move(request)) {}
+
+CurlTransfer::~CurlTransfer() {
+  if (m_multi != nullptr && m_easy != nullptr) curl_multi_remove_handle(m_multi, m_easy);
+  if (m_easy != nullptr) curl_easy_cleanup(m_easy);
+  if (m_multi != nullptr) curl_multi_cleanup(m_multi);
+  curl_slist_free_all(m_header_list);
+}
+
+std::expected<std::unique_ptr<CurlTransfer>, std::string> CurlTransfer::open(Request request) {
+  init_curl_once();
+  // With CURLOPT_NOSIGNAL libcurl no longer guards its TLS writes, and a peer that hangs up
+  // would otherwise end the launcher with SIGPIPE.
+  ignore_sigpipe();
+  std::unique_ptr<CurlTransfer> transfer(new CurlTransfer(std::move(request)));
+  if (auto started = transfer->start(); !started) return std::unexpected(started.error());
+  while (true) {
+    transfer->perform();
+    if (transfer->m_head_in || transfer->m_done) break;
+    transfer->wait_for_activity();
+  }
+  if (transfer->m_head_in) return transfer;
+  if (transfer->m_result != CURLE_OK) return std::unexpected(transfer->failure_text("request to"));
+  return std::unexpected("request to " + transfer->m_request.url + " failed: no response head was received");
+}
+
+std::expected<void, std::string> CurlTransfer::start() {
+  m_easy = curl_easy_init();
+  m_multi = curl_multi_init();
+  if (m_easy == nullptr || m_multi == nullptr)
+    return std::unexpected("request to " + m_request.url + " failed: the HTTP client could not be set up");
+  for (const auto& header : m_request.headers) {
+    curl_slist* extended = curl_slist_append(m_header_list, header.c_str());
+    if (extended == nullptr) return std::unexpected("request to " + m_request.url + " failed: out of memory");
+    m_header_list = extended;
+  }
+
+  curl_easy_setopt(m_easy, CURLOPT_URL, m_request.url.c_str());
+  curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(m_easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(m_easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(m_easy, CURLOPT_ERRORBUFFER, m_error_buffer);
+  curl_easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, &CurlTransfer::header_callback);
+  curl_easy_setopt(m_easy, CURLOPT_HEADERDATA, this);
+  curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &CurlTransfer::body_callback);
+  curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
+  if (m_request.follow == FollowRedirects::yes) {
+    curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_MAXREDIRS, max_redirects);
+  }
+  if (m_request.post_body) {
+    curl_easy_setopt(m_easy, CURLOPT_POST, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_POSTFIELDS, m_request.post_body->data());
+    curl_easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_request.post_body->size()));
+  }
+  if (m_header_list != nullptr) curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_header_list);
+
+  if (curl_multi_add_handle(m_multi, m_easy) != CURLM_OK)
+    return std::unexpected("request to " + m_request.url + " failed: the HTTP client could not be set up");
+  return {};
+}
+
+void CurlTransfer::perform() {
+  int running = 0;
+  const CURLMcode performed = curl_multi_perform(m_multi, &running);
+  if (performed != CURLM_OK) {
+    m_done = true;
+    m_result = CURLE_RECV_ERROR;
+    std::snprintf(m_error_buffer, sizeof m_error_buffer, "%s", curl_multi_strerror(performed));
+    return;
+  }
+  int queued = 0;
+  while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
+    if (message->msg == CURLMSG_DONE && message->easy_handle == m_easy) {
+      m_done = true;
+      m_result = message->data.result;
+    }
+  }
+}
+
+void CurlTransfer::wait_for_activity() { curl_multi_poll(m_multi, nullptr, 0, 1000, nullptr); }
+
+std::expected<std::optional<std::string>, std::string> CurlTransfer::next_chunk() {
+  while (true) {
+    if (!m_pending.empty()) {
+      std::string chunk = std::move(m_pending);
+      m_pending.clear();
+      if (m_paused) {
+        m_paused = false;
+        // May hand the held-back data to body_callback at once, refilling m_pending.
+        curl_easy_pause(m_easy, CURLPAUSE_CONT);
+      }
+      return chunk;
+    }
+    if (m_done) {
+      if (m_result != CURLE_OK) return std::unexpected(failure_text("reading the response from"));
+      return std::optional<std::string>{};
+    }
+    perform();
+    if (m_pending.empty() && !m_done) wait_for_activity();
+  }
+}
+
+std::string CurlTransfer::failure_text(std::string_view stage) const {
+  std::string detail = m_error_buffer[0] != '\0' ? std::string(m_error_buffer) : curl_easy_strerror(m_result);
+  while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r')) detail.pop_back();
+  std::ranges::replace_if(detail, [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  return std::string(stage) + " " + m_request.url + " failed: " + detail;
+}
+
+void CurlTransfer::mark_head_in() {
+  long code = 0;
+  curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &code);
+  m_status = static_cast<int>(code);
+  m_content_length = m_block_is_chunked ? std::nullopt : m_block_length;
+  m_head_in = true;
+}
+
+void CurlTransfer::on_header_line(std::string_view line) {
+  if (m_head_in) return;  // trailers of a chunked body
+  if (line.starts_with("HTTP/")) {
+    m_block_has_location = false;
+    m_block_is_chunked = false;
+    m_block_length.reset();
+    return;
+  }
+  if (!trim(line).empty()) {
+    auto header = split_header(line);
+    if (!header) return;
+    const auto& [name, value] = *header;
+    if (name == "location") {
+      m_block_has_location = !value.empty();
+    } else if (name == "transfer-encoding") {
+      m_block_is_chunked = lower(value).find("chunked") != std::string::npos;
+    } else if (name == "content-length") {
+      std::uint64_t length = 0;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+      if (error == std::errc{} && end == value.data() + value.size()) m_block_length = length;
+    }
+    return;
+  }
+  // The blank line ends a head. Interim (1xx) heads and redirects that libcurl follows are not
+  // the response the caller asked for.
+  long code = 0;
+  curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &code);
+  const bool interim = code >= 100 && code < 200;
+  const bool followed =
+      m_request.follow == FollowRedirects::yes && code >= 300 && code < 400 && m_block_has_location;
+  if (!interim && !followed) mark_head_in();
+}
+
+std::size_t CurlTransfer::header_callback(char* data, std::size_t size, std::size_t count, void* self) {
+  static_cast<CurlTransfer*>(self)->on_header_line(std::string_view(data, size * count));
+  return size * count;
+}
+
+std::size_t CurlTransfer::body_callback(char* data, std::size_t size, std::size_t count, void* self) {
+  auto& transfer = *static_cast<CurlTransfer*>(self);
+  // libcurl passes no body of a redirect it follows, so body bytes always belong to the final
+  // response, even if its head was not recognised as such.
+  if (!transfer.m_head_in) transfer.mark_head_in();
+  if (!transfer.m_pending.empty()) {
+    transfer.m_paused = true;
+    return CURL_WRITEFUNC_PAUSE;
+  }
+  transfer.m_pending.assign(data, size * count);
+  return size * count;
+}
+
+}  // namespace tovren::platform::http::detail

@@ -49,3 +49,9 @@ foreach(e2e_file ${TOVREN_E2E_FILES})
   set_tests_properties(e2e_${name} PROPERTIES LABELS e2e TIMEOUT 600
     ENVIRONMENT "TOVREN_BUILD_DIR=${CMAKE_BINARY_DIR};TOVREN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endforeach()
+
+# The fake tray host and notification server of the launcher's browser tests.
+add_executable(fake-desktop-bus ${CMAKE_SOURCE_DIR}/tests/e2e/support/fake_desktop_bus_qt.cpp)
+set_target_properties(fake-desktop-bus PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_compile_definitions(fake-desktop-bus PRIVATE QT_NO_KEYWORDS)
+target_link_libraries(fake-desktop-bus PRIVATE Qt6::Core Qt6::DBus)

@@ -1,4 +1,4 @@
 // Process entry: everything happens in `run`, which ends the process itself.
 #include "lib/run.hpp"
 
-int main(int argc, char** argv) { return tovren::lib::run(argc, argv); }
+int main(int argc, char** argv) { tovren::lib::run(argc, argv); }

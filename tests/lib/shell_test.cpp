@@ -10,7 +10,7 @@
 
 #include "lib/app_exiting.hpp"
 #include "platform/log.hpp"
-#include "support/fake_desktop.hpp"
+#include "support/scripted_desktop.hpp"
 
 namespace tovren::lib {
 namespace {
@@ -19,8 +19,8 @@ using desktop::MouseButton;
 using desktop::MouseButtonState;
 using desktop::TrayIconEvent;
 using desktop::TrayIconEventKind;
-using testing::FakeAppHandle;
-using testing::FakeWindow;
+using testing::ScriptedAppHandle;
+using testing::ScriptedWindow;
 using Ops = std::vector<std::string>;
 
 const Ops kFocusOps = {"show", "unminimize", "set_focus"};
@@ -29,14 +29,14 @@ class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
     APP_EXITING.store(false);
-    window = std::make_shared<FakeWindow>();
-    app = std::make_shared<FakeAppHandle>();
+    window = std::make_shared<ScriptedWindow>();
+    app = std::make_shared<ScriptedAppHandle>();
     app->set_window(window);
   }
   void TearDown() override { APP_EXITING.store(false); }
 
-  std::shared_ptr<FakeWindow> window;
-  std::shared_ptr<FakeAppHandle> app;
+  std::shared_ptr<ScriptedWindow> window;
+  std::shared_ptr<ScriptedAppHandle> app;
   TaskRuntime runtime{1};
 };
 
@@ -66,7 +66,7 @@ TEST_F(ShellTest, TrayIconEventsToggleMainOnlyOnALeftRelease) {
       {"leave", {TrayIconEventKind::leave, MouseButton::left, MouseButtonState::up}, false, nullptr, {}},
   };
   for (const auto& c : cases) {
-    auto w = std::make_shared<FakeWindow>();
+    auto w = std::make_shared<ScriptedWindow>();
     w->set_visible(c.visible);
     if (c.failing) w->fail(c.failing);
     app->set_window(w);
@@ -90,7 +90,7 @@ TEST_F(ShellTest, MenuShowFocusesAndUnknownItemsDoNothing) {
   };
   const std::vector<Case> cases = {{"show", kFocusOps}, {"other", {}}, {"", {}}, {"Quit", {}}};
   for (const auto& c : cases) {
-    auto w = std::make_shared<FakeWindow>();
+    auto w = std::make_shared<ScriptedWindow>();
     app->set_window(w);
     on_tray_menu_event(app, {c.id}, runtime);
     EXPECT_EQ(w->ops(), c.expected) << c.id;
@@ -107,7 +107,7 @@ TEST_F(ShellTest, FocusSequenceGoesOnPastFailures) {
 }
 
 TEST_F(ShellTest, QuitTellsThePageOnceAndExitsWithZeroAfterTheDelay) {
-  const auto started = FakeAppHandle::Clock::now();
+  const auto started = ScriptedAppHandle::Clock::now();
   on_tray_menu_event(app, {"quit"}, runtime);
   on_tray_menu_event(app, {"quit"}, runtime);
   EXPECT_TRUE(APP_EXITING.load());
@@ -162,8 +162,8 @@ TEST_F(ShellTest, CloseRequests) {
   };
   for (const auto& c : cases) {
     APP_EXITING.store(c.exiting);
-    auto w = std::make_shared<FakeWindow>();
-    auto handle = std::make_shared<FakeAppHandle>();
+    auto w = std::make_shared<ScriptedWindow>();
+    auto handle = std::make_shared<ScriptedAppHandle>();
     handle->set_window(w);
     handle->set_tray_reachable(c.tray_reachable);
     desktop::WindowEvent event(c.kind);

@@ -17,12 +17,12 @@
 
 namespace tovren::testing {
 
-struct RecordedEvent {
+struct ScriptedEvent {
   std::string event;
   std::string payload;
 };
 
-class FakeWindow : public desktop::Window {
+class ScriptedWindow : public desktop::Window {
  public:
   std::expected<void, std::string> show() override { return step("show", [&] { m_visible = true; }); }
   std::expected<void, std::string> unminimize() override { return step("unminimize", [] {}); }
@@ -46,7 +46,7 @@ class FakeWindow : public desktop::Window {
     std::lock_guard lock(m_mutex);
     return m_ops;
   }
-  std::vector<RecordedEvent> events() const {
+  std::vector<ScriptedEvent> events() const {
     std::lock_guard lock(m_mutex);
     return m_events;
   }
@@ -65,10 +65,10 @@ class FakeWindow : public desktop::Window {
   bool m_visible = true;
   std::set<std::string> m_failing;
   std::vector<std::string> m_ops;
-  std::vector<RecordedEvent> m_events;
+  std::vector<ScriptedEvent> m_events;
 };
 
-class FakeAppHandle : public desktop::AppHandle {
+class ScriptedAppHandle : public desktop::AppHandle {
  public:
   using Clock = std::chrono::steady_clock;
 
@@ -88,11 +88,11 @@ class FakeAppHandle : public desktop::AppHandle {
   bool tray_icon_reachable() override { return m_tray_reachable; }
   std::shared_ptr<desktop::Notifier> notifier() override { return m_notifier; }
 
-  void set_window(std::shared_ptr<FakeWindow> window) { m_window = std::move(window); }
+  void set_window(std::shared_ptr<ScriptedWindow> window) { m_window = std::move(window); }
   void set_tray_reachable(bool reachable) { m_tray_reachable = reachable; }
   void set_notifier(std::shared_ptr<desktop::Notifier> notifier) { m_notifier = std::move(notifier); }
 
-  std::vector<RecordedEvent> events() const {
+  std::vector<ScriptedEvent> events() const {
     std::lock_guard lock(m_mutex);
     return m_events;
   }
@@ -109,10 +109,10 @@ class FakeAppHandle : public desktop::AppHandle {
  private:
   mutable std::mutex m_mutex;
   std::condition_variable m_exit_seen;
-  std::shared_ptr<FakeWindow> m_window;
+  std::shared_ptr<ScriptedWindow> m_window;
   std::shared_ptr<desktop::Notifier> m_notifier;
   bool m_tray_reachable = true;
-  std::vector<RecordedEvent> m_events;
+  std::vector<ScriptedEvent> m_events;
   std::vector<std::pair<int, Clock::time_point>> m_exits;
 };
 

@@ -1,6 +1,32 @@
 /** @type {import('tailwindcss').Config} */
 export default {
   content: ['./index.html', './*.{ts,tsx}', './{frame,devhub,community,admin}/**/*.{ts,tsx}'],
-  theme: { extend: {} },
+  theme: {
+    extend: {
+      colors: {
+        background: '#0d1117',
+        surface: '#161b22',
+        surfaceHover: '#21262d',
+        surfaceActive: '#30363d',
+        border: '#30363d',
+        primary: { DEFAULT: '#3b82f6', hover: '#2563eb' },
+        dev: { DEFAULT: '#8b5cf6', hover: '#7c3aed' },
+      },
+      // Sizes in rem so that the whole page follows the UI scale set on the root element.
+      fontSize: {
+        xs: ['0.84375rem', { lineHeight: '1.25rem' }],
+        sm: ['0.9375rem', { lineHeight: '1.375rem' }],
+        base: ['1.03125rem', { lineHeight: '1.5rem' }],
+        lg: ['1.1875rem', { lineHeight: '1.75rem' }],
+        xl: ['1.3125rem', { lineHeight: '1.85rem' }],
+        '2xl': ['1.5rem', { lineHeight: '2rem' }],
+        '3xl': ['1.875rem', { lineHeight: '2.25rem' }],
+        '4xl': ['2.25rem', { lineHeight: '2.5rem' }],
+      },
+      fontFamily: {
+        sans: ['-apple-system', 'BlinkMacSystemFont', '"Segoe UI"', 'Roboto', 'Helvetica', 'Arial', 'sans-serif'],
+      },
+    },
+  },
   plugins: [],
 };

@@ -1,5 +1,25 @@
-import { defineConfig } from 'vitest/config';
+import { defineConfig, type Plugin } from 'vitest/config';
 import react from '@vitejs/plugin-react';
+import { brotliCompressSync, constants as zlib } from 'node:zlib';
+
+// Prints the brotli size of each script chunk: the main chunk decides how fast the launcher's
+// window shows its first frame, so keep an eye on it.
+function brotliSizes(): Plugin {
+  return {
+    name: 'tovren-brotli-sizes',
+    apply: 'build',
+    generateBundle(_options, bundle) {
+      for (const file of Object.values(bundle)) {
+        if (file.type !== 'chunk') continue;
+        const bytes = brotliCompressSync(Buffer.from(file.code), {
+          params: { [zlib.BROTLI_PARAM_QUALITY]: 11 },
+        }).length;
+        const label = file.isEntry ? 'main chunk' : 'chunk';
+        console.log(`${label} ${file.fileName}: ${(file.code.length / 1024).toFixed(1)} kB, brotli ${(bytes / 1024).toFixed(1)} kB`);
+      }
+    },
+  };
+}
 
 // Deployment values come from the CMake cache (see the top-level CMakeLists.txt) through the
 // environment, so the page and the native side always agree on them.
@@ -12,7 +32,7 @@ const deployment = {
 };
 
 export default defineConfig({
-  plugins: [react()],
+  plugins: [react(), brotliSizes()],
   base: '/',
   define: Object.fromEntries(Object.entries(deployment).map(([k, v]) => [k, JSON.stringify(v)])),
   build: {

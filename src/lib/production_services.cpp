@@ -1,9 +1,13 @@
 // The real bodies behind the commands.
+#include "launch/game_launch.hpp"
 #include "lib/command_services.hpp"
+#include "lib/secret_commands.hpp"
 #include "p4/p4_command.hpp"
 #include "p4/p4_queries.hpp"
 #include "p4/p4_sync.hpp"
+#include "packages/download_package.hpp"
 #include "settings/store.hpp"
+#include "updater/self_update.hpp"
 
 namespace tovren::lib {
 namespace {
@@ -33,8 +37,11 @@ const std::string not_available = "This command is not available in this build y
 
 class ProductionServices : public CommandServices {
  public:
-  LaunchOutcome launch_game(const desktop::AppHandlePtr&, GameLaunchArgs) override {
-    return std::unexpected(not_available);
+  LaunchOutcome launch_game(const desktop::AppHandlePtr& app, GameLaunchArgs args) override {
+    return launch::spawn_game_process(
+        app, {std::move(args.executable_path), std::move(args.working_dir), std::move(args.extra_args),
+              std::move(args.app_id), std::move(args.user_id), std::move(args.display_name), std::move(args.email),
+              std::move(args.session_id)});
   }
   LaunchOutcome launch_godot(const desktop::AppHandlePtr&, GodotLaunchArgs) override {
     return std::unexpected(not_available);
@@ -59,12 +66,19 @@ class ProductionServices : public CommandServices {
                                                   const settings::AppLocalState& record) override {
     return settings::save_app_state(app_id, record);
   }
-  asio::awaitable<Outcome> download_package(desktop::AppHandlePtr, TaskRuntime&, DownloadArgs) override {
-    co_return std::unexpected(not_available);
+  asio::awaitable<Outcome> download_package(desktop::AppHandlePtr app, TaskRuntime& runtime,
+                                            DownloadArgs args) override {
+    co_return as_json(co_await packages::download_package(
+        std::move(app), runtime,
+        {std::move(args.app_id), std::move(args.channel), std::move(args.url), std::move(args.version),
+         args.build_number, std::move(args.install_dir), std::move(args.executable_rel_path),
+         std::move(args.sha256)}));
   }
-  asio::awaitable<std::expected<void, std::string>> apply_launcher_update(desktop::AppHandlePtr, TaskRuntime&,
-                                                                          std::string) override {
-    co_return std::unexpected(not_available);
+  asio::awaitable<std::expected<void, std::string>> apply_launcher_update(desktop::AppHandlePtr app,
+                                                                          TaskRuntime& runtime,
+                                                                          std::string download_url) override {
+    co_return co_await updater::apply_launcher_update(std::move(app), runtime, std::move(download_url),
+                                                      updater::UpdateTarget::running_launcher());
   }
   std::expected<void, std::string> send_desktop_notification(const desktop::AppHandlePtr&, std::string,
                                                              std::string) override {
@@ -115,11 +129,15 @@ class ProductionServices : public CommandServices {
   std::expected<void, std::string> kvsc_launch_gui(std::optional<std::string>, std::optional<std::string>) override {
     return std::unexpected(not_available);
   }
-  Outcome get_secret(std::string) override { return std::unexpected(not_available); }
-  std::expected<void, std::string> set_secret(std::string, std::string) override {
-    return std::unexpected(not_available);
+  Outcome get_secret(std::string name) override {
+    auto secret = lib::get_secret(name);
+    if (!secret) return std::unexpected(std::move(secret.error()));
+    return *secret ? json::Value(std::move(**secret)) : json::Value();
   }
-  std::expected<void, std::string> delete_secret(std::string) override { return std::unexpected(not_available); }
+  std::expected<void, std::string> set_secret(std::string name, std::string value) override {
+    return lib::set_secret(name, value);
+  }
+  std::expected<void, std::string> delete_secret(std::string name) override { return lib::delete_secret(name); }
 };
 
 }  // namespace

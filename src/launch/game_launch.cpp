@@ -1,0 +1,76 @@
+#include "launch/game_launch.hpp"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "launch/exit_watcher.hpp"
+
+namespace tovren::launch {
+namespace {
+
+constexpr std::string_view local_server_port = "27088";
+
+}  // namespace
+
+platform::ProcessSpec game_process_spec(const LaunchRequest& request) {
+  namespace fs = std::filesystem;
+  platform::ProcessSpec spec;
+
+  // The file the existence check found is the one that runs: a relative path is anchored to
+  // the launcher's folder before the child changes into its own, and a bare name is never
+  // looked up on PATH.
+  const fs::path program(request.executablePath);
+  std::error_code ec;
+  const fs::path absolute = program.is_absolute() ? program : fs::absolute(program, ec);
+  spec.program = ec ? request.executablePath : absolute.string();
+
+  const fs::path parent = program.parent_path();
+  if (!parent.empty()) {
+    spec.working_dir = parent;
+  } else if (!request.workingDir.empty()) {
+    spec.working_dir = fs::path(request.workingDir);
+  }
+
+  spec.env.emplace_back("TOVREN_LAUNCHER_PORT", std::string(local_server_port));
+  if (request.appId) spec.env.emplace_back("TOVREN_LAUNCHER_APP_ID", *request.appId);
+  if (request.userId) spec.env.emplace_back("TOVREN_LAUNCHER_USER_ID", *request.userId);
+  if (request.displayName) spec.env.emplace_back("TOVREN_LAUNCHER_DISPLAY_NAME", *request.displayName);
+  if (request.email) spec.env.emplace_back("TOVREN_LAUNCHER_EMAIL", *request.email);
+  if (request.sessionId) {
+    spec.env.emplace_back("TOVREN_LAUNCHER_JOIN_SESSION", *request.sessionId);
+    spec.env.emplace_back("TOVREN_LAUNCHER_SESSION_ID", *request.sessionId);
+  }
+
+  spec.args = request.extraArgs;
+  spec.args.push_back("--tovren-port=" + std::string(local_server_port));
+  if (request.appId) spec.args.push_back("--tovren-app-id=" + *request.appId);
+  if (request.userId) spec.args.push_back("--tovren-user-id=" + *request.userId);
+  if (request.displayName) spec.args.push_back("--tovren-display-name=" + *request.displayName);
+  if (request.sessionId) spec.args.push_back("--tovren-join-session=" + *request.sessionId);
+
+  spec.stdin_mode = platform::Stdio::null;
+  spec.stdout_mode = platform::Stdio::null;
+  spec.stderr_mode = platform::Stdio::null;
+  spec.new_process_group = true;
+  return spec;
+}
+
+std::expected<std::uint32_t, std::string> spawn_game_process(const desktop::AppHandlePtr& app, LaunchRequest request) {
+  struct stat info {};
+  if (::stat(request.executablePath.c_str(), &info) != 0) {
+    return std::unexpected("Executable not found at: " + request.executablePath);
+  }
+
+  auto child = platform::spawn(game_process_spec(request));
+  if (!child) return std::unexpected("Failed to launch game: " + child.error());
+
+  const std::uint32_t pid = child->id();
+  start_exit_watcher(WatchJob{app, std::move(*child), pid, std::move(request.appId)});
+  return pid;
+}
+
+}  // namespace tovren::launch

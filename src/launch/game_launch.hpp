@@ -1,0 +1,36 @@
+#pragma once
+// Starting an installed game: the loopback server's port and the player's identity go to the
+// game both in its environment and on its command line; a watcher reports its exit.
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/app_handle.hpp"
+#include "platform/process.hpp"
+
+namespace tovren::launch {
+
+// The arguments of `launch_game`. An absent optional is JSON null or a missing key; a present
+// one is used as received, even when empty.
+struct LaunchRequest {
+  std::string executablePath;
+  std::string workingDir;
+  std::vector<std::string> extraArgs;
+  std::optional<std::string> appId;
+  std::optional<std::string> userId;
+  std::optional<std::string> displayName;
+  std::optional<std::string> email;
+  std::optional<std::string> sessionId;
+};
+
+// What the game is started with, before anything is started: program, folder, environment,
+// arguments, null streams and a process group of its own.
+platform::ProcessSpec game_process_spec(const LaunchRequest& request);
+
+// Starts the game and its exit watcher and returns the game's process id.
+std::expected<std::uint32_t, std::string> spawn_game_process(const desktop::AppHandlePtr& app, LaunchRequest request);
+
+}  // namespace tovren::launch

@@ -1,0 +1,255 @@
+#include "packages/download_package.hpp"
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+#include <utility>
+
+#include "json/writer.hpp"
+#include "packages/download_progress.hpp"
+#include "packages/extract_archive.hpp"
+#include "platform/http_client.hpp"
+#include "platform/os_error.hpp"
+#include "settings/store.hpp"
+#include "settings/timestamp.hpp"
+
+namespace tovren::packages {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t write_buffer_size = 8192;
+constexpr std::string_view archive_file_name = ".temp_download.zip";
+
+// Writes through an 8 KiB buffer; a chunk larger than the buffer goes straight to the file.
+class BufferedFile {
+ public:
+  explicit BufferedFile(int fd) : m_fd(fd) {}
+  ~BufferedFile() { close(); }
+  BufferedFile(const BufferedFile&) = delete;
+  BufferedFile& operator=(const BufferedFile&) = delete;
+
+  std::expected<void, std::string> write(std::string_view data) {
+    if (m_used + data.size() > m_buffer.size()) {
+      if (auto flushed = flush(); !flushed) return flushed;
+    }
+    if (data.size() >= m_buffer.size()) return write_all(data);
+    std::copy(data.begin(), data.end(), m_buffer.begin() + static_cast<std::ptrdiff_t>(m_used));
+    m_used += data.size();
+    return {};
+  }
+
+  std::expected<void, std::string> flush() {
+    const std::size_t used = std::exchange(m_used, 0);
+    return write_all(std::string_view(m_buffer.data(), used));
+  }
+
+  void close() {
+    if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
+  }
+
+ private:
+  std::expected<void, std::string> write_all(std::string_view data) {
+    while (!data.empty()) {
+      const ssize_t written = ::write(m_fd, data.data(), data.size());
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        return std::unexpected(platform::last_os_error_text());
+      }
+      data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return {};
+  }
+
+  int m_fd;
+  std::array<char, write_buffer_size> m_buffer{};
+  std::size_t m_used = 0;
+};
+
+class Sha256 {
+ public:
+  Sha256() : m_context(EVP_MD_CTX_new()) {
+    if (!m_context || EVP_DigestInit_ex(m_context.get(), EVP_sha256(), nullptr) != 1) throw std::bad_alloc();
+  }
+  void update(std::string_view data) { EVP_DigestUpdate(m_context.get(), data.data(), data.size()); }
+  std::string hex_digest() {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(m_context.get(), digest, &length);
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+      hex += digits[digest[i] >> 4];
+      hex += digits[digest[i] & 0xF];
+    }
+    return hex;
+  }
+
+ private:
+  struct Free {
+    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+  };
+  std::unique_ptr<EVP_MD_CTX, Free> m_context;
+};
+
+// The expected digest in lower case, none when no checksum was given, or the error text.
+std::expected<std::optional<std::string>, std::string> expected_digest(const std::optional<std::string>& sha256) {
+  if (!sha256 || sha256->empty()) return std::nullopt;
+  std::string digest;
+  for (const char c : *sha256) {
+    if (c >= '0' && c <= '9') {
+      digest += c;
+    } else if ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) {
+      digest += static_cast<char>(c | 0x20);
+    } else {
+      digest.clear();
+      break;
+    }
+  }
+  if (digest.size() != 64) {
+    return std::unexpected("Invalid package checksum: expected 64 hexadecimal digits of SHA-256, got \"" + *sha256 +
+                           "\"");
+  }
+  return digest;
+}
+
+struct Fetched {
+  std::uint64_t bytes_downloaded = 0;
+  std::uint64_t total_bytes = 0;
+};
+
+void remove_quietly(const fs::path& path) { ::unlink(path.c_str()); }
+
+// Steps from the request to a complete archive on disk; blocking.
+std::expected<Fetched, std::string> fetch_package(desktop::EventEmitter& events, const DownloadRequest& request,
+                                                  const fs::path& archive, const std::optional<std::string>& digest) {
+  auto response = platform::http::get(request.url);
+  if (!response) return std::unexpected("Network request failed: " + response.error());
+  auto& body = **response;
+  if (body.status() < 200 || body.status() > 299) {
+    return std::unexpected("Download failed with HTTP status: " + platform::http::download_status_text(body.status()));
+  }
+
+  Fetched fetched;
+  fetched.total_bytes = body.content_length().value_or(0);
+
+  const int fd = ::open(archive.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return std::unexpected("Failed to create temporary archive file: " + platform::last_os_error_text());
+  BufferedFile file(fd);
+  std::optional<Sha256> hash;
+  if (digest) hash.emplace();
+
+  ProgressThrottle throttle(fetched.total_bytes);
+  const auto fail = [&](std::string text) -> std::unexpected<std::string> {
+    file.close();
+    remove_quietly(archive);
+    return std::unexpected(std::move(text));
+  };
+  for (;;) {
+    auto chunk = body.next_chunk();
+    if (!chunk) return fail("Error during streaming: " + chunk.error());
+    if (!*chunk) break;
+    const std::string& bytes = **chunk;
+    if (auto written = file.write(bytes); !written) return fail("Failed writing download to disk: " + written.error());
+    if (hash) hash->update(bytes);
+    fetched.bytes_downloaded += bytes.size();
+    if (throttle.due(fetched.bytes_downloaded)) {
+      events.emit("package-progress",
+                  package_progress_payload(request.appId, fetched.bytes_downloaded, fetched.total_bytes, "downloading",
+                                           progress_percentage(fetched.bytes_downloaded, fetched.total_bytes)));
+    }
+  }
+  if (auto flushed = file.flush(); !flushed) return fail("Failed flushing download to disk: " + flushed.error());
+  file.close();
+
+  if (hash) {
+    const std::string actual = hash->hex_digest();
+    if (actual != *digest) {
+      remove_quietly(archive);
+      return std::unexpected("Downloaded package failed its integrity check (expected " + *digest + ", got " + actual +
+                             ").");
+    }
+  }
+  return fetched;
+}
+
+std::expected<void, std::string> prepare_install_dir(const std::string& install_dir, const fs::path& archive) {
+  if (!install_dir.empty()) {
+    std::error_code ec;
+    fs::create_directories(install_dir, ec);
+    if (ec) return std::unexpected("Failed to create install dir: " + platform::os_error_text(ec));
+  }
+  remove_quietly(archive);
+  return {};
+}
+
+}  // namespace
+
+std::string package_progress_payload(const std::string& app_id, std::uint64_t bytes_downloaded,
+                                     std::uint64_t total_bytes, std::string_view stage, float percentage) {
+  return json::write_compact(json::object({
+      {"appId", app_id},
+      {"bytesDownloaded", bytes_downloaded},
+      {"totalBytes", total_bytes},
+      {"stage", stage},
+      {"percentage", percentage_value(percentage)},
+      {"error", nullptr},
+  }));
+}
+
+// g++ 12 pairs asio's recycling frame allocator with the wrong delete on this coroutine and
+// warns; the allocation and release do match.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+asio::awaitable<std::expected<settings::InstalledGameInfo, std::string>> download_package(
+    desktop::AppHandlePtr app, lib::TaskRuntime& runtime, DownloadRequest request) {
+  auto digest = expected_digest(request.sha256);
+  if (!digest) co_return std::unexpected(std::move(digest.error()));
+
+  const fs::path archive = fs::path(request.installDir) / archive_file_name;
+  auto fetched = co_await runtime.run_blocking([&]() -> std::expected<Fetched, std::string> {
+    if (auto prepared = prepare_install_dir(request.installDir, archive); !prepared) {
+      return std::unexpected(std::move(prepared.error()));
+    }
+    return fetch_package(*app, request, archive, *digest);
+  });
+  if (!fetched) co_return std::unexpected(std::move(fetched.error()));
+  if (!*fetched) co_return std::unexpected(std::move(fetched->error()));
+  const Fetched counts = **fetched;
+
+  app->emit("package-progress",
+            package_progress_payload(request.appId, counts.bytes_downloaded, counts.total_bytes, "extracting", 100.0f));
+
+  auto extracted = co_await runtime.run_blocking(
+      [&archive, &request] { return extract_package_archive(archive, fs::path(request.installDir)); });
+  remove_quietly(archive);
+  if (!extracted) co_return std::unexpected(std::move(extracted.error()));
+  if (!*extracted) co_return std::unexpected(std::move(extracted->error()));
+
+  settings::InstalledGameInfo record{
+      .app_id = request.appId,
+      .channel = request.channel,
+      .version = request.version,
+      .build_number = request.buildNumber,
+      .install_dir = request.installDir,
+      .executable_path = (fs::path(request.installDir) / request.executableRelPath).string(),
+      .installed_at = settings::utc_timestamp_now(),
+  };
+  // The page takes a successful reply as a finished install; one whose record is missing
+  // would be gone from the library after the next start.
+  if (auto written = settings::write_installed_info(request.installDir, record); !written) {
+    co_return std::unexpected("Failed to write installed.json: " + written.error());
+  }
+
+  app->emit("package-progress",
+            package_progress_payload(request.appId, counts.bytes_downloaded, counts.total_bytes, "finished", 100.0f));
+  co_return record;
+}
+#pragma GCC diagnostic pop
+
+}  // namespace tovren::packages

@@ -1,0 +1,39 @@
+#pragma once
+// Installing a title: the zip package is streamed into the install folder, checked against
+// its SHA-256 when one is given, unpacked there and recorded in installed.json, with
+// `package-progress` events along the way.
+
+#include <asio/awaitable.hpp>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+
+#include "lib/task_runtime.hpp"
+#include "platform/desktop/app_handle.hpp"
+#include "settings/installed_game_info.hpp"
+
+namespace tovren::packages {
+
+struct DownloadRequest {
+  std::string appId;
+  std::string channel;
+  std::string url;
+  std::string version;
+  std::int64_t buildNumber = 0;
+  std::string installDir;
+  std::string executableRelPath;
+  // Hexadecimal SHA-256 of the package; absent (or empty) when the build has none.
+  std::optional<std::string> sha256;
+};
+
+// The download runs on the blocking pool (libcurl blocks), and so does the extraction; the
+// calling task holds no runtime worker while either runs.
+asio::awaitable<std::expected<settings::InstalledGameInfo, std::string>> download_package(
+    desktop::AppHandlePtr app, lib::TaskRuntime& runtime, DownloadRequest request);
+
+// The payload of `package-progress`.
+std::string package_progress_payload(const std::string& app_id, std::uint64_t bytes_downloaded,
+                                     std::uint64_t total_bytes, std::string_view stage, float percentage);
+
+}  // namespace tovren::packages

@@ -1,0 +1,80 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+#include <utility>
+
+#include "packages/output_file.hpp"
+#include "platform/os_error.hpp"
+
+namespace tovren::packages {
+
+std::expected<OutputFile, int> OutputFile::create(const std::filesystem::path& final_path, ExecuteBits execute,
+                                                  std::uint64_t unique) {
+  // The umask shapes the final mode as it would for any new file; only the execute bits come
+  // from the archive.
+  const mode_t mode = execute == ExecuteBits::yes ? 0777 : 0666;
+  const std::filesystem::path folder = final_path.parent_path();
+  const std::string stem = ".tovren-part-" + std::to_string(::getpid()) + "-" + std::to_string(unique);
+  for (int variant = 0;; ++variant) {
+    std::filesystem::path temp = folder / (variant == 0 ? stem : stem + "-" + std::to_string(variant));
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd >= 0) return OutputFile(fd, std::move(temp), final_path);
+    if (errno != EEXIST || variant >= 100) return std::unexpected(errno);
+  }
+}
+
+OutputFile::OutputFile(int fd, std::filesystem::path temp_path, std::filesystem::path final_path)
+    : m_fd(fd), m_temp_path(std::move(temp_path)), m_final_path(std::move(final_path)) {}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)),
+      m_temp_path(std::move(other.m_temp_path)),
+      m_final_path(std::move(other.m_final_path)) {}
+
+OutputFile::~OutputFile() { discard(); }
+
+void OutputFile::discard() {
+  if (m_fd < 0) return;
+  ::close(m_fd);
+  m_fd = -1;
+  ::unlink(m_temp_path.c_str());
+}
+
+std::expected<void, std::string> OutputFile::write(const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t written = ::write(m_fd, bytes, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(platform::last_os_error_text());
+    }
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return {};
+}
+
+std::expected<void, std::string> OutputFile::publish() {
+  const int fd = std::exchange(m_fd, -1);
+  if (::close(fd) != 0 && errno != EINTR) {
+    const std::string error = platform::last_os_error_text();
+    ::unlink(m_temp_path.c_str());
+    return std::unexpected(error);
+  }
+  if (::rename(m_temp_path.c_str(), m_final_path.c_str()) != 0) {
+    const std::string error = platform::last_os_error_text();
+    ::unlink(m_temp_path.c_str());
+    return std::unexpected(error);
+  }
+  return {};
+}
+
+bool is_same_file(const std::filesystem::path& path, dev_t device, ino_t inode) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && info.st_dev == device && info.st_ino == inode;
+}
+
+}  // namespace tovren::packages

@@ -1,0 +1,211 @@
+#include "packages/download_package.hpp"
+
+#include <asio/co_spawn.hpp>
+#include <asio/use_future.hpp>
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "json/reader.hpp"
+#include "packages/zip_fixture.hpp"
+#include "settings/store.hpp"
+#include "support/http_stub.hpp"
+#include "support/recording_app.hpp"
+
+namespace tovren::packages {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::HttpStub;
+using test::read_file;
+using test::StubReply;
+using test::TempDir;
+using test::tree_of;
+using test::write_file;
+using test::write_zip;
+using testing::RecordedEvent;
+
+std::string sha256_hex(const std::string& bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned int i = 0; i < length; ++i) {
+    hex += digits[digest[i] >> 4];
+    hex += digits[digest[i] & 15];
+  }
+  return hex;
+}
+
+struct Install {
+  TempDir root;
+  fs::path install_dir = root.path() / "Games" / "title-1";
+  HttpStub stub;
+  lib::TaskRuntime runtime{2};
+  std::shared_ptr<testing::RecordingApp> app = std::make_shared<testing::RecordingApp>();
+  std::string package;
+
+  Install() {
+    const fs::path zip = root.path() / "package.zip";
+    write_zip(zip, {{"bin/game", "#!/bin/sh\necho game\n", ZIP_CM_DEFLATE, false, S_IFREG | 0755},
+                    {"data/level.txt", std::string(20000, 'l')}});
+    package = read_file(zip);
+    fs::remove(zip);
+  }
+
+  DownloadRequest request(std::string path, std::optional<std::string> sha256 = std::nullopt) const {
+    return {"title-1", "stable", stub.url(path), "1.2.0", -42, install_dir.string(), "bin/game", std::move(sha256)};
+  }
+
+  std::expected<settings::InstalledGameInfo, std::string> run(DownloadRequest request) {
+    return asio::co_spawn(runtime.executor(), download_package(app, runtime, std::move(request)), asio::use_future)
+        .get();
+  }
+
+  std::vector<RecordedEvent> progress() const { return app->events_named("package-progress"); }
+};
+
+std::string payload(std::uint64_t bytes, std::uint64_t total, const std::string& stage, const std::string& percentage) {
+  return "{\"appId\":\"title-1\",\"bytesDownloaded\":" + std::to_string(bytes) + ",\"totalBytes\":" +
+         std::to_string(total) + ",\"stage\":\"" + stage + "\",\"percentage\":" + percentage + ",\"error\":null}";
+}
+
+TEST(DownloadPackage, InstallsAndRecordsThePackage) {
+  Install install;
+  install.stub.on("GET", "/game.zip", StubReply{.body = install.package});
+  const auto size = install.package.size();
+
+  const auto record = install.run(install.request("/game.zip", sha256_hex(install.package)));
+  ASSERT_TRUE(record.has_value()) << record.error();
+
+  EXPECT_EQ(record->app_id, "title-1");
+  EXPECT_EQ(record->channel, "stable");
+  EXPECT_EQ(record->version, "1.2.0");
+  EXPECT_EQ(record->build_number, -42);
+  EXPECT_EQ(record->install_dir, install.install_dir.string());
+  EXPECT_EQ(record->executable_path, (install.install_dir / "bin/game").string());
+  EXPECT_EQ(settings::read_installed_info(install.install_dir.string()), *record);
+  EXPECT_EQ(tree_of(install.install_dir),
+            (std::set<std::string>{"bin/", "bin/game", "data/", "data/level.txt", "installed.json"}));
+  EXPECT_TRUE(fs::status(install.install_dir / "bin/game").permissions() >= fs::perms::owner_exec);
+
+  const auto events = install.progress();
+  ASSERT_GE(events.size(), 3u);
+  // The chunk that reaches the announced length always reports, then extraction, then the end.
+  EXPECT_EQ(events[events.size() - 3].payload, payload(size, size, "downloading", "100.0"));
+  EXPECT_EQ(events[events.size() - 2].payload, payload(size, size, "extracting", "100.0"));
+  EXPECT_EQ(events.back().payload, payload(size, size, "finished", "100.0"));
+}
+
+TEST(DownloadPackage, UnknownLengthReportsZeroPercentWhileDownloading) {
+  Install install;
+  const auto size = install.package.size();
+  install.stub.on("GET", "/game.zip",
+                  StubReply{.body = install.package,
+                            .framing = test::BodyFraming::until_close,
+                            .piece_size = size / 3 + 1,
+                            .piece_delay = 90ms});
+
+  ASSERT_TRUE(install.run(install.request("/game.zip")).has_value());
+
+  const auto events = install.progress();
+  ASSERT_GE(events.size(), 3u);
+  for (std::size_t i = 0; i + 2 < events.size(); ++i) {
+    EXPECT_NE(events[i].payload.find("\"totalBytes\":0,\"stage\":\"downloading\",\"percentage\":0.0,"),
+              std::string::npos)
+        << events[i].payload;
+  }
+  EXPECT_EQ(events[events.size() - 2].payload, payload(size, 0, "extracting", "100.0"));
+  EXPECT_EQ(events.back().payload, payload(size, 0, "finished", "100.0"));
+}
+
+TEST(DownloadPackage, FailuresLeaveNoArchiveAndNoRecord) {
+  struct Case {
+    std::string what;
+    StubReply reply;
+    std::string error_start;
+  };
+  const std::vector<Case> cases = {
+      {"not found", StubReply{.status = 404, .body = "gone"}, "Download failed with HTTP status: 404 Not Found"},
+      {"cut short", StubReply{.body = "PK\x03\x04 partial", .announced_length = 100000}, "Error during streaming: "},
+      {"not an archive", StubReply{.body = "<html>maintenance</html>"},
+       "Invalid zip archive: invalid Zip archive: Not a zip archive"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Install install;
+    fs::create_directories(install.install_dir);
+    write_file(install.install_dir / ".temp_download.zip", "stale from an earlier attempt");
+    install.stub.on("GET", "/game.zip", c.reply);
+
+    const auto record = install.run(install.request("/game.zip"));
+    ASSERT_FALSE(record.has_value());
+    EXPECT_EQ(record.error().substr(0, c.error_start.size()), c.error_start) << record.error();
+    EXPECT_TRUE(tree_of(install.install_dir).empty());
+    for (const auto& event : install.progress()) EXPECT_EQ(event.payload.find("finished"), std::string::npos);
+  }
+}
+
+TEST(DownloadPackage, UnreachableServer) {
+  Install install;
+  std::string url;
+  {
+    HttpStub closed;
+    url = closed.url("/game.zip");
+  }
+  auto request = install.request("/game.zip");
+  request.url = url;
+  const auto record = install.run(request);
+  ASSERT_FALSE(record.has_value());
+  EXPECT_EQ(record.error().rfind("Network request failed: ", 0), 0u) << record.error();
+  EXPECT_TRUE(fs::is_directory(install.install_dir));
+}
+
+TEST(DownloadPackage, ChecksumMismatchExtractsNothing) {
+  Install install;
+  install.stub.on("GET", "/game.zip", StubReply{.body = install.package});
+  const std::string wrong(64, 'a');
+  const auto record = install.run(install.request("/game.zip", wrong));
+  ASSERT_FALSE(record.has_value());
+  EXPECT_EQ(record.error(), "Downloaded package failed its integrity check (expected " + wrong + ", got " +
+                                sha256_hex(install.package) + ").");
+  EXPECT_TRUE(tree_of(install.install_dir).empty());
+  for (const auto& event : install.progress()) EXPECT_EQ(event.payload.find("extracting"), std::string::npos);
+}
+
+TEST(DownloadPackage, MalformedChecksumIsRefusedBeforeAnythingHappens) {
+  Install install;
+  install.stub.on("GET", "/game.zip", StubReply{.body = install.package});
+  const auto record = install.run(install.request("/game.zip", "abc123"));
+  ASSERT_FALSE(record.has_value());
+  EXPECT_EQ(record.error(), "Invalid package checksum: expected 64 hexadecimal digits of SHA-256, got \"abc123\"");
+  EXPECT_FALSE(fs::exists(install.install_dir));
+  EXPECT_TRUE(install.stub.requests().empty());
+}
+
+TEST(DownloadPackage, RecordThatCannotBeWrittenFailsTheInstall) {
+  Install install;
+  install.stub.on("GET", "/game.zip", StubReply{.body = install.package});
+  fs::create_directories(install.install_dir / "installed.json");
+  const auto record = install.run(install.request("/game.zip"));
+  ASSERT_FALSE(record.has_value());
+  EXPECT_EQ(record.error().rfind("Failed to write installed.json: ", 0), 0u) << record.error();
+  EXPECT_TRUE(install.progress().empty() ||
+              install.progress().back().payload.find("finished") == std::string::npos);
+}
+
+TEST(DownloadPackage, InstallFolderThatCannotBeCreated) {
+  Install install;
+  write_file(install.root.path() / "Games", "a file in the way");
+  const auto record = install.run(install.request("/game.zip"));
+  ASSERT_FALSE(record.has_value());
+  EXPECT_EQ(record.error(), "Failed to create install dir: Not a directory (os error 20)");
+}
+
+}  // namespace
+}  // namespace tovren::packages

@@ -1,0 +1,259 @@
+#include "packages/extract_archive.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "packages/zip_fixture.hpp"
+
+namespace tovren::packages {
+namespace {
+
+namespace fs = std::filesystem;
+using test::read_file;
+using test::TempDir;
+using test::tree_of;
+using test::write_file;
+using test::write_zip;
+using test::ZipEntry;
+
+// The target sits two folders deep, so that a name climbing out of it would land inside the
+// temporary folder, where the test can see it.
+struct Workspace {
+  TempDir root;
+  fs::path archive = root.path() / "package.zip";
+  fs::path target = root.path() / "one" / "two" / "target";
+  Workspace() { fs::create_directories(target); }
+};
+
+TEST(ExtractArchive, WritesNothingOutsideTheTarget) {
+  Workspace ws;
+  const std::string absolute_name = (ws.root.path() / "absolute.txt").string();
+  write_zip(ws.archive,
+            {
+                {"../evil.txt", "x"},
+                {"..\\backslash-evil.txt", "x"},
+                {"a/../../up.txt", "x"},
+                {"a\\..\\..\\up-backslash.txt", "x"},
+                {absolute_name, "x"},
+                {"\\rooted.txt", "x"},
+                {"C:\\drive.txt", "x"},
+                {"\\\\server\\share\\unc.txt", "x"},
+                {"NULPLACE.txt", "x"},
+                {"a/../kept.txt", "kept"},
+                {"sub\\inner.txt", "inner"},
+                {"backslash-folder\\", ""},
+                {"slash-folder/", ""},
+                {"deep/er/file.txt", "deep"},
+            },
+            {{"NULPLACE.txt", std::string("NUL\0PLACE.txt", 12)}});
+
+  ASSERT_TRUE(extract_package_archive(ws.archive, ws.target).has_value());
+
+  EXPECT_EQ(tree_of(ws.target), (std::set<std::string>{"kept.txt", "sub/", "sub/inner.txt", "backslash-folder/",
+                                                       "slash-folder/", "deep/", "deep/er/", "deep/er/file.txt"}));
+  EXPECT_EQ(tree_of(ws.root.path()),
+            (std::set<std::string>{
+                "package.zip", "one/", "one/two/", "one/two/target/", "one/two/target/kept.txt", "one/two/target/sub/",
+                "one/two/target/sub/inner.txt", "one/two/target/backslash-folder/", "one/two/target/slash-folder/",
+                "one/two/target/deep/", "one/two/target/deep/er/", "one/two/target/deep/er/file.txt"}));
+  EXPECT_EQ(read_file(ws.target / "sub" / "inner.txt"), "inner");
+  EXPECT_EQ(read_file(ws.target / "kept.txt"), "kept");
+}
+
+TEST(ExtractArchive, StopsAtAnEntryItCannotRead) {
+  struct Case {
+    std::string what;
+    ZipEntry bad;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"encrypted",
+       {"secret.txt", "hidden", ZIP_CM_DEFLATE, true},
+       "unsupported Zip archive: Password required to decrypt file"},
+      {"bzip2",
+       {"packed.txt", std::string(2000, 'b'), ZIP_CM_BZIP2},
+       "unsupported Zip archive: Compression method not supported"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace ws;
+    write_zip(ws.archive, {{"first.txt", "one"}, c.bad, {"last.txt", "three"}});
+    const auto result = extract_package_archive(ws.archive, ws.target);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), c.error);
+    EXPECT_EQ(tree_of(ws.target), std::set<std::string>{"first.txt"});
+  }
+}
+
+TEST(ExtractArchive, RefusesWhatIsNotAnArchive) {
+  struct Case {
+    std::string what;
+    std::optional<std::string> bytes;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"text file", "just some text, no archive here\n", "Invalid zip archive: invalid Zip archive: Not a zip archive"},
+      {"empty file", "", "Invalid zip archive: invalid Zip archive: Not a zip archive"},
+      {"missing file", std::nullopt, "Failed to open downloaded archive: No such file or directory (os error 2)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace ws;
+    if (c.bytes) write_file(ws.archive, *c.bytes);
+    const auto result = extract_package_archive(ws.archive, ws.target);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), c.error);
+    EXPECT_TRUE(tree_of(ws.target).empty());
+  }
+}
+
+TEST(ExtractArchive, EmptyArchiveWritesNothing) {
+  Workspace ws;
+  write_zip(ws.archive, {});
+  ASSERT_TRUE(extract_package_archive(ws.archive, ws.target).has_value());
+  EXPECT_TRUE(tree_of(ws.target).empty());
+}
+
+TEST(ExtractArchive, KeepsExecuteBits) {
+  Workspace ws;
+  write_zip(ws.archive, {{"bin/game", "#!/bin/sh\n", ZIP_CM_DEFLATE, false, S_IFREG | 0755},
+                         {"data/level.dat", "level", ZIP_CM_STORE, false, S_IFREG | 0644},
+                         {"readme.txt", "no unix attributes"}});
+  ASSERT_TRUE(extract_package_archive(ws.archive, ws.target).has_value());
+  const auto mode_of = [&](const char* rel) { return fs::status(ws.target / rel).permissions(); };
+  EXPECT_NE(mode_of("bin/game") & fs::perms::owner_exec, fs::perms::none);
+  EXPECT_EQ(mode_of("data/level.dat") & fs::perms::owner_exec, fs::perms::none);
+  EXPECT_EQ(mode_of("readme.txt") & fs::perms::owner_exec, fs::perms::none);
+  EXPECT_EQ(read_file(ws.target / "data/level.dat"), "level");
+}
+
+TEST(ExtractArchive, SkipsAnEntryThatWouldOverwriteTheDownload) {
+  Workspace ws;
+  const fs::path download = ws.target / ".temp_download.zip";
+  write_zip(download, {{".temp_download.zip", "replacement"}, {"game.txt", "game"}});
+  const std::string before = read_file(download);
+  ASSERT_TRUE(extract_package_archive(download, ws.target).has_value());
+  EXPECT_EQ(read_file(download), before);
+  EXPECT_EQ(read_file(ws.target / "game.txt"), "game");
+}
+
+TEST(ExtractArchive, ReplacesTheFilesOfARunningGame) {
+  Workspace ws;
+  // A running executable cannot be opened for writing ("text file busy"); the new build must
+  // still land, and the running game must keep running on the file it started from.
+  const fs::path game = ws.target / "game";
+  fs::copy_file("/bin/sleep", game);
+  fs::permissions(game, fs::perms::owner_all);
+  pid_t pid = 0;
+  char arg0[] = "game";
+  char arg1[] = "30";
+  char* argv[] = {arg0, arg1, nullptr};
+  ASSERT_EQ(::posix_spawn(&pid, game.c_str(), nullptr, nullptr, argv, environ), 0);
+
+  write_zip(ws.archive, {{"game", "new build", ZIP_CM_DEFLATE, false, S_IFREG | 0755}, {"old.txt", "new"}});
+  write_file(ws.target / "old.txt", "old");
+  const auto result = extract_package_archive(ws.archive, ws.target);
+
+  EXPECT_EQ(::kill(pid, 0), 0) << "the running game was disturbed";
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  ASSERT_TRUE(result.has_value()) << result.error();
+  EXPECT_EQ(read_file(game), "new build");
+  EXPECT_EQ(read_file(ws.target / "old.txt"), "new");
+}
+
+TEST(ExtractArchive, ReportsDamagedData) {
+  std::string large;
+  for (int i = 0; large.size() < (17u << 20); ++i) large += "row " + std::to_string(i) + "\n";
+  struct Case {
+    std::string what;
+    ZipEntry entry;
+    // Offset into the entry's stored data of the byte to damage, and its new value.
+    std::size_t offset;
+    char value;
+    std::string error;
+  };
+  // 0x07 opens a final block of the reserved type 3, which no inflater accepts.
+  const std::vector<Case> cases = {
+      {"stored", {"damaged.bin", std::string(5000, 'p'), ZIP_CM_STORE}, 10, 'X', "invalid Zip archive: CRC error"},
+      {"deflate in memory",
+       {"damaged.bin", std::string(5000, 'p')},
+       0,
+       '\x07',
+       "invalid Zip archive: Invalid deflate data"},
+      {"deflate streamed", {"damaged.bin", large}, 0, '\x07', "invalid Zip archive: Invalid deflate data"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace ws;
+    write_zip(ws.archive, {c.entry, {"after.txt", "after"}});
+    std::string bytes = read_file(ws.archive);
+    const auto u16 = [&](std::size_t at) {
+      return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at])) |
+             static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+    };
+    bytes[30 + u16(26) + u16(28) + c.offset] = c.value;
+    write_file(ws.archive, bytes);
+
+    const auto result = extract_package_archive(ws.archive, ws.target);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), c.error);
+    EXPECT_FALSE(fs::exists(ws.target / "damaged.bin"));
+  }
+}
+
+TEST(ExtractArchive, FolderThatCannotBeCreatedIsTheSystemsError) {
+  Workspace ws;
+  write_file(ws.target / "blocker", "a file where a folder should be");
+  write_zip(ws.archive, {{"blocker/inside.txt", "x"}});
+  const auto result = extract_package_archive(ws.archive, ws.target);
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(), "Not a directory (os error 20)");
+}
+
+TEST(ExtractArchive, FileThatCannotBeWrittenNamesItsPath) {
+  Workspace ws;
+  const std::string long_name(300, 'n');
+  write_zip(ws.archive, {{long_name, "x"}});
+  const auto result = extract_package_archive(ws.archive, ws.target);
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(), "Failed to write '" + (ws.target / long_name).string() +
+                                "': File name too long (os error 36). If the game was running, please check your "
+                                "system monitor.");
+  EXPECT_TRUE(tree_of(ws.target).empty());
+}
+
+TEST(ExtractArchive, UnpacksManyFilesLargeEntriesAndDuplicates) {
+  Workspace ws;
+  std::vector<ZipEntry> entries;
+  for (int i = 0; i < 60; ++i) {
+    entries.push_back({"files/f" + std::to_string(i) + ".txt", std::string(100 + i, static_cast<char>('a' + i % 26)),
+                       i % 3 == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE});
+  }
+  // Above the in-memory limit, so it streams.
+  std::string large;
+  for (int i = 0; large.size() < (17u << 20); ++i) large += "line " + std::to_string(i) + "\n";
+  entries.push_back({"large.bin", large});
+  entries.push_back({"dupA.txt", "first copy"});
+  entries.push_back({"dupB.txt", "second copy"});
+  write_zip(ws.archive, entries, {{"dupB.txt", "dupA.txt"}});
+
+  ASSERT_TRUE(extract_package_archive(ws.archive, ws.target).has_value());
+  for (int i = 0; i < 60; ++i) {
+    EXPECT_EQ(read_file(ws.target / "files" / ("f" + std::to_string(i) + ".txt")), entries[i].content);
+  }
+  EXPECT_TRUE(read_file(ws.target / "large.bin") == large);
+  EXPECT_EQ(read_file(ws.target / "dupA.txt"), "second copy");
+  EXPECT_EQ(tree_of(ws.target).size(), 60u + 1 + 2);
+}
+
+}  // namespace
+}  // namespace tovren::packages

@@ -1,0 +1,163 @@
+#include "updater/self_update.hpp"
+
+#include <asio/co_spawn.hpp>
+#include <asio/use_future.hpp>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lib/app_exiting.hpp"
+#include "packages/zip_fixture.hpp"
+#include "support/http_stub.hpp"
+#include "support/recording_app.hpp"
+
+namespace tovren::updater {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::HttpStub;
+using test::read_file;
+using test::StubReply;
+using test::TempDir;
+using test::tree_of;
+using test::write_file;
+
+const std::string old_build = "#!/bin/sh\n# the running build\n";
+const std::string elf_junk = std::string("\x7f" "ELF", 4) + std::string(2000, 'j');
+
+struct Update {
+  TempDir dir;
+  fs::path executable = dir.path() / "tovren-launcher";
+  HttpStub stub;
+  lib::TaskRuntime runtime{2};
+  std::shared_ptr<testing::RecordingApp> app = std::make_shared<testing::RecordingApp>();
+
+  Update() {
+    write_file(executable, old_build);
+    fs::permissions(executable, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  }
+
+  UpdateTarget target() const { return {executable, 4242, PlainHttp::allowed_on_loopback}; }
+
+  std::expected<void, std::string> run(std::string url, UpdateTarget target) {
+    return asio::co_spawn(runtime.executor(), apply_launcher_update(app, runtime, std::move(url), std::move(target)),
+                          asio::use_future)
+        .get();
+  }
+};
+
+std::string payload(std::uint64_t bytes, std::uint64_t total, const std::string& stage, const std::string& percentage) {
+  return "{\"bytesDownloaded\":" + std::to_string(bytes) + ",\"totalBytes\":" + std::to_string(total) +
+         ",\"stage\":\"" + stage + "\",\"percentage\":" + percentage + ",\"error\":null}";
+}
+
+TEST(SelfUpdate, SwapsTheExecutableRelaunchesAndQuits) {
+  Update update;
+  const std::string new_build = read_file(FAKE_NEW_BUILD);
+  // No content length: then only the minimum size counts.
+  update.stub.on("GET", "/launcher", StubReply{.body = new_build, .framing = test::BodyFraming::until_close});
+
+  const auto result = update.run(update.stub.url("/launcher"), update.target());
+  ASSERT_TRUE(result.has_value()) << result.error();
+
+  EXPECT_TRUE(read_file(update.executable) == new_build);
+  EXPECT_EQ(fs::status(update.executable).permissions(),
+            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  EXPECT_EQ(read_file(update.dir.path() / "tovren-launcher.old"), old_build);
+  EXPECT_FALSE(fs::exists(update.dir.path() / "tovren-launcher.new"));
+
+  const fs::path record = update.dir.path() / "relaunched.txt";
+  for (int i = 0; i < 1000 && !fs::exists(record); ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(read_file(record), "cwd=" + update.dir.path().string() + "\n--wait-pid\n4242\n");
+
+  EXPECT_TRUE(lib::APP_EXITING.load());
+  EXPECT_EQ(update.app->exit_requests(), std::vector<int>{0});
+  const auto events = update.app->events_named("launcher-update-progress");
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().payload, payload(new_build.size(), 0, "restarting", "100.0"));
+}
+
+TEST(SelfUpdate, RelaunchFailureRollsBack) {
+  Update update;
+  update.stub.on("GET", "/launcher", StubReply{.body = elf_junk});
+  const auto result = update.run(update.stub.url("/launcher"), update.target());
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(), "Failed to relaunch updated executable: Exec format error (os error 8)");
+  EXPECT_EQ(read_file(update.executable), old_build);
+  EXPECT_EQ(read_file(update.dir.path() / "tovren-launcher.new"), elf_junk);
+  EXPECT_EQ(tree_of(update.dir.path()), (std::set<std::string>{"tovren-launcher", "tovren-launcher.new"}));
+  EXPECT_TRUE(update.app->exit_requests().empty());
+}
+
+TEST(SelfUpdate, FailuresKeepTheRunningBuild) {
+  const std::set<std::string> untouched = {"tovren-launcher"};
+  const std::set<std::string> new_build_left = {"tovren-launcher", "tovren-launcher.new"};
+  struct Case {
+    std::string what;
+    StubReply reply;
+    std::string error_start;
+    std::set<std::string> files;
+    PlainHttp plain_http = PlainHttp::allowed_on_loopback;
+  };
+  const std::vector<Case> cases = {
+      {"plain http", StubReply{.body = elf_junk},
+       "Launcher updates are only downloaded from https:// addresses, not from \"http://127.0.0.1:", untouched,
+       PlainHttp::refused},
+      {"not found", StubReply{.status = 404}, "Download failed with HTTP status: 404 Not Found", untouched},
+      {"too small", StubReply{.body = elf_junk.substr(0, 1023)},
+       "Downloaded update file is incomplete (1023 of 1023 bytes).", untouched},
+      {"cut short", StubReply{.body = elf_junk, .announced_length = 5000}, "Error during streaming: ", untouched},
+      {"not an executable", StubReply{.body = "PK\x03\x04" + std::string(2000, 'z')},
+       "Downloaded update file is not a valid Linux executable (missing ELF header).", untouched},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Update update;
+    write_file(update.dir.path() / "tovren-launcher.new", "stale partial download");
+    update.stub.on("GET", "/launcher", c.reply);
+    auto target = update.target();
+    target.plain_http = c.plain_http;
+
+    const auto result = update.run(update.stub.url("/launcher"), target);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().substr(0, c.error_start.size()), c.error_start) << result.error();
+    EXPECT_EQ(tree_of(update.dir.path()), c.files);
+    EXPECT_EQ(read_file(update.executable), old_build);
+    EXPECT_TRUE(update.app->exit_requests().empty());
+    if (c.plain_http == PlainHttp::refused) {
+      EXPECT_TRUE(update.stub.requests().empty());
+    }
+  }
+}
+
+TEST(SelfUpdate, ExecutableThatCannotBeFoundOrMoved) {
+  struct Case {
+    std::string what;
+    std::expected<fs::path, std::string> executable;
+    std::string error;
+  };
+  Update update;
+  update.stub.on("GET", "/launcher", StubReply{.body = elf_junk});
+  const fs::path missing = update.dir.path() / "gone";
+  const std::vector<Case> cases = {
+      {"unknown", std::unexpected("readlink failed"), "Could not determine current executable path: readlink failed"},
+      {"no folder", fs::path("tovren-launcher"), "Could not determine executable parent directory"},
+      {"missing", missing, "Failed to move current executable aside: No such file or directory (os error 2)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto result = update.run(update.stub.url("/launcher"), {c.executable, 4242, PlainHttp::allowed_on_loopback});
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), c.error);
+  }
+  // The downloaded build waits beside the missing executable for the next attempt.
+  EXPECT_EQ(read_file(update.dir.path() / "gone.new"), elf_junk);
+}
+
+}  // namespace
+}  // namespace tovren::updater

@@ -1,0 +1,164 @@
+// The stand-in web API for tests: an in-memory HTTP server on loopback that answers the page's
+// routes with their shapes, allows our origins through CORS, logs every request, lets a test
+// script the reply of any route, and serves static files (packages, update binaries).
+//
+//   const api = await startWebApi();          // port 0: a free port
+//   api.script('GET', '/api/apps', { status: 503, body: 'down' }, { times: 1 });
+//   api.addFile('/files/game.zip', zipBytes); // -> `${api.origin}/files/game.zip`
+//   api.log                                   // every request, oldest first
+//   await api.stop();
+import { createServer, type Server } from 'node:http';
+import type { AddressInfo } from 'node:net';
+import { compilePattern, corsHeaders, readRequest, Router, writeReply, type ApiReply, type ApiRequest, type Handler } from './http';
+import { registerAccountRoutes } from './routes_accounts';
+import { registerCommunityRoutes } from './routes_community';
+import { registerTitleRoutes } from './routes_titles';
+import { seedState, WebApiState } from './state';
+
+export interface LoggedRequest {
+  method: string;
+  url: string;
+  pathname: string;
+  headers: Record<string, string>;
+  body: unknown;
+  bytes: number;
+  origin: string | null;
+  authorization: string | null;
+  status: number;
+}
+
+export interface ScriptOptions {
+  // How many requests the script answers before the route's own handler takes over again.
+  times?: number;
+}
+
+interface Script {
+  method: string;
+  pattern: RegExp;
+  names: string[];
+  reply: Handler;
+  remaining: number;
+}
+
+export interface WebApi {
+  // e.g. "http://127.0.0.1:41234"
+  origin: string;
+  // The web API base the page uses: origin + "/api".
+  baseUrl: string;
+  state: WebApiState;
+  log: LoggedRequest[];
+  script(method: string, path: string, reply: ApiReply | Handler, options?: ScriptOptions): void;
+  clearScripts(): void;
+  clearLog(): void;
+  addFile(path: string, bytes: Buffer, contentType?: string): string;
+  tokenFor(email: string): string;
+  stop(): Promise<void>;
+}
+
+export interface WebApiOptions {
+  port?: number;
+  host?: string;
+  // Starts without the seeded administrator, playtester and title.
+  empty?: boolean;
+}
+
+export async function startWebApi(options: WebApiOptions = {}): Promise<WebApi> {
+  const state = new WebApiState();
+  if (!options.empty) seedState(state);
+  const router = new Router();
+  const log: LoggedRequest[] = [];
+  let scripts: Script[] = [];
+  const files = new Map<string, { bytes: Buffer; contentType: string }>();
+  let origin = '';
+
+  const fileStore = {
+    add(path: string, bytes: Buffer, contentType = 'application/octet-stream') {
+      const normalized = path.startsWith('/') ? path : `/${path}`;
+      files.set(normalized, { bytes, contentType });
+      return origin + normalized;
+    },
+  };
+
+  registerAccountRoutes(router, state);
+  registerTitleRoutes(router, state, fileStore);
+  registerCommunityRoutes(router, state);
+
+  async function answer(request: ApiRequest): Promise<ApiReply> {
+    for (const script of scripts) {
+      if (script.method !== request.method || script.remaining === 0) continue;
+      const match = script.pattern.exec(request.pathname);
+      if (!match) continue;
+      if (script.remaining > 0) script.remaining--;
+      script.names.forEach((name, i) => (request.params[name] = decodeURIComponent(match[i + 1])));
+      return script.reply(request);
+    }
+    if ((request.method === 'GET' || request.method === 'HEAD') && files.has(request.pathname)) {
+      const file = files.get(request.pathname)!;
+      return { status: 200, body: request.method === 'HEAD' ? '' : file.bytes, headers: { 'Content-Type': file.contentType } };
+    }
+    const route = router.find(request.method, request.pathname);
+    if (!route) return { status: 404, body: { error: `No route for ${request.method} ${request.pathname}` } };
+    Object.assign(request.params, route.params);
+    return route.handler(request);
+  }
+
+  const server: Server = createServer(async (message, response) => {
+    const cors = corsHeaders(message.headers.origin);
+    if (message.method === 'OPTIONS') {
+      response.writeHead(204, cors).end();
+      return;
+    }
+    let status = 500;
+    try {
+      const request = await readRequest(message);
+      const reply = await answer(request);
+      status = reply.status ?? 200;
+      log.push({
+        method: request.method,
+        url: request.url,
+        pathname: request.pathname,
+        headers: request.headers,
+        body: Buffer.isBuffer(request.body) ? { bytes: request.raw.length } : request.body,
+        bytes: request.raw.length,
+        origin: request.headers.origin ?? null,
+        authorization: request.headers.authorization ?? null,
+        status,
+      });
+      await writeReply(response, reply, cors);
+    } catch (error) {
+      await writeReply(response, { status, body: { error: String(error) } }, cors);
+    }
+  });
+
+  await new Promise<void>((resolve) => server.listen(options.port ?? 0, options.host ?? '127.0.0.1', resolve));
+  const address = server.address() as AddressInfo;
+  origin = `http://${options.host ?? '127.0.0.1'}:${address.port}`;
+
+  return {
+    origin,
+    baseUrl: `${origin}/api`,
+    state,
+    log,
+    script(method, path, reply, scriptOptions = {}) {
+      const handler: Handler = typeof reply === 'function' ? reply : () => reply;
+      // The newest script of a route wins.
+      scripts.unshift({ method, ...compilePattern(path), reply: handler, remaining: scriptOptions.times ?? -1 });
+    },
+    clearScripts() {
+      scripts = [];
+    },
+    clearLog() {
+      log.length = 0;
+    },
+    addFile: (path, bytes, contentType) => fileStore.add(path, bytes, contentType),
+    tokenFor(email) {
+      const user = state.findUser(email);
+      if (!user) throw new Error(`No stand-in user ${email}`);
+      return state.issueToken(user);
+    },
+    stop() {
+      server.closeAllConnections();
+      return new Promise<void>((resolve) => server.close(() => resolve()));
+    },
+  };
+}

@@ -1,0 +1,186 @@
+// Administration: users and their per-title access, currency, pitch versions and public-listing
+// submissions.
+import {
+  enc,
+  expectOk,
+  listField,
+  readBodyFirst,
+  readTolerant,
+  type ApiContext,
+} from './context';
+import { storeBalance, storedUser } from './session';
+import type { GreenlightPitch, JsonObject, NewPitchVersion } from './types';
+
+export interface AdminUser {
+  id: string;
+  email: string;
+  displayName: string;
+  globalRole: string;
+  projectAccess: Record<string, string>;
+  tovrenBucks: number;
+  [key: string]: unknown;
+}
+
+export interface NewAdminUser {
+  email: string;
+  displayName: string;
+  password: string;
+  globalRole: string;
+}
+
+export interface AccessAssignment {
+  appId: string;
+  accessLevel: string;
+}
+
+export interface Collaborator {
+  userId: string;
+  displayName: string;
+  [key: string]: unknown;
+}
+
+export interface PitchVersionEntry {
+  pitch: GreenlightPitch;
+  totalVotes: number;
+  recentVotes: number;
+  [key: string]: unknown;
+}
+
+export interface BucksReply {
+  balance: number;
+  transactions: unknown[];
+  [key: string]: unknown;
+}
+
+export function adminOps(ctx: ApiContext) {
+  return {
+    async fetchUsers(): Promise<AdminUser[]> {
+      const response = await ctx.send('/admin/users');
+      if (!response.ok) throw new Error(`Failed to load users (status ${response.status})`);
+      return listField<AdminUser>(await response.json(), 'users');
+    },
+
+    async createUser(user: NewAdminUser): Promise<JsonObject> {
+      const response = await ctx.send('/admin/users', { method: 'POST', json: user });
+      return readTolerant<JsonObject>(response, 'Failed to create user');
+    },
+
+    async updateUser(userId: string, changes: { displayName?: string; globalRole?: string }): Promise<void> {
+      const response = await ctx.send(`/admin/users/${userId}`, { method: 'PUT', json: changes });
+      await expectOk(response, 'Failed to update user');
+    },
+
+    async updateUserAccess(userId: string, assignments: AccessAssignment[]): Promise<void> {
+      const response = await ctx.send(`/admin/users/${userId}/access`, { method: 'PUT', json: { assignments } });
+      await expectOk(response, 'Failed to update user access');
+    },
+
+    async deleteUser(userId: string): Promise<void> {
+      const response = await ctx.send(`/admin/users/${userId}`, { method: 'DELETE' });
+      await expectOk(response, 'Failed to delete user');
+    },
+
+    async resetUserPassword(userId: string, password: string): Promise<void> {
+      const response = await ctx.send(`/admin/users/${userId}/password`, { method: 'PUT', json: { password } });
+      await expectOk(response, 'Failed to reset user password');
+    },
+
+    async getAppAccess(appId: string): Promise<Collaborator[]> {
+      ctx.requireToken('Authorization required');
+      const response = await ctx.send(`/apps/${enc(appId)}/access`);
+      return listField<Collaborator>(await readTolerant(response, 'Failed to fetch title collaborators'), 'collaborators');
+    },
+
+    async addAppAccess(appId: string, emailOrId: string, accessLevel: string): Promise<JsonObject> {
+      ctx.requireToken('Authorization required');
+      const response = await ctx.send(`/apps/${enc(appId)}/access`, { method: 'POST', json: { emailOrId, accessLevel } });
+      return readBodyFirst<JsonObject>(response, 'Failed to grant access');
+    },
+
+    async removeAppAccess(appId: string, userId: string): Promise<JsonObject> {
+      ctx.requireToken('Authorization required');
+      const response = await ctx.send(`/apps/${enc(appId)}/access/${enc(userId)}`, { method: 'DELETE' });
+      return readBodyFirst<JsonObject>(response, 'Failed to revoke access');
+    },
+
+    async adjustTovrenBucks(userId: string, amount: number, reason: string, type = 'add'): Promise<JsonObject> {
+      ctx.requireToken('Admin authentication required');
+      const response = await ctx.send(`/admin/users/${enc(userId)}/tovren-bucks`, {
+        method: 'POST',
+        json: { amount, reason, type },
+      });
+      const body = await readBodyFirst<JsonObject>(response, 'Failed to adjust Tovren Bucks');
+      storeBalance(ctx, body?.newBalance, userId);
+      return body;
+    },
+
+    async getMyTovrenBucks(): Promise<BucksReply> {
+      const empty = (): BucksReply => ({ balance: 0, transactions: [] });
+      if (!ctx.token()) return empty();
+      try {
+        const response = await ctx.send('/users/me/tovren-bucks');
+        if (!response.ok) return empty();
+        const body = (await response.json()) as BucksReply;
+        if (storedUser(ctx)) storeBalance(ctx, body?.balance);
+        return body;
+      } catch (error) {
+        ctx.warn('Failed to fetch Tovren Bucks balance:', error);
+        return empty();
+      }
+    },
+
+    async fetchAppPitchVersions(appId: string): Promise<PitchVersionEntry[]> {
+      ctx.requireToken('Developer authorization required');
+      const response = await ctx.send(`/admin/apps/${enc(appId)}/pitches`);
+      return listField<PitchVersionEntry>(await readTolerant(response, 'Failed to fetch pitch versions'), 'pitches');
+    },
+
+    async createAppPitchVersion(appId: string, pitch: NewPitchVersion): Promise<JsonObject> {
+      ctx.requireToken('Developer authorization required');
+      const json = {
+        title: pitch.title,
+        summary: pitch.summary,
+        pitchText: pitch.pitchText,
+        trailerUrl: pitch.trailerUrl,
+        mediaUrls: pitch.mediaUrls,
+        status: pitch.status,
+      };
+      const response = await ctx.send(`/admin/apps/${enc(appId)}/pitches`, { method: 'POST', json });
+      return readBodyFirst<JsonObject>(response, 'Failed to create pitch version');
+    },
+
+    async updatePitchStatus(appId: string, pitchId: string, status: string): Promise<JsonObject> {
+      ctx.requireToken('Developer authorization required');
+      const response = await ctx.send(`/admin/apps/${enc(appId)}/pitches/${enc(pitchId)}/status`, {
+        method: 'PUT',
+        json: { status },
+      });
+      return readBodyFirst<JsonObject>(response, 'Failed to update pitch status');
+    },
+
+    async submitAppForPublic(appId: string, notes: string): Promise<JsonObject> {
+      ctx.requireToken('Authorization required');
+      const response = await ctx.send(`/apps/${enc(appId)}/submit-public`, { method: 'POST', json: { notes } });
+      return readBodyFirst<JsonObject>(response, 'Failed to submit game for public review');
+    },
+
+    async cancelAppSubmission(appId: string): Promise<JsonObject> {
+      ctx.requireToken('Authorization required');
+      const response = await ctx.send(`/apps/${enc(appId)}/cancel-submission`, { method: 'POST' });
+      return readBodyFirst<JsonObject>(response, 'Failed to cancel submission');
+    },
+
+    async getPendingSubmissions(): Promise<JsonObject[]> {
+      ctx.requireToken('Super Admin authorization required');
+      const response = await ctx.send('/admin/submissions');
+      return listField<JsonObject>(await readTolerant(response, 'Failed to fetch submissions'), 'submissions');
+    },
+
+    async reviewAppSubmission(appId: string, action: 'approve' | 'reject', notes: string): Promise<JsonObject> {
+      ctx.requireToken('Super Admin authorization required');
+      const response = await ctx.send(`/apps/${enc(appId)}/review-submission`, { method: 'POST', json: { action, notes } });
+      return readBodyFirst<JsonObject>(response, 'Failed to review submission');
+    },
+  };
+}
+

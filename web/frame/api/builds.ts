@@ -1,0 +1,115 @@
+// Packaged builds (storage, deletion, the chunked upload) and launcher releases.
+import { enc, expectOk, listField, objectField, readTolerant, type ApiContext } from './context';
+import type { BuildUploadRequest, BuildUploadResult, JsonObject, LauncherRelease } from './types';
+
+// Every part of a build upload but the last has this size.
+export const UPLOAD_PART_SIZE = 26_214_400;
+
+export function partCount(totalBytes: number): number {
+  return Math.max(1, Math.ceil(totalBytes / UPLOAD_PART_SIZE));
+}
+
+export function buildOps(ctx: ApiContext) {
+  async function uploadParts(request: BuildUploadRequest, uploadId: string, key: string): Promise<BuildUploadResult> {
+    const { file } = request;
+    const totalBytes = file.size;
+    const totalParts = partCount(totalBytes);
+    const parts: { partNumber: number; etag: string }[] = [];
+    let bytesUploaded = 0;
+    for (let partNumber = 1; partNumber <= totalParts; partNumber++) {
+      const start = (partNumber - 1) * UPLOAD_PART_SIZE;
+      const end = Math.min(partNumber * UPLOAD_PART_SIZE, totalBytes);
+      const chunk = file.slice(start, end);
+      const response = await ctx.send(
+        `/admin/builds/multipart/part?uploadId=${enc(uploadId)}&key=${enc(key)}&partNumber=${partNumber}`,
+        { method: 'POST', raw: chunk },
+      );
+      const body = await readTolerant<{ etag: string }>(response, `Failed to upload part ${partNumber}`);
+      parts.push({ partNumber, etag: body.etag });
+      bytesUploaded += end - start;
+      request.onProgress?.({
+        bytesUploaded,
+        totalBytes,
+        // An empty file is done once its one empty part is acknowledged.
+        percentage: totalBytes === 0 ? 100 : Math.round((bytesUploaded / totalBytes) * 100),
+        currentPart: partNumber,
+        totalParts,
+      });
+    }
+    const response = await ctx.send('/admin/builds/multipart/complete', {
+      method: 'POST',
+      json: {
+        uploadId,
+        key,
+        parts,
+        appId: request.appId,
+        channel: request.channel,
+        version: request.version,
+        buildNumber: request.buildNumber,
+        executableRelativePath: request.executableRelativePath,
+        releaseNotes: request.releaseNotes,
+        purgeOld: request.purgeOld ?? true,
+      },
+    });
+    return readTolerant<BuildUploadResult>(response, 'Failed to complete multipart upload');
+  }
+
+  return {
+    async getR2StorageSummary(): Promise<JsonObject> {
+      const response = await ctx.send('/admin/builds/storage');
+      if (!response.ok) throw new Error('Failed to load storage summary');
+      return (await response.json()) as JsonObject;
+    },
+
+    async deletePackagedBuild(appId: string, channel: string): Promise<void> {
+      const response = await ctx.send(`/admin/builds/${enc(appId)}/${enc(channel)}`, { method: 'DELETE' });
+      await expectOk(response, 'Failed to delete build archive');
+    },
+
+    // Parts go one after another; once the upload has started, any later failure aborts it.
+    async uploadPackagedBuildChunked(request: BuildUploadRequest): Promise<BuildUploadResult> {
+      const startResponse = await ctx.send('/admin/builds/multipart/start', {
+        method: 'POST',
+        json: { appId: request.appId, channel: request.channel, fileName: request.file.name, totalBytes: request.file.size },
+      });
+      const started = await readTolerant<{ uploadId: string; key: string }>(startResponse, 'Failed to start multipart upload');
+      const { uploadId, key } = started;
+      try {
+        return await uploadParts(request, uploadId, key);
+      } catch (failure) {
+        try {
+          await ctx.send('/admin/builds/multipart/abort', { method: 'POST', json: { uploadId, key } });
+        } catch {
+          // The upload's own failure is what the caller needs to see.
+        }
+        throw failure;
+      }
+    },
+
+    async getLatestLauncherRelease(): Promise<LauncherRelease | null> {
+      try {
+        const response = await ctx.send('/launcher/latest', { auth: 'never' });
+        if (!response.ok) return null;
+        return objectField<LauncherRelease>(await response.json(), 'release');
+      } catch {
+        return null;
+      }
+    },
+
+    async getLauncherReleases(): Promise<LauncherRelease[]> {
+      try {
+        const response = await ctx.send('/admin/launcher/releases');
+        if (!response.ok) return [];
+        return listField<LauncherRelease>(await response.json(), 'releases');
+      } catch {
+        return [];
+      }
+    },
+
+    async publishLauncherRelease(form: FormData): Promise<LauncherRelease> {
+      const response = await ctx.send('/admin/launcher/publish', { method: 'POST', form });
+      const body = await readTolerant<{ release: LauncherRelease }>(response, 'Failed to publish launcher release');
+      return body.release;
+    },
+  };
+}

@@ -1,0 +1,177 @@
+// Title chat (with the kept last 100 messages per channel) and voice signalling.
+import { readJson } from '../storage/page_storage';
+import { enc, listField, objectField, query, readBodyFirst, type ApiContext } from './context';
+import { storedUser } from './session';
+import type { ChatChannel, ChatMessage, JsonObject, VoiceSignal, VoiceState } from './types';
+
+export const CHAT_KEY_PREFIX = 'tovren_launcher_chat_';
+export const KEPT_MESSAGES = 100;
+
+export function fallbackChannels(appId: string, createdAt: string): ChatChannel[] {
+  return [
+    { id: `chan_${appId}_general`, appId, name: 'general', topic: 'General discussion', channelType: 'text', createdAt },
+    {
+      id: `chan_${appId}_voice_general`,
+      appId,
+      name: 'General Voice',
+      topic: 'Voice lobby',
+      channelType: 'voice',
+      createdAt,
+      activeParticipants: [],
+    },
+  ];
+}
+
+export function chatOps(ctx: ApiContext) {
+  const key = (channelId: string) => CHAT_KEY_PREFIX + channelId;
+
+  function keptMessages(channelId: string): ChatMessage[] {
+    const value = readJson(ctx.deps.storage, key(channelId));
+    return Array.isArray(value) ? (value as ChatMessage[]) : [];
+  }
+
+  function keep(channelId: string, message: ChatMessage): void {
+    const list = [...keptMessages(channelId), message].slice(-KEPT_MESSAGES);
+    try {
+      ctx.deps.storage.setItem(key(channelId), JSON.stringify(list));
+    } catch {
+      // A full storage only loses the offline copy.
+    }
+  }
+
+  function localMessage(channelId: string, appId: string, content: string): ChatMessage {
+    const user = storedUser(ctx);
+    const emailName = typeof user?.email === 'string' && user.email !== '' ? user.email.split('@')[0] : '';
+    return {
+      id: `local_msg_${ctx.deps.now().getTime().toString(36)}`,
+      channelId,
+      appId,
+      userId: user?.id || 'guest',
+      userName: user?.displayName || emailName || 'You',
+      userRole: user?.globalRole === 'admin' ? 'admin' : 'developer',
+      content,
+      createdAt: ctx.nowIso(),
+    };
+  }
+
+  return {
+    async getChatChannels(appId: string): Promise<ChatChannel[]> {
+      try {
+        const response = await ctx.send(`/chat/channels?appId=${enc(appId)}`);
+        if (response.ok) return listField<ChatChannel>(await response.json(), 'channels');
+      } catch (error) {
+        ctx.warn('Backend chat channels unreachable, using fallback:', error);
+      }
+      return fallbackChannels(appId, ctx.nowIso());
+    },
+
+    async createChatChannel(appId: string, name: string, channelType = 'text', topic?: string): Promise<ChatChannel> {
+      ctx.requireToken('Authorization required');
+      const response = await ctx.send('/chat/channels', { method: 'POST', json: { appId, name, channelType, topic } });
+      return (await readBodyFirst<{ channel: ChatChannel }>(response, 'Failed to create channel')).channel;
+    },
+
+    async getChatMessages(channelId: string, after?: string | null): Promise<ChatMessage[]> {
+      const extra = query({ after });
+      try {
+        const response = await ctx.send(`/chat/messages?channelId=${enc(channelId)}${extra ? `&${extra}` : ''}`);
+        if (response.ok) return listField<ChatMessage>(await response.json(), 'messages');
+      } catch (error) {
+        ctx.warn('Backend chat messages unreachable, checking local fallback:', error);
+      }
+      const kept = keptMessages(channelId);
+      return after ? kept.filter((message) => String(message.createdAt) > after) : kept;
+    },
+
+    // Never rejects: a message that cannot be sent is kept locally as if it had been.
+    async sendChatMessage(channelId: string, appId: string, content: string): Promise<ChatMessage> {
+      try {
+        const response = await ctx.send('/chat/messages', { method: 'POST', json: { channelId, appId, content } });
+        if (!response.ok) throw new Error(`HTTP ${response.status}`);
+        const message = objectField<ChatMessage>(await response.json(), 'message');
+        if (message === null || typeof message !== 'object') throw new Error('Reply holds no message');
+        keep(channelId, message);
+        return message;
+      } catch (error) {
+        ctx.warn('Backend message send failed, saving to local mock fallback:', error);
+        const message = localMessage(channelId, appId, content);
+        keep(channelId, message);
+        return message;
+      }
+    },
+
+    async deleteChatMessage(messageId: string): Promise<void> {
+      try {
+        await ctx.send(`/chat/messages/${messageId}`, { method: 'DELETE' });
+      } catch (error) {
+        ctx.warn('Failed to delete message on backend:', error);
+      }
+    },
+
+    async getChatMembers(appId: string): Promise<JsonObject[]> {
+      try {
+        const response = await ctx.send(`/chat/members?appId=${enc(appId)}`);
+        if (response.ok) return listField<JsonObject>(await response.json(), 'members');
+      } catch (error) {
+        ctx.warn('Backend chat members unreachable:', error);
+      }
+      return [];
+    },
+
+    async createVoiceSession(): Promise<JsonObject> {
+      ctx.requireToken('Authorization required');
+      const response = await ctx.send('/voice/session', { method: 'POST', jsonTypeWithoutBody: true });
+      return readBodyFirst<JsonObject>(response, 'Failed to create voice session');
+    },
+
+    async joinVoiceChannel(channelId: string, sessionId: string, trackId: string): Promise<JsonObject> {
+      ctx.requireToken('Authorization required');
+      const response = await ctx.send('/voice/join', { method: 'POST', json: { channelId, sessionId, trackId } });
+      return readBodyFirst<JsonObject>(response, 'Failed to join voice channel');
+    },
+
+    // Sent while the page may be closing, so the web view finishes it after an unload.
+    async leaveVoiceChannel(channelId?: string): Promise<void> {
+      if (!ctx.token()) return;
+      try {
+        await ctx.send('/voice/leave', { method: 'POST', json: { channelId }, keepalive: true });
+      } catch (error) {
+        ctx.warn('Failed to leave voice channel gracefully:', error);
+      }
+    },
+
+    // A network failure rejects here; the voice engine handles it.
+    async voiceHeartbeat(channelId: string, state: VoiceState): Promise<JsonObject[]> {
+      if (!ctx.token()) return [];
+      const response = await ctx.send('/voice/heartbeat', { method: 'POST', json: { channelId, ...state } });
+      if (!response.ok) return [];
+      return listField<JsonObject>(await response.json(), 'participants');
+    },
+
+    async sendVoiceTracks(sessionId: string, sessionDescription: unknown, tracks: unknown): Promise<JsonObject> {
+      ctx.requireToken('Authorization required');
+      const response = await ctx.send('/voice/tracks/new', { method: 'POST', json: { sessionId, sessionDescription, tracks } });
+      return readBodyFirst<JsonObject>(response, 'Failed to negotiate voice tracks');
+    },
+
+    async sendVoiceSignal(channelId: string, signalType: string, payload: string, toUserId?: string): Promise<void> {
+      if (!ctx.token()) return;
+      try {
+        await ctx.send('/voice/signal', { method: 'POST', json: { channelId, signalType, payload, toUserId } });
+      } catch (error) {
+        ctx.warn('Failed to send voice signal:', error);
+      }
+    },
+
+    async getVoiceSignals(channelId: string): Promise<VoiceSignal[]> {
+      if (!ctx.token()) return [];
+      try {
+        const response = await ctx.send(`/voice/signals?channelId=${enc(channelId)}`);
+        if (response.ok) return listField<VoiceSignal>(await response.json(), 'signals');
+      } catch {
+        // Signals are polled again shortly.
+      }
+      return [];
+    },
+  };
+}

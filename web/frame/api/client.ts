@@ -1,0 +1,59 @@
+// The page's one client of the web API.
+import { createLocalLists } from '../catalog/local_lists';
+import { secretStore } from '../secrets/secret_store';
+import { pageStorage } from '../storage/page_storage';
+import { accountOps } from './accounts';
+import { adminOps } from './admin';
+import { DEFAULT_API_BASE_URL, getApiBaseUrlFrom, resolveAssetUrlFor } from './base_url';
+import { buildOps } from './builds';
+import { chatOps } from './chat';
+import { communityOps } from './community';
+import { ApiContext, type ApiDeps } from './context';
+import { feedbackOps } from './feedback';
+import { sessionOps } from './session';
+import { socialOps } from './social';
+import { taskOps } from './tasks';
+import { titleOps } from './titles';
+
+export function createApiClient(deps: ApiDeps) {
+  const ctx = new ApiContext(deps);
+  return {
+    ...sessionOps(ctx),
+    ...accountOps(ctx),
+    ...titleOps(ctx),
+    ...adminOps(ctx),
+    ...buildOps(ctx),
+    ...chatOps(ctx),
+    ...socialOps(ctx),
+    ...feedbackOps(ctx),
+    ...taskOps(ctx),
+    ...communityOps(ctx),
+  };
+}
+
+export type ApiClient = ReturnType<typeof createApiClient>;
+
+export function pageApiDeps(): ApiDeps {
+  return {
+    fetch: (input, init) => globalThis.fetch(input, init),
+    storage: pageStorage,
+    secrets: secretStore,
+    lists: createLocalLists(pageStorage),
+    logger: console,
+    defaultBaseUrl: DEFAULT_API_BASE_URL,
+    now: () => new Date(),
+    random: Math.random,
+  };
+}
+
+// The page's client. The token is read from the secret store at every call, so the page
+// preloads its secrets before the first call (see main.tsx).
+export const apiClient: ApiClient = createApiClient(pageApiDeps());
+
+export function getApiBaseUrl(): string {
+  return getApiBaseUrlFrom(pageStorage);
+}
+
+export function resolveAssetUrl(url: unknown): string | undefined {
+  return resolveAssetUrlFor(getApiBaseUrl(), url);
+}

@@ -1,0 +1,122 @@
+// Match beacons and their bounties, followed titles, and Greenlight voting.
+import { enc, listField, objectField, readBodyFirst, type ApiContext } from './context';
+import { storeBalance } from './session';
+import type { BountyClaim, GreenlightPitch, JsonObject, MatchBeacon, NewMatchBeacon } from './types';
+
+export function communityOps(ctx: ApiContext) {
+  const { lists } = ctx.deps;
+
+  return {
+    async getActiveMatchBeacons(): Promise<MatchBeacon[]> {
+      try {
+        const response = await ctx.send('/matchmaking/beacons');
+        if (response.ok) return listField<MatchBeacon>(await response.json(), 'beacons');
+      } catch (error) {
+        ctx.warn('Failed to fetch match beacons:', error);
+      }
+      return [];
+    },
+
+    async createMatchBeacon(beacon: NewMatchBeacon): Promise<MatchBeacon> {
+      ctx.requireToken('Authentication required to broadcast match callout');
+      const json = {
+        appId: beacon.appId,
+        sessionId: beacon.sessionId,
+        currentPlayers: beacon.currentPlayers,
+        maxPlayers: beacon.maxPlayers,
+        mode: beacon.mode,
+        region: beacon.region,
+      };
+      const response = await ctx.send('/matchmaking/beacons', { method: 'POST', json });
+      return (await readBodyFirst<{ beacon: MatchBeacon }>(response, 'Failed to broadcast match beacon')).beacon;
+    },
+
+    async cancelMatchBeacon(beaconId: string): Promise<void> {
+      if (!ctx.token()) return;
+      try {
+        await ctx.send(`/matchmaking/beacons/${enc(beaconId)}/cancel`, { method: 'POST' });
+      } catch {
+        // A beacon left behind expires on the web API's side.
+      }
+    },
+
+    async claimMatchBounty(beaconId: string): Promise<BountyClaim> {
+      ctx.requireToken('Authentication required to claim matchmaking bounty');
+      const response = await ctx.send(`/matchmaking/beacons/${enc(beaconId)}/claim`, {
+        method: 'POST',
+        jsonTypeWithoutBody: true,
+      });
+      const body = await readBodyFirst<BountyClaim>(response, 'Failed to claim match bounty');
+      storeBalance(ctx, body?.newBalance);
+      return body;
+    },
+
+    // The local list follows the user's choice first, whatever the web API answers.
+    async followApp(appId: string): Promise<boolean> {
+      const followed = lists.loadLocalFollows();
+      if (!followed.includes(appId)) lists.saveLocalFollows([...followed, appId]);
+      if (!ctx.token()) return true;
+      try {
+        return (await ctx.send(`/apps/${enc(appId)}/follow`, { method: 'POST' })).ok;
+      } catch {
+        return true;
+      }
+    },
+
+    async unfollowApp(appId: string): Promise<boolean> {
+      lists.saveLocalFollows(lists.loadLocalFollows().filter((id) => id !== appId));
+      if (!ctx.token()) return true;
+      try {
+        return (await ctx.send(`/apps/${enc(appId)}/follow`, { method: 'DELETE' })).ok;
+      } catch {
+        return true;
+      }
+    },
+
+    async getFollowedAppIds(): Promise<string[]> {
+      if (ctx.token()) {
+        try {
+          const response = await ctx.send('/user/follows');
+          if (response.ok) {
+            const ids = objectField<unknown>(await response.json(), 'followedAppIds');
+            if (Array.isArray(ids)) {
+              const list = ids.filter((id): id is string => typeof id === 'string');
+              lists.saveLocalFollows(list);
+              return list;
+            }
+          }
+        } catch {
+          // The local list answers below.
+        }
+      }
+      return lists.loadLocalFollows();
+    },
+
+    async fetchGreenlightPitches(): Promise<GreenlightPitch[]> {
+      try {
+        const response = await ctx.send('/greenlight/pitches');
+        if (response.ok) return listField<GreenlightPitch>(await response.json(), 'pitches');
+      } catch (error) {
+        ctx.warn('Failed to fetch greenlight pitches:', error);
+      }
+      return [];
+    },
+
+    async voteGreenlightPitch(pitchId: string, feedbackText: string, choice = 'would_play'): Promise<JsonObject> {
+      ctx.requireToken('Please sign in to vote on a greenlight pitch');
+      const response = await ctx.send(`/greenlight/pitches/${enc(pitchId)}/vote`, {
+        method: 'POST',
+        json: { feedbackText, choice },
+      });
+      const body = await readBodyFirst<JsonObject>(response, 'Failed to submit vote');
+      storeBalance(ctx, body?.newBalance);
+      return body;
+    },
+
+    async unvoteGreenlightPitch(pitchId: string): Promise<JsonObject> {
+      ctx.requireToken('Please sign in to modify your vote');
+      const response = await ctx.send(`/greenlight/pitches/${enc(pitchId)}/vote`, { method: 'DELETE' });
+      return readBodyFirst<JsonObject>(response, 'Failed to remove vote');
+    },
+  };
+}

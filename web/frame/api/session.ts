@@ -1,0 +1,68 @@
+// Sign-in state kept by the client (token in the secret store, account in local storage) and
+// the connection test.
+import { readJson } from '../storage/page_storage';
+import { messageOf, type ApiContext } from './context';
+import type { CurrentUser } from './types';
+
+export const CURRENT_USER_KEY = 'tovren_launcher_user';
+
+export function storedUser(ctx: ApiContext): CurrentUser | null {
+  const value = readJson(ctx.deps.storage, CURRENT_USER_KEY);
+  return value !== null && typeof value === 'object' && !Array.isArray(value) ? (value as CurrentUser) : null;
+}
+
+export function storeUser(ctx: ApiContext, user: CurrentUser | null | undefined): void {
+  try {
+    if (user == null) ctx.deps.storage.removeItem(CURRENT_USER_KEY);
+    else ctx.deps.storage.setItem(CURRENT_USER_KEY, JSON.stringify(user));
+  } catch {
+    // The account stays signed in for this page's life; nothing else depends on the copy.
+  }
+}
+
+// Operations that report a new balance keep the stored account in step.
+export function storeBalance(ctx: ApiContext, newBalance: unknown, onlyForUserId?: string): void {
+  if (typeof newBalance !== 'number') return;
+  const user = storedUser(ctx);
+  if (!user) return;
+  if (onlyForUserId !== undefined && user.id !== onlyForUserId) return;
+  storeUser(ctx, { ...user, tovrenBucks: newBalance });
+}
+
+export interface ConnectionTestResult {
+  success: boolean;
+  message: string;
+}
+
+export function sessionOps(ctx: ApiContext) {
+  return {
+    getAuthToken(): string | null {
+      return ctx.token();
+    },
+    setAuthToken(token: string | null): void {
+      void ctx.deps.secrets.set('web_api_token', token);
+    },
+    // Signing out: the token and the stored account go.
+    clearAuthToken(): void {
+      void ctx.deps.secrets.set('web_api_token', null);
+      storeUser(ctx, null);
+    },
+    getCurrentUser(): CurrentUser | null {
+      return storedUser(ctx);
+    },
+    setCurrentUser(user: CurrentUser | null | undefined): void {
+      storeUser(ctx, user);
+    },
+    async testConnection(base?: string): Promise<ConnectionTestResult> {
+      const target = base ?? ctx.baseUrl();
+      try {
+        const response = await ctx.deps.fetch(`${target}/health`);
+        if (!response.ok) return { success: false, message: `Server returned HTTP ${response.status}` };
+        const body = (await response.json()) as { timestamp?: unknown };
+        return { success: true, message: `Connected (server time: ${String(body?.timestamp)})` };
+      } catch (error) {
+        return { success: false, message: messageOf(error) || 'Connection failed' };
+      }
+    },
+  };
+}

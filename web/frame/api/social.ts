@@ -1,0 +1,147 @@
+// Presence, friends, profiles and direct messages.
+import {
+  enc,
+  expectOkStrict,
+  listField,
+  objectField,
+  query,
+  readBodyFirst,
+  type ApiContext,
+} from './context';
+import { storedUser } from './session';
+import type { Activity, DMConversation, DMMessage, FriendsReply, JsonObject } from './types';
+
+const noFriends = (): FriendsReply => ({ friends: [], incoming: [], outgoing: [] });
+
+export function socialOps(ctx: ApiContext) {
+  return {
+    async sendHeartbeat(activity: Activity | null | undefined): Promise<void> {
+      if (!ctx.token()) return;
+      try {
+        await ctx.send('/presence/heartbeat', { method: 'POST', json: { activity: activity ?? null } });
+      } catch {
+        // The next heartbeat follows within a minute.
+      }
+    },
+
+    async sendOffline(): Promise<void> {
+      if (!ctx.token()) return;
+      try {
+        await ctx.send('/presence/offline', { method: 'POST', keepalive: true });
+      } catch {
+        // The page is closing; nothing is left to do.
+      }
+    },
+
+    async getFriends(): Promise<FriendsReply> {
+      if (!ctx.token()) return noFriends();
+      try {
+        const response = await ctx.send('/friends');
+        if (response.ok) return (await response.json()) as FriendsReply;
+      } catch (error) {
+        ctx.warn('Failed to fetch friends from backend:', error);
+      }
+      return noFriends();
+    },
+
+    async getUserProfile(userId: string): Promise<JsonObject | null> {
+      try {
+        const response = await ctx.send(`/users/${enc(userId)}/profile`);
+        if (response.ok) return objectField<JsonObject>(await response.json(), 'profile');
+      } catch (error) {
+        ctx.warn('Failed to fetch user profile:', error);
+      }
+      return null;
+    },
+
+    async sendFriendRequest(target: { userId: string } | { email: string }): Promise<JsonObject> {
+      ctx.requireToken('You must be logged in to send friend requests');
+      const response = await ctx.send('/friends/request', { method: 'POST', json: target });
+      return readBodyFirst<JsonObject>(response, 'Failed to send friend request');
+    },
+
+    async respondToFriendRequest(friendshipId: string, action: 'accept' | 'decline'): Promise<void> {
+      ctx.requireToken('You must be logged in to respond to friend requests');
+      const response = await ctx.send('/friends/respond', { method: 'POST', json: { friendshipId, action } });
+      await expectOkStrict(response, 'Failed to respond to friend request');
+    },
+
+    async removeFriend(friendId: string): Promise<void> {
+      ctx.requireToken('You must be logged in to remove a friend');
+      const response = await ctx.send(`/friends/${friendId}`, { method: 'DELETE' });
+      await expectOkStrict(response, 'Failed to remove friend');
+    },
+
+    async getDMConversations(): Promise<DMConversation[]> {
+      if (!ctx.token()) return [];
+      try {
+        const response = await ctx.send('/dm/conversations');
+        if (response.ok) return listField<DMConversation>(await response.json(), 'conversations');
+      } catch (error) {
+        ctx.warn('Failed to fetch DM conversations:', error);
+      }
+      return [];
+    },
+
+    async getOrCreateDMConversation(recipientId: string): Promise<JsonObject> {
+      ctx.requireToken('You must be logged in to chat');
+      const response = await ctx.send('/dm/conversations', { method: 'POST', json: { recipientId } });
+      return readBodyFirst<JsonObject>(response, 'Failed to get or create conversation');
+    },
+
+    async createGroupDM(participantIds: string[], title?: string): Promise<JsonObject> {
+      ctx.requireToken('You must be logged in to create a group');
+      const response = await ctx.send('/dm/groups', { method: 'POST', json: { participantIds, title } });
+      return readBodyFirst<JsonObject>(response, 'Failed to create group DM');
+    },
+
+    async updateGroupDMTitle(conversationId: string, title: string): Promise<void> {
+      ctx.requireToken('You must be logged in to rename group');
+      const response = await ctx.send(`/dm/groups/${conversationId}`, { method: 'PATCH', json: { title } });
+      await expectOkStrict(response, 'Failed to update group title');
+    },
+
+    async addGroupDMParticipants(conversationId: string, userIds: string[]): Promise<void> {
+      ctx.requireToken('You must be logged in to add members');
+      const response = await ctx.send(`/dm/groups/${conversationId}/participants`, { method: 'POST', json: { userIds } });
+      await expectOkStrict(response, 'Failed to add group members');
+    },
+
+    async leaveGroupDM(conversationId: string, userId?: string | null): Promise<void> {
+      ctx.requireToken('You must be logged in');
+      const leaver = userId || storedUser(ctx)?.id;
+      if (!leaver) throw new Error('User ID required');
+      const response = await ctx.send(`/dm/groups/${conversationId}/participants/${leaver}`, { method: 'DELETE' });
+      await expectOkStrict(response, 'Failed to leave group');
+    },
+
+    async getDMMessages(conversationId: string, after?: string | null, limit = 50): Promise<DMMessage[]> {
+      if (!ctx.token()) return [];
+      const extra = query({ after });
+      try {
+        const response = await ctx.send(
+          `/dm/messages?conversationId=${enc(conversationId)}&limit=${enc(String(limit))}${extra ? `&${extra}` : ''}`,
+        );
+        if (response.ok) return listField<DMMessage>(await response.json(), 'messages');
+      } catch (error) {
+        ctx.warn('Failed to fetch DM messages:', error);
+      }
+      return [];
+    },
+
+    async sendDMMessage(conversationId: string, content: string): Promise<DMMessage> {
+      ctx.requireToken('You must be logged in to send messages');
+      const response = await ctx.send('/dm/messages', { method: 'POST', json: { conversationId, content } });
+      return (await readBodyFirst<{ message: DMMessage }>(response, 'Failed to send message')).message;
+    },
+
+    async deleteDMMessage(messageId: string): Promise<void> {
+      if (!ctx.token()) return;
+      try {
+        await ctx.send(`/dm/messages/${messageId}`, { method: 'DELETE' });
+      } catch (error) {
+        ctx.warn('Failed to delete DM message:', error);
+      }
+    },
+  };
+}

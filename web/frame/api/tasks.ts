@@ -1,0 +1,162 @@
+// The developer task board, with each title's task list kept locally. Tasks are created and
+// changed in that list when nobody is signed in or the web API cannot be reached; they are
+// never sent later.
+import { enc, errorField, objectField, query, type ApiContext } from './context';
+import { storedUser } from './session';
+import type { DeveloperTask, NewDeveloperTask, TaskFilters } from './types';
+
+export const TASKS_KEY_PREFIX = 'tovren_launcher_tasks_';
+
+export function taskKeyFor(appId: string, taskNumber: number): string {
+  return `${appId.slice(0, 4).toUpperCase()}-${taskNumber}`;
+}
+
+export function filterTasks(tasks: DeveloperTask[], filters: TaskFilters = {}): DeveloperTask[] {
+  return tasks.filter(
+    (task) =>
+      (!filters.status || filters.status === 'all' || task.status === filters.status) &&
+      (!filters.category || filters.category === 'all' || task.category === filters.category),
+  );
+}
+
+export function taskOps(ctx: ApiContext) {
+  const key = (appId: string) => TASKS_KEY_PREFIX + appId;
+
+  // Throws the parse failure of a kept list that cannot be read.
+  function readStrict(appId: string): DeveloperTask[] {
+    const text = ctx.deps.storage.getItem(key(appId));
+    if (text === null) return [];
+    const value: unknown = JSON.parse(text);
+    return Array.isArray(value) ? (value as DeveloperTask[]) : [];
+  }
+
+  function readLenient(appId: string): DeveloperTask[] {
+    try {
+      return readStrict(appId);
+    } catch {
+      return [];
+    }
+  }
+
+  function write(appId: string, tasks: DeveloperTask[]): void {
+    try {
+      ctx.deps.storage.setItem(key(appId), JSON.stringify(tasks));
+    } catch {
+      // Only the offline copy is lost.
+    }
+  }
+
+  function randomSuffix(): string {
+    let out = '';
+    for (let i = 0; i < 5; i++) out += Math.floor(ctx.deps.random() * 36).toString(36);
+    return out;
+  }
+
+  function createLocally(task: NewDeveloperTask): DeveloperTask {
+    const tasks = readStrict(task.appId);
+    const n = tasks.length + 1;
+    const user = storedUser(ctx);
+    const now = ctx.nowIso();
+    const created: DeveloperTask = {
+      id: `local-${ctx.deps.now().getTime()}-${randomSuffix()}`,
+      appId: task.appId,
+      taskNumber: n,
+      taskKey: taskKeyFor(task.appId, n),
+      title: task.title,
+      description: task.description || null,
+      status: task.status || 'todo',
+      priority: task.priority || 'medium',
+      category: task.category || 'feature',
+      assignedToUserId: task.assignedToUserId || null,
+      createdByUserId: user?.id ?? null,
+      createdByName: user?.displayName || 'Developer',
+      orderIndex: n,
+      branchOrTag: task.branchOrTag || null,
+      createdAt: now,
+      updatedAt: now,
+    };
+    write(task.appId, [...tasks, created]);
+    return created;
+  }
+
+  function updateLocally(taskId: string, appId: string, changes: Partial<DeveloperTask>): DeveloperTask {
+    const tasks = readStrict(appId);
+    let changed: DeveloperTask | null = null;
+    const updated = tasks.map((task) => {
+      if (task.id !== taskId) return task;
+      const next = { ...task, ...changes, updatedAt: ctx.nowIso() };
+      changed ??= next;
+      return next;
+    });
+    if (changed === null) throw new Error('Task not found');
+    write(appId, updated);
+    return changed;
+  }
+
+  return {
+    async getDeveloperTasks(appId: string, filters: TaskFilters = {}): Promise<DeveloperTask[]> {
+      if (ctx.token()) {
+        const extra = query({ status: filters.status, category: filters.category });
+        try {
+          const response = await ctx.send(`/developer/tasks?appId=${enc(appId)}${extra ? `&${extra}` : ''}`);
+          if (response.ok) {
+            const body: unknown = await response.json();
+            const tasks = Array.isArray((body as { tasks?: unknown })?.tasks)
+              ? ((body as { tasks: DeveloperTask[] }).tasks)
+              : [];
+            write(appId, tasks);
+            return tasks;
+          }
+        } catch (error) {
+          ctx.warn('Failed to fetch developer tasks from server, falling back to local cache:', error);
+        }
+      }
+      return filterTasks(readLenient(appId), filters);
+    },
+
+    async createDeveloperTask(task: NewDeveloperTask): Promise<DeveloperTask> {
+      if (!ctx.token()) return createLocally(task);
+      let response: Response;
+      try {
+        response = await ctx.send('/developer/tasks', { method: 'POST', json: task });
+      } catch (error) {
+        if (ctx.isUnreachable(error)) return createLocally(task);
+        throw error;
+      }
+      if (response.status === 500 || response.status === 502) return createLocally(task);
+      if (!response.ok) {
+        const body: unknown = await response.json().catch(() => null);
+        throw new Error(errorField(body) ?? 'Failed to create task');
+      }
+      const created = objectField<DeveloperTask>(await response.json(), 'task');
+      if (created) write(task.appId, [...readLenient(task.appId), created]);
+      return created as DeveloperTask;
+    },
+
+    async updateDeveloperTask(taskId: string, appId: string, changes: Partial<DeveloperTask>): Promise<DeveloperTask> {
+      if (!ctx.token()) return updateLocally(taskId, appId, changes);
+      let response: Response;
+      try {
+        response = await ctx.send(`/developer/tasks/${enc(taskId)}`, { method: 'PATCH', json: changes });
+      } catch (error) {
+        if (ctx.isUnreachable(error)) return updateLocally(taskId, appId, changes);
+        throw error;
+      }
+      if (!response.ok) return updateLocally(taskId, appId, changes);
+      const task = objectField<DeveloperTask>(await response.json(), 'task');
+      if (task) write(appId, readLenient(appId).map((entry) => (entry.id === taskId ? { ...entry, ...task } : entry)));
+      return task as DeveloperTask;
+    },
+
+    async deleteDeveloperTask(taskId: string, appId: string): Promise<void> {
+      if (ctx.token()) {
+        try {
+          await ctx.send(`/developer/tasks/${enc(taskId)}`, { method: 'DELETE' });
+        } catch {
+          // The local list below is changed either way.
+        }
+      }
+      write(appId, readLenient(appId).filter((task) => task.id !== taskId));
+    },
+  };
+}

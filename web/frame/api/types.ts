@@ -1,0 +1,299 @@
+// Records the web API client carries. Fields the page does not read pass through untouched.
+
+export interface CurrentUser {
+  id: string;
+  email: string;
+  displayName: string;
+  globalRole: 'admin' | 'user' | 'playtester' | string;
+  projectAccess: Record<string, 'admin' | 'developer' | 'playtester' | string>;
+  tovrenBucks: number;
+  avatarUrl?: string;
+  createdAt?: string;
+  [key: string]: unknown;
+}
+
+export interface AuthReply {
+  token: string;
+  user: CurrentUser;
+  [key: string]: unknown;
+}
+
+export interface LauncherRelease {
+  id: string;
+  version: string;
+  buildNumber: number;
+  downloadUrl: string;
+  sizeBytes: number;
+  releaseNotes: string;
+  publishedAt: string;
+  [key: string]: unknown;
+}
+
+export interface Activity {
+  type: 'playing' | 'developing' | string;
+  text: string;
+  appId?: string;
+  sessionId?: string;
+  joinable?: boolean;
+  currentPlayers?: number;
+  maxPlayers?: number;
+  [key: string]: unknown;
+}
+
+export interface MatchBeacon {
+  id: string;
+  appId: string;
+  appName: string;
+  appIconUrl: string;
+  sessionId: string;
+  isHost: boolean;
+  hasClaimed: boolean;
+  hostDisplayName: string;
+  bountyBucks: number;
+  mode: string;
+  region: string;
+  currentPlayers: number;
+  maxPlayers: number;
+  [key: string]: unknown;
+}
+
+export interface NewMatchBeacon {
+  appId: string | null;
+  sessionId: string | null;
+  currentPlayers: number | null;
+  maxPlayers: number | null;
+  mode: string | null;
+  region: string | null;
+}
+
+export interface BountyClaim {
+  bucksAwarded: number;
+  appName?: string;
+  newBalance?: number;
+  [key: string]: unknown;
+}
+
+export type FeedbackCategory = 'feature' | 'bug' | 'gameplay' | 'balance' | 'art_audio' | 'other' | string;
+
+export interface NewFeedback {
+  appId: string | null;
+  category: FeedbackCategory;
+  title: string;
+  content: string;
+}
+
+export interface FeedbackItem extends NewFeedback {
+  id: string;
+  status: 'open' | 'reviewed' | 'in_progress' | 'archived' | string;
+  devNotes?: string;
+  adminNotes?: string;
+  userId?: string;
+  userName?: string;
+  userEmail?: string;
+  createdAt?: string;
+  source?: string;
+  metadata?: unknown;
+  [key: string]: unknown;
+}
+
+export interface FeedbackFilters {
+  appId?: string;
+  status?: string;
+  category?: string;
+}
+
+export interface DeveloperTask {
+  id: string;
+  appId: string;
+  taskNumber?: number;
+  taskKey?: string;
+  title: string;
+  description?: string | null;
+  status?: string;
+  priority?: string;
+  category?: string;
+  assignedToUserId?: string | null;
+  createdByUserId?: string | null;
+  createdByName?: string;
+  orderIndex?: number;
+  branchOrTag?: string | null;
+  createdAt?: string;
+  updatedAt?: string;
+  [key: string]: unknown;
+}
+
+export interface NewDeveloperTask {
+  appId: string;
+  title: string;
+  description?: string | null;
+  category?: string;
+  priority?: string;
+  status?: string;
+  assignedToUserId?: string | null;
+  branchOrTag?: string | null;
+  [key: string]: unknown;
+}
+
+export interface TaskFilters {
+  status?: string;
+  category?: string;
+}
+
+export interface ChatChannel {
+  id: string;
+  appId: string;
+  name: string;
+  topic?: string;
+  channelType: 'text' | 'voice' | string;
+  createdAt: string;
+  activeParticipants?: unknown[];
+  [key: string]: unknown;
+}
+
+export interface ChatMessage {
+  id: string;
+  channelId: string;
+  appId: string;
+  userId: string;
+  userName: string;
+  userRole: string;
+  userAvatarUrl?: string;
+  content: string;
+  createdAt: string;
+  [key: string]: unknown;
+}
+
+export interface FriendUser {
+  id: string;
+  displayName: string;
+  email?: string;
+  avatarUrl?: string;
+  isOnline?: boolean;
+  activity?: Activity | null;
+  lastSeenAt?: string;
+  [key: string]: unknown;
+}
+
+export interface FriendEntry {
+  friendshipId: string;
+  user: FriendUser;
+  [key: string]: unknown;
+}
+
+export interface FriendsReply {
+  friends: FriendEntry[];
+  incoming: FriendEntry[];
+  outgoing: FriendEntry[];
+  [key: string]: unknown;
+}
+
+export interface DMConversation {
+  id: string;
+  isGroup?: boolean;
+  title?: string | null;
+  recipient?: FriendUser | null;
+  lastMessage?: DMMessage | null;
+  unreadCount?: number;
+  updatedAt?: string;
+  [key: string]: unknown;
+}
+
+export interface DMMessage {
+  id: string;
+  conversationId: string;
+  senderId: string;
+  senderName: string;
+  senderAvatarUrl?: string;
+  content: string;
+  createdAt: string;
+  [key: string]: unknown;
+}
+
+export interface Poll {
+  id: string;
+  appId: string;
+  question: string;
+  description?: string;
+  options: unknown[];
+  votes?: unknown;
+  totalVotes?: number;
+  userVotedOptionIds?: string[];
+  allowMultiple?: boolean;
+  isClosed?: boolean;
+  [key: string]: unknown;
+}
+
+export interface NewPoll {
+  appId: string;
+  question: string;
+  description?: string;
+  options: string[];
+  allowMultiple: boolean;
+}
+
+export interface GreenlightPitch {
+  id: string;
+  appId: string;
+  appName?: string;
+  appIconUrl?: string;
+  title: string;
+  summary?: string;
+  pitchText?: string;
+  trailerUrl?: string;
+  mediaUrls?: string[];
+  status?: string;
+  versionNumber?: number;
+  voteCount?: number;
+  [key: string]: unknown;
+}
+
+export interface NewPitchVersion {
+  title: string;
+  summary?: string;
+  pitchText?: string;
+  trailerUrl?: string;
+  mediaUrls?: string[];
+  status?: string;
+}
+
+export interface VoiceState {
+  isMuted: boolean;
+  isDeafened: boolean;
+  isSpeaking: boolean;
+}
+
+export interface VoiceSignal {
+  fromUserId: string;
+  signalType?: string;
+  type?: string;
+  payload: string;
+  [key: string]: unknown;
+}
+
+export interface UploadProgress {
+  bytesUploaded: number;
+  totalBytes: number;
+  percentage: number;
+  currentPart: number;
+  totalParts: number;
+}
+
+export interface BuildUploadRequest {
+  appId: string;
+  channel: string;
+  file: File | (Blob & { name: string });
+  version: string;
+  buildNumber: number;
+  executableRelativePath: string;
+  releaseNotes: string;
+  purgeOld?: boolean;
+  onProgress?: (progress: UploadProgress) => void;
+}
+
+export interface BuildUploadResult {
+  downloadUrl: string;
+  sizeBytes: number;
+  [key: string]: unknown;
+}
+
+export type JsonObject = Record<string, unknown>;

@@ -1,0 +1,92 @@
+import { describe, expect, it } from 'vitest';
+import { MemoryStorage } from '../../test/api_fakes';
+import { BUILTIN_CATALOG } from './builtin_catalog';
+import { applyCatalogImages, isStockImageUrl } from './catalog_images';
+import { createLocalLists, dropLegacyEntry } from './local_lists';
+import type { CatalogApp } from './types';
+
+const vantrel = (extra: Partial<CatalogApp>) => ({ ...BUILTIN_CATALOG[4], ...extra }) as CatalogApp;
+
+describe('built-in catalogue', () => {
+  it('holds the five titles in order with their access and packaged sides', () => {
+    expect(BUILTIN_CATALOG.map((a) => [a.id, a.defaultAccess, a.packagedConfig?.enabled, Object.keys(a.packagedConfig?.channels ?? {})])).toEqual([
+      ['ombertide', 'invite_only', true, ['release', 'playtest']],
+      ['sodrick', 'public', true, ['release']],
+      ['mirelay', 'invite_only', false, []],
+      ['peskwin', 'invite_only', false, []],
+      ['vantrel', 'invite_only', true, ['playtest']],
+    ]);
+    expect(BUILTIN_CATALOG.every((a) => a.userAccessLevel === 'developer' && a.screenshots === undefined)).toBe(true);
+    expect(BUILTIN_CATALOG[4].packagedConfig?.channels.playtest.downloadUrl).toBe(
+      `${__TOVREN_API_BASE_URL__}/builds/vantrel/playtest/Vantrel_v0.0.62_Windows_x64.zip`,
+    );
+  });
+});
+
+describe('applyCatalogImages', () => {
+  it.each([
+    ['a blank icon', { iconUrl: '  ' }, 'iconUrl', '/images/vantrel-icon.jpg'],
+    ['a missing banner', { bannerUrl: undefined }, 'bannerUrl', '/images/vantrel-banner.jpg'],
+    ['a stock-photo banner', { bannerUrl: `https://cdn.${__TOVREN_STOCK_IMAGE_HOST__}/p.jpg` }, 'bannerUrl', '/images/vantrel-banner.jpg'],
+    ['an own icon', { iconUrl: 'https://cdn.test/v.png' }, 'iconUrl', 'https://cdn.test/v.png'],
+    ['one own screenshot', { screenshots: ['/s.jpg'] }, 'screenshots', ['/s.jpg']],
+    ['no own screenshots', { screenshots: [] }, 'screenshots', ['/images/vantrel-shot1.jpg', '/images/vantrel-shot2.jpg']],
+  ])('%s', (_name, extra, field, expected) => {
+    expect(applyCatalogImages(vantrel(extra as Partial<CatalogApp>))[field]).toEqual(expected);
+  });
+
+  it('returns a title outside the five as the same object', () => {
+    const other = { id: 'other', iconUrl: '' } as CatalogApp;
+    expect(applyCatalogImages(other)).toBe(other);
+  });
+
+  it('recognises the stock-photo host and its subdomains only', () => {
+    expect([isStockImageUrl('https://stock.test/x', 'stock.test'), isStockImageUrl('https://a.stock.test/x', 'stock.test'), isStockImageUrl('https://notstock.test/x', 'stock.test'), isStockImageUrl('/images/x', 'stock.test')]).toEqual([true, true, false, false]);
+  });
+});
+
+describe('local lists', () => {
+  const logs: unknown[][] = [];
+  const logger = { log: () => undefined, warn: () => undefined, error: (...a: unknown[]) => void logs.push(a) };
+
+  it.each([
+    ['nothing stored', null, BUILTIN_CATALOG.map((a) => a.id)],
+    ['an empty list', '[]', BUILTIN_CATALOG.map((a) => a.id)],
+    ['not a list', '{"id":"x"}', BUILTIN_CATALOG.map((a) => a.id)],
+    ['unreadable', '[{', BUILTIN_CATALOG.map((a) => a.id)],
+    ['a stored list', '[{"id":"x"}]', ['x']],
+  ])('titles from %s', (_name, stored, ids) => {
+    const storage = new MemoryStorage();
+    if (stored !== null) storage.setItem('tovren_launcher_local_apps', stored);
+    expect(createLocalLists(storage, logger).loadLocalApps().map((a) => a.id)).toEqual(ids);
+  });
+
+  it('shares the built-in entries rather than copying them', () => {
+    expect(createLocalLists(new MemoryStorage(), logger).loadLocalApps()[0]).toBe(BUILTIN_CATALOG[0]);
+  });
+
+  it.each([
+    [null, []],
+    ['{"vantrel":true}', []],
+    ['["vantrel","sodrick"]', ['vantrel', 'sodrick']],
+    ['nope', []],
+  ])('follows from %j', (stored, ids) => {
+    const storage = new MemoryStorage();
+    if (stored !== null) storage.setItem('tovren_launcher_local_follows', stored);
+    expect(createLocalLists(storage, logger).loadLocalFollows()).toEqual(ids);
+  });
+
+  it('logs a list it cannot store', () => {
+    const storage = new MemoryStorage();
+    storage.failWrites = true;
+    logs.length = 0;
+    createLocalLists(storage, logger).saveLocalApps([]);
+    createLocalLists(storage, logger).saveLocalFollows([]);
+    expect(logs.map((l) => l[0])).toEqual(['Error storing apps:', 'Error storing follows:']);
+  });
+
+  it('drops the legacy entry only beside its successor', () => {
+    const ids = (list: string[]) => dropLegacyEntry(list.map((id) => ({ id }) as CatalogApp)).map((a) => a.id);
+    expect([ids(['quellmoor', 'ombertide', 'quellmoor']), ids(['quellmoor'])]).toEqual([['ombertide'], ['quellmoor']]);
+  });
+});

@@ -1,0 +1,71 @@
+// The page's local copies of the title list and of the followed titles. One copy serves every
+// account that signs in on this web-view profile.
+import { BUILTIN_CATALOG } from './builtin_catalog';
+import type { CatalogApp } from './types';
+import { pageStorage, readJson, type KeyValueStorage } from '../storage/page_storage';
+
+export const LOCAL_APPS_KEY = 'tovren_launcher_local_apps';
+export const LOCAL_FOLLOWS_KEY = 'tovren_launcher_local_follows';
+
+export interface ConsoleLike {
+  log(...args: unknown[]): void;
+  warn(...args: unknown[]): void;
+  error(...args: unknown[]): void;
+}
+
+export interface LocalLists {
+  loadLocalApps(): CatalogApp[];
+  saveLocalApps(list: CatalogApp[]): void;
+  loadLocalFollows(): string[];
+  saveLocalFollows(ids: string[]): void;
+}
+
+export function createLocalLists(storage: KeyValueStorage, logger: ConsoleLike = console): LocalLists {
+  return {
+    loadLocalApps() {
+      try {
+        const text = storage.getItem(LOCAL_APPS_KEY);
+        if (text !== null) {
+          const parsed: unknown = JSON.parse(text);
+          if (Array.isArray(parsed) && parsed.length > 0) return parsed as CatalogApp[];
+        }
+      } catch (error) {
+        logger.error('Error reading stored apps:', error);
+      }
+      return [...BUILTIN_CATALOG];
+    },
+    saveLocalApps(list) {
+      try {
+        storage.setItem(LOCAL_APPS_KEY, JSON.stringify(list));
+      } catch (error) {
+        logger.error('Error storing apps:', error);
+      }
+    },
+    loadLocalFollows() {
+      const parsed = readJson(storage, LOCAL_FOLLOWS_KEY);
+      return Array.isArray(parsed) ? parsed.filter((id): id is string => typeof id === 'string') : [];
+    },
+    saveLocalFollows(ids) {
+      try {
+        storage.setItem(LOCAL_FOLLOWS_KEY, JSON.stringify(ids));
+      } catch (error) {
+        logger.error('Error storing follows:', error);
+      }
+    },
+  };
+}
+
+const pageLists = createLocalLists(pageStorage);
+
+export const loadLocalApps = pageLists.loadLocalApps;
+export const saveLocalApps = pageLists.saveLocalApps;
+export const loadLocalFollows = pageLists.loadLocalFollows;
+export const saveLocalFollows = pageLists.saveLocalFollows;
+
+// When both the legacy "quellmoor" entry and its successor "ombertide" are listed, the
+// legacy one goes. Returns the list unchanged (same array) when there is nothing to drop.
+export function dropLegacyEntry(list: CatalogApp[]): CatalogApp[] {
+  const hasSuccessor = list.some((app) => app.id === 'ombertide');
+  if (!hasSuccessor || !list.some((app) => app.id === 'quellmoor')) return list;
+  return list.filter((app) => app.id !== 'quellmoor');
+}

@@ -1,0 +1,31 @@
+// The page's foundation, for the shell and the features built on it.
+export { isNative, invokeNative, listenNative, markNativeReady, type UnlistenFn } from './native/bridge';
+export { mockInvoke } from './native/mock';
+export {
+  nativeApp,
+  nativeEngines,
+  nativeKvsc,
+  nativeLocalServer,
+  nativeNotifications,
+  nativeP4,
+  nativePackages,
+  nativeSecrets,
+  nativeSettings,
+  nativeUpdater,
+  SECRET_NAMES,
+  type DownloadPackageRequest,
+  type SecretName,
+} from './native/wrappers';
+export * from './native/types';
+export { apiClient, createApiClient, getApiBaseUrl, resolveAssetUrl, type ApiClient } from './api/client';
+export { DEFAULT_API_BASE_URL, API_URL_OVERRIDE_KEY } from './api/base_url';
+export { UPLOAD_PART_SIZE } from './api/builds';
+export { CURRENT_USER_KEY } from './api/session';
+export * from './api/types';
+export { BUILTIN_CATALOG } from './catalog/builtin_catalog';
+export { CATALOG_IMAGES, applyCatalogImages } from './catalog/catalog_images';
+export { loadLocalApps, saveLocalApps, loadLocalFollows, saveLocalFollows } from './catalog/local_lists';
+export * from './catalog/types';
+export { secretStore, migrateLegacyToken, type SecretStore } from './secrets/secret_store';
+export { DEFAULT_GAMES_DIR_TEXT, gamesFolder, installFolderName, launchTarget, titleInstallDir, type LaunchTarget } from './install/install_dir';
+export { pageStorage, readJson, readKey, type KeyValueStorage } from './storage/page_storage';

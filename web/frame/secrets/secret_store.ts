@@ -1,0 +1,158 @@
+// Secrets the page holds (the web API token, the assistant's provider keys). Inside the
+// launcher they live in the native secret store (the keyring); outside it, in memory for the
+// page's life. Never in local storage. Reads are synchronous from a cache filled by `preload`.
+import { isNative } from '../native/bridge';
+import { SECRET_NAMES, nativeSecrets, type SecretName } from '../native/wrappers';
+
+export type { SecretName };
+
+export interface SecretBackend {
+  get(name: SecretName): Promise<string | null>;
+  set(name: SecretName, value: string): Promise<void>;
+  delete(name: SecretName): Promise<void>;
+}
+
+export function createMemorySecretBackend(): SecretBackend {
+  const values = new Map<SecretName, string>();
+  return {
+    get: async (name) => values.get(name) ?? null,
+    set: async (name, value) => {
+      values.set(name, value);
+    },
+    delete: async (name) => {
+      values.delete(name);
+    },
+  };
+}
+
+export const nativeSecretBackend: SecretBackend = {
+  async get(name) {
+    const value = await nativeSecrets.get(name);
+    return typeof value === 'string' ? value : null;
+  },
+  async set(name, value) {
+    await nativeSecrets.set(name, value);
+  },
+  async delete(name) {
+    await nativeSecrets.delete(name);
+  },
+};
+
+export interface SecretStore {
+  // Loads every secret into memory; call once before anything reads one.
+  preload(): Promise<void>;
+  get(name: SecretName): string | null;
+  // Changes the value at once and persists it in the background; null or "" removes it.
+  // The returned promise tells whether the backend took it; it never rejects.
+  set(name: SecretName, value: string | null): Promise<boolean>;
+}
+
+export interface Logger {
+  warn(...args: unknown[]): void;
+}
+
+export function createSecretStore(backend: SecretBackend, logger: Logger = console): SecretStore {
+  const cache = new Map<SecretName, string>();
+  // Persist calls per name are chained so that a later change cannot be overtaken.
+  const queues = new Map<SecretName, Promise<boolean>>();
+
+  function persist(name: SecretName, value: string | null): Promise<boolean> {
+    const previous = queues.get(name) ?? Promise.resolve(true);
+    const settled = previous
+      .then(() => (value === null ? backend.delete(name) : backend.set(name, value)))
+      .then(
+        () => true,
+        (error: unknown) => {
+          // The message names the secret, never its value.
+          logger.warn(`Could not persist secret ${name}:`, errorText(error));
+          return false;
+        },
+      );
+    queues.set(name, settled);
+    return settled;
+  }
+
+  return {
+    async preload() {
+      await Promise.all(
+        SECRET_NAMES.map(async (name) => {
+          try {
+            const value = await backend.get(name);
+            if (value !== null && value !== '') cache.set(name, value);
+            else cache.delete(name);
+          } catch (error) {
+            logger.warn(`Could not read secret ${name}:`, errorText(error));
+          }
+        }),
+      );
+    },
+    get(name) {
+      return cache.get(name) ?? null;
+    },
+    set(name, value) {
+      const normalized = value === null || value === '' ? null : value;
+      if (normalized === null) cache.delete(name);
+      else cache.set(name, normalized);
+      return persist(name, normalized);
+    },
+  };
+}
+
+export const LEGACY_TOKEN_KEY = 'tovren_launcher_token';
+
+export interface LegacyStorage {
+  getItem(key: string): string | null;
+  removeItem(key: string): void;
+}
+
+// An older launcher kept the token in plain local storage: move it into the secret store and
+// remove the plain entry once the store holds it.
+export async function migrateLegacyToken(store: SecretStore, storage: LegacyStorage, logger: Logger = console): Promise<void> {
+  let plain: string | null = null;
+  try {
+    plain = storage.getItem(LEGACY_TOKEN_KEY);
+  } catch {
+    return;
+  }
+  if (plain === null) return;
+  if (plain.trim() === '') {
+    safeRemove(storage, LEGACY_TOKEN_KEY);
+    return;
+  }
+  // A token already in the secret store is newer than the plain one.
+  if (store.get('web_api_token') === null) {
+    // Kept in plain storage until the secret store has it, so a failure loses nothing.
+    if (!(await store.set('web_api_token', plain))) {
+      logger.warn('Could not move the stored sign-in token into the secret store');
+      return;
+    }
+  }
+  safeRemove(storage, LEGACY_TOKEN_KEY);
+}
+
+function safeRemove(storage: LegacyStorage, key: string): void {
+  try {
+    storage.removeItem(key);
+  } catch {
+    // Nothing more can be done about storage that refuses a removal.
+  }
+}
+
+function errorText(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+let chosenBackend: SecretBackend | null = null;
+
+// Chosen at first use, when the bridge object (injected before any script runs) is known.
+function pageBackend(): SecretBackend {
+  chosenBackend ??= isNative() ? nativeSecretBackend : createMemorySecretBackend();
+  return chosenBackend;
+}
+
+// The page's one secret store: native when the page runs in the launcher, memory otherwise.
+export const secretStore: SecretStore = createSecretStore({
+  get: (name) => pageBackend().get(name),
+  set: (name, value) => pageBackend().set(name, value),
+  delete: (name) => pageBackend().delete(name),
+});

@@ -1,0 +1,126 @@
+// Fakes for the web API client's tests: a scripted fetch that records every request, and
+// in-memory storage, secrets and console.
+import { createLocalLists } from '../frame/catalog/local_lists';
+import { createApiClient, type ApiClient } from '../frame/api/client';
+import { createMemorySecretBackend, createSecretStore, type SecretStore } from '../frame/secrets/secret_store';
+import type { KeyValueStorage } from '../frame/storage/page_storage';
+
+export const BASE = 'https://api.test.invalid/api';
+
+export interface Reply {
+  status?: number;
+  statusText?: string;
+  // An object or array is sent as JSON; a string is sent as it is.
+  body?: unknown;
+  // Makes fetch itself throw this error, as when no connection is made.
+  throws?: unknown;
+}
+
+export interface RecordedRequest {
+  method: string;
+  url: string;
+  path: string;
+  headers: Record<string, string>;
+  body: unknown;
+  rawBody: BodyInit | null | undefined;
+  keepalive: boolean;
+}
+
+export type Responder = (request: RecordedRequest) => Reply | undefined;
+
+export class MemoryStorage implements KeyValueStorage {
+  readonly values = new Map<string, string>();
+  failWrites = false;
+  getItem(key: string) {
+    return this.values.has(key) ? (this.values.get(key) as string) : null;
+  }
+  setItem(key: string, value: string) {
+    if (this.failWrites) throw new Error('QuotaExceededError');
+    this.values.set(key, value);
+  }
+  removeItem(key: string) {
+    this.values.delete(key);
+  }
+}
+
+export interface Harness {
+  client: ApiClient;
+  calls: RecordedRequest[];
+  storage: MemoryStorage;
+  secrets: SecretStore;
+  warnings: unknown[][];
+  reply(responder: Responder): void;
+  signIn(token?: string): Promise<void>;
+}
+
+function parseBody(body: BodyInit | null | undefined): unknown {
+  if (typeof body !== 'string') return body;
+  try {
+    return JSON.parse(body);
+  } catch {
+    return body;
+  }
+}
+
+export function harness(options: { now?: Date } = {}): Harness {
+  const calls: RecordedRequest[] = [];
+  const storage = new MemoryStorage();
+  const secrets = createSecretStore(createMemorySecretBackend());
+  const warnings: unknown[][] = [];
+  let responder: Responder = () => ({ status: 200, body: {} });
+  const logger = {
+    log: () => undefined,
+    warn: (...args: unknown[]) => warnings.push(args),
+    error: (...args: unknown[]) => warnings.push(args),
+  };
+  const fetch = async (url: string, init: RequestInit = {}): Promise<Response> => {
+    const headers = { ...((init.headers ?? {}) as Record<string, string>) };
+    const request: RecordedRequest = {
+      method: init.method ?? 'GET',
+      url,
+      path: url.startsWith(BASE) ? url.slice(BASE.length) : url,
+      headers,
+      body: parseBody(init.body),
+      rawBody: init.body,
+      keepalive: init.keepalive === true,
+    };
+    calls.push(request);
+    const reply = responder(request) ?? { status: 200, body: {} };
+    if (reply.throws !== undefined) throw reply.throws;
+    const text = typeof reply.body === 'string' ? reply.body : reply.body === undefined ? '' : JSON.stringify(reply.body);
+    return new Response(text, { status: reply.status ?? 200, statusText: reply.statusText ?? '' });
+  };
+  const client = createApiClient({
+    fetch,
+    storage,
+    secrets,
+    lists: createLocalLists(storage, logger),
+    logger,
+    defaultBaseUrl: BASE,
+    now: () => options.now ?? new Date('2026-10-01T10:00:00.000Z'),
+    random: () => 0.5,
+  });
+  return {
+    client,
+    calls,
+    storage,
+    secrets,
+    warnings,
+    reply(next) {
+      responder = next;
+    },
+    async signIn(token = 'tok-1') {
+      await secrets.set('web_api_token', token);
+    },
+  };
+}
+
+// The text a failed JSON parse gives in this engine, for bodies that are not JSON.
+export async function parseFailureText(text: string): Promise<string> {
+  try {
+    await new Response(text).json();
+  } catch (error) {
+    return (error as Error).message;
+  }
+  throw new Error(`${text} parsed as JSON`);
+}

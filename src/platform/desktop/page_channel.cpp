@@ -61,18 +61,22 @@ void PageChannel::page_load_started() {
   m_listeners.clear();
 }
 
-void PageChannel::adopt(const std::string& token) {
-  if (token == m_token) return;
-  page_load_started();
-  m_token = token;
+bool PageChannel::accept_token(const std::string& token) {
+  if (token.empty() || m_retired.contains(token)) return false;
+  if (m_token.empty()) m_token = token;
+  return token == m_token;
 }
 
 void PageChannel::handle(const BridgeRequest& request, lib::Responder responder) {
-  if (request.page_token.empty() || m_retired.contains(request.page_token)) {
-    responder.reject_with_text("The page that made this call has gone");
+  const std::string& op = request.operation;
+  if (op != "invoke" && op != "listen" && op != "unlisten" && op != "version" && op != "ready") {
+    responder.reject_with_text("Framework operation " + op + " not allowed");
     return;
   }
-  adopt(request.page_token);
+  if (!accept_token(request.page_token)) {
+    responder.reject_with_text("The page that made this call is not the one loaded");
+    return;
+  }
 
   json::Value payload;
   if (!request.payload_header.empty()) {
@@ -85,7 +89,6 @@ void PageChannel::handle(const BridgeRequest& request, lib::Responder responder)
     payload = std::move(*parsed);
   }
 
-  const std::string& op = request.operation;
   if (op == "invoke") {
     const std::string* name = payload.find("name") ? payload.find("name")->as_string() : nullptr;
     if (!name) {
@@ -126,8 +129,6 @@ void PageChannel::handle(const BridgeRequest& request, lib::Responder responder)
     std::erase_if(queued, [&](const QueuedEvent& e) { return !has_listener(e.event); });
     if (!queued.empty()) deliver(queued);
     responder.resolve("null");
-  } else {
-    responder.reject_with_text("Framework operation " + op + " not allowed");
   }
 }
 

@@ -55,8 +55,6 @@ class PageChannel {
   void page_load_started();
   void emit(std::string event, std::string payload_json);
 
-  // Whether a reply for a call from this page load may still be delivered.
-  bool is_current(std::string_view page_token) const { return page_token == m_token && !m_token.empty(); }
 
  private:
   struct QueuedEvent {
@@ -64,7 +62,8 @@ class PageChannel {
     std::string payload_json;
   };
 
-  void adopt(const std::string& token);
+  // The first token after a load start belongs to the page; any other is refused.
+  bool accept_token(const std::string& token);
   bool has_listener(std::string_view event) const;
   void deliver(const std::deque<QueuedEvent>& events);
 

@@ -82,19 +82,13 @@ void AppSchemeHandler::serve_bridge(QWebEngineUrlRequestJob* job, const QString&
                         header(headers, bridge_token_header).toStdString(),
                         header(headers, bridge_payload_header).toStdString()};
   QPointer<QWebEngineUrlRequestJob> target(job);
-  QPointer<AppSchemeHandler> self(this);
-  const std::string token = request.page_token;
-  // Replies may come from any thread; they are carried back here, and dropped when the page
-  // that asked is gone (a reload cancels its pending requests and changes the token).
-  lib::Responder responder([target, self, token](lib::Reply reply) {
+  // Replies may come from any thread; they are carried back here. A request belongs to the
+  // document that made it: a reload cancels it, and its late reply then finds no job.
+  lib::Responder responder([target](lib::Reply reply) {
     QMetaObject::invokeMethod(
         qApp,
-        [target, self, token, body = reply_envelope(reply)] {
-          if (!target || !self) return;
-          if (!self->m_channel.is_current(token)) {
-            target->fail(QWebEngineUrlRequestJob::RequestAborted);
-            return;
-          }
+        [target, body = reply_envelope(reply)] {
+          if (!target) return;
           auto* buffer = new QBuffer(target.data());
           buffer->setData(body.data(), static_cast<qsizetype>(body.size()));
           target->reply("application/json", buffer);

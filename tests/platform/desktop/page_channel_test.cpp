@@ -113,9 +113,11 @@ TEST(PageChannel, AReloadStartsOverAndRefusesTheOldPage) {
   Harness h;
   h.call("listen", R"({"event":"e","id":1})");
   h.call("ready", "null");
-  EXPECT_TRUE(h.channel.is_current("page-a"));
+  auto stranger = h.call("version", "null", "someone-else");
+  ASSERT_TRUE(stranger);
+  EXPECT_FALSE(stranger->ok);
+  EXPECT_EQ(stranger->json, "\"The page that made this call is not the one loaded\"");
   h.channel.page_load_started();
-  EXPECT_FALSE(h.channel.is_current("page-a"));
 
   // Events emitted while the new page loads wait for it.
   h.channel.emit("e", "1");
@@ -129,7 +131,8 @@ TEST(PageChannel, AReloadStartsOverAndRefusesTheOldPage) {
   h.call("ready", "null", "page-b");
   ASSERT_EQ(h.scripts.size(), 1u);
   EXPECT_NE(h.scripts[0].find("\"page-b\""), std::string::npos);
-  EXPECT_TRUE(h.channel.is_current("page-b"));
+  EXPECT_TRUE(h.call("version", "null", "page-b")->ok);
+  EXPECT_FALSE(h.call("version", "null", "page-a")->ok);
 }
 
 TEST(PageChannel, QueueKeepsTheNewestEvents) {

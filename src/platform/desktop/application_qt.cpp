@@ -306,6 +306,10 @@ std::expected<int, std::string> AppBuilder::build_and_run(context::AppContext co
   }
 
   if (!has_display()) return std::unexpected("no display to open the window on (DISPLAY is not set)");
+  // Chromium composites in software (no GPU process), so Qt Quick needs no OpenGL either:
+  // skipping the GL set-up saves a quarter of a second at start. A user's own choice stays.
+  if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
+  if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
   g_previous_handler = qInstallMessageHandler(message_handler);
 
   static int qt_argc;

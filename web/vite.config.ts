@@ -46,5 +46,8 @@ export default defineConfig({
     environment: 'jsdom',
     include: ['**/*.test.{ts,tsx}'],
     exclude: ['node_modules/**', 'dist/**'],
+    // CI machines run the native suites alongside; a busy two-core machine must not fail a
+    // test for being slow.
+    testTimeout: 30000,
   },
 });

@@ -1,6 +1,13 @@
 // The real bodies behind the commands.
 #include "launch/game_launch.hpp"
 #include "lib/command_services.hpp"
+#include "engines/custom_launch.hpp"
+#include "engines/editor_launch.hpp"
+#include "engines/godot_detection.hpp"
+#include "engines/unreal_detection.hpp"
+#include "engines/uproject.hpp"
+#include "engines/workspace_scan.hpp"
+#include "kvsc/kvsc.hpp"
 #include "lib/desktop_notification.hpp"
 #include "lib/secret_commands.hpp"
 #include "p4/p4_command.hpp"
@@ -44,14 +51,19 @@ class ProductionServices : public CommandServices {
               std::move(args.app_id), std::move(args.user_id), std::move(args.display_name), std::move(args.email),
               std::move(args.session_id)});
   }
-  LaunchOutcome launch_godot(const desktop::AppHandlePtr&, GodotLaunchArgs) override {
-    return std::unexpected(not_available);
+  LaunchOutcome launch_godot(const desktop::AppHandlePtr& app, GodotLaunchArgs args) override {
+    return engines::launch_godot_editor(app, std::move(args.godot_exe), std::move(args.project_dir),
+                                        std::move(args.extra_args), std::move(args.app_id), std::move(args.user_id),
+                                        std::move(args.display_name));
   }
-  LaunchOutcome launch_unreal(const desktop::AppHandlePtr&, UnrealLaunchArgs) override {
-    return std::unexpected(not_available);
+  LaunchOutcome launch_unreal(const desktop::AppHandlePtr& app, UnrealLaunchArgs args) override {
+    return engines::launch_unreal_editor(app, std::move(args.editor_path), std::move(args.uproject_path),
+                                         std::move(args.extra_args), std::move(args.app_id));
   }
-  LaunchOutcome launch_custom(const desktop::AppHandlePtr&, CustomLaunchArgs) override {
-    return std::unexpected(not_available);
+  LaunchOutcome launch_custom(const desktop::AppHandlePtr& app, CustomLaunchArgs args) override {
+    return engines::launch_custom_project(app, std::move(args.working_dir), std::move(args.launch_command),
+                                          std::move(args.extra_args), std::move(args.app_id), std::move(args.user_id),
+                                          std::move(args.display_name));
   }
   json::Value get_installed_game(const std::string& install_dir) override {
     auto record = settings::read_installed_info(install_dir);
@@ -106,29 +118,40 @@ class ProductionServices : public CommandServices {
     return p4::run_p4_sync(*app, std::move(app_id), std::move(port), std::move(user), std::move(client),
                            std::move(sync_path));
   }
-  json::Value detect_unreal_engines() override { return json::Array{}; }
-  json::Value detect_godot_engines(std::optional<std::string>) override { return json::Array{}; }
-  json::Value scan_workspace_projects(std::string, std::string) override { return json::Array{}; }
-  Outcome get_uproject_engine(std::string) override { return std::unexpected(not_available); }
-  json::Value kvsc_check_status(std::optional<std::string>, std::optional<std::string>) override {
-    return json::object({{"isCliInstalled", false},
-                         {"cliPath", nullptr},
-                         {"cliVersion", nullptr},
-                         {"isGuiInstalled", false},
-                         {"guiPath", nullptr}});
+  json::Value detect_unreal_engines() override { return to_json_array(engines::find_unreal_engines()); }
+  json::Value detect_godot_engines(std::optional<std::string> configured_path) override {
+    return to_json_array(engines::find_godot_executables(std::move(configured_path)));
   }
-  Outcome kvsc_get_info(std::string, std::optional<std::string>) override { return std::unexpected(not_available); }
-  Outcome kvsc_sync(std::string, std::optional<std::int64_t>, std::optional<std::string>) override {
-    return std::unexpected(not_available);
+  json::Value scan_workspace_projects(std::string root_dir, std::string engine_type) override {
+    json::Array paths;
+    for (std::string& path : engines::scan_workspace_for_projects(root_dir, engine_type)) paths.emplace_back(std::move(path));
+    return paths;
   }
-  Outcome kvsc_get_changes(std::string, std::uint64_t, std::optional<std::string>) override {
-    return std::unexpected(not_available);
+  Outcome get_uproject_engine(std::string uproject_path) override {
+    auto association = engines::read_uproject_engine_association(uproject_path);
+    if (!association) return std::unexpected(std::move(association.error()));
+    return *association ? json::Value(std::move(**association)) : json::Value();
   }
-  std::expected<void, std::string> kvsc_launch_godot(std::string, std::optional<std::string>) override {
-    return std::unexpected(not_available);
+  json::Value kvsc_check_status(std::optional<std::string> custom_cli_path,
+                                std::optional<std::string> custom_gui_path) override {
+    return to_json(kvsc::check_kvsc_status(std::move(custom_cli_path), std::move(custom_gui_path)));
   }
-  std::expected<void, std::string> kvsc_launch_gui(std::optional<std::string>, std::optional<std::string>) override {
-    return std::unexpected(not_available);
+  Outcome kvsc_get_info(std::string dir, std::optional<std::string> custom_cli_path) override {
+    return as_json(kvsc::read_kvsc_workspace_info(dir, std::move(custom_cli_path)));
+  }
+  Outcome kvsc_sync(std::string dir, std::optional<std::int64_t> revision,
+                    std::optional<std::string> custom_cli_path) override {
+    return as_json(kvsc::run_kvsc_sync(dir, revision, std::move(custom_cli_path)));
+  }
+  Outcome kvsc_get_changes(std::string dir, std::uint64_t limit, std::optional<std::string> custom_cli_path) override {
+    return as_json(kvsc::list_kvsc_changes(dir, limit, std::move(custom_cli_path)));
+  }
+  std::expected<void, std::string> kvsc_launch_godot(std::string dir, std::optional<std::string> custom_cli_path) override {
+    return kvsc::launch_godot_via_kvsc(dir, std::move(custom_cli_path));
+  }
+  std::expected<void, std::string> kvsc_launch_gui(std::optional<std::string> dir,
+                                                   std::optional<std::string> custom_gui_path) override {
+    return kvsc::launch_kvsc_gui(std::move(dir), std::move(custom_gui_path));
   }
   Outcome get_secret(std::string name) override {
     auto secret = lib::get_secret(name);

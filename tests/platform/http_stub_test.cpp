@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fake_program.hpp"
+#include "support/fake_program.hpp"
 #include "platform/http_client.hpp"
 #include "support/http_stub.hpp"
 

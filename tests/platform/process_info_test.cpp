@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fake_program.hpp"
+#include "support/fake_program.hpp"
 #include "platform/process.hpp"
 
 namespace tovren::platform {

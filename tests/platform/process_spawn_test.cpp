@@ -8,7 +8,7 @@
 
 #include <thread>
 
-#include "platform/fake_program.hpp"
+#include "support/fake_program.hpp"
 #include "platform/process.hpp"
 
 namespace tovren::platform {

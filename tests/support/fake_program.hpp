@@ -1,5 +1,5 @@
 #pragma once
-// Temp folders and tiny shell-script programs for the process tests.
+// Temp folders and tiny shell-script programs that stand in for outside programs in tests.
 
 #include <sys/stat.h>
 #include <unistd.h>

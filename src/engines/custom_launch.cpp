@@ -1,0 +1,87 @@
+#include "engines/custom_launch.hpp"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engines/project_manifest.hpp"
+#include "engines/unicode_text.hpp"
+#include "engines/watched_process.hpp"
+
+namespace tovren::engines {
+namespace fs = std::filesystem;
+namespace {
+
+std::string trimmed(std::string_view text) { return std::string(trim_unicode_whitespace(text)); }
+
+std::string command_from_manifest(const fs::path& workspace, std::string chosen) {
+  const auto manifest = read_project_manifest(workspace);
+  if (!manifest) return chosen;
+  if (auto run = non_blank(manifest->run_command)) return trimmed(*run);
+  if (auto executable = non_blank(manifest->executable)) return trimmed(*executable);
+  return chosen;
+}
+
+std::optional<std::string> default_command(const fs::path& workspace) {
+  for (const DefaultRunCommand& entry : DEFAULT_RUN_COMMANDS) {
+    std::error_code ec;
+    if (fs::exists(workspace / entry.marker, ec)) return std::string(entry.command);
+  }
+  return std::nullopt;
+}
+
+ProgramInvocation invocation_for(const fs::path& workspace, const std::string& chosen,
+                                 const std::vector<std::string>& extra_args) {
+  const fs::path program = workspace / fs::path(chosen);
+  std::error_code ec;
+  if (fs::is_regular_file(program, ec)) return {path_text(program), extra_args};
+  // The line goes to the interpreter as the user wrote it: extra arguments are appended with
+  // single spaces and nothing is quoted.
+  std::string line = chosen;
+  for (const std::string& arg : extra_args) line += " " + arg;
+  return command_interpreter(std::move(line));
+}
+
+}  // namespace
+
+std::expected<CustomLaunchPlan, std::string> plan_custom_launch(std::string working_dir, std::string_view launch_command,
+                                                                const std::vector<std::string>& extra_args) {
+  std::string workspace = to_native_separators(std::move(working_dir));
+  const fs::path workspace_path(workspace);
+  std::error_code ec;
+  if (!fs::is_directory(workspace_path, ec)) {
+    return std::unexpected("Project workspace directory does not exist:\n" + workspace);
+  }
+
+  std::string chosen = trimmed(launch_command);
+  if (chosen.empty() || equals_ignoring_ascii_case(chosen, project_manifest_name)) {
+    chosen = command_from_manifest(workspace_path, std::move(chosen));
+  }
+  if (chosen.empty()) {
+    auto fallback = default_command(workspace_path);
+    if (!fallback) {
+      return std::unexpected(std::string(
+          "No custom run command configured and no Cargo.toml, build.zig, package.json, or orvel.project.json found in "
+          "workspace."));
+    }
+    chosen = std::move(*fallback);
+  }
+
+  ProgramInvocation invocation = invocation_for(workspace_path, chosen, extra_args);
+  return CustomLaunchPlan{std::move(workspace), std::move(chosen), std::move(invocation)};
+}
+
+std::expected<std::uint32_t, std::string> launch_custom_project(const desktop::AppHandlePtr& app, std::string working_dir,
+                                                                std::string launch_command,
+                                                                std::vector<std::string> extra_args,
+                                                                std::optional<std::string> app_id,
+                                                                std::optional<std::string> user_id,
+                                                                std::optional<std::string> display_name) {
+  auto plan = plan_custom_launch(std::move(working_dir), launch_command, extra_args);
+  if (!plan) return std::unexpected(std::move(plan.error()));
+  auto pid = start_watched_process(app, std::move(plan->invocation.program), std::move(plan->invocation.args),
+                                   plan->workspace, std::move(app_id), std::move(user_id), std::move(display_name));
+  if (!pid) return std::unexpected("Failed to launch custom project (`" + plan->chosen_command + "`): " + pid.error());
+  return *pid;
+}
+
+}  // namespace tovren::engines

@@ -1,0 +1,31 @@
+#pragma once
+// Opening a project in the Godot or Unreal editor as a watched child of the launcher. Both
+// answer at once with the process id; the page hears of the editor's end through
+// `game-process-exited`.
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/app_handle.hpp"
+
+namespace tovren::engines {
+
+// Starts `godot_exe --editor --path <project_dir> <extra_args…>` in the project folder.
+std::expected<std::uint32_t, std::string> launch_godot_editor(const desktop::AppHandlePtr& app, std::string godot_exe,
+                                                              std::string project_dir,
+                                                              std::vector<std::string> extra_args,
+                                                              std::optional<std::string> app_id,
+                                                              std::optional<std::string> user_id,
+                                                              std::optional<std::string> display_name);
+
+// Starts `editor_path <uproject_path> <extra_args…>` in the folder that holds the project file,
+// once the project file has been found.
+std::expected<std::uint32_t, std::string> launch_unreal_editor(const desktop::AppHandlePtr& app, std::string editor_path,
+                                                               std::string uproject_path,
+                                                               std::vector<std::string> extra_args,
+                                                               std::optional<std::string> app_id);
+
+}  // namespace tovren::engines

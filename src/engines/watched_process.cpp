@@ -1,0 +1,45 @@
+#include "engines/watched_process.hpp"
+
+#include "launch/exit_watcher.hpp"
+#include "platform/process.hpp"
+
+namespace tovren::engines {
+namespace {
+
+constexpr std::string_view local_server_port = "27088";
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> editor_launch_environment(const std::optional<std::string>& app_id,
+                                                                           const std::optional<std::string>& user_id,
+                                                                           const std::optional<std::string>& display_name) {
+  std::vector<std::pair<std::string, std::string>> env{{"TOVREN_LAUNCHER_PORT", std::string(local_server_port)}};
+  if (app_id) env.emplace_back("TOVREN_LAUNCHER_APP_ID", *app_id);
+  if (user_id) env.emplace_back("TOVREN_LAUNCHER_USER_ID", *user_id);
+  if (display_name) env.emplace_back("TOVREN_LAUNCHER_DISPLAY_NAME", *display_name);
+  return env;
+}
+
+std::expected<std::uint32_t, std::string> start_watched_process(const desktop::AppHandlePtr& app, std::string program,
+                                                                std::vector<std::string> args, std::string working_dir,
+                                                                std::optional<std::string> app_id,
+                                                                std::optional<std::string> user_id,
+                                                                std::optional<std::string> display_name) {
+  platform::ProcessSpec spec;
+  spec.program = std::move(program);
+  spec.args = std::move(args);
+  spec.working_dir = std::filesystem::path(std::move(working_dir));
+  spec.env = editor_launch_environment(app_id, user_id, display_name);
+  spec.stdin_mode = platform::Stdio::null;
+  spec.stdout_mode = platform::Stdio::null;
+  spec.stderr_mode = platform::Stdio::null;
+  spec.new_process_group = true;
+
+  auto child = platform::spawn(spec);
+  if (!child) return std::unexpected(std::move(child.error()));
+  const std::uint32_t pid = child->id();
+  launch::start_exit_watcher({.app = app, .child = std::move(*child), .pid = pid, .app_id = std::move(app_id)});
+  return pid;
+}
+
+}  // namespace tovren::engines

@@ -39,7 +39,8 @@ bool LauncherPage::acceptNavigationRequest(const QUrl& url, NavigationType type,
   return true;
 }
 
-QWebEnginePage* LauncherPage::createWindow(WebWindowType) { return new ExternalLinkPage(profile()); }
+// Owned by this page, so one the page never navigates goes away with it.
+QWebEnginePage* LauncherPage::createWindow(WebWindowType) { return new ExternalLinkPage(profile(), this); }
 
 void LauncherPage::answer_permission(const QUrl& origin, Feature feature) {
   // Voice chat needs the microphone; nothing else is granted, and every request is answered
@@ -48,7 +49,7 @@ void LauncherPage::answer_permission(const QUrl& origin, Feature feature) {
   setFeaturePermission(origin, feature, grant ? PermissionGrantedByUser : PermissionDeniedByUser);
 }
 
-ExternalLinkPage::ExternalLinkPage(QWebEngineProfile* profile) : QWebEnginePage(profile) {}
+ExternalLinkPage::ExternalLinkPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
 
 bool ExternalLinkPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool) {
   open_externally(url);

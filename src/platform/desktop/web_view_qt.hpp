@@ -33,7 +33,7 @@ class LauncherPage : public QWebEnginePage {
 class ExternalLinkPage : public QWebEnginePage {
   Q_OBJECT
  public:
-  explicit ExternalLinkPage(QWebEngineProfile* profile);
+  ExternalLinkPage(QWebEngineProfile* profile, QObject* parent);
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override;

@@ -3,7 +3,15 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { startDesktopSession, type DesktopSession } from './support/desktop_session.ts';
-import { invoke, spawnLauncher, startLauncher, windowShown, PAGE_URL, type RunningLauncher } from './support/launcher.ts';
+import {
+  closeWindow,
+  invoke,
+  spawnLauncher,
+  startLauncher,
+  windowShown,
+  PAGE_URL,
+  type RunningLauncher,
+} from './support/launcher.ts';
 
 type Internals = {
   invoke(name: string, args?: unknown): Promise<unknown>;
@@ -109,6 +117,14 @@ describe('the launcher window', { timeout: 120000 }, () => {
     assert.equal(await eventually(() => windowShown(session), (shown) => shown), true);
   });
 
+  test('closing the window hides it to the tray', async () => {
+    await closeWindow(session);
+    assert.equal(await eventually(() => windowShown(session), (shown) => !shown), false);
+    assert.equal(launcher.child.exitCode, null);
+    await session.bus!.command('menu-click Open TovrenLauncher');
+    assert.equal(await eventually(() => windowShown(session), (shown) => shown), true);
+  });
+
   test('a second start hands over, brings the window forward and exits with 0', async () => {
     const bus = session.bus!;
     await bus.command('activate');
@@ -201,5 +217,33 @@ describe('tray quit', { timeout: 120000 }, () => {
     assert.deepEqual([exit.code, exit.signal], [0, null], launcher.stderr());
     const delay = exit.at - clicked;
     assert.ok(delay >= 550 && delay < 5000, `exited ${delay} ms after Quit`);
+  });
+});
+
+describe('without a tray host', { timeout: 120000 }, () => {
+  let session: DesktopSession;
+  before(async () => {
+    session = await startDesktopSession({ tray: false, notifications: false });
+  });
+  after(async () => session?.close());
+
+  test('closing the window runs the Quit flow instead of hiding it', async () => {
+    const launcher = await startLauncher(session);
+    await launcher.page.evaluate(async () => {
+      window.__heard = [];
+      window.__TOVREN_INTERNALS__.listen('app-close-requested', (e) => window.__heard!.push(e.payload));
+      await window.__TOVREN_INTERNALS__.ready();
+    });
+    const closed = performance.now();
+    await closeWindow(session);
+    const heard = await eventually(
+      () => launcher.page.evaluate(() => window.__heard!.slice()).catch(() => 'page gone'),
+      (v) => Array.isArray(v) && v.length > 0,
+      3000,
+    );
+    assert.deepEqual(heard, [null]);
+    const exit = await launcher.exited;
+    assert.deepEqual([exit.code, exit.signal], [0, null], launcher.stderr());
+    assert.ok(exit.at - closed >= 550, `exited ${exit.at - closed} ms after the close`);
   });
 });

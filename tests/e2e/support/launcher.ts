@@ -8,6 +8,7 @@ import { join } from 'node:path';
 import { chromium, type Browser, type Page } from 'playwright-core';
 import { startCdpProxy, type CdpProxy } from './cdp_proxy.ts';
 import { BUILD_DIR, type DesktopSession } from './desktop_session.ts';
+import { requestWindowClose, windowIds } from './x11.ts';
 
 export const LAUNCHER_PATH = join(BUILD_DIR, 'tovren-launcher');
 export const PAGE_URL = 'tovren://localhost/index.html';
@@ -134,16 +135,17 @@ export const WINDOW_TITLE = 'Tovren Games Launcher & Developer Hub';
 /** Whether the launcher's window is mapped on the session's display (Qt WebEngine 6.4 does
  * not tell the page when its window is hidden). */
 export async function windowShown(session: DesktopSession): Promise<boolean> {
-  const run = promisify(execFile);
   const env = { ...process.env, DISPLAY: session.env.DISPLAY };
-  const { stdout: tree } = await run('xwininfo', ['-root', '-tree'], { env });
-  const ids = tree
-    .split('\n')
-    .filter((line) => line.includes(`"${WINDOW_TITLE}"`))
-    .map((line) => line.trim().split(' ')[0]);
-  for (const id of ids) {
-    const { stdout } = await run('xwininfo', ['-id', id], { env });
+  for (const id of await windowIds(session.env.DISPLAY!, WINDOW_TITLE)) {
+    const { stdout } = await promisify(execFile)('xwininfo', ['-id', String(id)], { env });
     if (/Map State: IsViewable/.test(stdout)) return true;
   }
   return false;
+}
+
+/** Clicks the window's close button, as far as the launcher can tell. */
+export async function closeWindow(session: DesktopSession): Promise<void> {
+  const ids = await windowIds(session.env.DISPLAY!, WINDOW_TITLE);
+  if (ids.length === 0) throw new Error('no launcher window on the display');
+  for (const id of ids) await requestWindowClose(session.env.DISPLAY!, id);
 }

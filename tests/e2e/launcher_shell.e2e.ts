@@ -198,6 +198,9 @@ describe('tray quit', { timeout: 120000 }, () => {
     const bus = session.bus!;
     await bus.waitFor((line) => 'item' in line);
     assert.deepEqual(await bus.command('menu-labels'), { labels: ['Open TovrenLauncher', 'Quit'] });
+    const tray = await bus.command('tray-info');
+    assert.equal(tray.tooltip, 'Tovren Games Launcher');
+    assert.ok((tray.icons as string[]).length > 0, 'the tray icon has an image');
     await launcher.page.evaluate(async () => {
       window.__heard = [];
       window.__TOVREN_INTERNALS__.listen('app-close-requested', (e) => window.__heard!.push(e));

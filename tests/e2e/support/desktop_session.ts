@@ -129,7 +129,9 @@ export async function startDesktopSession(options: SessionOptions = {}): Promise
       command(line) {
         const from = lines.length;
         fake.stdin!.write(line + '\n');
-        return waitFor((l) => lines.indexOf(l) >= from && ('done' in l || 'error' in l || 'labels' in l));
+        return waitFor(
+          (l) => lines.indexOf(l) >= from && ('done' in l || 'error' in l || 'labels' in l || 'tooltip' in l),
+        );
       },
     };
   }

@@ -5,6 +5,7 @@
 // output as one JSON object per line.
 //
 //   activate                       left click on the tray icon
+//   tray-info                      {"tooltip": title, "icons": ["32x32", ...]} of the tray icon
 //   menu-labels                    {"labels": [...]} of the tray menu
 //   menu-click <label>             clicks the menu item with that label
 //   notification-action <id> <key> the user clicked an action of notification <id>
@@ -57,6 +58,31 @@ const QDBusArgument& operator>>(const QDBusArgument& arg, MenuNode& node) {
 }
 
 QString plain_label(QString label) { return label.remove('&'); }
+
+struct IconPixmap {
+  int width = 0;
+  int height = 0;
+  QByteArray bytes;
+};
+
+const QDBusArgument& operator>>(const QDBusArgument& arg, IconPixmap& pixmap) {
+  arg.beginStructure();
+  arg >> pixmap.width >> pixmap.height >> pixmap.bytes;
+  arg.endStructure();
+  return arg;
+}
+
+QStringList icon_sizes(const QDBusArgument& arg) {
+  QStringList sizes;
+  arg.beginArray();
+  while (!arg.atEnd()) {
+    IconPixmap pixmap;
+    arg >> pixmap;
+    sizes << QString("%1x%2").arg(pixmap.width).arg(pixmap.height);
+  }
+  arg.endArray();
+  return sizes;
+}
 
 class Watcher : public QObject, protected QDBusContext {
   Q_OBJECT
@@ -170,7 +196,7 @@ class Controller : public QObject {
   void run(const QString& line) {
     const QStringList words = line.split(' ');
     const QString command = words.value(0);
-    if (m_watcher->service.isEmpty() && (command == "activate" || command.startsWith("menu-"))) {
+    if (m_watcher->service.isEmpty() && (command == "activate" || command.startsWith("menu-") || command == "tray-info")) {
       say({{"error", "no tray item registered"}});
       return;
     }
@@ -179,6 +205,21 @@ class Controller : public QObject {
       call << 0 << 0;
       auto reply = QDBusConnection::sessionBus().call(call);
       say({{"done", command}, {"ok", reply.type() == QDBusMessage::ReplyMessage}});
+    } else if (command == "tray-info") {
+      auto property = [&](const char* name) {
+        auto get = item_call("org.freedesktop.DBus.Properties", "Get");
+        get << QString("org.kde.StatusNotifierItem") << QString(name);
+        return QDBusConnection::sessionBus().call(get).arguments().value(0).value<QDBusVariant>().variant();
+      };
+      // ToolTip is (icon name, icon pixmaps, title, text).
+      const QDBusArgument tooltip = property("ToolTip").value<QDBusArgument>();
+      QString icon_name, title, text;
+      tooltip.beginStructure();
+      tooltip >> icon_name;
+      icon_sizes(tooltip);
+      tooltip >> title >> text;
+      tooltip.endStructure();
+      say({{"tooltip", title}, {"icons", QJsonArray::fromStringList(icon_sizes(property("IconPixmap").value<QDBusArgument>()))}});
     } else if (command == "menu-labels" || command == "menu-click") {
       QString menu_path;
       auto root = menu(menu_path);

@@ -5,7 +5,10 @@ import assert from 'node:assert/strict';
 import { startDesktopSession, type DesktopSession } from './support/desktop_session.ts';
 import {
   closeWindow,
+  CONTROL,
   invoke,
+  KEY,
+  pressKey,
   spawnLauncher,
   startLauncher,
   windowShown,
@@ -143,6 +146,24 @@ describe('the launcher window', { timeout: 120000 }, () => {
     assert.ok(exit.at - started >= 5000, `handed over after ${exit.at - started} ms`);
     assert.equal(launcher.child.exitCode, null);
   });
+  test('zoom keys reach the page and leave the view unzoomed', async () => {
+    await launcher.page.evaluate(() => {
+      window.__heard = [];
+      window.addEventListener('keydown', (e) => window.__heard!.push([e.key, e.ctrlKey]));
+    });
+    for (const key of [KEY.equal, KEY.minus, KEY.zero]) await pressKey(session, key, CONTROL);
+    const keys = await eventually(
+      () => launcher.page.evaluate(() => window.__heard!.slice()),
+      (v) => v.length >= 3,
+    );
+    assert.deepEqual(keys, [
+      ['=', true],
+      ['-', true],
+      ['0', true],
+    ]);
+    assert.equal(await launcher.page.evaluate(() => window.devicePixelRatio), 1);
+  });
+
   test('answers an unknown path with a failed request and keeps the main frame home (last: a refused navigation may swap the page target)', async () => {
     const missing = await launcher.page.evaluate(
       () =>

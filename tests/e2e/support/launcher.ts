@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { chromium, type Browser, type Page } from 'playwright-core';
 import { startCdpProxy, type CdpProxy } from './cdp_proxy.ts';
 import { BUILD_DIR, type DesktopSession } from './desktop_session.ts';
-import { requestWindowClose, windowIds } from './x11.ts';
+import { requestWindowClose, sendKey, windowIds } from './x11.ts';
 
 export const LAUNCHER_PATH = join(BUILD_DIR, 'tovren-launcher');
 export const PAGE_URL = 'tovren://localhost/index.html';
@@ -148,4 +148,13 @@ export async function closeWindow(session: DesktopSession): Promise<void> {
   const ids = await windowIds(session.env.DISPLAY!, WINDOW_TITLE);
   if (ids.length === 0) throw new Error('no launcher window on the display');
   for (const id of ids) await requestWindowClose(session.env.DISPLAY!, id);
+}
+
+// Keycodes of Xvfb's default keymap and the X modifier mask of Control.
+export const KEY = { equal: 21, minus: 20, zero: 19 } as const;
+export const CONTROL = 4;
+
+/** Types one key into the window, with the X modifier `state` held. */
+export async function pressKey(session: DesktopSession, keycode: number, state = 0): Promise<void> {
+  for (const id of await windowIds(session.env.DISPLAY!, WINDOW_TITLE)) await sendKey(session.env.DISPLAY!, id, keycode, state);
 }

@@ -60,6 +60,47 @@ class X11Client {
   }
 }
 
+/** Sends a key press and release with modifiers to the window (keycodes of Xvfb's keymap). */
+export async function sendKey(display: string, window: number, keycode: number, state: number): Promise<void> {
+  const number = /^:(\d+)/.exec(display)?.[1];
+  if (number === undefined) throw new Error(`not a local display: ${display}`);
+  const socket = connect(`/tmp/.X11-unix/X${number}`);
+  await new Promise<void>((resolve, reject) => socket.once('connect', resolve).once('error', reject));
+  try {
+    const x = new X11Client(socket);
+    await x.setup();
+    // Without a window manager nobody gives the window the keyboard focus: take it.
+    const focus = Buffer.alloc(12);
+    focus[0] = 42; // SetInputFocus
+    focus[1] = 1; // revert to PointerRoot
+    focus.writeUInt16LE(3, 2);
+    focus.writeUInt32LE(window, 4);
+    x.write(focus);
+    await x.internAtom('WM_PROTOCOLS');
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    for (const type of [2, 3]) {
+      const request = Buffer.alloc(44);
+      request[0] = 25; // SendEvent
+      request[1] = 1; // propagate
+      request.writeUInt16LE(11, 2);
+      request.writeUInt32LE(window, 4);
+      request.writeUInt32LE(type === 2 ? 1 : 2, 8); // KeyPressMask / KeyReleaseMask
+      request[12] = type; // KeyPress / KeyRelease
+      request[13] = keycode;
+      request.writeUInt32LE(0, 16); // time
+      request.writeUInt32LE(0, 20); // root
+      request.writeUInt32LE(window, 24); // event window
+      request.writeUInt32LE(0, 28); // child
+      request.writeUInt16LE(state, 40);
+      request[42] = 1; // same screen
+      x.write(request);
+    }
+    await x.internAtom('WM_PROTOCOLS');
+  } finally {
+    socket.destroy();
+  }
+}
+
 export async function windowIds(display: string, title: string): Promise<number[]> {
   const { stdout } = await promisify(execFile)('xwininfo', ['-root', '-tree'], {
     env: { ...process.env, DISPLAY: display },

@@ -271,3 +271,36 @@ describe('without a tray host', { timeout: 120000 }, () => {
     assert.ok(exit.at - closed >= 550, `exited ${exit.at - closed} ms after the close`);
   });
 });
+
+describe('media permissions', { timeout: 120000 }, () => {
+  let session: DesktopSession;
+  before(async () => {
+    session = await startDesktopSession({ tray: false, notifications: false });
+  });
+  after(async () => session?.close());
+
+  test('our page gets the microphone and nothing else', async () => {
+    // A fake device, but no fake permission prompt: the launcher itself must answer.
+    const launcher = await startLauncher(session, {
+      env: { QTWEBENGINE_CHROMIUM_FLAGS: '--use-fake-device-for-media-stream' },
+    });
+    try {
+      const outcomes = await launcher.page.evaluate(async () => {
+        const results: string[] = [];
+        for (const constraints of [{ audio: true }, { video: true }]) {
+          try {
+            const stream = await navigator.mediaDevices.getUserMedia(constraints);
+            results.push('granted ' + stream.getTracks().map((t) => t.kind).join());
+            stream.getTracks().forEach((t) => t.stop());
+          } catch (error) {
+            results.push('refused ' + (error as Error).name);
+          }
+        }
+        return results;
+      });
+      assert.deepEqual(outcomes, ['granted audio', 'refused NotAllowedError']);
+    } finally {
+      await launcher.stop();
+    }
+  });
+});

@@ -2,6 +2,8 @@
 // across a restart, the single-instance hand-over, notifications and the tray's Quit.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { mkdtemp, readFile, writeFile } from 'node:fs/promises';
+import { join } from 'node:path';
 import { startDesktopSession, type DesktopSession } from './support/desktop_session.ts';
 import {
   closeWindow,
@@ -299,6 +301,51 @@ describe('media permissions', { timeout: 120000 }, () => {
         return results;
       });
       assert.deepEqual(outcomes, ['granted audio', 'refused NotAllowedError']);
+    } finally {
+      await launcher.stop();
+    }
+  });
+});
+
+describe('links to other sites', { timeout: 120000 }, () => {
+  let session: DesktopSession;
+  let folder: string;
+  before(async () => {
+    session = await startDesktopSession({ tray: false, notifications: false });
+    // The system browser, as Qt finds it: a script that notes each address it is given.
+    folder = await mkdtemp(join(session.root, 'bin-'));
+    await writeFile(join(folder, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$1" >> '${folder}/opened'\n`, { mode: 0o755 });
+  });
+  after(async () => session?.close());
+
+  test('open in the system browser while the window stays on our page', async () => {
+    const launcher = await startLauncher(session, { env: { PATH: `${folder}:${session.env.PATH}` } });
+    try {
+      await launcher.page.evaluate(() => {
+        const link = document.createElement('a');
+        link.href = 'https://example.com/new-window';
+        link.target = '_blank';
+        document.body.appendChild(link);
+        link.click();
+        window.open('http://example.com/opened');
+      });
+      await launcher.page.evaluate(() => {
+        location.href = 'https://example.com/same-window';
+      });
+      const opened = await eventually(
+        () => readFile(join(folder, 'opened'), 'utf8').catch(() => ''),
+        (text) => text.split('\n').filter(Boolean).length >= 3,
+      );
+      assert.deepEqual(opened.split('\n').filter(Boolean).sort(), [
+        'http://example.com/opened',
+        'https://example.com/new-window',
+        'https://example.com/same-window',
+      ]);
+      const page = launcher.browser
+        .contexts()
+        .flatMap((c) => c.pages())
+        .find((p) => p.url() === PAGE_URL);
+      assert.ok(page, 'the window still shows our page');
     } finally {
       await launcher.stop();
     }

@@ -9,10 +9,8 @@
 
 namespace tovren::lib {
 
-std::expected<void, std::string> setup_app(desktop::App& app, local_server::LocalServerState state,
+std::expected<void, std::string> setup_app(desktop::App& app, local_server::LocalServerState /*state*/,
                                            TaskRuntime& runtime) {
-  desktop::AppHandlePtr handle = app.handle();
-  (void)state; 
   if (auto exe = platform::current_executable_path()) {
     auto old_path = updater::sibling_path(*exe, "old");
     std::error_code error;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QPixmap>
 #include <QSocketNotifier>
 #include <QThread>
@@ -311,6 +312,8 @@ std::expected<int, std::string> AppBuilder::build_and_run(context::AppContext co
   if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
   if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
   g_previous_handler = qInstallMessageHandler(message_handler);
+  // The engine prints its whole configuration at every start otherwise.
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 
   static int qt_argc;
   qt_argc = argc;

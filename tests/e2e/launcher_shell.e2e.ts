@@ -13,6 +13,7 @@ import {
   pressKey,
   spawnLauncher,
   startLauncher,
+  windowGeometry,
   windowShown,
   PAGE_URL,
   type RunningLauncher,
@@ -65,6 +66,16 @@ describe('the launcher window', { timeout: 120000 }, () => {
       ['invoke', 'listen', 'ready', 'unlisten', 'version'],
     );
     assert.equal(await page.evaluate(() => window.__TOVREN_INTERNALS__.version()), '0.1.38');
+  });
+
+  test('opens at 1280 x 800, no smaller than 1024 x 680, with its 32 x 32 icon', async () => {
+    assert.deepEqual(await windowGeometry(session), {
+      width: 1280,
+      height: 800,
+      minWidth: 1024,
+      minHeight: 680,
+      icons: ['32 x 32'],
+    });
   });
 
   test('carries commands to the command layer and rejects unknown ones', async () => {

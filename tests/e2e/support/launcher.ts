@@ -71,7 +71,7 @@ async function waitForEndpoint(port: number, exited: Promise<Exit>, timeoutMs: n
 // closed during the attach, so a few attempts are made.
 async function connect(proxy: CdpProxy): Promise<{ browser: Browser; page: Page }> {
   let lastError: unknown;
-  for (let attempt = 0; attempt < 5; attempt++) {
+  for (let attempt = 0; attempt < 10; attempt++) {
     try {
       const browser = await chromium.connectOverCDP(proxy.url);
       const page = browser
@@ -83,7 +83,7 @@ async function connect(proxy: CdpProxy): Promise<{ browser: Browser; page: Page 
       return { browser, page };
     } catch (error) {
       lastError = error;
-      await new Promise((resolve) => setTimeout(resolve, 200));
+      await new Promise((resolve) => setTimeout(resolve, 100 * (attempt + 1)));
     }
   }
   throw lastError;
@@ -157,4 +157,31 @@ export const CONTROL = 4;
 /** Types one key into the window, with the X modifier `state` held. */
 export async function pressKey(session: DesktopSession, keycode: number, state = 0): Promise<void> {
   for (const id of await windowIds(session.env.DISPLAY!, WINDOW_TITLE)) await sendKey(session.env.DISPLAY!, id, keycode, state);
+}
+
+export interface WindowGeometry {
+  width: number;
+  height: number;
+  minWidth: number;
+  minHeight: number;
+  icons: string[];
+}
+
+/** The launcher window's size, minimum size and icon sizes as the X server holds them. */
+export async function windowGeometry(session: DesktopSession): Promise<WindowGeometry> {
+  const env = { ...process.env, DISPLAY: session.env.DISPLAY };
+  const [id] = await windowIds(session.env.DISPLAY!, WINDOW_TITLE);
+  if (id === undefined) throw new Error('no launcher window on the display');
+  const run = promisify(execFile);
+  const { stdout: info } = await run('xwininfo', ['-id', String(id)], { env });
+  const { stdout: props } = await run('xprop', ['-id', String(id), 'WM_NORMAL_HINTS', '_NET_WM_ICON'], { env });
+  const number = (re: RegExp, text: string) => Number(re.exec(text)?.[1] ?? NaN);
+  const minimum = /program specified minimum size: (\d+) by (\d+)/.exec(props);
+  return {
+    width: number(/Width: (\d+)/, info),
+    height: number(/Height: (\d+)/, info),
+    minWidth: Number(minimum?.[1] ?? NaN),
+    minHeight: Number(minimum?.[2] ?? NaN),
+    icons: [...props.matchAll(/Icon \((\d+ x \d+)\)/g)].map((m) => m[1]),
+  };
 }

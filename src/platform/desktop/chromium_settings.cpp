@@ -36,10 +36,6 @@ std::expected<EngineEnvironment, std::string> engine_environment(uid_t effective
   return env;
 }
 
-}  // namespace tovren::desktop
-
-namespace tovren::desktop {
-
 std::optional<std::filesystem::path> webview_storage_folder(const char* xdg_data_home, const char* home) {
   if (xdg_data_home && xdg_data_home[0] == '/') return std::filesystem::path(xdg_data_home) / "TovrenGames" / "webview";
   if (home && home[0] == '/') return std::filesystem::path(home) / ".local" / "share" / "TovrenGames" / "webview";

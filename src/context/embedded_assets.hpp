@@ -33,6 +33,8 @@ class EmbeddedAssetTable {
 
 // The entry's bytes; an error when the stored stream is damaged.
 std::expected<std::string, std::string> decode_asset(const AssetEntry& entry);
+// Decodes into `out`, which holds exactly `entry.decoded_size` bytes.
+std::expected<void, std::string> decode_asset_into(const AssetEntry& entry, std::span<std::uint8_t> out);
 
 // The content type served for a path, from its extension.
 std::string_view content_type_for(std::string_view path);

@@ -62,13 +62,13 @@ void AppSchemeHandler::serve_asset(QWebEngineUrlRequestJob* job, const QString& 
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     return;
   }
-  auto bytes = context::decode_asset(*entry);
-  if (!bytes) {
+  QByteArray bytes(static_cast<qsizetype>(entry->decoded_size), Qt::Uninitialized);
+  if (!context::decode_asset_into(*entry, {reinterpret_cast<std::uint8_t*>(bytes.data()), entry->decoded_size})) {
     job->fail(QWebEngineUrlRequestJob::RequestFailed);
     return;
   }
   auto* buffer = new QBuffer(job);
-  buffer->setData(bytes->data(), static_cast<qsizetype>(bytes->size()));
+  buffer->setData(bytes);
   job->reply(QByteArray(entry->content_type.data(), static_cast<qsizetype>(entry->content_type.size())), buffer);
 }
 

@@ -9,3 +9,9 @@ foreach(bench_file ${TOVREN_BENCH_FILES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endforeach()
+
+# The loopback game server on its own, for bench/local_server.sh. It lives outside build/bench,
+# whose every binary tools/run-benchmarks runs.
+add_executable(local_server_standalone ${CMAKE_SOURCE_DIR}/bench/local_server_standalone.cpp)
+target_link_libraries(local_server_standalone PRIVATE tovren_core)
+set_target_properties(local_server_standalone PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-support)

@@ -4,20 +4,20 @@
 #include <system_error>
 
 #include "engines/project_manifest.hpp"
-#include "engines/unicode_text.hpp"
+#include "text/unicode_text.hpp"
 #include "engines/watched_process.hpp"
 
 namespace tovren::engines {
 namespace fs = std::filesystem;
 namespace {
 
-std::string trimmed(std::string_view text) { return std::string(trim_unicode_whitespace(text)); }
+std::string trimmed(std::string_view value) { return std::string(text::trim_unicode_whitespace(value)); }
 
 std::string command_from_manifest(const fs::path& workspace, std::string chosen) {
   const auto manifest = read_project_manifest(workspace);
   if (!manifest) return chosen;
-  if (auto run = non_blank(manifest->run_command)) return trimmed(*run);
-  if (auto executable = non_blank(manifest->executable)) return trimmed(*executable);
+  if (auto run = text::non_blank(manifest->run_command)) return trimmed(*run);
+  if (auto executable = text::non_blank(manifest->executable)) return trimmed(*executable);
   return chosen;
 }
 
@@ -53,7 +53,7 @@ std::expected<CustomLaunchPlan, std::string> plan_custom_launch(std::string work
   }
 
   std::string chosen = trimmed(launch_command);
-  if (chosen.empty() || equals_ignoring_ascii_case(chosen, project_manifest_name)) {
+  if (chosen.empty() || text::equals_ignoring_ascii_case(chosen, project_manifest_name)) {
     chosen = command_from_manifest(workspace_path, std::move(chosen));
   }
   if (chosen.empty()) {

@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "engines/path_rules.hpp"
-#include "engines/unicode_text.hpp"
+#include "text/unicode_text.hpp"
 #include "platform/process.hpp"
 
 namespace tovren::engines {
@@ -22,7 +22,7 @@ std::vector<fs::path> list_folder(const fs::path& folder) {
   return entries;
 }
 
-std::string lower_file_name(const fs::path& path) { return unicode_lower(path_text(path.filename())); }
+std::string lower_file_name(const fs::path& path) { return text::unicode_lower(path_text(path.filename())); }
 
 // A Godot editor among the files of a folder: a program whose name holds "godot" but not
 // "console" (the console wrapper that ships beside the editor).
@@ -56,7 +56,7 @@ void add_data_folders(std::set<std::string>& seen, std::vector<EngineRecord>& re
 void add_install_folder(std::set<std::string>& seen, std::vector<EngineRecord>& records, const fs::path& folder) {
   for (const fs::path& entry : list_folder(folder)) {
     if (!is_program_file(entry)) continue;
-    if (contains(unicode_lower(path_text(entry)), "console")) continue;
+    if (contains(text::unicode_lower(path_text(entry)), "console")) continue;
     add_godot_candidate(seen, records, entry, std::nullopt);
   }
 }
@@ -68,8 +68,8 @@ void add_search_path_probe(const std::set<std::string>& seen, std::vector<Engine
   auto run = platform::run_captured(std::move(probe));
   if (!run || run->exit_code != 0) return;
   if (seen.contains("godot")) return;
-  const std::string output = lossy_utf8(run->stdout_text);
-  records.push_back({"godot", "Godot " + std::string(trim_unicode_whitespace(output)), "godot", ""});
+  const std::string output = text::lossy_utf8(run->stdout_text);
+  records.push_back({"godot", "Godot " + std::string(text::trim_unicode_whitespace(output)), "godot", ""});
 }
 
 // The name of a path's parent folder, or empty when it has none of its own (a root, "." or "..").
@@ -80,7 +80,7 @@ std::string parent_folder_name(const fs::path& path) {
 }
 
 std::string choose_label(const fs::path& candidate, const std::string& file_name) {
-  const std::string lower_name = unicode_lower(file_name);
+  const std::string lower_name = text::unicode_lower(file_name);
   if (const std::size_t at = lower_name.find("_v"); at != std::string::npos) {
     const std::string_view run = leading_version_chars(std::string_view(lower_name).substr(at + 2));
     if (!run.empty()) return "Godot " + std::string(run);
@@ -113,7 +113,7 @@ std::string ascii_digits_only(std::string_view text) {
 void add_godot_candidate(std::set<std::string>& seen_keys, std::vector<EngineRecord>& records,
                          const fs::path& candidate, std::optional<std::string> version) {
   const std::string normalised = to_native_separators(path_text(candidate));
-  std::string key = unicode_lower(normalised);
+  std::string key = text::unicode_lower(normalised);
   if (seen_keys.contains(key)) return;
   std::error_code ec;
   if (!fs::is_regular_file(candidate, ec)) return;

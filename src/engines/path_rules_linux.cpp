@@ -1,11 +1,11 @@
 #include "engines/path_rules.hpp"
 
-#include "engines/unicode_text.hpp"
+#include "text/unicode_text.hpp"
 #include "platform/process.hpp"
 
 namespace tovren::engines {
 
-std::string path_text(const std::filesystem::path& path) { return lossy_utf8(path.native()); }
+std::string path_text(const std::filesystem::path& path) { return text::lossy_utf8(path.native()); }
 
 // On Linux '/' is the only separator and '\' is an ordinary character of a name, so neither
 // rewrite may touch a path.

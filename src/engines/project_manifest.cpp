@@ -1,7 +1,7 @@
 #include "engines/project_manifest.hpp"
 
 #include "engines/text_file.hpp"
-#include "engines/unicode_text.hpp"
+#include "text/unicode_text.hpp"
 #include "json/record_reader.hpp"
 
 namespace tovren::engines {
@@ -22,8 +22,8 @@ json::Read<OrvelProjectManifest> read_manifest_record(const json::Value& value) 
 
 }  // namespace
 
-std::expected<OrvelProjectManifest, std::string> parse_project_manifest(std::string_view text) {
-  return json::read_text(skip_byte_order_marks(text), read_manifest_record);
+std::expected<OrvelProjectManifest, std::string> parse_project_manifest(std::string_view content) {
+  return json::read_text(text::skip_byte_order_marks(content), read_manifest_record);
 }
 
 std::optional<OrvelProjectManifest> read_project_manifest(const std::filesystem::path& workspace) {

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "engines/unicode_text.hpp"
+#include "text/unicode_text.hpp"
 #include "platform/os_error.hpp"
 
 namespace tovren::engines {
@@ -27,7 +27,7 @@ std::expected<std::string, std::string> read_utf8_file(const std::filesystem::pa
     text.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  if (!is_valid_utf8(text)) return std::unexpected(std::string("stream did not contain valid UTF-8"));
+  if (!text::is_valid_utf8(text)) return std::unexpected(std::string("stream did not contain valid UTF-8"));
   return text;
 }
 

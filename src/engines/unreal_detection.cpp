@@ -6,7 +6,7 @@
 
 #include "engines/path_rules.hpp"
 #include "engines/text_file.hpp"
-#include "engines/unicode_text.hpp"
+#include "text/unicode_text.hpp"
 #include "json/reader.hpp"
 
 namespace tovren::engines {
@@ -70,7 +70,7 @@ void add_launcher_list(EngineList& list, const fs::path& list_file) {
   if (!fs::is_regular_file(list_file, ec)) return;
   auto text = read_utf8_file(list_file);
   if (!text) return;
-  auto document = json::parse(skip_byte_order_marks(*text));
+  auto document = json::parse(text::skip_byte_order_marks(*text));
   if (!document) return;
   const json::Value* installations = document->find("InstallationList");
   const json::Array* elements = installations ? installations->as_array() : nullptr;

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "engines/text_file.hpp"
-#include "engines/unicode_text.hpp"
+#include "text/unicode_text.hpp"
 #include "json/record_reader.hpp"
 
 namespace tovren::engines {
@@ -30,7 +30,7 @@ std::expected<std::optional<std::string>, std::string> read_uproject_engine_asso
   if (ec || status.type() == std::filesystem::file_type::not_found) return std::unexpected("File does not exist: " + std::string(uproject_path));
   auto text = read_utf8_file(path);
   if (!text) return std::unexpected(std::move(text.error()));
-  return json::read_text(skip_byte_order_marks(*text), read_uproject_data);
+  return json::read_text(text::skip_byte_order_marks(*text), read_uproject_data);
 }
 
 }  // namespace tovren::engines

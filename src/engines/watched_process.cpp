@@ -1,19 +1,21 @@
 #include "engines/watched_process.hpp"
 
 #include "launch/exit_watcher.hpp"
+#include "local_server/server.hpp"
 #include "platform/process.hpp"
 
 namespace tovren::engines {
 namespace {
 
-constexpr std::string_view local_server_port = "27088";
+// Games and editors are told where the loopback game server listens.
+const std::string local_server_port = std::to_string(local_server::LOCAL_SERVER_PORT);
 
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> editor_launch_environment(const std::optional<std::string>& app_id,
                                                                            const std::optional<std::string>& user_id,
                                                                            const std::optional<std::string>& display_name) {
-  std::vector<std::pair<std::string, std::string>> env{{"TOVREN_LAUNCHER_PORT", std::string(local_server_port)}};
+  std::vector<std::pair<std::string, std::string>> env{{"TOVREN_LAUNCHER_PORT", local_server_port}};
   if (app_id) env.emplace_back("TOVREN_LAUNCHER_APP_ID", *app_id);
   if (user_id) env.emplace_back("TOVREN_LAUNCHER_USER_ID", *user_id);
   if (display_name) env.emplace_back("TOVREN_LAUNCHER_DISPLAY_NAME", *display_name);

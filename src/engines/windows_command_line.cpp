@@ -1,12 +1,13 @@
 #include "engines/windows_command_line.hpp"
 
-#include "engines/unicode_text.hpp"
+#include "text/unicode_text.hpp"
 
 namespace tovren::engines {
 namespace {
 
-bool ends_with_ignoring_ascii_case(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && equals_ignoring_ascii_case(text.substr(text.size() - suffix.size()), suffix);
+bool ends_with_ignoring_ascii_case(std::string_view value, std::string_view suffix) {
+  return value.size() >= suffix.size() &&
+         text::equals_ignoring_ascii_case(value.substr(value.size() - suffix.size()), suffix);
 }
 
 // Characters the interpreter treats as themselves outside quotes; everything else in ASCII

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "engines/path_rules.hpp"
-#include "engines/unicode_text.hpp"
+#include "text/unicode_text.hpp"
 
 namespace tovren::engines {
 namespace fs = std::filesystem;
@@ -37,7 +37,7 @@ void walk(const fs::path& folder, const fs::path& relative_folder, int level, st
 }  // namespace
 
 bool is_project_marker_file(std::string_view engine_type, const fs::path& file) {
-  const std::string name = unicode_lower(path_text(file.filename()));
+  const std::string name = text::unicode_lower(path_text(file.filename()));
   if (name.empty()) return false;
   if (engine_type == "godot") return name == "project.godot";
   if (engine_type == "unreal") return name.ends_with(".uproject");

@@ -38,22 +38,24 @@ class Value {
  public:
   enum class Kind { null, boolean, integer, unsigned_integer, floating, string, array, object };
 
-  Value() = default;
-  Value(std::nullptr_t) {}
-  Value(bool b) : m_data(b) {}
-  Value(int i) : m_data(static_cast<std::int64_t>(i)) {}
-  Value(std::int64_t i) : m_data(i) {}
+  // Defined below `Member`: clang instantiates the variant's members at these definitions and
+  // needs `Member` complete by then.
+  Value();
+  Value(std::nullptr_t);
+  Value(bool b);
+  Value(int i);
+  Value(std::int64_t i);
   // Unsigned values that fit i64 are held as i64, so one value has one representation.
   Value(std::uint64_t u);
-  Value(std::uint32_t u) : m_data(static_cast<std::int64_t>(u)) {}
-  Value(double d) : m_data(Floating{d, false, {}}) {}
-  Value(float f) : m_data(Floating{f, true, {}}) {}
-  Value(Floating f) : m_data(std::move(f)) {}
-  Value(std::string s) : m_data(std::move(s)) {}
-  Value(std::string_view s) : m_data(std::string(s)) {}
-  Value(const char* s) : m_data(std::string(s)) {}
-  Value(Array a) : m_data(std::move(a)) {}
-  Value(Object o) : m_data(std::move(o)) {}
+  Value(std::uint32_t u);
+  Value(double d);
+  Value(float f);
+  Value(Floating f);
+  Value(std::string s);
+  Value(std::string_view s);
+  Value(const char* s);
+  Value(Array a);
+  Value(Object o);
 
   Kind kind() const { return static_cast<Kind>(m_data.index()); }
   bool is_null() const { return kind() == Kind::null; }
@@ -103,6 +105,21 @@ struct Member {
 
   friend bool operator==(const Member& a, const Member& b) { return a.key == b.key && a.value == b.value; }
 };
+
+inline Value::Value() = default;
+inline Value::Value(std::nullptr_t) {}
+inline Value::Value(bool b) : m_data(b) {}
+inline Value::Value(int i) : m_data(static_cast<std::int64_t>(i)) {}
+inline Value::Value(std::int64_t i) : m_data(i) {}
+inline Value::Value(std::uint32_t u) : m_data(static_cast<std::int64_t>(u)) {}
+inline Value::Value(double d) : m_data(Floating{d, false, {}}) {}
+inline Value::Value(float f) : m_data(Floating{f, true, {}}) {}
+inline Value::Value(Floating f) : m_data(std::move(f)) {}
+inline Value::Value(std::string s) : m_data(std::move(s)) {}
+inline Value::Value(std::string_view s) : m_data(std::string(s)) {}
+inline Value::Value(const char* s) : m_data(std::string(s)) {}
+inline Value::Value(Array a) : m_data(std::move(a)) {}
+inline Value::Value(Object o) : m_data(std::move(o)) {}
 
 // Builds an object from members in the given order.
 Value object(std::initializer_list<std::pair<std::string_view, Value>> members);

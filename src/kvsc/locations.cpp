@@ -4,14 +4,14 @@
 
 #include "kvsc/output_text.hpp"
 #include "platform/process.hpp"
-#include "settings/utf8_text.hpp"
+#include "text/unicode_text.hpp"
 
 namespace tovren::kvsc {
 namespace {
 
 std::optional<std::string> unicode_variable(const char* name) {
   const char* value = std::getenv(name);
-  if (value == nullptr || !settings::is_valid_utf8(value)) return std::nullopt;
+  if (value == nullptr || !text::is_valid_utf8(value)) return std::nullopt;
   return std::string(value);
 }
 

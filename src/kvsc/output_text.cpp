@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "settings/utf8_text.hpp"
+#include "text/unicode_text.hpp"
 
 namespace tovren::kvsc {
 namespace {
@@ -36,7 +36,7 @@ std::size_t trailing_white_space(std::string_view text) {
 
 }  // namespace
 
-std::string decode_output(std::string_view bytes) { return settings::to_utf8_lossy(bytes); }
+std::string decode_output(std::string_view bytes) { return text::lossy_utf8(bytes); }
 
 std::string_view trim_white_space(std::string_view utf8) {
   while (std::size_t n = leading_white_space(utf8)) utf8.remove_prefix(n);

@@ -8,11 +8,13 @@
 #include <utility>
 
 #include "launch/exit_watcher.hpp"
+#include "local_server/server.hpp"
 
 namespace tovren::launch {
 namespace {
 
-constexpr std::string_view local_server_port = "27088";
+// Games and editors are told where the loopback game server listens.
+const std::string local_server_port = std::to_string(local_server::LOCAL_SERVER_PORT);
 
 }  // namespace
 
@@ -35,7 +37,7 @@ platform::ProcessSpec game_process_spec(const LaunchRequest& request) {
     spec.working_dir = fs::path(request.workingDir);
   }
 
-  spec.env.emplace_back("TOVREN_LAUNCHER_PORT", std::string(local_server_port));
+  spec.env.emplace_back("TOVREN_LAUNCHER_PORT", local_server_port);
   if (request.appId) spec.env.emplace_back("TOVREN_LAUNCHER_APP_ID", *request.appId);
   if (request.userId) spec.env.emplace_back("TOVREN_LAUNCHER_USER_ID", *request.userId);
   if (request.displayName) spec.env.emplace_back("TOVREN_LAUNCHER_DISPLAY_NAME", *request.displayName);
@@ -46,7 +48,7 @@ platform::ProcessSpec game_process_spec(const LaunchRequest& request) {
   }
 
   spec.args = request.extraArgs;
-  spec.args.push_back("--tovren-port=" + std::string(local_server_port));
+  spec.args.push_back("--tovren-port=" + local_server_port);
   if (request.appId) spec.args.push_back("--tovren-app-id=" + *request.appId);
   if (request.userId) spec.args.push_back("--tovren-user-id=" + *request.userId);
   if (request.displayName) spec.args.push_back("--tovren-display-name=" + *request.displayName);

@@ -1,6 +1,6 @@
 #include "p4/p4_command.hpp"
 
-#include "p4/p4_text.hpp"
+#include "text/unicode_text.hpp"
 
 namespace tovren::p4 {
 namespace {
@@ -34,13 +34,13 @@ std::expected<P4Output, std::string> run_p4_captured(std::vector<std::string> ar
   if (stdin_data) spec.stdin_mode = platform::Stdio::pipe;
   auto run = platform::run_captured(std::move(spec), stdin_data);
   if (!run) return std::unexpected(std::move(run.error()));
-  return P4Output{run->exit_code, decode_lossy_utf8(run->stdout_text), decode_lossy_utf8(run->stderr_text)};
+  return P4Output{run->exit_code, text::lossy_utf8(run->stdout_text), text::lossy_utf8(run->stderr_text)};
 }
 
 std::optional<std::string> parse_server_version(std::string_view info_output) {
-  for (std::string_view line : split_lines(info_output)) {
+  for (std::string_view line : text::split_lines(info_output)) {
     if (line.starts_with(SERVER_VERSION_PREFIX)) {
-      return std::string(trim_unicode(remove_all_occurrences(line, SERVER_VERSION_PREFIX)));
+      return std::string(text::trim_unicode_whitespace(text::remove_all_occurrences(line, SERVER_VERSION_PREFIX)));
     }
   }
   return std::nullopt;
@@ -63,8 +63,8 @@ std::expected<P4ConnectionStatus, std::string> check_p4_connection(std::string_v
   auto info = run_p4_captured(with_args(build_p4_command(port, user), {"info"}));
   if (!info) return std::unexpected(std::move(info.error()));
   if (info->exit_code != 0) {
-    std::string_view detail = trim_unicode(info->stderr_text);
-    if (detail.empty()) detail = trim_unicode(info->stdout_text);
+    std::string_view detail = text::trim_unicode_whitespace(info->stderr_text);
+    if (detail.empty()) detail = text::trim_unicode_whitespace(info->stdout_text);
     return P4ConnectionStatus{
         .is_installed = true,
         .message = "Failed to connect to Perforce server: " + std::string(detail),
@@ -91,8 +91,8 @@ std::expected<std::string, std::string> run_p4_login(std::string_view port, std:
   input.push_back('\n');
   auto run = run_p4_captured(with_args(build_p4_command(port, user), {"login"}), input);
   if (!run) return std::unexpected("Failed to run p4 login: " + run.error());
-  if (run->exit_code != 0) return std::unexpected("Login failed: " + std::string(trim_unicode(run->stderr_text)));
-  return std::string(trim_unicode(run->stdout_text));
+  if (run->exit_code != 0) return std::unexpected("Login failed: " + std::string(text::trim_unicode_whitespace(run->stderr_text)));
+  return std::string(text::trim_unicode_whitespace(run->stdout_text));
 }
 
 }  // namespace tovren::p4

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "p4/p4_command.hpp"
-#include "p4/p4_text.hpp"
+#include "text/unicode_text.hpp"
 
 namespace tovren::p4 {
 namespace {
@@ -28,7 +28,7 @@ constexpr std::array<WorkspaceTag, 6> WORKSPACE_TAGS{{
 }};
 
 std::string tag_value(std::string_view line, std::string_view tag) {
-  return std::string(trim_unicode(remove_all_occurrences(line, tag)));
+  return std::string(text::trim_unicode_whitespace(text::remove_all_occurrences(line, tag)));
 }
 
 // An optional sign, at least one digit, nothing else, and no overflow.
@@ -44,7 +44,7 @@ std::optional<std::int64_t> parse_i64(std::string_view text) {
 }
 
 std::optional<P4Changelist> parse_head_line(std::string_view trimmed) {
-  const std::vector<std::string_view> words = split_unicode_whitespace(trimmed);
+  const std::vector<std::string_view> words = text::split_unicode_whitespace(trimmed);
   if (words.size() < 6) return std::nullopt;
   const std::optional<std::int64_t> number = parse_i64(words[1]);
   if (!number) return std::nullopt;
@@ -72,8 +72,8 @@ bool is_head_line(std::string_view line, std::string_view trimmed) {
 std::vector<P4Workspace> parse_p4_workspaces(std::string_view ztag_output) {
   std::vector<P4Workspace> workspaces;
   P4Workspace building;
-  for (std::string_view raw_line : split_lines(ztag_output)) {
-    const std::string_view line = trim_unicode(raw_line);
+  for (std::string_view raw_line : text::split_lines(ztag_output)) {
+    const std::string_view line = text::trim_unicode_whitespace(raw_line);
     for (const WorkspaceTag& tag : WORKSPACE_TAGS) {
       if (!line.starts_with(tag.tag)) continue;
       std::string value = tag_value(line, tag.tag);
@@ -99,8 +99,8 @@ std::vector<P4Workspace> parse_p4_workspaces(std::string_view ztag_output) {
 std::vector<P4Changelist> parse_p4_changelists(std::string_view changes_output) {
   std::vector<P4Changelist> changelists;
   std::optional<P4Changelist> open;
-  for (std::string_view line : split_lines(changes_output)) {
-    const std::string_view trimmed = trim_unicode(line);
+  for (std::string_view line : text::split_lines(changes_output)) {
+    const std::string_view trimmed = text::trim_unicode_whitespace(line);
     if (!line.starts_with('\t') && is_head_line(line, trimmed)) {
       // A malformed head line still closes the record before it, so its description lines
       // are not attached to the wrong changelist.
@@ -128,7 +128,7 @@ std::expected<std::vector<P4Workspace>, std::string> list_p4_workspaces(std::str
   args.insert(args.end(), {"-ztag", "clients", "-u", std::string(user)});
   auto run = run_p4_captured(std::move(args));
   if (!run) return std::unexpected("Failed to list workspaces: " + run.error());
-  if (run->exit_code != 0) return std::unexpected("p4 clients error: " + std::string(trim_unicode(run->stderr_text)));
+  if (run->exit_code != 0) return std::unexpected("p4 clients error: " + std::string(text::trim_unicode_whitespace(run->stderr_text)));
   return parse_p4_workspaces(run->stdout_text);
 }
 
@@ -145,7 +145,7 @@ std::expected<std::vector<P4Changelist>, std::string> get_p4_changelists(std::st
   auto run = run_p4_captured(std::move(args));
   if (!run) return std::unexpected("Failed to query changelists: " + run.error());
   // Without an explanation on standard error, whatever the client printed is still the answer.
-  const std::string_view error_text = trim_unicode(run->stderr_text);
+  const std::string_view error_text = text::trim_unicode_whitespace(run->stderr_text);
   if (run->exit_code != 0 && !error_text.empty()) return std::unexpected("p4 changes error: " + std::string(error_text));
   return parse_p4_changelists(run->stdout_text);
 }

@@ -6,7 +6,7 @@
 
 #include "json/writer.hpp"
 #include "p4/p4_command.hpp"
-#include "p4/p4_text.hpp"
+#include "text/unicode_text.hpp"
 
 namespace tovren::p4 {
 namespace {
@@ -83,8 +83,8 @@ std::vector<std::string> stream_p4_output(desktop::EventEmitter& events, const s
   std::vector<std::string> kept;
   platform::LineReader reader(fd.get());
   while (std::optional<std::string> line = reader.next_line()) {
-    if (!is_valid_utf8(*line)) continue;
-    std::string trimmed(trim_unicode(*line));
+    if (!text::is_valid_utf8(*line)) continue;
+    std::string trimmed(text::trim_unicode_whitespace(*line));
     if (trimmed.empty()) continue;
     emit_progress(events, {.app_id = app_id, .line = trimmed, .files_completed = 0, .is_done = false});
     kept.push_back(std::move(trimmed));
@@ -129,7 +129,7 @@ std::expected<void, std::string> run_p4_sync(desktop::EventEmitter& events, std:
   {
     platform::LineReader reader(output.get());
     while (std::optional<std::string> line = reader.next_line()) {
-      if (!is_valid_utf8(*line)) continue;
+      if (!text::is_valid_utf8(*line)) continue;
       ++files_completed;
       emit_progress(events, {.app_id = app_id, .line = std::move(*line), .files_completed = files_completed});
     }

@@ -2,7 +2,7 @@
 
 #include "settings/opaque_value.hpp"
 #include "settings/record_fields.hpp"
-#include "settings/utf8_text.hpp"
+#include "text/unicode_text.hpp"
 
 namespace tovren::settings {
 namespace {
@@ -22,13 +22,13 @@ json::Read<std::map<std::string, std::string>> read_string_map(const json::Value
 // P4USER, then USERNAME, then USER; a value that is not UTF-8 text counts as unset.
 std::string default_p4_user(const platform::UserEnvironment& env) {
   for (std::string_view name : {"P4USER", "USERNAME", "USER"}) {
-    if (auto value = env.variable(name); value && is_valid_utf8(*value)) return *value;
+    if (auto value = env.variable(name); value && text::is_valid_utf8(*value)) return *value;
   }
   return {};
 }
 
 std::string default_games_folder(const platform::UserEnvironment& env) {
-  if (auto data = platform::user_data_dir(env)) return to_utf8_lossy((*data / "TovrenGames" / "Games").native());
+  if (auto data = platform::user_data_dir(env)) return text::lossy_utf8((*data / "TovrenGames" / "Games").native());
   return "C:/TovrenGames/Games";
 }
 

@@ -15,28 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fake_program.hpp"
+
 namespace tovren::testing {
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tovren-engines-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
-    m_root = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_root, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
+using TempFolder = platform::testing::TempDir;
+using platform::testing::read_file;
+using platform::testing::ScopedEnv;
 
-  const std::filesystem::path& path() const { return m_root; }
-  std::filesystem::path operator/(const std::filesystem::path& relative) const { return m_root / relative; }
-
- private:
-  std::filesystem::path m_root;
-};
 
 inline void write_file(const std::filesystem::path& path, std::string_view content = {}) {
   std::filesystem::create_directories(path.parent_path());
@@ -51,35 +37,8 @@ inline void write_program(const std::filesystem::path& path, std::string_view bo
   ::chmod(path.c_str(), 0755);
 }
 
-inline std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 // Sets (or, with none, removes) an environment variable and puts it back afterwards.
-class ScopedEnv {
- public:
-  ScopedEnv(std::string name, std::optional<std::string> value) : m_name(std::move(name)) {
-    if (const char* old = std::getenv(m_name.c_str())) m_old = old;
-    apply(value);
-  }
-  ~ScopedEnv() { apply(m_old); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  void apply(const std::optional<std::string>& value) {
-    if (value) {
-      ::setenv(m_name.c_str(), value->c_str(), 1);
-    } else {
-      ::unsetenv(m_name.c_str());
-    }
-  }
-  std::string m_name;
-  std::optional<std::string> m_old;
-};
 
 class ScopedCurrentFolder {
  public:

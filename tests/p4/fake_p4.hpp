@@ -15,7 +15,11 @@
 #include <string_view>
 #include <vector>
 
+#include "support/fake_program.hpp"
+
 namespace tovren::p4::fakes {
+
+using TempFolder = platform::testing::TempDir;
 
 inline constexpr std::string_view FAKE_P4_SCRIPT = R"(#!/bin/sh
 here=$(dirname "$0")
@@ -37,23 +41,6 @@ readlink "/proc/$$/fd/0" > "$here/$key.stdin-source"
 exit $(cat "$here/$key.code" 2>/dev/null || echo 0)
 )";
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tovren-p4-XXXXXX").string();
-    m_path = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return m_path; }
-
- private:
-  std::filesystem::path m_path;
-};
 
 // Puts `folder` first on PATH (or makes it the whole PATH) for the object's lifetime.
 class PathOverride {

@@ -11,27 +11,12 @@
 #include <string>
 
 #include "platform/known_folders.hpp"
+#include "support/fake_program.hpp"
 
 namespace tovren::settings::testing {
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tovren-store-XXXXXX").string();
-    m_path = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
+using TempFolder = platform::testing::TempDir;
 
-  const std::filesystem::path& path() const { return m_path; }
-
- private:
-  std::filesystem::path m_path;
-};
 
 inline platform::UserEnvironment fake_environment(std::map<std::string, std::string> variables,
                                                   std::optional<std::filesystem::path> account_home = std::nullopt) {

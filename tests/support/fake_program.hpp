@@ -18,7 +18,7 @@ namespace tovren::platform::testing {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tovren-platform-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "tovren-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     m_path = std::filesystem::canonical(pattern);
   }
@@ -29,7 +29,7 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   const std::filesystem::path& path() const { return m_path; }
-  std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+  std::filesystem::path operator/(const std::filesystem::path& relative) const { return m_path / relative; }
 
  private:
   std::filesystem::path m_path;
@@ -67,24 +67,31 @@ inline std::vector<std::string> read_lines(const std::filesystem::path& path) {
   return lines;
 }
 
-// Sets an environment variable for one scope, restoring the old value afterwards.
+inline std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Sets (or, given none, removes) an environment variable for one scope and puts the old value
+// back afterwards.
 class ScopedEnv {
  public:
-  ScopedEnv(std::string name, const std::string& value) : m_name(std::move(name)) {
+  ScopedEnv(std::string name, std::optional<std::string> value) : m_name(std::move(name)) {
     if (const char* old = std::getenv(m_name.c_str())) m_old = old;
-    ::setenv(m_name.c_str(), value.c_str(), 1);
+    apply(value);
   }
-  ~ScopedEnv() {
-    if (m_old) {
-      ::setenv(m_name.c_str(), m_old->c_str(), 1);
-    } else {
-      ::unsetenv(m_name.c_str());
-    }
-  }
+  ~ScopedEnv() { apply(m_old); }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
 
  private:
+  void apply(const std::optional<std::string>& value) {
+    if (value) {
+      ::setenv(m_name.c_str(), value->c_str(), 1);
+    } else {
+      ::unsetenv(m_name.c_str());
+    }
+  }
   std::string m_name;
   std::optional<std::string> m_old;
 };

@@ -1,0 +1,29 @@
+#pragma once
+// In-game feedback: filled with its defaults, shown to the page, and forwarded to the web API
+// with the player's bearer token; the web API's status and body go back to the game.
+
+#include <asio/awaitable.hpp>
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include "local_server/backend_poster.hpp"
+#include "local_server/game_payloads.hpp"
+#include "local_server/local_server_state.hpp"
+#include "local_server/router.hpp"
+#include "platform/desktop/app_handle.hpp"
+
+namespace tovren::local_server {
+
+asio::awaitable<RouteReply> forward_feedback_to_api(InGameFeedbackPayload feedback, desktop::AppHandlePtr app,
+                                                    LocalServerState state, BackendPoster& backend);
+
+// The address feedback goes to (the base without trailing "/", then "/feedback"), or why the
+// player's token must not go there: a base or token holding control characters, or a base
+// that is not https (plain http is allowed to a loopback host only).
+std::expected<std::string, std::string> feedback_address(std::string_view base, std::string_view token);
+
+// "200 OK" for every 2xx code; otherwise the code and its registered phrase, or "<code> Error".
+std::string relayed_status(int code);
+
+}  // namespace tovren::local_server

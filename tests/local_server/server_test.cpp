@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "local_server/loopback_client.hpp"
+#include "local_server/running_server.hpp"
+#include "platform/log.hpp"
+
+namespace tovren::local_server {
+namespace {
+
+using namespace std::chrono_literals;
+using test::round_trip;
+using test::LoopbackClient;
+using test::RunningServer;
+using testing::RecordedEvent;
+using testing::RecordingApp;
+
+std::string http(std::string_view status, std::string_view body) {
+  return "HTTP/1.1 " + std::string(status) + "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + std::string(body);
+}
+
+std::string http_cors(std::string_view status, std::string_view body, std::string_view origin) {
+  return "HTTP/1.1 " + std::string(status) + "\r\nContent-Type: application/json; charset=utf-8\r\n" +
+         "Access-Control-Allow-Origin: " + std::string(origin) + "\r\n" +
+         "Access-Control-Allow-Methods: GET, POST, DELETE, OPTIONS\r\n" +
+         "Access-Control-Allow-Headers: Content-Type, Authorization\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\nConnection: close\r\n\r\n" + std::string(body);
+}
+
+const std::string forbidden =
+    "HTTP/1.1 403 Forbidden\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n{\"error\":\"Forbidden origin\"}";
+const std::string too_large =
+    "HTTP/1.1 413 Payload Too Large\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n"
+    "{\"error\":\"Payload too large\"}";
+const std::string profile = R"({"userId":"u1","displayName":"Zoë","email":null})";
+const std::string not_found = R"({"error":"Endpoint not found"})";
+
+class LocalServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    state.user_profile.replace(LocalUserProfile{"u1", "Zoë", std::nullopt});
+    server = std::make_unique<RunningServer>(app, state, 1500ms);
+    ASSERT_TRUE(server->port());
+    port = *server->port();
+  }
+
+  std::shared_ptr<RecordingApp> app = std::make_shared<RecordingApp>();
+  LocalServerState state = new_local_server_state();
+  std::unique_ptr<RunningServer> server;
+  std::uint16_t port = 0;
+};
+
+TEST_F(LocalServer, RawRequestsGetExactReplies) {
+  const std::string max_body = "{}" + std::string(2097152 - 2, ' ');
+  struct Case {
+    const char* what;
+    std::string request;
+    std::string reply;  // empty: closed without a reply
+  };
+  const std::vector<Case> cases = {
+      {"profile", "GET /api/profile HTTP/1.1\r\nHost: 127.0.0.1:27088\r\n\r\n", http("200 OK", profile)},
+      {"no protocol version", "GET /api/identity?v=2\r\n\r\n", http("200 OK", profile)},
+      {"host localhost", "GET /api/profile HTTP/1.1\r\nHost: localhost\r\n\r\n", http("200 OK", profile)},
+      {"host [::1] with port", "GET /api/profile HTTP/1.1\r\nhost: [::1]:27088\r\n\r\n", http("200 OK", profile)},
+      {"rebound host name", "GET /api/profile HTTP/1.1\r\nHost: attacker.example:27088\r\n\r\n", forbidden},
+      {"rebound host, allowed origin", "GET /api/profile HTTP/1.1\r\nHost: attacker.example\r\nOrigin: http://localhost:1\r\n\r\n",
+       forbidden},
+      {"allowed origin echoed", "GET /api/profile HTTP/1.1\r\nOrigin:   http://127.0.0.1:5173  \r\n\r\n",
+       http_cors("200 OK", profile, "http://127.0.0.1:5173")},
+      {"page origin", "OPTIONS /api/anything HTTP/1.1\r\nOrigin: tovren://localhost\r\n\r\n",
+       http_cors("200 OK", "{}", "tovren://localhost")},
+      {"foreign origin", "GET /api/profile HTTP/1.1\r\nOrigin: https://localhost:5173\r\n\r\n", forbidden},
+      {"null origin", "OPTIONS / HTTP/1.1\r\nOrigin: null\r\n\r\n", forbidden},
+      {"empty origin", "GET /api/profile HTTP/1.1\r\nOrigin:\r\n\r\n", forbidden},
+      {"size before origin", "POST /api/session HTTP/1.1\r\nOrigin: http://evil.test\r\nContent-Length: 2097153\r\n\r\n",
+       too_large},
+      {"largest length", "POST /api/session HTTP/1.1\r\nContent-Length: 18446744073709551615\r\n\r\n", too_large},
+      {"overflowing length is 0", "POST /api/session HTTP/1.1\r\nContent-Length: 18446744073709551616\r\n\r\n{}",
+       http("400 Bad Request", R"({"error":"Invalid session JSON"})")},
+      {"largest body", "POST /api/match-joined HTTP/1.1\r\nContent-Length: 2097152\r\n\r\n" + max_body,
+       http("200 OK", R"({"success":true})")},
+      {"pipelined second request ignored",
+       "GET /api/profile HTTP/1.1\r\n\r\nDELETE /api/session HTTP/1.1\r\n\r\n", http("200 OK", profile)},
+      {"unknown endpoint", "GET /api/user HTTP/1.1\r\n\r\n", http("404 Not Found", not_found)},
+      {"chunked body is not read", "POST /api/match-joined HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n",
+       http("400 Bad Request", R"({"error":"Invalid match joined JSON"})")},
+      {"invalid UTF-8 in the target", "GET /api/pro\xFF" "file HTTP/1.1\r\n\r\n", http("404 Not Found", not_found)},
+      {"binary garbage with a blank line", std::string("\x00\x01\xFE\xFF \x02\x03\r\n\r\n", 11),
+       http("404 Not Found", not_found)},
+      {"one-token request line", "GET\r\n\r\n", ""},
+      {"empty first line", "\r\nGET /api/profile HTTP/1.1\r\n\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    auto received = round_trip(port, c.request);
+    EXPECT_TRUE(received.closed) << c.what;
+    EXPECT_EQ(received.bytes, c.reply) << c.what;
+  }
+}
+
+TEST_F(LocalServer, PeersThatStopEarly) {
+  struct Case {
+    const char* what;
+    std::string sent;
+    bool close_sending;
+    std::string reply;
+  };
+  const std::vector<Case> cases = {
+      {"short body, sending side closed", "POST /api/match-joined HTTP/1.1\r\nContent-Length: 100\r\n\r\n{\"beaconId\":\"b\"}",
+       true, http("200 OK", R"({"success":true})")},
+      {"short body, still connected", "POST /api/match-joined HTTP/1.1\r\nContent-Length: 100\r\n\r\n{}", false, ""},
+      {"nothing sent", "", false, ""},
+      {"head cut off, sending side closed", "GET /api/profile HTTP/1.1\r\n", true, ""},
+      {"binary garbage, still connected", std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11), false, ""},
+  };
+  // All at once, so the deadline cases share one wait.
+  std::vector<std::unique_ptr<LoopbackClient>> clients;
+  for (const Case& c : cases) {
+    clients.push_back(std::make_unique<LoopbackClient>(port));
+    ASSERT_TRUE(clients.back()->connected());
+    clients.back()->send(c.sent);
+    if (c.close_sending) clients.back()->shutdown_sending();
+  }
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    // Without a reply the connection ends at the 1.5 s deadline.
+    auto received = clients[i]->receive(10s);
+    EXPECT_TRUE(received.closed) << cases[i].what;
+    EXPECT_EQ(received.bytes, cases[i].reply) << cases[i].what;
+  }
+  // Only the completed body reached the router.
+  EXPECT_EQ(app->events(), (std::vector<RecordedEvent>{{"match-joined-from-game", R"({"sessionId":null,"beaconId":"b"})"}}));
+}
+
+TEST_F(LocalServer, EventsAndStateThroughRealConnections) {
+  state.pending_join.replace(PendingJoinSession{"g", "s9"});
+  EXPECT_EQ(round_trip(port, "GET /api/pending-join HTTP/1.1\r\n\r\n").bytes, http("200 OK", R"({"appId":"g","sessionId":"s9"})"));
+  EXPECT_EQ(round_trip(port, "GET /api/pending-join HTTP/1.1\r\n\r\n").bytes, http("200 OK", "null"));
+
+  const std::string session = R"({"sessionId":"s1","maxPlayers":4})";
+  EXPECT_EQ(round_trip(port, "POST /api/session HTTP/1.1\r\nContent-Length: " + std::to_string(session.size()) + "\r\n\r\n" + session)
+                .bytes,
+            http("200 OK",
+                 R"({"session":{"appId":null,"currentPlayers":null,"isJoinable":true,"maxPlayers":4,"metadata":null,"sessionId":"s1","status":null},"success":true})"));
+  EXPECT_EQ(round_trip(port, "DELETE /api/session HTTP/1.1\r\n\r\n").bytes, http("200 OK", R"({"success":true})"));
+  EXPECT_EQ(app->events(),
+            (std::vector<RecordedEvent>{
+                {"game-session-updated",
+                 R"({"appId":null,"sessionId":"s1","maxPlayers":4,"currentPlayers":null,"isJoinable":true,"status":null,"metadata":null})"},
+                {"game-session-cleared", "{}"}}));
+}
+
+TEST_F(LocalServer, SixtyFourParallelClientsAreAllAnswered) {
+  constexpr int clients = 64;
+  std::vector<std::string> replies(clients);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < clients; ++i) {
+    threads.emplace_back([this, i, &replies] { replies[i] = round_trip(port, "GET /api/profile HTTP/1.1\r\n\r\n").bytes; });
+  }
+  for (auto& t : threads) t.join();
+  for (int i = 0; i < clients; ++i) EXPECT_EQ(replies[i], http("200 OK", profile)) << "client " << i;
+}
+
+// These servers keep connections for 30 s, so an early close is the server's own decision.
+class PatientServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    state.user_profile.replace(LocalUserProfile{"u1", "Zoë", std::nullopt});
+    server = std::make_unique<RunningServer>(app, state, 30s);
+    ASSERT_TRUE(server->port());
+    port = *server->port();
+  }
+
+  std::shared_ptr<RecordingApp> app = std::make_shared<RecordingApp>();
+  LocalServerState state = new_local_server_state();
+  std::unique_ptr<RunningServer> server;
+  std::uint16_t port = 0;
+};
+
+TEST_F(PatientServer, OversizedHeadIsRefusedWithoutWaitingForTheDeadline) {
+  LoopbackClient client(port);
+  ASSERT_TRUE(client.connected());
+  client.send("GET /api/profile HTTP/1.1\r\nX-Filler: " + std::string(70000, 'a'));
+  auto received = client.receive(10s);
+  EXPECT_TRUE(received.closed);
+  EXPECT_EQ(received.bytes, "");
+}
+
+TEST_F(PatientServer, ConnectionsBeyondTheCapAreClosedAtOnce) {
+  std::vector<std::unique_ptr<LoopbackClient>> idle;
+  for (std::size_t i = 0; i < LOCAL_SERVER_MAX_CONNECTIONS; ++i) {
+    idle.push_back(std::make_unique<LoopbackClient>(port));
+    ASSERT_TRUE(idle.back()->connected());
+  }
+  // Each idle connection holds its place; give the server time to accept them all.
+  std::this_thread::sleep_for(300ms);
+  auto refused = round_trip(port, "GET /api/profile HTTP/1.1\r\n\r\n", 1000ms);
+  EXPECT_TRUE(refused.closed);
+  EXPECT_EQ(refused.bytes, "");
+
+  idle.clear();
+  // Freed places are taken again once the server has seen the closes.
+  std::string reply;
+  for (int attempt = 0; attempt < 50 && reply.empty(); ++attempt) {
+    reply = round_trip(port, "GET /api/profile HTTP/1.1\r\n\r\n", 1000ms).bytes;
+    if (reply.empty()) std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_EQ(reply, http("200 OK", profile));
+}
+
+struct CapturedLog {
+  CapturedLog() {
+    log::set_sink([this](const log::Record& r) {
+      std::lock_guard lock(mutex);
+      records.push_back({r.level, std::string(r.target), r.message, std::chrono::steady_clock::now(),
+                         std::this_thread::get_id()});
+    });
+  }
+  ~CapturedLog() { log::set_sink({}); }
+
+  struct Entry {
+    log::Level level;
+    std::string target;
+    std::string message;
+    std::chrono::steady_clock::time_point at;
+    std::thread::id thread;
+  };
+  std::vector<Entry> snapshot() {
+    std::lock_guard lock(mutex);
+    return records;
+  }
+  std::mutex mutex;
+  std::vector<Entry> records;
+};
+
+TEST(LocalServerStart, ListeningAndBindFailureAreLogged) {
+  CapturedLog log;
+  auto app = std::make_shared<RecordingApp>();
+  std::uint16_t taken_port = 0;
+  {
+    RunningServer first(app, new_local_server_state());
+    ASSERT_TRUE(first.port());
+    taken_port = *first.port();
+    RunningServer second(app, new_local_server_state(), 2s, taken_port);
+    EXPECT_FALSE(second.port());
+  }
+  auto records = log.snapshot();
+  ASSERT_EQ(records.size(), 2u);
+  const std::string address = "127.0.0.1:" + std::to_string(taken_port);
+  EXPECT_EQ(records[0].level, log::Level::info);
+  EXPECT_EQ(records[0].target, "tovren_launcher_lib::local_server");
+  EXPECT_EQ(records[0].message, "TovrenLauncher local game IPC server listening on http://" + address);
+  EXPECT_EQ(records[1].level, log::Level::warn);
+  EXPECT_EQ(records[1].message,
+            "Could not bind local game IPC server on " + address + ": Address already in use (os error 98)");
+}
+
+int highest_open_descriptor() {
+  int highest = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    highest = std::max(highest, std::stoi(entry.path().filename().string()));
+  return highest;
+}
+
+TEST(LocalServerAccept, FailedAcceptsBackOffInsteadOfSpinning) {
+  CapturedLog log;
+  auto app = std::make_shared<RecordingApp>();
+  LocalServerState state = new_local_server_state();
+  RunningServer server(app, state, 30s);
+  ASSERT_TRUE(server.port());
+
+  // An unconnected client socket, then no descriptor left for the server's accept.
+  const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(client, 0);
+  rlimit original{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &original), 0);
+  rlimit lowered = original;
+  lowered.rlim_cur = static_cast<rlim_t>(highest_open_descriptor() + 1);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  std::vector<int> fillers;
+  for (int fd; (fd = ::dup(client)) >= 0;) fillers.push_back(fd);
+
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(*server.port());
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  std::this_thread::sleep_for(400ms);
+
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &original), 0);
+  for (int fd : fillers) ::close(fd);
+  const std::string request = "GET /api/profile HTTP/1.1\r\n\r\n";
+  ASSERT_EQ(::send(client, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+  char reply[512];
+  EXPECT_GT(::recv(client, reply, sizeof reply, 0), 0) << "the connection is served once descriptors are free";
+  ::close(client);
+
+  // Each worker thread retries on its own, once per 50 ms: over 400 ms a handful of records
+  // each, not thousands.
+  std::map<std::thread::id, std::vector<CapturedLog::Entry>> failures_by_thread;
+  for (const auto& r : log.snapshot()) {
+    if (r.level != log::Level::warn) continue;
+    EXPECT_EQ(r.message, "Error accepting connection on local server: Too many open files (os error 24)");
+    failures_by_thread[r.thread].push_back(r);
+  }
+  ASSERT_FALSE(failures_by_thread.empty());
+  for (const auto& [thread, failures] : failures_by_thread) {
+    EXPECT_LE(failures.size(), 10u);
+    for (std::size_t i = 1; i < failures.size(); ++i) EXPECT_GE(failures[i].at - failures[i - 1].at, 45ms);
+  }
+}
+
+}  // namespace
+}  // namespace tovren::local_server

@@ -4,13 +4,17 @@
 #include <thread>
 
 #include "lib/shell.hpp"
+#include "local_server/server.hpp"
 #include "platform/process.hpp"
 #include "updater/previous_instance.hpp"
 
 namespace tovren::lib {
 
-std::expected<void, std::string> setup_app(desktop::App& app, local_server::LocalServerState /*state*/,
+std::expected<void, std::string> setup_app(desktop::App& app, local_server::LocalServerState state,
                                            TaskRuntime& runtime) {
+  // A server that cannot start is not reported: the launcher runs without it.
+  local_server::start_local_server(app.handle(), std::move(state));
+
   if (auto exe = platform::current_executable_path()) {
     auto old_path = updater::sibling_path(*exe, "old");
     std::error_code error;

@@ -98,6 +98,17 @@ describe('the launcher window', { timeout: 120000 }, () => {
     assert.match(badArgs, /^invalid args `installDir` for command `get_installed_game`/);
   });
 
+  test('starts the game server on the state the commands write to', async () => {
+    await invoke(launcher.page, 'set_local_server_user_profile', {
+      userId: 'u-1',
+      displayName: 'Player One',
+      email: null,
+    });
+    const reply = await fetch('http://127.0.0.1:27088/api/profile');
+    assert.equal(reply.status, 200);
+    assert.deepEqual(await reply.json(), { userId: 'u-1', displayName: 'Player One', email: null });
+  });
+
   test('refuses framework operations other than its own', async () => {
     const reply = await launcher.page.evaluate(
       () =>

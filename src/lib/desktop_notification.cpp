@@ -49,11 +49,11 @@ std::expected<void, std::string> wait_toast_click(desktop::ToastHandle& toast, d
 }
 
 std::expected<void, std::string> show_notify_send_toast(const std::string& title, const std::string& body) {
-  platform::ProcessSpec spec;
-  spec.program = "notify-send";
+  platform::ProcessSpec command;
+  command.program = "notify-send";
   // "--" ends the options, so a title that begins with "-" is shown, not parsed.
-  spec.args = {"--app-name=Tovren Games Launcher", "--", title, desktop::markup_escape(body)};
-  auto child = platform::spawn(spec);
+  command.args = {"--app-name=Tovren Games Launcher", "--", title, desktop::markup_escape(body)};
+  auto child = platform::spawn(command);
   if (!child) return std::unexpected("Failed to spawn notify-send toast: " + child.error());
   launch::start_child_reaper(std::move(*child));
   return {};

@@ -33,7 +33,7 @@ std::expected<void, std::string> setup_app(desktop::App& app, local_server::Loca
 
   auto icon = app.default_window_icon();
   if (!icon) return {};
-  desktop::TrayIconSpec tray;
+  desktop::TrayIconSettings tray;
   tray.icon = *icon;
   tray.menu = std::move(*menu);
   tray.menu_on_left_click = false;

@@ -21,7 +21,7 @@ class App {
                                                                 std::optional<std::string> accelerator) = 0;
   virtual std::expected<Menu, std::string> create_menu(std::vector<MenuItem> items) = 0;
   // Registers the tray icon; it lives until the process ends.
-  virtual std::expected<void, std::string> add_tray_icon(TrayIconSpec spec) = 0;
+  virtual std::expected<void, std::string> add_tray_icon(TrayIconSettings settings) = 0;
 };
 
 }  // namespace tovren::desktop

@@ -235,13 +235,13 @@ std::expected<Menu, std::string> ApplicationQt::create_menu(std::vector<MenuItem
   return Menu{std::move(items)};
 }
 
-std::expected<void, std::string> ApplicationQt::add_tray_icon(TrayIconSpec spec) {
-  if (spec.icon.rgba.size() != static_cast<std::size_t>(spec.icon.width) * spec.icon.height * 4 ||
-      spec.icon.rgba.empty()) {
+std::expected<void, std::string> ApplicationQt::add_tray_icon(TrayIconSettings settings) {
+  if (settings.icon.rgba.size() != static_cast<std::size_t>(settings.icon.width) * settings.icon.height * 4 ||
+      settings.icon.rgba.empty()) {
     return std::unexpected("the tray icon needs an RGBA image");
   }
   delete m_tray;
-  m_tray = new TrayQt(std::move(spec), m_handle, this);
+  m_tray = new TrayQt(std::move(settings), m_handle, this);
   return {};
 }
 

@@ -73,7 +73,7 @@ class ApplicationQt : public QObject, public App {
   std::expected<MenuItem, std::string> create_menu_item(std::string id, std::string text, bool enabled,
                                                         std::optional<std::string> accelerator) override;
   std::expected<Menu, std::string> create_menu(std::vector<MenuItem> items) override;
-  std::expected<void, std::string> add_tray_icon(TrayIconSpec spec) override;
+  std::expected<void, std::string> add_tray_icon(TrayIconSettings settings) override;
 
   // Main thread only.
   void open_main_window();

@@ -47,7 +47,7 @@ struct Menu {
 using TrayIconEventHandler = std::function<void(const AppHandlePtr& app, const TrayIconEvent& event)>;
 using MenuEventHandler = std::function<void(const AppHandlePtr& app, const MenuEvent& event)>;
 
-struct TrayIconSpec {
+struct TrayIconSettings {
   Image icon;
   Menu menu;
   bool menu_on_left_click = true;

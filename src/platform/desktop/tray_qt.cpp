@@ -6,18 +6,18 @@
 
 namespace tovren::desktop {
 
-TrayQt::TrayQt(TrayIconSpec spec, AppHandlePtr app, QObject* parent)
-    : QObject(parent), m_spec(std::move(spec)), m_app(std::move(app)), m_menu(std::make_unique<QMenu>()) {
-  const QImage image(m_spec.icon.rgba.data(), m_spec.icon.width, m_spec.icon.height, m_spec.icon.width * 4,
+TrayQt::TrayQt(TrayIconSettings settings, AppHandlePtr app, QObject* parent)
+    : QObject(parent), m_settings(std::move(settings)), m_app(std::move(app)), m_menu(std::make_unique<QMenu>()) {
+  const QImage image(m_settings.icon.rgba.data(), m_settings.icon.width, m_settings.icon.height, m_settings.icon.width * 4,
                      QImage::Format_RGBA8888);
   m_icon = new QSystemTrayIcon(QIcon(QPixmap::fromImage(image)), this);
-  m_icon->setToolTip(QString::fromStdString(m_spec.tooltip));
-  for (const auto& item : m_spec.menu.items) {
+  m_icon->setToolTip(QString::fromStdString(m_settings.tooltip));
+  for (const auto& item : m_settings.menu.items) {
     QAction* action = m_menu->addAction(QString::fromStdString(item.text));
     action->setEnabled(item.enabled);
     if (item.accelerator) action->setShortcut(QKeySequence(QString::fromStdString(*item.accelerator)));
     connect(action, &QAction::triggered, this, [this, id = item.id] {
-      if (m_spec.on_menu_event) m_spec.on_menu_event(m_app, MenuEvent{id});
+      if (m_settings.on_menu_event) m_settings.on_menu_event(m_app, MenuEvent{id});
     });
   }
   m_icon->setContextMenu(m_menu.get());
@@ -33,7 +33,7 @@ void TrayQt::on_activated(QSystemTrayIcon::ActivationReason reason) {
   switch (reason) {
     case QSystemTrayIcon::Trigger:
       event = {TrayIconEventKind::click, MouseButton::left, MouseButtonState::up};
-      if (m_spec.menu_on_left_click) m_menu->popup(QCursor::pos());
+      if (m_settings.menu_on_left_click) m_menu->popup(QCursor::pos());
       break;
     case QSystemTrayIcon::DoubleClick:
       event = {TrayIconEventKind::double_click, MouseButton::left, MouseButtonState::up};
@@ -47,7 +47,7 @@ void TrayQt::on_activated(QSystemTrayIcon::ActivationReason reason) {
     default:
       return;
   }
-  if (m_spec.on_icon_event) m_spec.on_icon_event(m_app, event);
+  if (m_settings.on_icon_event) m_settings.on_icon_event(m_app, event);
 }
 
 }  // namespace tovren::desktop

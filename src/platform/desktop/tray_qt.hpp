@@ -13,14 +13,14 @@ namespace tovren::desktop {
 class TrayQt : public QObject {
   Q_OBJECT
  public:
-  TrayQt(TrayIconSpec spec, AppHandlePtr app, QObject* parent);
+  TrayQt(TrayIconSettings settings, AppHandlePtr app, QObject* parent);
   // Whether a tray host shows the icon.
   bool reachable() const;
 
  private:
   void on_activated(QSystemTrayIcon::ActivationReason reason);
 
-  TrayIconSpec m_spec;
+  TrayIconSettings m_settings;
   AppHandlePtr m_app;
   std::unique_ptr<QMenu> m_menu;
   QSystemTrayIcon* m_icon;

@@ -126,10 +126,10 @@ class Notifications : public QObject {
 
  public Q_SLOTS:
   QStringList GetCapabilities() { return {"actions", "body", "body-markup"}; }
-  QString GetServerInformation(QString& vendor, QString& version, QString& spec) {
+  QString GetServerInformation(QString& vendor, QString& version, QString& protocol_version) {
     vendor = "tests";
     version = "1";
-    spec = "1.2";
+    protocol_version = "1.2";
     return "fake-notifications";
   }
   uint Notify(const QString& app, uint, const QString&, const QString& summary, const QString& body,

@@ -48,4 +48,14 @@ foreach(e2e_file ${TOVREN_E2E_FILES})
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(e2e_${name} PROPERTIES LABELS e2e TIMEOUT 600
     ENVIRONMENT "TOVREN_BUILD_DIR=${CMAKE_BINARY_DIR};TOVREN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  # Files named launcher_*.e2e.ts start the real launcher, whose game server takes port 27088.
+  if(name MATCHES "^launcher_")
+    set_tests_properties(e2e_${name} PROPERTIES RESOURCE_LOCK port_27088)
+  endif()
 endforeach()
+
+# The fake tray host and notification server of the launcher's browser tests.
+add_executable(fake-desktop-bus ${CMAKE_SOURCE_DIR}/tests/e2e/support/fake_desktop_bus_qt.cpp)
+set_target_properties(fake-desktop-bus PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_compile_definitions(fake-desktop-bus PRIVATE QT_NO_KEYWORDS)
+target_link_libraries(fake-desktop-bus PRIVATE Qt6::Core Qt6::DBus)

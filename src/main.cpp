@@ -1,11 +1,4 @@
-// Process entry. Until the desktop shell exists the launcher runs as a console program that
-// reports what its native core can already do.
-#include <cstdio>
+// Process entry: everything happens in `run`, which ends the process itself.
+#include "lib/run.hpp"
 
-#include "tovren/deployment.hpp"
-
-int main() {
-  std::printf("Tovren Launcher %s: the desktop window is not built yet; run `make test` to exercise the native core.\n",
-              tovren::deployment::version);
-  return 0;
-}
+int main(int argc, char** argv) { tovren::lib::run(argc, argv); }

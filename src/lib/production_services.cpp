@@ -8,6 +8,7 @@
 #include "engines/uproject.hpp"
 #include "engines/workspace_scan.hpp"
 #include "kvsc/kvsc.hpp"
+#include "lib/desktop_notification.hpp"
 #include "lib/secret_commands.hpp"
 #include "p4/p4_command.hpp"
 #include "p4/p4_queries.hpp"
@@ -94,9 +95,9 @@ class ProductionServices : public CommandServices {
     co_return co_await updater::apply_launcher_update(std::move(app), runtime, std::move(download_url),
                                                       updater::UpdateTarget::running_launcher());
   }
-  std::expected<void, std::string> send_desktop_notification(const desktop::AppHandlePtr&, std::string,
-                                                             std::string) override {
-    return std::unexpected(not_available);
+  std::expected<void, std::string> send_desktop_notification(const desktop::AppHandlePtr& app, std::string title,
+                                                             std::string body) override {
+    return lib::send_desktop_notification(app, std::move(title), std::move(body));
   }
 
   std::pair<bool, std::string> p4_check_installed() override { return p4::check_p4_installed(); }

@@ -11,6 +11,8 @@
 
 namespace tovren::desktop {
 
+class Notifier;
+
 // Sends named events with a compact JSON payload to every listener of the page. Never waits
 // for delivery; a failure to deliver is ignored by the callers, so it is not reported.
 class EventEmitter {
@@ -41,6 +43,10 @@ class AppHandle : public EventEmitter {
   virtual void request_exit(int exit_code) = 0;
   // Runs `work` on the main thread, after the current event; never waits.
   virtual void run_on_main_thread(std::function<void()> work) = 0;
+  // Whether a tray host shows our tray icon, so that a hidden window can be brought back.
+  virtual bool tray_icon_reachable() { return false; }
+  // The desktop-notification service, or null when the notification plug-in is not installed.
+  virtual std::shared_ptr<Notifier> notifier() { return nullptr; }
 };
 
 using AppHandlePtr = std::shared_ptr<AppHandle>;

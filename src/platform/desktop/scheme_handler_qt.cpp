@@ -1,0 +1,101 @@
+#include "platform/desktop/scheme_handler_qt.hpp"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QMap>
+#include <QPointer>
+#include <QWebEngineUrlScheme>
+
+#include "context/app_context.hpp"
+
+namespace tovren::desktop {
+namespace {
+
+QByteArray header(const QMap<QByteArray, QByteArray>& headers, std::string_view name) {
+  const QByteArray wanted = QByteArray(name.data(), static_cast<qsizetype>(name.size())).toLower();
+  for (auto it = headers.begin(); it != headers.end(); ++it) {
+    if (it.key().toLower() == wanted) return it.value();
+  }
+  return {};
+}
+
+bool from_own_origin(const QUrl& initiator) {
+  return initiator.scheme() == QLatin1String(context::app_scheme.data()) &&
+         initiator.host() == QLatin1String(context::app_host.data());
+}
+
+}  // namespace
+
+void register_app_scheme() {
+  QWebEngineUrlScheme scheme(QByteArray(context::app_scheme.data()));
+  scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+  scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
+  QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+AppSchemeHandler::AppSchemeHandler(const context::EmbeddedAssetTable& assets, PageChannel& channel, QObject* parent)
+    : QWebEngineUrlSchemeHandler(parent), m_assets(assets), m_channel(channel) {}
+
+void AppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
+  const QUrl url = job->requestUrl();
+  if (url.host() != QLatin1String(context::app_host.data())) {
+    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    return;
+  }
+  const QString path = url.path(QUrl::FullyDecoded);
+  if (path.startsWith(QLatin1String(bridge_path_prefix.data()))) {
+    serve_bridge(job, path);
+  } else {
+    serve_asset(job, path);
+  }
+}
+
+void AppSchemeHandler::serve_asset(QWebEngineUrlRequestJob* job, const QString& path) {
+  if (job->requestMethod() != "GET") {
+    job->fail(QWebEngineUrlRequestJob::RequestDenied);
+    return;
+  }
+  const QByteArray key = path.toUtf8();
+  const context::AssetEntry* entry = m_assets.find(std::string_view(key.constData(), key.size()));
+  if (!entry) {
+    // Qt cannot send a status from a scheme handler: a miss fails the request.
+    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    return;
+  }
+  QByteArray bytes(static_cast<qsizetype>(entry->decoded_size), Qt::Uninitialized);
+  if (!context::decode_asset_into(*entry, {reinterpret_cast<std::uint8_t*>(bytes.data()), entry->decoded_size})) {
+    job->fail(QWebEngineUrlRequestJob::RequestFailed);
+    return;
+  }
+  auto* buffer = new QBuffer(job);
+  buffer->setData(bytes);
+  job->reply(QByteArray(entry->content_type.data(), static_cast<qsizetype>(entry->content_type.size())), buffer);
+}
+
+void AppSchemeHandler::serve_bridge(QWebEngineUrlRequestJob* job, const QString& path) {
+  if (job->requestMethod() != "POST" || !from_own_origin(job->initiator())) {
+    job->fail(QWebEngineUrlRequestJob::RequestDenied);
+    return;
+  }
+  const auto headers = job->requestHeaders();
+  BridgeRequest request{path.mid(static_cast<qsizetype>(bridge_path_prefix.size())).toStdString(),
+                        header(headers, bridge_token_header).toStdString(),
+                        header(headers, bridge_payload_header).toStdString()};
+  QPointer<QWebEngineUrlRequestJob> target(job);
+  // Replies may come from any thread; they are carried back here. A request belongs to the
+  // document that made it: a reload cancels it, and its late reply then finds no job.
+  lib::Responder responder([target](lib::Reply reply) {
+    QMetaObject::invokeMethod(
+        qApp,
+        [target, body = reply_envelope(reply)] {
+          if (!target) return;
+          auto* buffer = new QBuffer(target.data());
+          buffer->setData(body.data(), static_cast<qsizetype>(body.size()));
+          target->reply("application/json", buffer);
+        },
+        Qt::QueuedConnection);
+  });
+  m_channel.handle(request, std::move(responder));
+}
+
+}  // namespace tovren::desktop

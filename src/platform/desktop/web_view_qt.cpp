@@ -1,0 +1,86 @@
+#include "platform/desktop/web_view_qt.hpp"
+
+#include <QDesktopServices>
+#include <QWebEngineUrlRequestInfo>
+
+#include "context/app_context.hpp"
+#include "platform/desktop/navigation_policy.hpp"
+
+namespace tovren::desktop {
+namespace {
+
+bool is_own_origin(const QUrl& url) {
+  return url.scheme() == QLatin1String(context::app_scheme.data()) &&
+         url.host() == QLatin1String(context::app_host.data());
+}
+
+QUrl without_fragment(const QUrl& url) { return url.adjusted(QUrl::RemoveFragment); }
+
+}  // namespace
+
+void open_externally(const QUrl& url) {
+  if (url.scheme() == "https" || url.scheme() == "http") QDesktopServices::openUrl(url);
+}
+
+LauncherPage::LauncherPage(QWebEngineProfile* profile, QObject* parent, std::function<void()> on_new_document)
+    : QWebEnginePage(profile, parent), m_on_new_document(std::move(on_new_document)) {
+  connect(this, &QWebEnginePage::featurePermissionRequested, this, &LauncherPage::answer_permission);
+}
+
+bool LauncherPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) {
+  const auto decision = decide_navigation(url.scheme().toStdString(), url.host().toStdString(),
+                                          is_main_frame ? FrameKind::main : FrameKind::sub);
+  if (decision == NavigationDecision::open_externally) open_externally(url);
+  if (decision != NavigationDecision::allow) return false;
+  // A jump to a fragment of the same document keeps the page (and its bridge state).
+  const bool same_document = without_fragment(url) == without_fragment(this->url()) && url.hasFragment() &&
+                             type != NavigationTypeReload;
+  if (is_main_frame && !same_document && m_on_new_document) m_on_new_document();
+  return true;
+}
+
+// Owned by this page, so one the page never navigates goes away with it.
+QWebEnginePage* LauncherPage::createWindow(WebWindowType) { return new ExternalLinkPage(profile(), this); }
+
+void LauncherPage::answer_permission(const QUrl& origin, Feature feature) {
+  // Voice chat needs the microphone; nothing else is granted, and every request is answered
+  // (an unanswered one leaves getUserMedia waiting forever).
+  const bool grant = feature == MediaAudioCapture && is_own_origin(origin);
+  setFeaturePermission(origin, feature, grant ? PermissionGrantedByUser : PermissionDeniedByUser);
+}
+
+ExternalLinkPage::ExternalLinkPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
+
+bool ExternalLinkPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool) {
+  open_externally(url);
+  deleteLater();
+  return false;
+}
+
+void FrameGuard::interceptRequest(QWebEngineUrlRequestInfo& info) {
+  if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeSubFrame && is_own_origin(info.requestUrl())) {
+    info.block(true);
+  }
+}
+
+MainWindowQt::MainWindowQt(EventSink sink) : m_sink(std::move(sink)) {}
+
+void MainWindowQt::closeEvent(QCloseEvent* event) {
+  WindowEvent window_event(WindowEventKind::close_requested);
+  m_sink(window_event);
+  if (window_event.close_prevented()) {
+    event->ignore();
+  } else {
+    event->accept();
+  }
+}
+
+void MainWindowQt::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange) {
+    WindowEvent window_event(isActiveWindow() ? WindowEventKind::focused : WindowEventKind::unfocused);
+    m_sink(window_event);
+  }
+  QWebEngineView::changeEvent(event);
+}
+
+}  // namespace tovren::desktop

@@ -1,0 +1,68 @@
+#pragma once
+// The window `main`: a web view on our own page, with the navigation, new-window and
+// permission rules of the page, and close requests handed to the window-event handler.
+
+#include <QCloseEvent>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineView>
+#include <functional>
+
+#include "platform/desktop/window_event.hpp"
+
+namespace tovren::desktop {
+
+class LauncherPage : public QWebEnginePage {
+  Q_OBJECT
+ public:
+  LauncherPage(QWebEngineProfile* profile, QObject* parent, std::function<void()> on_new_document);
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override;
+  QWebEnginePage* createWindow(WebWindowType type) override;
+
+ private:
+  void answer_permission(const QUrl& origin, Feature feature);
+
+  std::function<void()> m_on_new_document;
+};
+
+// Stands in for a window the page asked to open: its first navigation goes to the system
+// browser, then it goes away.
+class ExternalLinkPage : public QWebEnginePage {
+  Q_OBJECT
+ public:
+  ExternalLinkPage(QWebEngineProfile* profile, QObject* parent);
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override;
+};
+
+// No frame of our own origin other than the top one may exist, so only that frame can reach
+// the bridge.
+class FrameGuard : public QWebEngineUrlRequestInterceptor {
+  Q_OBJECT
+ public:
+  using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+  void interceptRequest(QWebEngineUrlRequestInfo& info) override;
+};
+
+class MainWindowQt : public QWebEngineView {
+  Q_OBJECT
+ public:
+  using EventSink = std::function<void(WindowEvent&)>;
+  explicit MainWindowQt(EventSink sink);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  EventSink m_sink;
+};
+
+// Opens http and https addresses in the system browser; anything else is refused.
+void open_externally(const QUrl& url);
+
+}  // namespace tovren::desktop

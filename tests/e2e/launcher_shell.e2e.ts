@@ -246,10 +246,12 @@ describe('tray quit', { timeout: 120000 }, () => {
     const tray = await bus.command('tray-info');
     assert.equal(tray.tooltip, 'Tovren Games Launcher');
     assert.ok((tray.icons as string[]).length > 0, 'the tray icon has an image');
-    await launcher.page.evaluate(async () => {
+    // The page's own shell listens too, so the envelope names this registration's id.
+    const listenerId = await launcher.page.evaluate(async () => {
       window.__heard = [];
-      window.__TOVREN_INTERNALS__.listen('app-close-requested', (e) => window.__heard!.push(e));
+      const id = window.__TOVREN_INTERNALS__.listen('app-close-requested', (e) => window.__heard!.push(e));
       await window.__TOVREN_INTERNALS__.ready();
+      return id;
     });
 
     const clicked = performance.now();
@@ -259,7 +261,7 @@ describe('tray quit', { timeout: 120000 }, () => {
       (v) => Array.isArray(v) && v.length > 0,
       3000,
     );
-    assert.deepEqual(heard, [{ event: 'app-close-requested', id: 1, payload: null }]);
+    assert.deepEqual(heard, [{ event: 'app-close-requested', id: listenerId, payload: null }]);
 
     const exit = await launcher.exited;
     assert.deepEqual([exit.code, exit.signal], [0, null], launcher.stderr());

@@ -203,6 +203,11 @@ TEST(SingleInstance, HungPrimaryNeverYieldsASecondPrimary) {
   const pid_t hung = fork_start(folder, report[1]);
   ASSERT_EQ(await_primary(report[0]), hung);
   ::kill(hung, SIGSTOP);
+  // The signal only takes effect when the child is next scheduled; until it has, it could
+  // still answer.
+  int status = 0;
+  ASSERT_EQ(::waitpid(hung, &status, WUNTRACED), hung);
+  ASSERT_TRUE(WIFSTOPPED(status));
 
   const auto started = std::chrono::steady_clock::now();
   auto claim = claim_or_hand_over(folder, {"/", {"late"}}, 300ms);

@@ -92,8 +92,10 @@ class ProductionServices : public CommandServices {
   asio::awaitable<std::expected<void, std::string>> apply_launcher_update(desktop::AppHandlePtr app,
                                                                           TaskRuntime& runtime,
                                                                           std::string download_url) override {
+    // Named for the same reason as the download request above.
+    updater::UpdateTarget target = updater::UpdateTarget::running_launcher();
     co_return co_await updater::apply_launcher_update(std::move(app), runtime, std::move(download_url),
-                                                      updater::UpdateTarget::running_launcher());
+                                                      std::move(target));
   }
   std::expected<void, std::string> send_desktop_notification(const desktop::AppHandlePtr& app, std::string title,
                                                              std::string body) override {

@@ -95,7 +95,10 @@ asio::awaitable<RouteReply> forward_feedback_to_api(InGameFeedbackPayload feedba
   auto address = feedback_address(base, *token);
   if (!address) co_return RouteReply{"502 Bad Gateway", error_body("Failed to reach backend: " + address.error())};
 
-  std::optional<PostOutcome> outcome = co_await backend.post(std::move(*address), "Bearer " + *token, payload);
+  // Named, not built inside the co_await: g++ 12 destroys a temporary argument of a coroutine
+  // call there twice, a double free once the text outgrows its inline buffer.
+  std::string authorization = "Bearer " + *token;
+  std::optional<PostOutcome> outcome = co_await backend.post(std::move(*address), std::move(authorization), payload);
   // A cancelled wait means the connection's deadline passed; nobody will read this reply.
   if (!outcome) co_return RouteReply{"504 Gateway Timeout", "{}"};
   if (!*outcome) co_return RouteReply{"502 Bad Gateway", error_body("Failed to reach backend: " + outcome->error())};

@@ -10,6 +10,8 @@
 #include "json/reader.hpp"
 #include "json/writer.hpp"
 #include "lib/command_layer.hpp"
+#include "packages/zip_fixture.hpp"
+#include "support/http_stub.hpp"
 #include "support/fake_program.hpp"
 #include "support/recording_app.hpp"
 
@@ -93,6 +95,24 @@ TEST_F(RealCommands, LaunchedGamesAreWatchedUntilTheyExit) {
   EXPECT_TRUE(app->wait_for([&](const std::vector<testing::RecordedEvent>& events) {
     return std::ranges::any_of(events, [&](const auto& e) { return e.name == "game-process-exited" && e.payload == expected; });
   }));
+}
+
+TEST_F(RealCommands, PackagesInstallFromTheirAddress) {
+  test::HttpStub stub;
+  std::filesystem::create_directories(home / "served");
+  test::write_zip(home / "served/vantrel-build-1024.zip", {{"Binaries/Linux/vantrel-game", "#!/bin/sh\n"}});
+  stub.serve_folder("/packages/", home / "served");
+  // Texts longer than the inline buffer of a string, as real ones are.
+  const std::string install_dir = (home / "data/TovrenGames/Games/vantrel").string();
+  Reply installed = call("download_package", R"({"appId":"vantrel-prototype","channel":"release-candidate","url":")" +
+                                                 stub.url("/packages/vantrel-build-1024.zip") +
+                                                 R"(","version":"1.0.24-release-candidate","buildNumber":1024,"installDir":")" +
+                                                 install_dir + R"(","executableRelPath":"Binaries/Linux/vantrel-game"})");
+  ASSERT_TRUE(installed.ok) << installed.json;
+  json::Value record = *json::parse(installed.json);
+  EXPECT_EQ(*record.find("executablePath")->as_string(), install_dir + "/Binaries/Linux/vantrel-game");
+  EXPECT_TRUE(std::filesystem::exists(install_dir + "/Binaries/Linux/vantrel-game"));
+  EXPECT_EQ(app->events_named("package-progress").back().payload.find(R"("stage":"finished")") != std::string::npos, true);
 }
 
 TEST_F(RealCommands, SecretNamesOutsideTheListAreRefused) {

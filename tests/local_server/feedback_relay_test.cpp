@@ -36,12 +36,14 @@ TEST(FeedbackRelay, TheWebApiAnswerComesBackToTheGame) {
        {"500 Internal Server Error", "bad \xEF\xBF\xBD\xEF\xBF\xBD end"}},
       {"body cut short", {.status = 200, .body = "{\"par", .announced_length = 100}, {"200 OK", "{}"}},
   };
+  // As long as real bearer tokens are, so the header text lives on the heap.
+  const std::string token = "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiJwbGF5ZXIifQ.c2lnbmF0dXJlLW9mLXRoZS10b2tlbg";
   for (const Case& c : cases) {
     HttpStub stub;
     stub.on("POST", "/api/feedback", c.web_api);
     auto app = std::make_shared<RecordingApp>();
     LocalServerState state = new_local_server_state();
-    state.auth_token.replace(std::optional<std::string>("player-token"));
+    state.auth_token.replace(std::optional<std::string>(token));
     state.api_url.replace(stub.url("/api//"));
     state.active_session.replace(ActiveSession{.app_id = "game-1"});
 
@@ -51,7 +53,7 @@ TEST(FeedbackRelay, TheWebApiAnswerComesBackToTheGame) {
     ASSERT_EQ(requests.size(), 1u) << c.what;
     EXPECT_EQ(requests[0].method, "POST");
     EXPECT_EQ(requests[0].target, "/api/feedback");
-    EXPECT_EQ(requests[0].header("authorization"), "Bearer player-token");
+    EXPECT_EQ(requests[0].header("authorization"), "Bearer " + token);
     EXPECT_EQ(requests[0].header("content-type"), "application/json");
     EXPECT_EQ(requests[0].body, forwarded);
   }

@@ -267,16 +267,27 @@ TEST_F(StoreTest, AWriterKilledMidwayLeavesAWholeFile) {
   const std::string large_text = json::write_pretty(to_json(large));
 
   std::mt19937 random(20240229);
-  std::uniform_int_distribution<int> delay_us(0, 50000);
+  std::uniform_int_distribution<int> delay_us(0, 20000);
   int saw_small = 0;
   int saw_large = 0;
   for (int round = 0; round < 80; ++round) {
+    int started[2];
+    ASSERT_EQ(::pipe(started), 0);
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       const Store writer = store();
-      for (unsigned i = 0;; ++i) (void)writer.save_settings(i % 2 == 0 ? large : small);
+      for (unsigned i = 0;; ++i) {
+        (void)writer.save_settings(i % 2 == 0 ? large : small);
+        // Tell the parent once the first save is whole, so a busy machine cannot make every
+        // kill land before the child got going.
+        if (i == 0) (void)!::write(started[1], "s", 1);
+      }
     }
+    ::close(started[1]);
+    char ready = 0;
+    ASSERT_EQ(::read(started[0], &ready, 1), 1);
+    ::close(started[0]);
     ::usleep(static_cast<useconds_t>(delay_us(random)));
     ::kill(child, SIGKILL);
     int status = 0;

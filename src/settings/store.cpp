@@ -70,12 +70,12 @@ FileContent<T> read_record_file(const std::filesystem::path& path, Reader reader
 }
 
 // Keeps what the user had, so that a hand edit with a typo is not lost to the defaults.
-bool set_aside_as_corrupt(const std::filesystem::path& path, const std::string& bytes) {
+std::expected<void, std::string> set_aside_as_corrupt(const std::filesystem::path& path, const std::string& bytes) {
   std::filesystem::path copy = path;
   copy += ".corrupt";
   auto written = platform::write_file_durably(copy, bytes);
   if (!written) log::warn(log::lib_target, "could not keep a copy of " + path.string() + ": " + written.error());
-  return written.has_value();
+  return written;
 }
 
 std::filesystem::path installed_file(std::string_view install_dir) {
@@ -135,8 +135,13 @@ std::expected<void, std::string> Store::save_app_state(std::string_view app_id, 
   std::lock_guard lock(SETTINGS_STORE_LOCK);
   const std::filesystem::path path = data_dir() / app_states_file_name;
   auto content = read_record_file<AppStates>(path, read_app_states);
+  // Replacing a file that could neither be read nor kept aside would lose every other title's
+  // state; the save fails instead and the file stays as it is.
+  if (content.read_error != 0) return std::unexpected(platform::os_error_text(content.read_error));
+  if (content.unreadable_bytes) {
+    if (auto kept = set_aside_as_corrupt(path, *content.unreadable_bytes); !kept) return kept;
+  }
   AppStates states = content.record ? std::move(*content.record) : AppStates{};
-  if (content.unreadable_bytes) set_aside_as_corrupt(path, *content.unreadable_bytes);
   states.insert_or_assign(std::string(app_id), state);
   return platform::write_file_durably(path, json::write_pretty(to_json(states)));
 }

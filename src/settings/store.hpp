@@ -48,7 +48,8 @@ class Store {
   // The caller must hold SETTINGS_STORE_LOCK.
   AppStates read_app_states_file() const;
   AppStates load_app_states() const;
-  // Stores `state` under `app_id` (the record's own appId is not looked at).
+  // Stores `state` under `app_id` (the record's own appId is not looked at). Fails, leaving the
+  // file alone, when apps_state.json is there but can neither be read nor copied aside.
   std::expected<void, std::string> save_app_state(std::string_view app_id, const AppLocalState& state) const;
 
  private:

@@ -135,7 +135,10 @@ describe('installing and playing a title in the real launcher', { timeout: 18000
     const started = JSON.parse(await readFile(join(gamesDir, 'vantrel', 'Vantrel', 'started.json'), 'utf8'));
     assert.equal(started.port, '27088');
     assert.ok(started.argv.includes('--windowed'), started.argv.join(' '));
-    assert.equal(await readFile(join(gamesDir, 'vantrel', 'Vantrel', 'session-reply.txt'), 'utf8'), '200');
+    // The game writes the server's answer after it has read it, which can be after the heartbeat.
+    const sessionReply = join(gamesDir, 'vantrel', 'Vantrel', 'session-reply.txt');
+    await waitUntil('the game to record the server reply', () => existsSync(sessionReply), 20000);
+    assert.equal(await readFile(sessionReply, 'utf8'), '200');
 
     await waitUntil('the activity to clear after the game exits', () => api.state.presence.get('user_player')?.activity === null, 20000);
   });

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -172,6 +173,58 @@ TEST_F(StoreTest, AnUnreadableStateFileIsLeftAloneUntilTheNextSave) {
   ASSERT_TRUE(store().save_app_state("t2", titled("t2")));
   EXPECT_EQ(store().load_app_states(), (AppStates{{"t2", titled("t2")}}));
   EXPECT_EQ(read_file(data_dir() / "apps_state.json.corrupt"), broken);
+}
+
+// A state file that cannot be kept aside is not replaced: the save fails and every title's
+// state stays on disk.
+TEST_F(StoreTest, AStateFileThatCannotBeKeptAsideIsNotReplaced) {
+  const std::string broken = R"({"t1":{"appId":"t1"},"t2":{"appId":5}})";
+  write_file(states_file(), broken);
+  std::filesystem::create_directories(data_dir() / "apps_state.json.corrupt");
+  auto saved = store().save_app_state("t3", titled("t3"));
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error(), platform::os_error_text(EISDIR));
+  EXPECT_EQ(read_file(states_file()), broken);
+}
+
+// Runs `save` as an account that may write the data folder but not read the state file in it,
+// and hands back what it answered.
+std::string save_without_read_access(const std::filesystem::path& root, const std::filesystem::path& states,
+                                     const std::function<std::string()>& save) {
+  ::chmod(states.c_str(), 0200);
+  if (::geteuid() != 0) return save();
+  // Root reads every file, so the save runs in a child that has given up root.
+  constexpr uid_t nobody = 65534;
+  for (auto path = states; path != root.parent_path(); path = path.parent_path()) {
+    if (::chown(path.c_str(), nobody, nobody) != 0) return "chown failed";
+  }
+  int reply[2];
+  if (::pipe(reply) != 0) return "pipe failed";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(reply[0]);
+    std::string answer = ::setgid(nobody) == 0 && ::setuid(nobody) == 0 ? save() : "setuid failed";
+    (void)!::write(reply[1], answer.data(), answer.size());
+    ::_exit(0);
+  }
+  ::close(reply[1]);
+  std::string answer;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(reply[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<std::size_t>(n));
+  ::close(reply[0]);
+  ::waitpid(child, nullptr, 0);
+  return answer;
+}
+
+TEST_F(StoreTest, AStateFileThatCannotBeReadIsNotReplaced) {
+  const std::string kept = R"({"t1":{"appId":"t1"}})";
+  write_file(states_file(), kept);
+  const std::string answer = save_without_read_access(m_root.path(), states_file(), [this] {
+    auto saved = store().save_app_state("t2", titled("t2"));
+    return saved ? std::string("saved") : saved.error();
+  });
+  EXPECT_EQ(answer, platform::os_error_text(EACCES));
+  EXPECT_EQ(read_file(states_file()), kept);
 }
 
 TEST_F(StoreTest, ConcurrentSavesForDifferentTitlesAllSurvive) {

@@ -1,5 +1,7 @@
 #include "local_server/backend_poster.hpp"
 
+#include "local_server/server.hpp"
+
 #include <asio/cancellation_type.hpp>
 #include <asio/executor_work_guard.hpp>
 #include <utility>
@@ -51,7 +53,10 @@ asio::awaitable<std::optional<PostOutcome>> BackendPoster::post(std::string url,
     m_pool.post([waiter, url = std::move(url), authorization = std::move(authorization),
                  json_body = std::move(json_body)](bool cancelled) mutable {
       PostOutcome outcome = cancelled ? PostOutcome(std::unexpected(std::string("the launcher is shutting down")))
-                                      : platform::http::post_json(url, "Authorization", authorization, json_body);
+                                      // Nobody waits longer than a connection lives; a web API
+                                      // that never answers must not keep a pool thread for good.
+                                      : platform::http::post_json(url, "Authorization", authorization, json_body,
+                                                                  LOCAL_SERVER_CONNECTION_TIMEOUT);
       asio::post(waiter->executor,
                  [waiter, outcome = std::move(outcome)]() mutable { waiter->complete(std::move(outcome)); });
     });

@@ -162,6 +162,11 @@ Plan plan_extraction(zip_t* archive, int archive_fd, const fs::path& target_dir,
   return plan;
 }
 
+std::string failed_to_write_text(const WorkItem& item, const std::string& error) {
+  return "Failed to write '" + item.output.string() + "': " + error +
+         ". If the game was running, please check your system monitor.";
+}
+
 std::expected<OutputFile, std::string> create_output_file(const WorkItem& item, std::size_t item_number) {
   bool parent_created = false;
   int attempt = 0;
@@ -177,16 +182,20 @@ std::expected<OutputFile, std::string> create_output_file(const WorkItem& item, 
       continue;
     }
     if (++attempt >= create_attempts) {
-      return std::unexpected("Failed to write '" + item.output.string() + "': " + platform::os_error_text(error) +
-                             ". If the game was running, please check your system monitor.");
+      return std::unexpected(failed_to_write_text(item, platform::os_error_text(error)));
     }
     std::this_thread::sleep_for(create_retry_pause);
   }
 }
 
+// Threads unpack items in any order, but the items take effect in archive order: a file is
+// renamed into place, and a folder created, only once every item before it has. A failure
+// therefore leaves exactly the entries before it unpacked (and at most some empty folders
+// that later files needed), however the threads raced.
 class Extraction {
  public:
-  Extraction(const Plan& plan, std::string archive_path) : m_plan(plan), m_archive_path(std::move(archive_path)) {}
+  Extraction(const Plan& plan, std::string archive_path)
+      : m_plan(plan), m_archive_path(std::move(archive_path)), m_outcomes(plan.items.size()) {}
 
   std::optional<std::string> run() {
     const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
@@ -202,14 +211,16 @@ class Extraction {
     }
     work();
     for (auto& helper : helpers) helper.join();
-    if (m_failure) return std::move(m_failure->text);
-    return std::nullopt;
+    // Files unpacked after the failure are deleted with their outcomes.
+    m_outcomes.clear();
+    return std::move(m_failure);
   }
 
  private:
-  struct Failure {
-    std::size_t item;
-    std::string text;
+  // An unpacked item: a file still under its temporary name (none for a folder), or the error.
+  struct Outcome {
+    std::optional<OutputFile> file;
+    std::optional<std::string> error;
   };
 
   void work() {
@@ -218,53 +229,88 @@ class Extraction {
     for (;;) {
       const std::size_t item = m_next.fetch_add(1);
       if (item >= m_plan.items.size() || item > m_failed_item.load()) return;
+      Outcome outcome;
       if (!archive) {
-        fail(item, "Invalid zip archive: " + archive.error());
-        return;
+        outcome.error = "Invalid zip archive: " + archive.error();
+      } else {
+        try {
+          if (!decoder) decoder.emplace();
+          auto unpacked = unpack(archive->get(), *decoder, item);
+          if (!unpacked) {
+            outcome.error = std::move(unpacked.error());
+          } else if (*unpacked) {
+            outcome.file.emplace(std::move(**unpacked));
+          }
+        } catch (const std::exception& e) {
+          // Helper threads have no caller to hand an exception to; running out of memory is
+          // reported like any other failure of this entry.
+          outcome.error = std::string("i/o error: ") + e.what();
+        }
       }
-      try {
-        if (!decoder) decoder.emplace();
-        if (auto done = unpack(archive->get(), *decoder, item); !done) fail(item, std::move(done.error()));
-      } catch (const std::exception& e) {
-        // Helper threads have no caller to hand an exception to; running out of memory is
-        // reported like any other failure of this entry.
-        fail(item, std::string("i/o error: ") + e.what());
-      }
+      // No later item needs unpacking once this one has failed.
+      if (outcome.error) stop_after(item);
+      complete(item, std::move(outcome));
+      if (!archive) return;
     }
   }
 
-  std::expected<void, std::string> unpack(zip_t* archive, EntryDecoder& decoder, std::size_t item_number) {
+  std::expected<std::optional<OutputFile>, std::string> unpack(zip_t* archive, EntryDecoder& decoder,
+                                                              std::size_t item_number) {
     const WorkItem& item = m_plan.items[item_number];
+    if (item.is_folder) return std::nullopt;
+    auto file = create_output_file(item, item_number);
+    if (!file) return std::unexpected(std::move(file.error()));
+    if (auto decoded = decoder.decode(archive, item.data, *file); !decoded) {
+      return std::unexpected(std::move(decoded.error()));
+    }
+    if (auto finished = file->finish(); !finished) return std::unexpected(failed_to_write_text(item, finished.error()));
+    return std::optional<OutputFile>(std::move(*file));
+  }
+
+  // Stores the item's outcome, then lets every item whose turn has come take effect.
+  void complete(std::size_t item_number, Outcome outcome) {
+    std::lock_guard lock(m_commit_mutex);
+    m_outcomes[item_number].emplace(std::move(outcome));
+    while (!m_failure && m_next_commit < m_outcomes.size() && m_outcomes[m_next_commit]) {
+      if (auto committed = commit(m_plan.items[m_next_commit], *m_outcomes[m_next_commit]); !committed) {
+        m_failure = std::move(committed.error());
+        stop_after(m_next_commit);
+        return;
+      }
+      m_outcomes[m_next_commit]->file.reset();
+      ++m_next_commit;
+    }
+  }
+
+  static std::expected<void, std::string> commit(const WorkItem& item, Outcome& outcome) {
+    if (outcome.error) return std::unexpected(std::move(*outcome.error));
     if (item.is_folder) {
       std::error_code ec;
       fs::create_directories(item.output, ec);
       if (ec) return std::unexpected(platform::os_error_text(ec));
       return {};
     }
-    auto file = create_output_file(item, item_number);
-    if (!file) return std::unexpected(std::move(file.error()));
-    if (auto decoded = decoder.decode(archive, item.data, *file); !decoded) return decoded;
-    if (auto published = file->publish(); !published) {
-      return std::unexpected("Failed to write '" + item.output.string() + "': " + published.error() +
-                             ". If the game was running, please check your system monitor.");
+    if (auto published = outcome.file->publish(); !published) {
+      return std::unexpected(failed_to_write_text(item, published.error()));
     }
     return {};
   }
 
-  // The earliest failing entry in archive order is the one reported.
-  void fail(std::size_t item, std::string text) {
-    std::lock_guard lock(m_failure_mutex);
-    if (m_failure && m_failure->item < item) return;
-    m_failure = Failure{item, std::move(text)};
-    m_failed_item.store(item);
+  void stop_after(std::size_t item) {
+    std::size_t current = m_failed_item.load();
+    while (item < current && !m_failed_item.compare_exchange_weak(current, item)) {
+    }
   }
 
   const Plan& m_plan;
   std::string m_archive_path;
   std::atomic<std::size_t> m_next{0};
+  // No item after this one is started.
   std::atomic<std::size_t> m_failed_item{SIZE_MAX};
-  std::mutex m_failure_mutex;
-  std::optional<Failure> m_failure;
+  std::mutex m_commit_mutex;
+  std::vector<std::optional<Outcome>> m_outcomes;
+  std::size_t m_next_commit = 0;
+  std::optional<std::string> m_failure;
 };
 
 }  // namespace

@@ -31,7 +31,9 @@ class OutputFile {
 
   // Writes all of `data`; the error is the system's error text.
   std::expected<void, std::string> write(const void* data, std::size_t size);
-  // Closes the file and renames it over the final path.
+  // Closes the file, which stays under its temporary name until `publish`.
+  std::expected<void, std::string> finish();
+  // Renames the finished file over the final path. A file never published is deleted.
   std::expected<void, std::string> publish();
 
  private:
@@ -39,6 +41,7 @@ class OutputFile {
   void discard();
 
   int m_fd = -1;
+  bool m_temp_exists = false;
   std::filesystem::path m_temp_path;
   std::filesystem::path m_final_path;
 };

@@ -27,20 +27,19 @@ std::expected<OutputFile, int> OutputFile::create(const std::filesystem::path& f
 }
 
 OutputFile::OutputFile(int fd, std::filesystem::path temp_path, std::filesystem::path final_path)
-    : m_fd(fd), m_temp_path(std::move(temp_path)), m_final_path(std::move(final_path)) {}
+    : m_fd(fd), m_temp_exists(true), m_temp_path(std::move(temp_path)), m_final_path(std::move(final_path)) {}
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : m_fd(std::exchange(other.m_fd, -1)),
+      m_temp_exists(std::exchange(other.m_temp_exists, false)),
       m_temp_path(std::move(other.m_temp_path)),
       m_final_path(std::move(other.m_final_path)) {}
 
 OutputFile::~OutputFile() { discard(); }
 
 void OutputFile::discard() {
-  if (m_fd < 0) return;
-  ::close(m_fd);
-  m_fd = -1;
-  ::unlink(m_temp_path.c_str());
+  if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
+  if (std::exchange(m_temp_exists, false)) ::unlink(m_temp_path.c_str());
 }
 
 std::expected<void, std::string> OutputFile::write(const void* data, std::size_t size) {
@@ -57,18 +56,23 @@ std::expected<void, std::string> OutputFile::write(const void* data, std::size_t
   return {};
 }
 
-std::expected<void, std::string> OutputFile::publish() {
+std::expected<void, std::string> OutputFile::finish() {
   const int fd = std::exchange(m_fd, -1);
   if (::close(fd) != 0 && errno != EINTR) {
     const std::string error = platform::last_os_error_text();
-    ::unlink(m_temp_path.c_str());
+    discard();
     return std::unexpected(error);
   }
+  return {};
+}
+
+std::expected<void, std::string> OutputFile::publish() {
   if (::rename(m_temp_path.c_str(), m_final_path.c_str()) != 0) {
     const std::string error = platform::last_os_error_text();
-    ::unlink(m_temp_path.c_str());
+    discard();
     return std::unexpected(error);
   }
+  m_temp_exists = false;
   return {};
 }
 

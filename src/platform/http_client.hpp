@@ -7,6 +7,7 @@
 // response from <url> failed: <cause>", "invalid URL …"), which callers embed in their own
 // messages. Each call builds its own client; nothing is shared or pooled between calls.
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -29,9 +30,14 @@ class StreamedResponse {
   virtual std::expected<std::optional<std::string>, std::string> next_chunk() = 0;
 };
 
+// Where a GET may be redirected to. A download that must stay on https (the launcher's own
+// update) must not be turned to plain http by a redirect.
+enum class Redirects { http_or_https, https_only };
+
 // Sends a GET and returns once the head of the final response is in (no time limit; up to 30
-// redirects followed, to http or https only).
-std::expected<std::unique_ptr<StreamedResponse>, std::string> get(std::string_view url);
+// redirects followed).
+std::expected<std::unique_ptr<StreamedResponse>, std::string> get(std::string_view url,
+                                                                  Redirects redirects = Redirects::http_or_https);
 
 struct PostReply {
   int status = 0;
@@ -43,8 +49,10 @@ struct PostReply {
 // redirects are not followed. A header name that is not a token, or a value holding CR, LF,
 // NUL or another control character, is refused before sending (the error never shows the
 // value). An error means no reply head arrived; a body cut short after the head is `body`'s.
+// With a time limit the whole exchange is given up when it runs out.
 std::expected<PostReply, std::string> post_json(std::string_view url, std::string_view header_name,
-                                                std::string_view header_value, std::string_view json_body);
+                                                std::string_view header_value, std::string_view json_body,
+                                                std::optional<std::chrono::milliseconds> time_limit = std::nullopt);
 
 // The registered reason phrase of a status code ("Not Found"), or empty when none is registered.
 std::string_view reason_phrase(int status);

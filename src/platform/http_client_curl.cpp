@@ -4,15 +4,18 @@
 
 namespace tovren::platform::http {
 
-std::expected<std::unique_ptr<StreamedResponse>, std::string> get(std::string_view url) {
+std::expected<std::unique_ptr<StreamedResponse>, std::string> get(std::string_view url, Redirects redirects) {
   if (auto valid = check_url(url); !valid) return std::unexpected(valid.error());
-  auto transfer = detail::CurlTransfer::open({.url = std::string(url), .follow = detail::FollowRedirects::yes});
+  auto transfer = detail::CurlTransfer::open({.url = std::string(url),
+                                              .follow = detail::FollowRedirects::yes,
+                                              .redirects = redirects});
   if (!transfer) return std::unexpected(transfer.error());
   return std::unique_ptr<StreamedResponse>(std::move(*transfer));
 }
 
 std::expected<PostReply, std::string> post_json(std::string_view url, std::string_view header_name,
-                                                std::string_view header_value, std::string_view json_body) {
+                                                std::string_view header_value, std::string_view json_body,
+                                                std::optional<std::chrono::milliseconds> time_limit) {
   if (auto valid = check_url(url); !valid) return std::unexpected(valid.error());
   if (auto valid = check_header(header_name, header_value); !valid) return std::unexpected(valid.error());
   // libcurl reads "Name:" as "remove this header" and "Name;" as "send it empty".
@@ -24,6 +27,7 @@ std::expected<PostReply, std::string> post_json(std::string_view url, std::strin
       .post_body = std::string(json_body),
       // No "Expect: 100-continue" round trip for large bodies.
       .headers = {std::move(caller_header), "Content-Type: application/json", "Expect:"},
+      .time_limit = time_limit,
   });
   if (!transfer) return std::unexpected(transfer.error());
 

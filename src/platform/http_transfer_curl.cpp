@@ -77,7 +77,11 @@ std::expected<void, std::string> CurlTransfer::start() {
 
   curl_easy_setopt(m_easy, CURLOPT_URL, m_request.url.c_str());
   curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR,
+                   m_request.redirects == Redirects::https_only ? "https" : "http,https");
+  if (m_request.time_limit) {
+    curl_easy_setopt(m_easy, CURLOPT_TIMEOUT_MS, static_cast<long>(m_request.time_limit->count()));
+  }
   curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(m_easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(m_easy, CURLOPT_SSL_VERIFYHOST, 2L);

@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct Request {
   FollowRedirects follow = FollowRedirects::no;
   std::optional<std::string> post_body{};
   std::vector<std::string> headers{};  // "Name: value" lines, already checked
+  Redirects redirects = Redirects::http_or_https;
+  std::optional<std::chrono::milliseconds> time_limit{};
 };
 
 class CurlTransfer final : public StreamedResponse {

@@ -53,7 +53,8 @@ struct Downloaded {
 
 std::expected<Downloaded, std::string> download_update(desktop::EventEmitter& events, const std::string& url,
                                                        const fs::path& new_path, mode_t mode) {
-  auto response = platform::http::get(url);
+  // The address was checked to be https; a redirect must not take the download elsewhere.
+  auto response = platform::http::get(url, platform::http::Redirects::https_only);
   if (!response) return std::unexpected("Network request failed: " + response.error());
   auto& body = **response;
   if (body.status() < 200 || body.status() > 299) {

@@ -231,10 +231,30 @@ test('another player\'s match callout shows once with a notification, and joinin
 
 test('an empty catalogue shows the placeholder whose buttons open the catalogue views', async () => {
   const empty = await startWebApi({ empty: true });
-  const session = await openPage(browser, indexUrl(), { tovren_launcher_api_url: empty.baseUrl });
+  // Signed in, so that no sign-in dialog covers the placeholder's buttons.
+  empty.state.addUser({ ...PLAYER, password: 'player-password' });
+  const session = await openPage(browser, indexUrl(), {
+    tovren_launcher_api_url: empty.baseUrl,
+    tovren_launcher_token: empty.tokenFor(PLAYER.email),
+    tovren_launcher_user: JSON.stringify(PLAYER),
+  });
   const { page } = session;
   await page.getByTestId('no-game-selected').waitFor();
   assert.equal(await page.getByTestId('library').textContent(), 'No games in library.');
+  assert.equal(await page.getByRole('heading', { name: 'No Game Selected' }).count(), 1);
+  const placeholder = page.getByTestId('no-game-selected');
+  await placeholder.getByRole('button', { name: 'Explore Catalog' }).click();
+  await page.getByTestId('browse-catalog').waitFor();
+  assert.equal(await placeholder.count(), 0);
+  // The catalogue view has no way back to the placeholder of its own; a new page starts there.
+  const second = await openPage(browser, indexUrl(), {
+    tovren_launcher_api_url: empty.baseUrl,
+    tovren_launcher_token: empty.tokenFor(PLAYER.email),
+    tovren_launcher_user: JSON.stringify(PLAYER),
+  });
+  await second.page.getByTestId('no-game-selected').getByRole('button', { name: 'Greenlight Arena' }).click();
+  await second.page.getByTestId('greenlight-arena').waitFor();
+  await second.close();
   await session.close();
   await empty.stop();
 });

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -207,6 +208,56 @@ TEST(ExtractArchive, ReportsDamagedData) {
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error(), c.error);
     EXPECT_FALSE(fs::exists(ws.target / "damaged.bin"));
+  }
+}
+
+TEST(ExtractArchive, NothingAfterTheFirstFailingEntryIsUnpacked) {
+  // The damaged entries are large, so that the small ones after them are done long before
+  // their damage shows; the one reported is the first in archive order, not the first found.
+  struct Case {
+    std::string what;
+    std::vector<std::size_t> damaged;
+    std::size_t first;
+  };
+  const std::vector<Case> cases = {
+      {"one damaged entry", {10}, 10},
+      {"two damaged entries", {6, 20}, 6},
+  };
+  const std::string large(3u << 20, 'x');
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace ws;
+    std::vector<ZipEntry> entries;
+    for (std::size_t i = 0; i < 40; ++i) {
+      const bool damaged = std::find(c.damaged.begin(), c.damaged.end(), i) != c.damaged.end();
+      if (i == 3) {
+        entries.push_back({"folder-" + std::to_string(i) + "/", ""});
+      } else {
+        entries.push_back({"f" + std::to_string(i), damaged ? large : "small " + std::to_string(i), ZIP_CM_STORE});
+      }
+    }
+    entries.push_back({"late-folder/", ""});
+    write_zip(ws.archive, entries);
+    std::string bytes = read_file(ws.archive);
+    // Each damaged entry's last stored byte, found through its local header.
+    for (std::size_t at = bytes.find("PK\x03\x04"); at != std::string::npos; at = bytes.find("PK\x03\x04", at + 4)) {
+      const auto u16 = [&](std::size_t p) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(bytes[p])) |
+               static_cast<std::size_t>(static_cast<unsigned char>(bytes[p + 1])) << 8;
+      };
+      const std::string name = bytes.substr(at + 30, u16(at + 26));
+      for (std::size_t i : c.damaged) {
+        if (name == "f" + std::to_string(i)) bytes[at + 30 + u16(at + 26) + u16(at + 28) + large.size() - 1] = 'y';
+      }
+    }
+    write_file(ws.archive, bytes);
+
+    const auto result = extract_package_archive(ws.archive, ws.target);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), "invalid Zip archive: CRC error");
+    std::set<std::string> before;
+    for (std::size_t i = 0; i < c.first; ++i) before.insert(i == 3 ? "folder-3/" : "f" + std::to_string(i));
+    EXPECT_EQ(tree_of(ws.target), before);
   }
 }
 

@@ -130,6 +130,16 @@ TEST(HttpGet, FollowsRedirects) {
   }
 }
 
+TEST(HttpGet, HttpsOnlyRedirectsRefuseAPlainHttpTarget) {
+  HttpStub stub;
+  stub.on("GET", "/final", StubReply{.body = "landed"});
+  stub.on("GET", "/moved", StubReply{.status = 302, .headers = {{"Location", stub.url("/final")}}});
+  auto response = get(stub.url("/moved"), Redirects::https_only);
+  ASSERT_FALSE(response);
+  expect_one_line_naming(response.error(), stub.url("/moved"));
+  EXPECT_EQ(stub.requests().size(), 1u) << "the plain-http target is never asked";
+}
+
 TEST(HttpGet, EndlessRedirectsFail) {
   HttpStub stub;
   stub.on("GET", "/loop", StubReply{.status = 302, .headers = {{"Location", "/loop"}}});
@@ -247,6 +257,16 @@ TEST(HttpPost, RedirectsAreNotFollowed) {
   EXPECT_EQ(reply->status, 308);
   EXPECT_EQ(reply->body, "moved");
   EXPECT_EQ(stub.requests().size(), 1u);
+}
+
+TEST(HttpPost, TimeLimitEndsAnUnansweredExchange) {
+  HttpStub stub;
+  stub.on("POST", "/slow", StubReply{.body = "late", .head_delay = 10min});
+  const auto started = std::chrono::steady_clock::now();
+  auto reply = post_json(stub.url("/slow"), "Authorization", "Bearer x", "{}", 200ms);
+  ASSERT_FALSE(reply);
+  expect_one_line_naming(reply.error(), stub.url("/slow"));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);
 }
 
 TEST(HttpPost, BodyCutShortKeepsTheStatus) {

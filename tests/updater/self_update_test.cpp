@@ -109,6 +109,8 @@ TEST(SelfUpdate, FailuresKeepTheRunningBuild) {
        "Launcher updates are only downloaded from https:// addresses, not from \"http://127.0.0.1:", untouched,
        PlainHttp::refused},
       {"not found", StubReply{.status = 404}, "Download failed with HTTP status: 404 Not Found", untouched},
+      {"redirected to plain http", StubReply{.status = 302, .headers = {{"Location", "/elsewhere"}}},
+       "Network request failed: ", untouched},
       {"too small", StubReply{.body = elf_junk.substr(0, 1023)},
        "Downloaded update file is incomplete (1023 of 1023 bytes).", untouched},
       {"cut short", StubReply{.body = elf_junk, .announced_length = 5000}, "Error during streaming: ", untouched},

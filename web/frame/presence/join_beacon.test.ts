@@ -68,6 +68,20 @@ describe('joinMatchBeacon', () => {
       ['pending sess-9 vantrel', 'claim b1', 'clear', 'installed C:/TovrenGames/Games/vantrel', 'open vantrel'],
     ],
     [
+      'a title without default arguments launches with an empty list',
+      { installed: record, apps: [{ ...vantrel, packagedConfig: { enabled: true, executableRelativePath: 'Vantrel/Vantrel.exe', channels: {} } } as CatalogApp] },
+      [
+        'pending sess-9 vantrel',
+        'claim b1',
+        'reward 50 Vantrel',
+        'balance 70',
+        'clear',
+        'installed C:/TovrenGames/Games/vantrel',
+        'launch /games/vantrel/Vantrel/Vantrel.exe /games/vantrel/Vantrel [] vantrel u1 Pat pat@x.test sess-9',
+        'activity Playing Vantrel sess-9',
+      ],
+    ],
+    [
       'a failed launch opens the title page',
       { installed: record, failLaunch: true },
       ['pending sess-9 vantrel', 'claim b1', 'reward 50 Vantrel', 'balance 70', 'clear', 'installed C:/TovrenGames/Games/vantrel', expect.stringMatching(/^launch /), 'open vantrel'],

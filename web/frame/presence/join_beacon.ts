@@ -66,7 +66,7 @@ export async function joinMatchBeacon(beacon: MatchBeacon, deps: JoinBeaconDeps)
       await deps.launchGame(
         target.executablePath,
         target.workingDir,
-        app.packagedConfig?.defaultArgs ?? null,
+        app.packagedConfig?.defaultArgs ?? [],
         app.id,
         deps.currentUser?.id,
         deps.currentUser?.displayName,

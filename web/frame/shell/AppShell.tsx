@@ -66,8 +66,9 @@ export function AppShell() {
     });
   }, []);
 
-  const { apps, setApps, settings, setSettings, appStates, loading, loadShellData, onUpdateAppState, onSaveSettings } = useShellData(userRef, onCatalogLoaded);
-  useUiScaleKeys(settings, setSettings);
+  const { apps, setApps, settings, setSettings, settingsStored, appStates, loading, loadShellData, onUpdateAppState, onSaveSettings } =
+    useShellData(userRef, onCatalogLoaded);
+  useUiScaleKeys(settings, setSettings, settingsStored);
 
   const runUpdateCheck = useCallback(async (version?: string) => {
     setAvailableUpdate(await checkForUpdate(version ?? versionRef.current, () => apiClient.getLatestLauncherRelease()));

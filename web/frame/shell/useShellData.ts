@@ -15,6 +15,9 @@ export function useShellData(currentUserRef: { current: CurrentUser | null }, on
   const [settings, setSettings] = useState<LauncherSettings>(() => defaultShellSettings(storedUiScale(pageStorage)));
   const [appStates, setAppStates] = useState<Record<string, AppLocalState>>({});
   const [loading, setLoading] = useState(true);
+  // Until the stored record has been taken over the shell holds only the page's defaults, which
+  // must never be written over the user's settings.
+  const [settingsStored, setSettingsStored] = useState(false);
   const settingsRef = useRef(settings);
   settingsRef.current = settings;
 
@@ -29,6 +32,7 @@ export function useShellData(currentUserRef: { current: CurrentUser | null }, on
       if (chosen) {
         if (chosen.save) await nativeSettings.saveSettings(chosen.settings);
         setSettings(chosen.settings);
+        setSettingsStored(true);
       }
       const states = await nativeSettings.getAppStates();
       if (states && typeof states === 'object' && !Array.isArray(states)) setAppStates(states);
@@ -46,8 +50,20 @@ export function useShellData(currentUserRef: { current: CurrentUser | null }, on
 
   const onSaveSettings = useCallback(async (next: LauncherSettings) => {
     setSettings(next);
+    setSettingsStored(true);
     await nativeSettings.saveSettings(next);
   }, []);
 
-  return { apps, setApps, settings, setSettings, appStates, loading, loadShellData, onUpdateAppState, onSaveSettings };
+  return {
+    apps,
+    setApps,
+    settings,
+    setSettings,
+    settingsStored,
+    appStates,
+    loading,
+    loadShellData,
+    onUpdateAppState,
+    onSaveSettings,
+  };
 }

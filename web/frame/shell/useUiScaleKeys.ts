@@ -1,13 +1,21 @@
 // Applies the UI scale whenever it changes, and the Ctrl (or Command) shortcuts that step it.
+// A step is saved with the settings only once the stored settings are held: before that the
+// scale is kept in page storage alone, so the page's defaults never replace the user's record.
 import { useEffect, useRef } from 'react';
 import { nativeSettings } from '../native/wrappers';
 import type { LauncherSettings } from '../native/types';
 import { pageStorage } from '../storage/page_storage';
 import { applyUiScale, scaleAfterKey } from './ui_scale';
 
-export function useUiScaleKeys(settings: LauncherSettings, setSettings: (settings: LauncherSettings) => void) {
+export function useUiScaleKeys(
+  settings: LauncherSettings,
+  setSettings: (settings: LauncherSettings) => void,
+  settingsStored: boolean,
+) {
   const settingsRef = useRef(settings);
   settingsRef.current = settings;
+  const storedRef = useRef(settingsStored);
+  storedRef.current = settingsStored;
 
   useEffect(() => {
     applyUiScale(settings.uiScale, document.documentElement, pageStorage);
@@ -24,7 +32,7 @@ export function useUiScaleKeys(settings: LauncherSettings, setSettings: (setting
       const changed = { ...current, uiScale: next };
       settingsRef.current = changed;
       setSettings(changed);
-      nativeSettings.saveSettings(changed).catch(() => undefined);
+      if (storedRef.current) nativeSettings.saveSettings(changed).catch(() => undefined);
     }
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);

@@ -144,6 +144,26 @@ describe('usePackageState', () => {
     await waitFor(() => expect(hook.result.current.isInstalled).toBe(true));
   });
 
+  it('an install that ends after another title was selected leaves that title not installed', async () => {
+    let finish: (value: InstalledGameInfo) => void = () => undefined;
+    native.downloadPackage.mockReturnValue(new Promise<InstalledGameInfo>((resolve) => (finish = resolve)));
+    const sodrick = { ...vantrel, id: 'sodrick', name: 'Sodrick' } as CatalogApp;
+    const hook = renderHook(({ app }) => usePackageState({ app, settings, appState: { appId: app.id }, currentUser: user }), {
+      initialProps: { app: vantrel },
+    });
+    let install: Promise<void> = Promise.resolve();
+    act(() => {
+      install = hook.result.current.handleInstallOrUpdate();
+    });
+    hook.rerender({ app: sodrick });
+    await waitFor(() => expect(native.getInstalled).toHaveBeenCalledWith('/games/sodrick'));
+    await act(async () => {
+      finish(record(62, '/games/vantrel/Vantrel.exe'));
+      await install;
+    });
+    expect(hook.result.current).toMatchObject({ installDir: '/games/sodrick', installedInfo: null, isInstalled: false, isDownloading: false });
+  });
+
   it('a title without channels chooses release and installs nothing', async () => {
     const bare = { id: 'mirelay', name: 'Mirelay', packagedConfig: { enabled: false, executableRelativePath: '', channels: {} } } as unknown as CatalogApp;
     const hook = renderHook(() => usePackageState({ app: bare, settings, appState: null, currentUser: null }));

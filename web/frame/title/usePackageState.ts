@@ -137,7 +137,8 @@ export function usePackageState({ app, settings, appState, onUpdateAppState, cur
         executableRelPath: app.packagedConfig?.executableRelativePath || `${app.name}.exe`,
         sha256: typeof currentChannel.sha256 === 'string' && currentChannel.sha256 !== '' ? currentChannel.sha256 : null,
       });
-      setInstalledInfo(record);
+      // The shell's state may hold another title by now: its folder's record is not this one.
+      if (installDirRef.current === installDir) setInstalledInfo(record);
       if (appState && onUpdateAppState) {
         await Promise.resolve(
           onUpdateAppState({ ...appState, installedVersion: currentChannel.version, installedBuildNumber: currentChannel.buildNumber, installPath: installDir }),

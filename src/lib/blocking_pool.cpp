@@ -30,7 +30,9 @@ void BlockingPool::post(Job job) {
     return;
   }
   m_queue.push_back(std::move(job));
-  if (m_idle > 0) {
+  // An idle thread counts as idle until it has woken and taken its job, so it covers only one
+  // of the queued jobs; a job beyond them gets a thread of its own.
+  if (m_idle >= m_queue.size()) {
     m_wake.notify_one();
     return;
   }

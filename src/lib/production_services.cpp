@@ -40,9 +40,6 @@ Outcome as_json(std::expected<T, std::string> result) {
   }
 }
 
-// Commands whose bodies are not part of this build answer with this text.
-const std::string not_available = "This command is not available in this build yet.";
-
 class ProductionServices : public CommandServices {
  public:
   LaunchOutcome launch_game(const desktop::AppHandlePtr& app, GameLaunchArgs args) override {

@@ -21,7 +21,7 @@ import {
 
 type Internals = {
   invoke(name: string, args?: unknown): Promise<unknown>;
-  listen(event: string, handler: (e: { event: string; id: number; payload: unknown }) => void): number;
+  listen(event: string, handler: (e: { event: string; id: number; payload: unknown }) => void): Promise<number>;
   unlisten(id: number): Promise<void>;
   version(): Promise<string>;
   ready(): Promise<void>;
@@ -66,6 +66,21 @@ describe('the launcher window', { timeout: 120000 }, () => {
       ['invoke', 'listen', 'ready', 'unlisten', 'version'],
     );
     assert.equal(await page.evaluate(() => window.__TOVREN_INTERNALS__.version()), '0.1.38');
+  });
+
+  test('a listen settles once the launcher holds it, and rejects a name it refuses', async () => {
+    const outcomes = await launcher.page.evaluate(async () => {
+      const seen: string[] = [];
+      for (const name of ['bad name!', 'package-progress']) {
+        try {
+          seen.push(`resolved ${typeof (await window.__TOVREN_INTERNALS__.listen(name, () => undefined))}`);
+        } catch (error) {
+          seen.push(`rejected ${String(error)}`);
+        }
+      }
+      return seen;
+    });
+    assert.deepEqual(outcomes, ['rejected Invalid event name: bad name!', 'resolved number']);
   });
 
   test('opens at 1280 x 800, no smaller than 1024 x 680, with its 32 x 32 icon', async () => {

@@ -4,7 +4,8 @@ namespace tovren::desktop {
 
 // `window.__TOVREN_INTERNALS__` holds exactly invoke, listen, unlisten, version and ready.
 // Every call is an XHR to our own origin, so a reload cancels the calls still pending and their
-// replies can never reach the next page. Events arrive through a hook under a registered
+// replies can never reach the next page. `listen` settles once the launcher holds the
+// registration (or refuses it). Events arrive through a hook under a registered
 // symbol, which is not one of the object's operations; the hook drops batches meant for an
 // earlier page load.
 const std::string_view bridge_script = R"JS((function () {
@@ -36,11 +37,12 @@ const std::string_view bridge_script = R"JS((function () {
     listen: function (event, handler) {
       var id = nextId++;
       handlers.set(id, { event: String(event), handler: handler });
-      call('listen', { event: String(event), id: id }).catch(function (error) {
-        handlers.delete(id);
-        console.error(error);
-      });
-      return id;
+      return call('listen', { event: String(event), id: id }).then(
+        function () { return id; },
+        function (error) {
+          handlers.delete(id);
+          throw error;
+        });
     },
     unlisten: function (id) {
       handlers.delete(id);

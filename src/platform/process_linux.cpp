@@ -149,6 +149,12 @@ std::expected<Child, std::string> spawn(const ProcessSpec& spec) {
     const int error = ::posix_spawn_file_actions_addchdir_np(actions.get(), spec.working_dir->c_str());
     if (error != 0) return std::unexpected(detail::start_failure_text(error));
   }
+  // A child gets its three streams and nothing else of ours. Without this, a game would hold
+  // the game server's listening socket (or the web view's descriptors) for as long as it runs,
+  // and a relaunched launcher could not bind its port again.
+  if (const int error = ::posix_spawn_file_actions_addclosefrom_np(actions.get(), 3); error != 0) {
+    return std::unexpected(detail::start_failure_text(error));
+  }
 
   SpawnAttributes attributes;
   short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;

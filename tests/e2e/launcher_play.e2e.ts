@@ -14,18 +14,19 @@ import { waitUntil } from './support/page_session.ts';
 import { buildZip } from './support/zip.ts';
 import { startWebApi, type WebApi } from '../webapi/server.ts';
 
-// A ten-line game: it tells the launcher's game server about its match, notes what it was
+// A small game: it tells the launcher's game server about its match, notes what it was
 // started with, and ends a few seconds later.
 const GAME_SCRIPT = `#!/usr/bin/env node
 const fs = require('node:fs');
 const port = process.env.TOVREN_LAUNCHER_PORT;
 fs.writeFileSync(__dirname + '/started.json', JSON.stringify({ argv: process.argv.slice(2), port, cwd: process.cwd() }));
-fetch('http://127.0.0.1:' + port + '/api/session', {
+// Like a real game, it reports its match once it is up, not in the instant it was started.
+setTimeout(() => fetch('http://127.0.0.1:' + port + '/api/session', {
   method: 'POST',
   headers: { 'Content-Type': 'application/json' },
   body: JSON.stringify({ appId: 'vantrel', sessionId: 'e2e-match', maxPlayers: 8, status: 'in_lobby' }),
-}).then((reply) => fs.writeFileSync(__dirname + '/session-reply.txt', String(reply.status)), (error) => fs.writeFileSync(__dirname + '/session-reply.txt', String(error)));
-setTimeout(() => process.exit(0), 4000);
+}).then((reply) => fs.writeFileSync(__dirname + '/session-reply.txt', String(reply.status)), (error) => fs.writeFileSync(__dirname + '/session-reply.txt', String(error))), 1500);
+setTimeout(() => process.exit(0), 5500);
 `;
 
 // The desktop harness (Xvfb, private bus, CDP) comes with the desktop shell; without it in the

@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <thread>
 
 #include "support/fake_program.hpp"
@@ -223,6 +225,22 @@ TEST(Spawn, ChildStartsWithDefaultSigpipeAndNoBlockedSignals) {
   ASSERT_EQ(masks.size(), 2u);
   EXPECT_EQ(masks["SigBlk"], 0u);
   EXPECT_EQ(masks["SigIgn"] & (1ull << (SIGPIPE - 1)), 0u);
+}
+
+TEST(Spawn, ChildGetsOnlyItsThreeStreams) {
+  // A descriptor of ours that is not close-on-exec, like a listening socket some library made.
+  int inherited[2];
+  ASSERT_EQ(::pipe(inherited), 0);
+  auto child = spawn({.program = "/bin/sh", .args = {"-c", "ls /proc/$$/fd"}, .stdout_mode = Stdio::pipe});
+  ASSERT_TRUE(child) << child.error();
+  LineReader reader(child->stdout_fd());
+  std::vector<std::string> open_fds;
+  while (auto line = reader.next_line()) open_fds.push_back(*line);
+  EXPECT_EQ(child->wait(), 0);
+  ::close(inherited[0]);
+  ::close(inherited[1]);
+  EXPECT_EQ(std::count(open_fds.begin(), open_fds.end(), std::to_string(inherited[0])), 0);
+  EXPECT_EQ(std::count(open_fds.begin(), open_fds.end(), std::to_string(inherited[1])), 0);
 }
 
 TEST(Spawn, PipeEndsAreCloseOnExecAndTakenOnce) {

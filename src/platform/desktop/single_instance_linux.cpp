@@ -241,7 +241,7 @@ void PrimaryInstance::serve_loop(std::function<void(HandOver)> on_hand_over) {
     unsigned char header[4];
     if (same_user && read_exact(fd, reinterpret_cast<char*>(header), 4)) {
       const std::uint32_t size = header[0] | (header[1] << 8) | (header[2] << 16) | (std::uint32_t(header[3]) << 24);
-      std::string body(size, '\0');
+      std::string body(size <= kMaxPayload ? size : 0, '\0');
       if (size <= kMaxPayload && read_exact(fd, body.data(), size)) {
         if (auto hand_over = decode_hand_over(body)) {
           on_hand_over(std::move(*hand_over));

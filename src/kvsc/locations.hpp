@@ -20,8 +20,8 @@ inline constexpr std::string_view gui_file_name = "TovrenSourceControl";
 struct KvscSearchPlaces {
   platform::FixedLocations fixed;
   // The values of LOCALAPPDATA and USERPROFILE, each only when set and valid UTF-8.
-  std::optional<std::string> local_app_data;
-  std::optional<std::string> user_profile;
+  std::optional<std::string> local_app_data{};
+  std::optional<std::string> user_profile{};
 
   static KvscSearchPlaces for_current_process();
 };

@@ -23,8 +23,8 @@ using platform::testing::write_file;
 using platform::testing::write_script;
 
 struct FakeAnswer {
-  std::string stdout_text;
-  std::string stderr_text;
+  std::string stdout_text{};
+  std::string stderr_text{};
   int exit_code = 0;
 };
 

@@ -30,7 +30,8 @@ export interface AiChatMessage {
   id: string;
   role: 'user' | 'assistant' | 'system';
   content: string;
-  timestamp: number;
+  // ISO 8601 text.
+  timestamp: string;
 }
 
 const DEFAULTS: AiSettings = {

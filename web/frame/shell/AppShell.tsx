@@ -46,7 +46,8 @@ export function AppShell() {
   const [isAiAssistantOpen, setAiAssistantOpen] = useState(false);
   const [initialPrompt, setInitialPrompt] = useState<string | null>(null);
   const [open, setOpen] = useState<Record<Dialog, boolean>>({ settings: false, admin: false, login: false, changePassword: false, update: false, feedback: false, profile: false });
-  const [settingsTab, setSettingsTab] = useState<navigation.SettingsTab>('account');
+  // Whatever the opener asked for; the settings dialog normalises it.
+  const [settingsTab, setSettingsTab] = useState<unknown>('account');
   const [feedbackAppId, setFeedbackAppId] = useState<string | null>(null);
   const [availableUpdate, setAvailableUpdate] = useState<LauncherRelease | null>(null);
   const [tour, setTour] = useState<{ open: boolean; track: TourTrack | null; index: number }>({ open: false, track: null, index: 0 });
@@ -393,7 +394,7 @@ export function AppShell() {
           currentVersion={currentVersion}
           availableUpdate={availableUpdate}
           onOpenUpdate={() => openDialog('update')}
-          onCheckUpdate={() => void runUpdateCheck()}
+          onCheckUpdate={() => runUpdateCheck()}
           currentUser={currentUser}
           onUpdateUser={onUpdateUser}
         />
@@ -428,7 +429,7 @@ export function AppShell() {
           isOpen
           onClose={() => setAiAssistantOpen(false)}
           onOpenSettings={(tab) => {
-            setSettingsTab(tab ? (tab as navigation.SettingsTab) : 'ai_assistant');
+            setSettingsTab(tab ?? 'ai_assistant');
             openDialog('settings');
           }}
           selectedApp={selectedApp}

@@ -33,6 +33,21 @@ export function maintainerP4User(maintainer = MAINTAINER_NAME): string {
   return maintainer.charAt(0).toUpperCase() + maintainer.slice(1);
 }
 
+// A copy of the settings whose empty (or maintainer's) Perforce user is replaced by the
+// signed-in account's name; `changed` tells whether it was.
+export function withAccountP4User(
+  record: LauncherSettings,
+  user: CurrentUser | null,
+  maintainer = MAINTAINER_NAME,
+): { settings: LauncherSettings; changed: boolean } {
+  if (!user || isMaintainerAccount(user, maintainer)) return { settings: { ...record }, changed: false };
+  const p4User = typeof record.p4User === 'string' ? record.p4User : '';
+  if (p4User !== '' && p4User !== maintainerP4User(maintainer)) return { settings: { ...record }, changed: false };
+  const email = typeof user.email === 'string' ? user.email : '';
+  const fromAccount = user.displayName ? user.displayName : email.split('@')[0];
+  return { settings: { ...record, p4User: fromAccount }, changed: true };
+}
+
 export interface SettingsToApply {
   settings: LauncherSettings;
   // The Perforce user was defaulted from the account: the record is saved before it applies.
@@ -49,17 +64,7 @@ export function settingsToApply(
   if (reply === null || typeof reply !== 'object' || Array.isArray(reply)) return null;
   const record = reply as LauncherSettings;
   if (typeof record.p4Port !== 'string' || record.p4Port === '') return null;
-  let settings: LauncherSettings = { ...record };
-  let save = false;
-  if (user && !isMaintainerAccount(user, maintainer)) {
-    const p4User = typeof record.p4User === 'string' ? record.p4User : '';
-    if (p4User === '' || p4User === maintainerP4User(maintainer)) {
-      const email = typeof user.email === 'string' ? user.email : '';
-      const fromAccount = user.displayName ? user.displayName : email.split('@')[0];
-      settings = { ...settings, p4User: fromAccount };
-      save = true;
-    }
-  }
+  const { settings, changed: save } = withAccountP4User(record, user, maintainer);
   const ownScale = typeof record.uiScale === 'number' && record.uiScale !== 0 ? record.uiScale : undefined;
   settings.uiScale = ownScale ?? (currentScale || 100);
   return { settings, save };

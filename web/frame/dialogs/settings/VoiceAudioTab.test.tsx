@@ -321,13 +321,21 @@ describe('VoiceAudioTab diagnostics', () => {
   });
 
   it('scrolls the log to its end on new entries and stops following when the tab closes', () => {
+    const subscribe = voiceLog.subscribe;
+    const stops: ReturnType<typeof vi.fn>[] = [];
+    vi.spyOn(voiceLog, 'subscribe').mockImplementation((listener) => {
+      const stop = vi.fn(subscribe(listener));
+      stops.push(stop);
+      return stop;
+    });
     const view = render(<VoiceAudioTab />);
     const log = screen.getByTestId('voice-log-view');
     Object.defineProperty(log, 'scrollHeight', { configurable: true, value: 480 });
     act(() => voiceLog.info('UI', 'one'));
     expect(log.scrollTop).toBe(480);
+    expect(stops.map((stop) => stop.mock.calls.length)).toEqual([0]);
     view.unmount();
-    expect(() => voiceLog.info('UI', 'after close')).not.toThrow();
+    expect(stops.map((stop) => stop.mock.calls.length)).toEqual([1]);
   });
 
   it('a successful copy reads "Copied to Clipboard!" for 3 s; a failed one says nothing', async () => {

@@ -23,7 +23,8 @@ export interface AiModelEntry {
   provider: AiProvider;
   description: string;
   isRecommended: boolean;
-  contextWindow?: number;
+  // As the provider states it, e.g. "1M tokens".
+  contextWindow?: string;
 }
 
 export interface AiChatMessage {

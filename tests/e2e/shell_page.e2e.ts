@@ -177,7 +177,10 @@ test('a newer launcher release is offered in the sidebar; an older one is not', 
       await notice.waitFor();
       assert.match((await notice.textContent()) ?? '', /Update Available\s*v0\.1\.1/);
       await notice.click();
-      await page.getByRole('dialog', { name: 'Launcher Update' }).waitFor();
+      const dialog = page.getByRole('dialog', { name: 'Update Available' });
+      await dialog.getByText('What\'s New in v0.1.1').waitFor();
+      await dialog.getByRole('button', { name: 'Later' }).click();
+      await dialog.waitFor({ state: 'detached' });
     } else {
       await page.waitForTimeout(300);
       assert.equal(await page.getByTestId('update-available').count(), 0);

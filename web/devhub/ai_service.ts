@@ -1,5 +1,5 @@
-// The assistant's service as the frame uses it. The assistant is not built yet: no provider is
-// configured and every call says so.
+// The assistant's service as the frame uses it. The assistant is not built yet: its settings are
+// kept for this run only, and every call that would reach a provider says it cannot.
 export type AiProvider = 'gemini' | 'claude' | 'openai';
 
 export interface AiSettings {
@@ -52,6 +52,8 @@ const DEFAULTS: AiSettings = {
 
 let current: AiSettings = { ...DEFAULTS };
 
+const PROVIDERS_UNAVAILABLE = 'AI providers cannot be reached from this build of the launcher.';
+
 function keyOf(settings: AiSettings): string {
   return settings.provider === 'claude' ? settings.claudeApiKey : settings.provider === 'openai' ? settings.openaiApiKey : settings.geminiApiKey;
 }
@@ -65,14 +67,15 @@ export const aiService = {
   isConfigured: (): boolean => keyOf(current).trim() !== '',
   async testConnection(_provider: AiProvider, key: string, _model?: string): Promise<{ success: boolean; message: string }> {
     if (key.trim() === '') return { success: false, message: 'API key cannot be empty.' };
-    return { success: false, message: 'Unknown provider.' };
+    return { success: false, message: `Connection failed: ${PROVIDERS_UNAVAILABLE}` };
   },
   async fetchRemoteModels(provider: AiProvider, key: string): Promise<AiModelEntry[]> {
     if (key.trim() === '') throw new Error(`API key required to fetch models for ${provider.toUpperCase()}`);
-    return [];
+    throw new Error(PROVIDERS_UNAVAILABLE);
   },
   getCachedOrPresetModels: (_provider: AiProvider): AiModelEntry[] => [],
   async streamChat(_request: { messages: AiChatMessage[]; onChunk: (chunk: string) => void }): Promise<void> {
-    throw new Error(`No API key configured for ${current.provider.toUpperCase()}. Please configure it in Launcher Settings -> AI Assistant.`);
+    if (!aiService.isConfigured()) throw new Error(`No API key configured for ${current.provider.toUpperCase()}. Please configure it in Launcher Settings -> AI Assistant.`);
+    throw new Error(PROVIDERS_UNAVAILABLE);
   },
 };

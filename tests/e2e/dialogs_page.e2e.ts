@@ -1,0 +1,110 @@
+// The settings and feedback dialogs in Debian's Chromium against the stand-in web API: what a
+// playtester may change, what a save hands to the launcher, and a report reaching the studio.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
+import type { Browser } from 'playwright-core';
+import { serveFolder, type StaticServer } from './support/static_server.ts';
+import { launchChromium } from './support/browser.ts';
+import { openPage, waitUntil } from './support/page_session.ts';
+import { startWebApi, type WebApi } from '../webapi/server.ts';
+
+const DIST = join(fileURLToPath(new URL('.', import.meta.url)), '../../web/dist');
+const PLAYER = { id: 'user_player', email: 'player@tovren.test', displayName: 'Pat Player', globalRole: 'playtester', projectAccess: {}, tovrenBucks: 20 };
+
+let server: StaticServer;
+let api: WebApi;
+let browser: Browser;
+
+before(async () => {
+  server = await serveFolder(DIST);
+  api = await startWebApi();
+  browser = await launchChromium();
+});
+
+after(async () => {
+  await browser?.close();
+  await api?.stop();
+  await server?.close();
+});
+
+const signedInStorage = () => ({
+  tovren_launcher_api_url: api.baseUrl,
+  tovren_launcher_token: api.tokenFor(PLAYER.email),
+  tovren_launcher_user: JSON.stringify(PLAYER),
+});
+
+test('a playtester renames themself and moves the games folder; the save reaches the launcher whole', async () => {
+  api.clearLog();
+  const session = await openPage(browser, `${server.url}/index.html`, signedInStorage());
+  const { page, nativeCalls } = session;
+  await page.getByTestId('title-page').waitFor();
+  await page.getByRole('button', { name: 'Settings' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Settings' });
+  await dialog.getByText('Playtester Preferences').waitFor();
+  assert.deepEqual(await dialog.getByRole('tab').allTextContents(), ['Profile & Account', 'Game Storage', 'Network & Updates', 'Voice & Audio', 'AI Assistant']);
+
+  await dialog.getByLabel('Display Name').fill('Pat Tester');
+  await dialog.getByRole('tab', { name: 'Game Storage' }).click();
+  await dialog.getByLabel('Default Games Directory').fill('/srv/games');
+  const savesBefore = nativeCalls.filter((call) => call.command === 'update_launcher_settings').length;
+  await dialog.getByRole('button', { name: 'Save Settings' }).click();
+  await dialog.getByText('Settings Saved!').waitFor();
+  await dialog.waitFor({ state: 'detached' });
+
+  const profile = api.log.filter((entry) => entry.pathname === '/api/auth/profile').at(-1);
+  assert.deepEqual(profile?.body, { displayName: 'Pat Tester' });
+  assert.equal(await page.getByTestId('account-name').textContent(), 'Pat Tester');
+  const saves = nativeCalls.filter((call) => call.command === 'update_launcher_settings');
+  assert.equal(saves.length, savesBefore + 1);
+  const saved = saves.at(-1)!.args.settings as Record<string, unknown>;
+  assert.equal(saved.defaultInstallDir, '/srv/games');
+  const ai = saved.aiSettings as Record<string, unknown>;
+  for (const key of ['geminiApiKey', 'claudeApiKey', 'openaiApiKey']) assert.equal(key in ai, false, key);
+  assert.deepEqual(session.errors, []);
+  await session.close();
+});
+
+test('an emptied games folder is refused by the form and nothing is saved', async () => {
+  const session = await openPage(browser, `${server.url}/index.html`, signedInStorage());
+  const { page, nativeCalls } = session;
+  await page.getByTestId('title-page').waitFor();
+  await page.getByRole('button', { name: 'Settings' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Settings' });
+  await dialog.getByRole('tab', { name: 'Game Storage' }).click();
+  await dialog.getByLabel('Default Games Directory').fill('');
+  const savesBefore = nativeCalls.filter((call) => call.command === 'update_launcher_settings').length;
+  await dialog.getByRole('button', { name: 'Save Settings' }).click();
+  await page.waitForTimeout(300);
+  assert.equal(await dialog.getByText('Settings Saved!').count(), 0);
+  assert.ok(await dialog.isVisible());
+  assert.equal(nativeCalls.filter((call) => call.command === 'update_launcher_settings').length, savesBefore);
+  await session.close();
+});
+
+test('a private report about a title reaches the studio', async () => {
+  api.clearLog();
+  const session = await openPage(browser, `${server.url}/index.html`, signedInStorage());
+  const { page } = session;
+  await page.getByTestId('title-page').waitFor();
+  const appId = await page.getByTestId('title-page').getAttribute('data-app-id');
+  await page.getByRole('button', { name: 'Feedback' }).first().click();
+  const dialog = page.getByRole('dialog', { name: 'Send Private Suggestion / Feedback' });
+  await dialog.getByRole('button', { name: 'Bug Report' }).click();
+  await dialog.getByLabel('Subject / Summary').fill('  Door clips through wall  ');
+  const submit = dialog.getByRole('button', { name: 'Submit Private Feedback' });
+  await dialog.getByLabel('Detailed Feedback').fill('too short');
+  assert.equal(await submit.isDisabled(), true);
+  await dialog.getByLabel('Detailed Feedback').fill('The north door in level 2 clips through the wall.');
+  await submit.click();
+  await dialog.getByText('Feedback Transmitted!').waitFor();
+
+  await waitUntil('the report', () => api.log.some((entry) => entry.pathname === '/api/feedback'));
+  const sent = api.log.find((entry) => entry.pathname === '/api/feedback')!;
+  assert.deepEqual(sent.body, { appId, category: 'bug', title: 'Door clips through wall', content: 'The north door in level 2 clips through the wall.' });
+  await dialog.getByRole('button', { name: 'Done' }).click();
+  await dialog.waitFor({ state: 'detached' });
+  assert.deepEqual(session.errors, []);
+  await session.close();
+});

@@ -1,43 +1,23 @@
 // The settings and feedback dialogs in Debian's Chromium against the stand-in web API: what a
 // playtester may change, what a save hands to the launcher, and a report reaching the studio.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { fileURLToPath } from 'node:url';
-import { join } from 'node:path';
-import type { Browser } from 'playwright-core';
-import { serveFolder, type StaticServer } from './support/static_server.ts';
-import { launchChromium } from './support/browser.ts';
+import { usePageFixture } from './support/page_fixture.ts';
 import { openPage, waitUntil } from './support/page_session.ts';
-import { startWebApi, type WebApi } from '../webapi/server.ts';
 
-const DIST = join(fileURLToPath(new URL('.', import.meta.url)), '../../web/dist');
 const PLAYER = { id: 'user_player', email: 'player@tovren.test', displayName: 'Pat Player', globalRole: 'playtester', projectAccess: {}, tovrenBucks: 20 };
 
-let server: StaticServer;
-let api: WebApi;
-let browser: Browser;
-
-before(async () => {
-  server = await serveFolder(DIST);
-  api = await startWebApi();
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  await api?.stop();
-  await server?.close();
-});
+const fixture = usePageFixture();
 
 const signedInStorage = () => ({
-  tovren_launcher_api_url: api.baseUrl,
-  tovren_launcher_token: api.tokenFor(PLAYER.email),
+  tovren_launcher_api_url: fixture.api.baseUrl,
+  tovren_launcher_token: fixture.api.tokenFor(PLAYER.email),
   tovren_launcher_user: JSON.stringify(PLAYER),
 });
 
 test('a playtester renames themself and moves the games folder; the save reaches the launcher whole', async () => {
-  api.clearLog();
-  const session = await openPage(browser, `${server.url}/index.html`, signedInStorage());
+  fixture.api.clearLog();
+  const session = await openPage(fixture.browser, `${fixture.server.url}/index.html`, signedInStorage());
   const { page, nativeCalls } = session;
   await page.getByTestId('title-page').waitFor();
   await page.getByRole('button', { name: 'Settings' }).click();
@@ -53,7 +33,7 @@ test('a playtester renames themself and moves the games folder; the save reaches
   await dialog.getByText('Settings Saved!').waitFor();
   await dialog.waitFor({ state: 'detached' });
 
-  const profile = api.log.filter((entry) => entry.pathname === '/api/auth/profile').at(-1);
+  const profile = fixture.api.log.filter((entry) => entry.pathname === '/api/auth/profile').at(-1);
   assert.deepEqual(profile?.body, { displayName: 'Pat Tester' });
   assert.equal(await page.getByTestId('account-name').textContent(), 'Pat Tester');
   const saves = nativeCalls.filter((call) => call.command === 'update_launcher_settings');
@@ -67,7 +47,7 @@ test('a playtester renames themself and moves the games folder; the save reaches
 });
 
 test('an emptied games folder is refused by the form and nothing is saved', async () => {
-  const session = await openPage(browser, `${server.url}/index.html`, signedInStorage());
+  const session = await openPage(fixture.browser, `${fixture.server.url}/index.html`, signedInStorage());
   const { page, nativeCalls } = session;
   await page.getByTestId('title-page').waitFor();
   await page.getByRole('button', { name: 'Settings' }).click();
@@ -84,8 +64,8 @@ test('an emptied games folder is refused by the form and nothing is saved', asyn
 });
 
 test('a private report about a title reaches the studio', async () => {
-  api.clearLog();
-  const session = await openPage(browser, `${server.url}/index.html`, signedInStorage());
+  fixture.api.clearLog();
+  const session = await openPage(fixture.browser, `${fixture.server.url}/index.html`, signedInStorage());
   const { page } = session;
   await page.getByTestId('title-page').waitFor();
   const appId = await page.getByTestId('title-page').getAttribute('data-app-id');
@@ -100,8 +80,8 @@ test('a private report about a title reaches the studio', async () => {
   await submit.click();
   await dialog.getByText('Feedback Transmitted!').waitFor();
 
-  await waitUntil('the report', () => api.log.some((entry) => entry.pathname === '/api/feedback'));
-  const sent = api.log.find((entry) => entry.pathname === '/api/feedback')!;
+  await waitUntil('the report', () => fixture.api.log.some((entry) => entry.pathname === '/api/feedback'));
+  const sent = fixture.api.log.find((entry) => entry.pathname === '/api/feedback')!;
   assert.deepEqual(sent.body, { appId, category: 'bug', title: 'Door clips through wall', content: 'The north door in level 2 clips through the wall.' });
   await dialog.getByRole('button', { name: 'Done' }).click();
   await dialog.waitFor({ state: 'detached' });

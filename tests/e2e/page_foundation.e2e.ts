@@ -2,35 +2,15 @@
 // the web API named by the local-storage override, signing in keeps the token out of local
 // storage (outside the launcher the page holds it in memory), an old plain token is moved out
 // of local storage, and an unconfigured page runs offline on the built-in catalogue.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { fileURLToPath } from 'node:url';
-import { join } from 'node:path';
-import type { Browser, Page } from 'playwright-core';
-import { serveFolder, type StaticServer } from './support/static_server.ts';
-import { launchChromium } from './support/browser.ts';
-import { startWebApi, type WebApi } from '../webapi/server.ts';
+import type { Page } from 'playwright-core';
+import { usePageFixture } from './support/page_fixture.ts';
 
-const DIST = join(fileURLToPath(new URL('.', import.meta.url)), '../../web/dist');
-
-let server: StaticServer;
-let api: WebApi;
-let browser: Browser;
-
-before(async () => {
-  server = await serveFolder(DIST);
-  api = await startWebApi();
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  await api?.stop();
-  await server?.close();
-});
+const fixture = usePageFixture();
 
 async function openPage(storage: Record<string, string>): Promise<{ page: Page; errors: string[] }> {
-  const context = await browser.newContext();
+  const context = await fixture.browser.newContext();
   await context.addInitScript((entries: Record<string, string>) => {
     // Only on the first load of this context, so the page's own changes survive a reload.
     if (sessionStorage.getItem('seeded')) return;
@@ -40,7 +20,7 @@ async function openPage(storage: Record<string, string>): Promise<{ page: Page; 
   const page = await context.newPage();
   const errors: string[] = [];
   page.on('pageerror', (error) => errors.push(String(error)));
-  await page.goto(`${server.url}/index.html`);
+  await page.goto(`${fixture.server.url}/index.html`);
   return { page, errors };
 }
 
@@ -48,7 +28,7 @@ const localStorageEntries = (page: Page) =>
   page.evaluate(() => Object.fromEntries(Object.keys(localStorage).map((key) => [key, localStorage.getItem(key) ?? ''])));
 
 test('signing in keeps the bearer token out of local storage', async () => {
-  const { page, errors } = await openPage({ tovren_launcher_api_url: `  ${api.baseUrl}  ` });
+  const { page, errors } = await openPage({ tovren_launcher_api_url: `  ${fixture.api.baseUrl}  ` });
   await page.getByText('Stand-in Quest').first().waitFor();
 
   const dialog = page.getByRole('dialog', { name: 'Studio Authentication' });
@@ -58,12 +38,12 @@ test('signing in keeps the bearer token out of local storage', async () => {
   await page.getByTestId('account-name').waitFor();
   assert.equal(await page.getByTestId('account-name').textContent(), 'Pat Player');
 
-  const login = api.log.find((entry) => entry.pathname === '/api/auth/login');
+  const login = fixture.api.log.find((entry) => entry.pathname === '/api/auth/login');
   assert.ok(login, 'the sign-in reached the stand-in');
   assert.equal(login.authorization, null);
-  assert.equal(login.origin, server.url);
+  assert.equal(login.origin, fixture.server.url);
 
-  const tokens = [...api.state.tokens.keys()];
+  const tokens = [...fixture.api.state.tokens.keys()];
   const stored = await localStorageEntries(page);
   assert.ok(stored.tovren_launcher_user?.includes('Pat Player'), 'the account is stored');
   assert.equal(stored.tovren_launcher_token, undefined);
@@ -75,15 +55,15 @@ test('signing in keeps the bearer token out of local storage', async () => {
 });
 
 test('a plain token left by an older launcher is used and removed from local storage', async () => {
-  api.clearLog();
-  const token = api.tokenFor('admin@tovren.test');
+  fixture.api.clearLog();
+  const token = fixture.api.tokenFor('admin@tovren.test');
   const { page, errors } = await openPage({
-    tovren_launcher_api_url: api.baseUrl,
+    tovren_launcher_api_url: fixture.api.baseUrl,
     tovren_launcher_token: token,
     tovren_launcher_user: JSON.stringify({ id: 'user_admin', email: 'admin@tovren.test', displayName: 'Old Name' }),
   });
   await page.getByTestId('account-name').getByText('Studio Admin').waitFor();
-  const me = api.log.find((entry) => entry.pathname === '/api/auth/me');
+  const me = fixture.api.log.find((entry) => entry.pathname === '/api/auth/me');
   assert.equal(me?.authorization, `Bearer ${token}`);
   const stored = await localStorageEntries(page);
   assert.equal(stored.tovren_launcher_token, undefined);
@@ -93,13 +73,13 @@ test('a plain token left by an older launcher is used and removed from local sto
 });
 
 test('without a reachable web API the page shows the built-in catalogue and its artwork', async () => {
-  const context = await browser.newContext();
+  const context = await fixture.browser.newContext();
   const page = await context.newPage();
   // The built-in address lies under .invalid; make its failure immediate.
   await page.route(/\.invalid\//, (route) => route.abort('internetdisconnected'));
   const requested: string[] = [];
   page.on('request', (request) => requested.push(new URL(request.url()).pathname));
-  await page.goto(`${server.url}/index.html`);
+  await page.goto(`${fixture.server.url}/index.html`);
   await page.locator('button[data-app-id="vantrel"]').waitFor();
   const names = await page.getByTestId('library').locator('button[data-app-id]').evaluateAll((rows) => rows.map((row) => row.getAttribute('data-app-id')));
   assert.deepEqual(names, ['ombertide', 'sodrick', 'mirelay', 'peskwin', 'vantrel']);

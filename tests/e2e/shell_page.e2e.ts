@@ -1,47 +1,29 @@
 // The shell in Debian's Chromium against the stand-in web API: the offline start, signing in
 // and the first heartbeat, the UI-scale keys, following a title, signing out, the update
 // offer and a match callout of another player.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { fileURLToPath } from 'node:url';
-import { join } from 'node:path';
-import type { Browser, Page } from 'playwright-core';
-import { serveFolder, type StaticServer } from './support/static_server.ts';
-import { launchChromium } from './support/browser.ts';
+import type { Page } from 'playwright-core';
+import { usePageFixture } from './support/page_fixture.ts';
+import { startWebApi } from '../webapi/server.ts';
 import { openPage, waitUntil } from './support/page_session.ts';
-import { startWebApi, type WebApi } from '../webapi/server.ts';
 
-const DIST = join(fileURLToPath(new URL('.', import.meta.url)), '../../web/dist');
 const PLAYER = { id: 'user_player', email: 'player@tovren.test', displayName: 'Pat Player', globalRole: 'playtester', projectAccess: {}, tovrenBucks: 20 };
 
-let server: StaticServer;
-let api: WebApi;
-let browser: Browser;
+const fixture = usePageFixture();
 
-before(async () => {
-  server = await serveFolder(DIST);
-  api = await startWebApi();
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  await api?.stop();
-  await server?.close();
-});
-
-const indexUrl = () => `${server.url}/index.html`;
+const indexUrl = () => `${fixture.server.url}/index.html`;
 const signedInStorage = () => ({
-  tovren_launcher_api_url: api.baseUrl,
+  tovren_launcher_api_url: fixture.api.baseUrl,
   // An old plain token is moved into the secret store at start, so it seeds a signed-in page.
-  tovren_launcher_token: api.tokenFor(PLAYER.email),
+  tovren_launcher_token: fixture.api.tokenFor(PLAYER.email),
   tovren_launcher_user: JSON.stringify(PLAYER),
 });
 const loginDialog = (page: Page) => page.getByRole('dialog', { name: 'Studio Authentication' });
 const libraryNames = (page: Page) => page.getByTestId('library').locator('button[data-app-id] span.block.truncate.text-sm').allTextContents();
 
 test('offline, the built-in titles show with Ombertide selected behind a sign-in that cannot be closed', async () => {
-  const session = await openPage(browser, indexUrl());
+  const session = await openPage(fixture.browser, indexUrl());
   const { page } = session;
   await loginDialog(page).waitFor();
   await page.getByTestId('title-page').waitFor();
@@ -57,8 +39,8 @@ test('offline, the built-in titles show with Ombertide selected behind a sign-in
 });
 
 test('signing in closes the dialog, reloads the catalogue and sends the first heartbeat', async () => {
-  api.clearLog();
-  const session = await openPage(browser, indexUrl(), { tovren_launcher_api_url: api.baseUrl });
+  fixture.api.clearLog();
+  const session = await openPage(fixture.browser, indexUrl(), { tovren_launcher_api_url: fixture.api.baseUrl });
   const { page } = session;
   const dialog = loginDialog(page);
   await dialog.getByLabel('Email Address').fill('  player@tovren.test ');
@@ -72,25 +54,25 @@ test('signing in closes the dialog, reloads the catalogue and sends the first he
   await dialog.waitFor({ state: 'detached' });
   assert.equal(await page.getByTestId('account-name').textContent(), 'Pat Player');
 
-  await waitUntil('the first heartbeat', () => api.log.some((entry) => entry.pathname === '/api/presence/heartbeat'));
-  const heartbeat = api.log.find((entry) => entry.pathname === '/api/presence/heartbeat')!;
+  await waitUntil('the first heartbeat', () => fixture.api.log.some((entry) => entry.pathname === '/api/presence/heartbeat'));
+  const heartbeat = fixture.api.log.find((entry) => entry.pathname === '/api/presence/heartbeat')!;
   assert.deepEqual(heartbeat.body, { activity: null });
   assert.match(heartbeat.authorization ?? '', /^Bearer .+/);
-  const login = api.log.filter((entry) => entry.pathname === '/api/auth/login').at(-1)!;
+  const login = fixture.api.log.filter((entry) => entry.pathname === '/api/auth/login').at(-1)!;
   assert.deepEqual(login.body, { email: 'player@tovren.test', password: 'player-password' });
-  assert.ok(api.log.filter((entry) => entry.pathname === '/api/apps').length >= 2, 'the catalogue reloads for the account');
+  assert.ok(fixture.api.log.filter((entry) => entry.pathname === '/api/apps').length >= 2, 'the catalogue reloads for the account');
 
   await waitUntil('the local game server learns the player', () =>
     session.nativeCalls.some((call) => call.command === 'set_local_server_user_profile' && call.args.userId === 'user_player'),
   );
   const auth = session.nativeCalls.filter((call) => call.command === 'set_local_server_auth').at(-1)!;
-  assert.deepEqual(auth.args, { token: '[redacted]', apiUrl: api.baseUrl });
+  assert.deepEqual(auth.args, { token: '[redacted]', apiUrl: fixture.api.baseUrl });
   assert.deepEqual(session.errors, []);
   await session.close();
 });
 
 test('Ctrl with =, - and 0 steps the UI scale within 85 to 135 and saves only changes', async () => {
-  const session = await openPage(browser, indexUrl(), { tovren_launcher_ui_scale: '130' });
+  const session = await openPage(fixture.browser, indexUrl(), { tovren_launcher_ui_scale: '130' });
   const { page, nativeCalls } = session;
   await page.getByTestId('title-page').waitFor();
   const rootSize = () => page.evaluate(() => document.documentElement.style.fontSize);
@@ -117,9 +99,9 @@ test('Ctrl with =, - and 0 steps the UI scale within 85 to 135 and saves only ch
 });
 
 test('a star in the library follows the title without selecting it', async () => {
-  api.clearLog();
-  api.state.apps.push({ id: 'second-title', name: 'Second Title', tagline: '', description: '', iconUrl: '', bannerUrl: '', defaultAccess: 'public', userAccessLevel: 'playtester', tags: [] });
-  const session = await openPage(browser, indexUrl(), signedInStorage());
+  fixture.api.clearLog();
+  fixture.api.state.apps.push({ id: 'second-title', name: 'Second Title', tagline: '', description: '', iconUrl: '', bannerUrl: '', defaultAccess: 'public', userAccessLevel: 'playtester', tags: [] });
+  const session = await openPage(fixture.browser, indexUrl(), signedInStorage());
   const { page } = session;
   await page.getByTestId('account-name').waitFor();
   await page.getByTestId('title-page').waitFor();
@@ -129,20 +111,20 @@ test('a star in the library follows the title without selecting it', async () =>
   await row.hover();
   await row.getByTitle('Follow this game').click();
   await row.getByTitle('Unfollow this game').waitFor();
-  await waitUntil('the follow request', () => api.log.some((entry) => entry.method === 'POST' && entry.pathname === '/api/apps/second-title/follow'));
-  assert.ok(api.state.follows.get('user_player')?.has('second-title'));
+  await waitUntil('the follow request', () => fixture.api.log.some((entry) => entry.method === 'POST' && entry.pathname === '/api/apps/second-title/follow'));
+  assert.ok(fixture.api.state.follows.get('user_player')?.has('second-title'));
   assert.equal(await page.getByTestId('title-page').getAttribute('data-app-id'), 'standin-quest');
   assert.equal(await page.evaluate(() => localStorage.getItem('tovren_launcher_local_follows')), '["second-title"]');
 
   await page.getByRole('button', { name: 'Followed' }).click();
   assert.deepEqual(await libraryNames(page), ['Second Title']);
   await session.close();
-  api.state.apps.pop();
-  api.state.follows.clear();
+  fixture.api.state.apps.pop();
+  fixture.api.state.follows.clear();
 });
 
 test('signing out clears the account and the game server, and the sign-in cannot be dismissed', async () => {
-  const session = await openPage(browser, indexUrl(), signedInStorage());
+  const session = await openPage(fixture.browser, indexUrl(), signedInStorage());
   const { page, nativeCalls } = session;
   await page.getByTestId('account-name').waitFor();
   await page.getByRole('button', { name: 'Account options' }).click();
@@ -166,11 +148,11 @@ test('a newer launcher release is offered in the sidebar; an older one is not', 
     ['0.0.9', false],
     ['0.1.1', true],
   ] as const) {
-    api.state.releases = [release(version)];
-    api.clearLog();
-    const session = await openPage(browser, indexUrl(), signedInStorage());
+    fixture.api.state.releases = [release(version)];
+    fixture.api.clearLog();
+    const session = await openPage(fixture.browser, indexUrl(), signedInStorage());
     const { page } = session;
-    await waitUntil('the release query', () => api.log.some((entry) => entry.pathname === '/api/launcher/latest'));
+    await waitUntil('the release query', () => fixture.api.log.some((entry) => entry.pathname === '/api/launcher/latest'));
     await page.getByTestId('title-page').waitFor();
     if (offered) {
       const notice = page.getByTestId('update-available');
@@ -187,11 +169,11 @@ test('a newer launcher release is offered in the sidebar; an older one is not', 
     }
     await session.close();
   }
-  api.state.releases = [];
+  fixture.api.state.releases = [];
 });
 
 test('another player\'s match callout shows once with a notification, and joining claims the bounty', async () => {
-  api.state.beacons.push({
+  fixture.api.state.beacons.push({
     id: 'beacon_e2e',
     appId: 'standin-quest',
     appName: 'Stand-in Quest',
@@ -207,7 +189,7 @@ test('another player\'s match callout shows once with a notification, and joinin
     status: 'active',
     claimedBy: [],
   });
-  const session = await openPage(browser, indexUrl(), signedInStorage());
+  const session = await openPage(fixture.browser, indexUrl(), signedInStorage());
   const { page, nativeCalls } = session;
   const toast = page.getByTestId('match-beacon-toast');
   await toast.waitFor();
@@ -229,14 +211,14 @@ test('another player\'s match callout shows once with a notification, and joinin
   assert.equal(nativeCalls.some((call) => call.command === 'launch_game'), false);
   assert.equal(await page.getByTestId('title-page').getAttribute('data-app-id'), 'standin-quest');
   await session.close();
-  api.state.beacons.length = 0;
+  fixture.api.state.beacons.length = 0;
 });
 
 test('an empty catalogue shows the placeholder whose buttons open the catalogue views', async () => {
   const empty = await startWebApi({ empty: true });
   // Signed in, so that no sign-in dialog covers the placeholder's buttons.
   empty.state.addUser({ ...PLAYER, password: 'player-password' });
-  const session = await openPage(browser, indexUrl(), {
+  const session = await openPage(fixture.browser, indexUrl(), {
     tovren_launcher_api_url: empty.baseUrl,
     tovren_launcher_token: empty.tokenFor(PLAYER.email),
     tovren_launcher_user: JSON.stringify(PLAYER),
@@ -250,7 +232,7 @@ test('an empty catalogue shows the placeholder whose buttons open the catalogue 
   await page.getByTestId('browse-catalog').waitFor();
   assert.equal(await placeholder.count(), 0);
   // The catalogue view has no way back to the placeholder of its own; a new page starts there.
-  const second = await openPage(browser, indexUrl(), {
+  const second = await openPage(fixture.browser, indexUrl(), {
     tovren_launcher_api_url: empty.baseUrl,
     tovren_launcher_token: empty.tokenFor(PLAYER.email),
     tovren_launcher_user: JSON.stringify(PLAYER),
@@ -264,9 +246,9 @@ test('an empty catalogue shows the placeholder whose buttons open the catalogue 
 
 test('the developer persona opens the hub, keeps a tab chosen in the header, and is stored', async () => {
   const admin = { id: 'user_admin', email: 'admin@tovren.test', displayName: 'Studio Admin', globalRole: 'admin', projectAccess: {}, tovrenBucks: 500 };
-  const session = await openPage(browser, indexUrl(), {
-    tovren_launcher_api_url: api.baseUrl,
-    tovren_launcher_token: api.tokenFor(admin.email),
+  const session = await openPage(fixture.browser, indexUrl(), {
+    tovren_launcher_api_url: fixture.api.baseUrl,
+    tovren_launcher_token: fixture.api.tokenFor(admin.email),
     tovren_launcher_user: JSON.stringify(admin),
   });
   const { page } = session;

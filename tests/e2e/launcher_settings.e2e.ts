@@ -1,0 +1,73 @@
+// The settings dialog in the real launcher: the kvsc check and the test notification go through
+// the real commands, and a save lands in settings.json, keeping what the dialog does not show.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdir, readFile, writeFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import { startDesktopSession, type DesktopSession } from './support/desktop_session.ts';
+import { startLauncher, type RunningLauncher } from './support/launcher.ts';
+import { waitUntil } from './support/page_session.ts';
+import { startWebApi, type WebApi } from '../webapi/server.ts';
+
+describe('the settings dialog in the real launcher', { timeout: 180000 }, () => {
+  let session: DesktopSession;
+  let api: WebApi;
+  let launcher: RunningLauncher;
+  let settingsFile: string;
+
+  before(async () => {
+    session = await startDesktopSession({ tray: true, notifications: true });
+    api = await startWebApi();
+    // A key the page does not know must survive the page's save.
+    const configDir = join(session.env.XDG_CONFIG_HOME!, 'TovrenGames');
+    settingsFile = join(configDir, 'settings.json');
+    await mkdir(configDir, { recursive: true });
+    await writeFile(settingsFile, JSON.stringify({ p4Port: 'ssl:old.example:1666', p4User: 'Old', defaultInstallDir: '/srv/games', theme: 'dark', futureKey: { keep: true } }));
+    launcher = await startLauncher(session);
+    await launcher.page.evaluate((base) => localStorage.setItem('tovren_launcher_api_url', base), api.baseUrl);
+    const dialog = launcher.page.getByRole('dialog', { name: 'Studio Authentication' });
+    await dialog.getByLabel('Email Address').fill('admin@tovren.test');
+    await dialog.getByLabel('Password', { exact: true }).fill('admin-password');
+    await dialog.locator('button[type=submit]').click();
+    await launcher.page.getByTestId('account-name').getByText('Studio Admin').waitFor();
+  });
+
+  after(async () => {
+    await launcher?.stop();
+    await api?.stop();
+    await session?.close();
+  });
+
+  test('checks kvsc, sends a test notification and saves the Perforce server', async () => {
+    const { page } = launcher;
+    await page.getByRole('button', { name: 'Settings' }).click();
+    const dialog = page.getByRole('dialog', { name: 'Settings' });
+    await dialog.getByText('Launcher & Developer Settings').waitFor();
+
+    await dialog.getByRole('tab', { name: 'Source Control' }).click();
+    assert.equal(await dialog.getByLabel('P4PORT (Server & Port)').inputValue(), 'ssl:old.example:1666');
+    await dialog.getByLabel('KVSC CLI Executable (kvsc.exe)').fill(join(session.root, 'no-such-kvsc'));
+    await dialog.getByRole('button', { name: 'Check Binaries' }).click();
+    await dialog.getByText('CLI: Not Detected').waitFor();
+    await dialog.getByText('GUI App: Not Found').waitFor();
+
+    await dialog.getByRole('tab', { name: 'Network & Updates' }).click();
+    await session.bus!.waitFor((line) => 'item' in line);
+    await dialog.getByRole('button', { name: 'Send Test Notification' }).click();
+    const shown = await session.bus!.waitFor((line) => 'notification' in line);
+    assert.equal(shown.summary, '🎮 Test Notification: Tovren Launcher');
+    await dialog.getByText(/^Notification sent!/).waitFor();
+
+    await dialog.getByRole('tab', { name: 'Source Control' }).click();
+    await dialog.getByLabel('P4PORT (Server & Port)').fill('ssl:perforce.example:1666');
+    await dialog.getByRole('button', { name: 'Save Settings' }).click();
+    await dialog.waitFor({ state: 'detached' });
+
+    const read = async () => JSON.parse(await readFile(settingsFile, 'utf8')) as Record<string, unknown>;
+    await waitUntil('the save on disk', async () => (await read()).p4Port === 'ssl:perforce.example:1666');
+    const saved = await read();
+    assert.equal(saved.p4User, 'Old');
+    assert.deepEqual(saved.futureKey, { keep: true });
+    assert.equal(saved.kvscExecutablePath, join(session.root, 'no-such-kvsc'));
+  });
+});

@@ -1,81 +1,240 @@
-// The assistant's service as the frame uses it. The assistant is not built yet: its settings are
-// kept for this run only, and every call that would reach a provider says it cannot.
-export type AiProvider = 'gemini' | 'claude' | 'openai';
+// The page's one gateway to generative AI: it holds the assistant settings, lists and tests
+// models, composes the system prompt and streams replies straight from the chosen provider
+// with the user's own key.
+import { pageStorage, secretStore, type KeyValueStorage, type SecretStore } from '../frame';
+import { cachedOrPresetModels, cacheModels, type AiModelInfo } from './ai_presets';
+import { providerApi, type ProviderApi, type ProviderRequest, type ProviderTurn } from './ai_providers';
+import {
+  fieldsOf,
+  getActiveApiKey,
+  getActiveModel,
+  loadSettings,
+  saveSettings,
+  withStoredKeys,
+  type AiProvider,
+  type AiSettings,
+  type Logger,
+} from './ai_settings';
+import { readStreamedReply, replyErrorMessage } from './ai_stream';
+import { composeSystemPrompt, type AiPromptContext } from './ai_system_prompt';
 
-export interface AiSettings {
-  provider: AiProvider;
-  geminiApiKey: string;
-  geminiModel: string;
-  claudeApiKey: string;
-  claudeModel: string;
-  openaiApiKey: string;
-  openaiModel: string;
-  useCustomModel: boolean;
-  customModelId: string;
-  enableContextInjection: boolean;
-  temperature: number;
-  customSystemPrompt: string;
-}
+export { AI_MODEL_PRESETS, type AiModelInfo } from './ai_presets';
+export { DEFAULT_AI_SETTINGS, type AiProvider, type AiSettings } from './ai_settings';
+export type { AiPromptContext, RecentChangelist } from './ai_system_prompt';
 
-export interface AiModelEntry {
-  id: string;
-  name: string;
-  provider: AiProvider;
-  description: string;
-  isRecommended: boolean;
-  // As the provider states it, e.g. "1M tokens".
-  contextWindow?: string;
-}
+// The settings dialog's name for a model entry.
+export type AiModelEntry = AiModelInfo;
 
 export interface AiChatMessage {
   id: string;
-  role: 'user' | 'assistant' | 'system';
+  role: 'user' | 'assistant';
   content: string;
   // ISO 8601 text.
   timestamp: string;
+  isStreaming?: boolean;
+  error?: string;
 }
 
-const DEFAULTS: AiSettings = {
-  provider: 'gemini',
-  geminiApiKey: '',
-  geminiModel: '',
-  claudeApiKey: '',
-  claudeModel: '',
-  openaiApiKey: '',
-  openaiModel: '',
-  useCustomModel: false,
-  customModelId: '',
-  enableContextInjection: true,
-  temperature: 0.7,
-  customSystemPrompt: '',
-};
-
-let current: AiSettings = { ...DEFAULTS };
-
-const PROVIDERS_UNAVAILABLE = 'AI providers cannot be reached from this build of the launcher.';
-
-function keyOf(settings: AiSettings): string {
-  return settings.provider === 'claude' ? settings.claudeApiKey : settings.provider === 'openai' ? settings.openaiApiKey : settings.geminiApiKey;
+export interface ConnectionTestResult {
+  success: boolean;
+  message: string;
 }
 
-export const aiService = {
-  getSettings: (): AiSettings => ({ ...current }),
+export interface StreamChatRequest {
+  messages: AiChatMessage[];
+  context?: AiPromptContext;
+  onChunk: (piece: string) => void;
+  signal?: AbortSignal;
+  includeTools?: boolean;
+}
+
+export type AiSettingsListener = (settings: AiSettings) => void;
+
+type Fetch = (url: string, init: RequestInit) => Promise<Response>;
+
+export interface AiServiceDeps {
+  storage: KeyValueStorage;
+  secrets: SecretStore;
+  fetch: Fetch;
+  logger: Logger;
+}
+
+interface StreamArgs {
+  apiKey: string;
+  model: string;
+  systemPrompt: string;
+  messages: AiChatMessage[];
+  temperature: number;
+  onChunk: (piece: string) => void;
+  signal?: AbortSignal;
+}
+
+const errorMessage = (error: unknown): string => (error instanceof Error ? error.message : String(error));
+const upper = (provider: unknown): string => String(provider).toUpperCase();
+
+export class AiService {
+  // Loaded at first use, not when the page script loads: the page preloads the secret store
+  // before it renders, and every use comes from the rendered page, so the load sees the keys.
+  private settings: AiSettings | null = null;
+  private readonly listeners = new Set<AiSettingsListener>();
+
+  constructor(private readonly deps: AiServiceDeps) {}
+
+  // Keys are not copied into the record: they are read from the secret store each time, so the
+  // store stays their one source, even for a use before its preload had finished.
+  getSettings(): AiSettings {
+    return withStoredKeys(this.record(), this.deps.secrets);
+  }
+
   updateSettings(patch: Partial<AiSettings>): AiSettings {
-    current = { ...current, ...patch };
-    return { ...current };
-  },
-  isConfigured: (): boolean => keyOf(current).trim() !== '',
-  async testConnection(_provider: AiProvider, key: string, _model?: string): Promise<{ success: boolean; message: string }> {
-    if (key.trim() === '') return { success: false, message: 'API key cannot be empty.' };
-    return { success: false, message: `Connection failed: ${PROVIDERS_UNAVAILABLE}` };
-  },
-  async fetchRemoteModels(provider: AiProvider, key: string): Promise<AiModelEntry[]> {
-    if (key.trim() === '') throw new Error(`API key required to fetch models for ${provider.toUpperCase()}`);
-    throw new Error(PROVIDERS_UNAVAILABLE);
-  },
-  getCachedOrPresetModels: (_provider: AiProvider): AiModelEntry[] => [],
-  async streamChat(_request: { messages: AiChatMessage[]; onChunk: (chunk: string) => void }): Promise<void> {
-    if (!aiService.isConfigured()) throw new Error(`No API key configured for ${current.provider.toUpperCase()}. Please configure it in Launcher Settings -> AI Assistant.`);
-    throw new Error(PROVIDERS_UNAVAILABLE);
-  },
-};
+    this.settings = saveSettings({ ...this.getSettings(), ...patch }, this.deps);
+    this.notifyListeners();
+    return this.getSettings();
+  }
+
+  subscribe(listener: AiSettingsListener): () => void {
+    this.listeners.add(listener);
+    return () => {
+      this.listeners.delete(listener);
+    };
+  }
+
+  getActiveModel(): string {
+    return getActiveModel(this.getSettings());
+  }
+
+  isConfigured(): boolean {
+    return this.getActiveApiKey().trim() !== '';
+  }
+
+  async fetchRemoteModels(provider: AiProvider, apiKey?: string): Promise<AiModelInfo[]> {
+    // Without a key argument, the provider's own stored key: another provider's key is never sent.
+    const fields = fieldsOf(provider);
+    const key = (apiKey ?? (fields ? this.getSettings()[fields.key] : '')).trim();
+    if (key === '') throw new Error(`API key required to fetch models for ${upper(provider)}`);
+    try {
+      const api = this.api(provider);
+      const response = await this.send(api.listModels(key));
+      if (!response.ok) throw new Error((await replyErrorMessage(response)) ?? `HTTP ${response.status} ${response.statusText}`);
+      const models = api.modelsOf(await response.json());
+      cacheModels(this.deps.storage, provider, models);
+      return models;
+    } catch (error) {
+      this.deps.logger.warn(`Failed to fetch live models for ${provider}:`, error);
+      throw error;
+    }
+  }
+
+  getCachedOrPresetModels(provider: AiProvider): AiModelInfo[] {
+    return cachedOrPresetModels(this.deps.storage, provider);
+  }
+
+  async testConnection(provider: AiProvider, apiKey: string, model?: string): Promise<ConnectionTestResult> {
+    const key = typeof apiKey === 'string' ? apiKey.trim() : '';
+    if (key === '') return { success: false, message: 'API key cannot be empty.' };
+    const api = providerApi(provider);
+    const fields = fieldsOf(provider);
+    if (!api || !fields) return { success: false, message: 'Unknown provider.' };
+    // A blank model argument counts as none, so the request never names an empty model.
+    const chosen = model !== undefined && model.trim() !== '' ? model : this.getSettings()[fields.model];
+    try {
+      const response = await this.send(api.testKey(key, chosen));
+      if (response.ok) return { success: true, message: `Connected successfully to ${api.fullName} (${chosen})!` };
+      const reason = (await replyErrorMessage(response)) ?? `HTTP ${response.status} ${response.statusText}`;
+      return { success: false, message: `${api.label} API Error: ${reason}` };
+    } catch (error) {
+      return { success: false, message: `Connection failed: ${errorMessage(error)}` };
+    }
+  }
+
+  buildSystemPrompt(context?: AiPromptContext, includeTools = true): string {
+    return composeSystemPrompt(this.getSettings(), context, includeTools);
+  }
+
+  async streamChat({ messages, context, onChunk, signal, includeTools = true }: StreamChatRequest): Promise<string> {
+    // One read of the settings: a change while the reply streams applies to the next call.
+    const settings = this.getSettings();
+    const apiKey = getActiveApiKey(settings).trim();
+    if (apiKey === '') {
+      throw new Error(`No API key configured for ${upper(settings.provider)}. Please configure it in Launcher Settings -> AI Assistant.`);
+    }
+    const args: StreamArgs = {
+      apiKey,
+      model: getActiveModel(settings),
+      systemPrompt: composeSystemPrompt(settings, context, includeTools),
+      messages,
+      temperature: settings.temperature,
+      onChunk,
+      signal,
+    };
+    switch (settings.provider) {
+      case 'gemini':
+        return this.streamGemini(args);
+      case 'claude':
+        return this.streamClaude(args);
+      case 'openai':
+        return this.streamOpenAI(args);
+      default:
+        throw new Error(`Unsupported AI provider: ${String(settings.provider)}`);
+    }
+  }
+
+  private record(): AiSettings {
+    this.settings ??= loadSettings(this.deps);
+    return this.settings;
+  }
+
+  private getActiveApiKey(): string {
+    return getActiveApiKey(this.getSettings());
+  }
+
+  private notifyListeners(): void {
+    for (const listener of [...this.listeners]) {
+      try {
+        listener(this.getSettings());
+      } catch (error) {
+        this.deps.logger.error('Error in AI settings listener:', error);
+      }
+    }
+  }
+
+  private streamGemini(args: StreamArgs): Promise<string> {
+    return this.stream('gemini', args);
+  }
+
+  private streamClaude(args: StreamArgs): Promise<string> {
+    return this.stream('claude', args);
+  }
+
+  private streamOpenAI(args: StreamArgs): Promise<string> {
+    return this.stream('openai', args);
+  }
+
+  private async stream(provider: AiProvider, { messages, onChunk, signal, ...request }: StreamArgs): Promise<string> {
+    const api = this.api(provider);
+    // Only user and assistant turns reach a provider.
+    const turns: ProviderTurn[] = messages
+      .filter((m) => m.role === 'user' || m.role === 'assistant')
+      .map((m) => ({ role: m.role, content: m.content }));
+    const response = await this.send(api.chat({ ...request, messages: turns }), signal);
+    return readStreamedReply(response, { label: api.label, pieceOf: api.pieceOf, onChunk });
+  }
+
+  private api(provider: AiProvider): ProviderApi {
+    const api = providerApi(provider);
+    if (!api) throw new Error(`Unsupported AI provider: ${String(provider)}`);
+    return api;
+  }
+
+  private send({ url, init }: ProviderRequest, signal?: AbortSignal): Promise<Response> {
+    return this.deps.fetch(url, signal ? { ...init, signal } : init);
+  }
+}
+
+export const aiService = new AiService({
+  storage: pageStorage,
+  secrets: secretStore,
+  // Looked up at each call, so the page's fetch is used as it stands then.
+  fetch: (url, init) => globalThis.fetch(url, init),
+  logger: console,
+});

@@ -1,171 +1,527 @@
-// The voice engine as the page sees it. Voice chat itself is not built yet: no channel is ever
-// connected, so there is nothing to leave and no microphone is opened. What exists is the part
-// the settings dialog needs: the voice settings, kept across runs, and whether the web view
-// reports a microphone at all.
-import { pageStorage, readJson, type KeyValueStorage } from '../frame';
+// The page's one voice engine. This file holds its local audio side: the settings, microphone
+// capture through a Web Audio graph, the voice activity measure behind the speaking indicator,
+// mute, deafen and push-to-talk, and the volumes and output device of remote voices. Sessions,
+// signalling and peer connections are not part of this build: no channel is ever joined, so
+// there are no peers and no remote voices, and the hooks into that side do nothing.
+import { pageStorage } from '../frame';
+import { captureConstraints, remoteVolume, shouldTransmit, VAD_TICK_MS } from './voice_audio_rules';
+import { connectCaptureGraph } from './voice_graph';
 import { voiceLog, type VoiceLog } from './voice_log';
+import { DEFAULT_VOICE_SETTINGS, readVoiceSettings, writeVoiceSettings, type VoiceSettings } from './voice_settings';
+import { errorName, messageOf, setContextSink, setElementSink, unlockAudio } from './voice_playback';
+import { describeAudioContext, describeAudioElements, describeStream } from './voice_snapshot';
+import type { VoiceChannel, VoiceConnectionState, VoiceListener, VoiceParticipant, VoiceUser } from './voice_types';
+import { createVadTick } from './voice_vad';
 
-export type VoiceInputMode = 'voice_activity' | 'push_to_talk';
+export { DEFAULT_VOICE_SETTINGS, VOICE_SETTINGS_KEY, type VoiceInputMode, type VoiceSettings } from './voice_settings';
 
-export interface VoiceSettings {
-  inputDeviceId: string;
-  outputDeviceId: string;
-  inputMode: VoiceInputMode;
-  pttKey: string;
-  vadSensitivity: number;
-  echoCancellation: boolean;
-  noiseSuppression: boolean;
-  autoGainControl: boolean;
-  outputVolume: number;
-  inputVolume: number;
+export type { VoiceChannel, VoiceConnectionState, VoiceListener, VoiceParticipant, VoiceUser } from './voice_types';
+
+type AudioContextConstructor = new () => AudioContext;
+
+function audioContextConstructor(): AudioContextConstructor | undefined {
+  if (typeof window === 'undefined') return undefined;
+  const win = window as unknown as { AudioContext?: AudioContextConstructor; webkitAudioContext?: AudioContextConstructor };
+  return win.AudioContext ?? win.webkitAudioContext;
 }
 
-export interface VoiceChannel {
-  id: string;
-  name: string;
+function stopTracks(stream: MediaStream | null): void {
+  stream?.getTracks().forEach((track) => track.stop());
 }
 
-export interface VoiceParticipant {
-  userId: string;
-  displayName: string;
+function audioTracks(stream: MediaStream | null): MediaStreamTrack[] {
+  return stream ? stream.getAudioTracks() : [];
 }
 
-export type VoiceConnectionState = 'disconnected' | 'connecting' | 'connected';
+export class VoiceEngine {
+  private static instance: VoiceEngine | null = null;
 
-export interface VoiceState {
-  connectionState: VoiceConnectionState;
-  connectedChannel: VoiceChannel | null;
-  participants: VoiceParticipant[];
-  isMuted: boolean;
-  isSpeaking: boolean;
-  hasMicrophone: boolean;
-  localVolume: number;
-  settings: VoiceSettings;
-}
-
-export const VOICE_SETTINGS_KEY = 'tovren_launcher_voice_settings';
-
-export const DEFAULT_VOICE_SETTINGS: VoiceSettings = {
-  inputDeviceId: 'default',
-  outputDeviceId: 'default',
-  inputMode: 'voice_activity',
-  pttKey: 'Space',
-  vadSensitivity: 50,
-  echoCancellation: true,
-  noiseSuppression: true,
-  autoGainControl: true,
-  outputVolume: 100,
-  inputVolume: 100,
-};
-
-const PERCENT_FIELDS = ['vadSensitivity', 'outputVolume', 'inputVolume'] as const;
-const SWITCH_FIELDS = ['echoCancellation', 'noiseSuppression', 'autoGainControl'] as const;
-const TEXT_FIELDS = ['inputDeviceId', 'outputDeviceId', 'pttKey'] as const;
-
-// Stored settings over the defaults, field by field: a field that is missing or of the wrong
-// kind (an older or hand-edited copy) keeps its default instead of spoiling the rest.
-export function parseVoiceSettings(stored: unknown): VoiceSettings {
-  const settings = { ...DEFAULT_VOICE_SETTINGS };
-  if (typeof stored !== 'object' || stored === null) return settings;
-  const record = stored as Record<string, unknown>;
-  for (const field of TEXT_FIELDS) {
-    const value = record[field];
-    if (typeof value === 'string' && value !== '') settings[field] = value;
-  }
-  for (const field of SWITCH_FIELDS) {
-    const value = record[field];
-    if (typeof value === 'boolean') settings[field] = value;
-  }
-  for (const field of PERCENT_FIELDS) {
-    const value = record[field];
-    if (typeof value === 'number' && Number.isFinite(value)) settings[field] = Math.min(100, Math.max(0, Math.round(value)));
-  }
-  if (record.inputMode === 'voice_activity' || record.inputMode === 'push_to_talk') settings.inputMode = record.inputMode;
-  return settings;
-}
-
-export interface VoiceEngineDeps {
-  storage: KeyValueStorage;
-  mediaDevices: () => MediaDevices | undefined;
-  log: VoiceLog;
-}
-
-export interface VoiceEngine {
-  getState(): VoiceState;
-  subscribe(listener: () => void): () => void;
-  updateSettings(patch: Partial<VoiceSettings>): void;
-  leaveChannel(): Promise<void>;
-}
-
-export function createVoiceEngine(deps: VoiceEngineDeps): VoiceEngine {
-  let state: VoiceState = {
-    connectionState: 'disconnected',
-    connectedChannel: null,
-    participants: [],
-    isMuted: false,
-    isSpeaking: false,
-    hasMicrophone: false,
-    localVolume: 0,
-    settings: parseVoiceSettings(readJson(deps.storage, VOICE_SETTINGS_KEY)),
-  };
-  const listeners = new Set<() => void>();
-  let watchingDevices = false;
-
-  // A new state object on every change, so hooks reading it see the change.
-  function setState(patch: Partial<VoiceState>) {
-    state = { ...state, ...patch };
-    for (const listener of [...listeners]) listener();
+  static getInstance(): VoiceEngine {
+    VoiceEngine.instance ??= new VoiceEngine(voiceLog);
+    return VoiceEngine.instance;
   }
 
-  async function probeMicrophone() {
-    const media = deps.mediaDevices();
-    if (typeof media?.enumerateDevices !== 'function') return;
-    try {
-      const devices = await media.enumerateDevices();
-      const hasMicrophone = devices.some((device) => device.kind === 'audioinput');
-      if (hasMicrophone !== state.hasMicrophone) setState({ hasMicrophone });
-    } catch (error) {
-      deps.log.warn('Engine', `Microphone check failed: ${error instanceof Error ? error.message : String(error)}`);
-      if (state.hasMicrophone) setState({ hasMicrophone: false });
+  // Connection side: what the local side reads of it. Without sessions these keep their start
+  // values, apart from the notifications of a leave.
+  private connectionState: VoiceConnectionState = 'disconnected';
+  private currentChannel: VoiceChannel | null = null;
+  private currentUser: VoiceUser | null = null;
+  private participants: VoiceParticipant[] = [];
+  private readonly sessionMode: 'sfu' | 'p2p' = 'p2p';
+  private readonly sessionId: string | null = null;
+  // Hidden players of remote voices, by user id or "sfu_" + track id.
+  readonly remoteAudioElements = new Map<string, HTMLAudioElement>();
+  private readonly listeners = new Set<VoiceListener>();
+
+  private settings: VoiceSettings = { ...DEFAULT_VOICE_SETTINGS };
+  private audioContext: AudioContext | null = null;
+  private localStream: MediaStream | null = null;
+  private localProcessedStream: MediaStream | null = null;
+  private localSourceNode: MediaStreamAudioSourceNode | null = null;
+  private localAnalyser: AnalyserNode | null = null;
+  private localGainNode: GainNode | null = null;
+  private vadInterval: ReturnType<typeof setInterval> | null = null;
+  private isMuted = false;
+  private isDeafened = false;
+  private wasMutedBeforeDeafen = false;
+  private isSpeaking = false;
+  private isPttActive = false;
+  private hasMicrophone = true;
+  // Volume factors by user id or element key; a missing entry counts as 1.
+  private readonly userVolumes = new Map<string, number>();
+  // Counts microphone starts and releases, so a capture that resolves after a newer start or a
+  // release began is stopped instead of replacing what that newer step made.
+  private captureGeneration = 0;
+  private audioUnlockInstalled = false;
+
+  constructor(private readonly log: VoiceLog) {
+    this.loadSettings();
+    this.setupSnapshotProvider();
+    this.setupGlobalAudioUnlock();
+  }
+
+  // ---- listeners and state -------------------------------------------------------------
+
+  subscribe(listener: VoiceListener): () => void {
+    this.listeners.add(listener);
+    listener.onConnectionStateChange?.(this.connectionState);
+    listener.onParticipantsChange?.(this.participants);
+    listener.onLocalSpeakingChange?.(this.isSpeaking);
+    listener.onMicrophoneStatusChange?.(this.hasMicrophone);
+    return () => {
+      this.listeners.delete(listener);
+    };
+  }
+
+  getConnectionState(): VoiceConnectionState {
+    return this.connectionState;
+  }
+
+  getCurrentChannel(): VoiceChannel | null {
+    return this.currentChannel;
+  }
+
+  getParticipants(): VoiceParticipant[] {
+    return this.participants;
+  }
+
+  getIsMuted(): boolean {
+    return this.isMuted;
+  }
+
+  getIsDeafened(): boolean {
+    return this.isDeafened;
+  }
+
+  getIsSpeaking(): boolean {
+    return this.isSpeaking;
+  }
+
+  getHasMicrophone(): boolean {
+    return this.hasMicrophone;
+  }
+
+  notifyState(state: VoiceConnectionState): void {
+    this.connectionState = state;
+    for (const listener of [...this.listeners]) listener.onConnectionStateChange?.(state);
+  }
+
+  notifyError(message: string): void {
+    for (const listener of [...this.listeners]) listener.onError?.(message);
+  }
+
+  notifyParticipants(participants: VoiceParticipant[]): void {
+    this.participants = participants;
+    for (const listener of [...this.listeners]) listener.onParticipantsChange?.(participants);
+  }
+
+  notifySpeaking(speaking: boolean): void {
+    if (speaking === this.isSpeaking) return;
+    this.isSpeaking = speaking;
+    for (const listener of [...this.listeners]) listener.onLocalSpeakingChange?.(speaking);
+  }
+
+  notifyVolume(level: number): void {
+    for (const listener of [...this.listeners]) listener.onLocalVolumeChange?.(level);
+  }
+
+  notifyMicrophone(available: boolean): void {
+    this.hasMicrophone = available;
+    for (const listener of [...this.listeners]) listener.onMicrophoneStatusChange?.(available);
+  }
+
+  // ---- joining and leaving -------------------------------------------------------------
+
+  // Joining needs sessions, signalling and peer connections, which this build does not have, so
+  // a join ends the way every failed join ends: the reason in the log, "error", then a full leave.
+  async joinChannel(channel: VoiceChannel, user: VoiceUser): Promise<void> {
+    this.log.info('Connection', `joinChannel called for channel ${channel.id} (${channel.name}) by user ${user.id}`);
+    const message = 'Voice connections are not available in this version';
+    this.log.error('Connection', `Failed to join voice channel: ${message}`);
+    this.notifyError(message);
+    this.notifyState('error');
+    await this.leaveChannel();
+  }
+
+  async leaveChannel(): Promise<void> {
+    this.log.info('Connection', 'leaveChannel called');
+    this.stopVadDetection();
+    await this.releaseLocalAudio();
+    this.currentChannel = null;
+    this.currentUser = null;
+    this.isSpeaking = false;
+    this.notifyParticipants([]);
+    this.notifyState('disconnected');
+    this.log.info('Connection', 'Voice state transition: DISCONNECTED');
+  }
+
+  // Peer connections would take the new microphone track here; there are none yet.
+  async updatePeerConnectionTracks(): Promise<void> {}
+
+  // The heartbeat tells the room about mute and deafen at once; without a channel there is no room.
+  sendImmediateHeartbeat(): void {}
+
+  // ---- settings --------------------------------------------------------------------------
+
+  getSettings(): VoiceSettings {
+    return { ...this.settings };
+  }
+
+  loadSettings(): void {
+    this.settings = readVoiceSettings(pageStorage);
+  }
+
+  saveSettings(): void {
+    writeVoiceSettings(pageStorage, this.settings);
+  }
+
+  updateSettings(changes: Partial<VoiceSettings>): void {
+    this.log.info('Settings', 'updateSettings called with changes:', changes);
+    this.settings = { ...this.settings, ...changes };
+    this.saveSettings();
+
+    // A mode change gates the microphone at once: switching to push-to-talk must stop an open
+    // microphone now, not at the next mute or key press. A held key is forgotten with the old
+    // mode's key listeners; left set, it would transmit without the key once the mode returns.
+    if (changes.inputMode !== undefined) {
+      this.isPttActive = false;
+      this.applyAudioTrackStates();
+    }
+
+    const captureChanged = Boolean(changes.inputDeviceId) || changes.echoCancellation !== undefined || changes.noiseSuppression !== undefined;
+    if (this.localStream && captureChanged) {
+      this.log.info('Settings', 'Capture settings changed, restarting the microphone');
+      this.initLocalAudio().catch((error: unknown) => this.log.error('Settings', `initLocalAudio on setting change failed: ${messageOf(error)}`));
+    }
+
+    if (changes.outputVolume !== undefined) {
+      for (const [key, element] of this.remoteAudioElements) element.volume = remoteVolume(this.volumeFactorFor(key), this.settings.outputVolume);
+    }
+
+    if (changes.outputDeviceId) this.switchOutputDevice(changes.outputDeviceId);
+
+    if (changes.inputVolume !== undefined && this.localGainNode) this.localGainNode.gain.value = changes.inputVolume / 100;
+  }
+
+  private switchOutputDevice(deviceId: string): void {
+    setContextSink(this.audioContext, deviceId, this.log);
+    for (const [key, element] of this.remoteAudioElements) setElementSink(key, element, deviceId, this.log);
+  }
+
+  // ---- mute, deafen, push-to-talk and volumes ----------------------------------------------
+
+  toggleMute(): void {
+    if (!this.hasMicrophone) {
+      this.log.info('Controls', 'toggleMute ignored: no microphone (listen only)');
+      return;
+    }
+    this.setMuted(!this.isMuted);
+  }
+
+  setMuted(muted: boolean): void {
+    this.log.info('Controls', `setMuted: ${muted}`);
+    this.isMuted = muted;
+    if (!muted) this.isDeafened = false;
+    this.applyAudioTrackStates();
+    this.sendImmediateHeartbeat();
+  }
+
+  toggleDeafen(): void {
+    if (this.isDeafened) {
+      this.isDeafened = false;
+      this.isMuted = this.wasMutedBeforeDeafen;
+    } else {
+      this.wasMutedBeforeDeafen = this.isMuted;
+      this.isDeafened = true;
+      this.isMuted = true;
+    }
+    this.log.info('Controls', `toggleDeafen: deafened=${this.isDeafened}, muted=${this.isMuted}`);
+    this.applyAudioTrackStates();
+    this.sendImmediateHeartbeat();
+  }
+
+  setPttActive(active: boolean): void {
+    if (this.settings.inputMode !== 'push_to_talk') return;
+    // A held key repeats its key-down many times a second; only a change is worth a gating pass
+    // and its log line, which would otherwise push everything else out of the log.
+    if (active === this.isPttActive) return;
+    this.isPttActive = active;
+    this.applyAudioTrackStates();
+  }
+
+  setUserVolume(userId: string, factor: number): void {
+    this.log.info('Controls', `setUserVolume: ${userId} -> ${factor}`);
+    this.userVolumes.set(userId, factor);
+    if (this.isDeafened) return;
+    const volume = remoteVolume(factor, this.settings.outputVolume);
+    const own = this.remoteAudioElements.get(userId);
+    if (own) own.volume = volume;
+    const trackId = this.participants.find((participant) => participant.userId === userId)?.trackId;
+    const forwarded = trackId ? this.remoteAudioElements.get(`sfu_${trackId}`) : undefined;
+    if (forwarded) forwarded.volume = volume;
+  }
+
+  // A forwarded voice's element is keyed by its track, but the user sets the volume by user id;
+  // without that fallback the next gating pass would play the voice at full volume again.
+  private volumeFactorFor(key: string): number {
+    const own = this.userVolumes.get(key);
+    if (own !== undefined) return own;
+    if (key.startsWith('sfu_')) {
+      const trackId = key.slice('sfu_'.length);
+      const owner = this.participants.find((participant) => participant.trackId === trackId);
+      const factor = owner ? this.userVolumes.get(owner.userId) : undefined;
+      if (factor !== undefined) return factor;
+    }
+    return 1;
+  }
+
+  applyAudioTrackStates(): void {
+    const transmit = shouldTransmit({ isMuted: this.isMuted, isDeafened: this.isDeafened, isPttActive: this.isPttActive }, this.settings.inputMode);
+    const outbound = this.getOutboundAudioStream();
+    const tracks = [...audioTracks(this.localStream), ...audioTracks(this.localProcessedStream)];
+    // Only the stream that is sent is gated. The raw capture also feeds the level meter, and a
+    // disabled track delivers silence, so it stays on while the processed stream is the one sent.
+    for (const track of audioTracks(outbound)) track.enabled = transmit;
+    if (outbound !== this.localStream) for (const track of audioTracks(this.localStream)) track.enabled = true;
+    this.log.info(
+      'Controls',
+      `applyAudioTrackStates: shouldTransmit=${transmit} (muted=${this.isMuted}, deafened=${this.isDeafened}, mode=${this.settings.inputMode}, pttActive=${this.isPttActive}, tracks=${tracks.length})`,
+    );
+    for (const [key, element] of this.remoteAudioElements) {
+      if (this.isDeafened) {
+        element.muted = true;
+      } else {
+        element.muted = false;
+        element.volume = remoteVolume(this.volumeFactorFor(key), this.settings.outputVolume);
+      }
     }
   }
 
-  // Starts with the first subscriber: the page asks for devices only once someone shows voice.
-  function watchDevices() {
-    if (watchingDevices) return;
-    watchingDevices = true;
-    const media = deps.mediaDevices();
-    if (typeof media?.addEventListener === 'function') media.addEventListener('devicechange', () => void probeMicrophone());
-    void probeMicrophone();
+  // ---- microphone ----------------------------------------------------------------------
+
+  getOutboundAudioStream(): MediaStream | null {
+    return audioTracks(this.localProcessedStream).length > 0 ? this.localProcessedStream : this.localStream;
   }
 
-  deps.log.describeStateWith(() => ({ ...state, participants: state.participants.length }));
+  async initLocalAudio(): Promise<void> {
+    this.log.info('LocalAudio', `Initializing local audio (input device: ${this.settings.inputDeviceId})`);
+    const generation = ++this.captureGeneration;
+    this.stopVadDetection();
+    stopTracks(this.localStream);
+    stopTracks(this.localProcessedStream);
+    this.localStream = null;
+    this.localProcessedStream = null;
+    this.ensureAudioContext();
 
-  return {
-    getState: () => state,
-    subscribe(listener) {
-      listeners.add(listener);
-      watchDevices();
-      return () => {
-        listeners.delete(listener);
-      };
-    },
-    updateSettings(patch) {
-      const settings = { ...state.settings, ...patch };
+    const media = typeof navigator === 'undefined' ? undefined : (navigator.mediaDevices as MediaDevices | undefined);
+    if (typeof media?.getUserMedia !== 'function') {
+      this.log.error('LocalAudio', 'getUserMedia is NOT supported in this environment');
+      await this.continueListenOnly();
+      return;
+    }
+
+    if (typeof media.enumerateDevices === 'function') {
       try {
-        deps.storage.setItem(VOICE_SETTINGS_KEY, JSON.stringify(settings));
-      } catch {
-        // Storage refused (disabled, full): the change still applies for this run.
+        const inputs = (await media.enumerateDevices())
+          .filter((device) => device.kind === 'audioinput')
+          .map(({ deviceId, label, groupId }) => ({ deviceId, label, groupId }));
+        this.log.info('Devices', `Available audio input devices: ${inputs.length}`, inputs);
+      } catch (error) {
+        this.log.warn('Devices', `Failed to enumerate devices: ${messageOf(error)}`);
       }
-      setState({ settings });
-    },
-    // Never connected, so there are no timers, peers or audio to stop.
-    async leaveChannel() {},
-  };
+    }
+
+    let stream: MediaStream;
+    try {
+      stream = await media.getUserMedia(captureConstraints(this.settings));
+    } catch (error) {
+      if (generation !== this.captureGeneration) return;
+      this.log.error('LocalAudio', `getUserMedia FAILED: ${errorName(error)} - ${messageOf(error)}`);
+      await this.continueListenOnly();
+      return;
+    }
+    if (generation !== this.captureGeneration) {
+      stopTracks(stream);
+      return;
+    }
+
+    this.localStream = stream;
+    const track = stream.getAudioTracks()[0];
+    if (track) this.watchLocalTrack(track);
+    this.isMuted = false;
+    this.isDeafened = false;
+    // After the flags: a listener reads them back when it hears of the microphone.
+    this.notifyMicrophone(true);
+
+    if (this.audioContext) this.buildLocalGraph(this.audioContext, stream);
+
+    this.applyAudioTrackStates();
+    await this.updatePeerConnectionTracks();
+  }
+
+  // Without a microphone the user stays in voice and only listens.
+  private async continueListenOnly(): Promise<void> {
+    this.localStream = null;
+    this.localProcessedStream = null;
+    this.isMuted = true;
+    this.isSpeaking = false;
+    // After the flags: a listener reads them back when it hears of the microphone.
+    this.notifyMicrophone(false);
+    this.notifyVolume(0);
+    await this.updatePeerConnectionTracks();
+  }
+
+  private watchLocalTrack(track: MediaStreamTrack): void {
+    const label = track.label;
+    this.log.info('LocalAudio', `Microphone acquired: '${label}' (id ${track.id})`, typeof track.getSettings === 'function' ? track.getSettings() : undefined);
+    track.addEventListener('mute', () => this.log.warn('LocalAudio', `Local audio track '${label}' MUTED by OS/driver!`));
+    track.addEventListener('unmute', () => this.log.info('LocalAudio', `Local audio track '${label}' UNMUTED by OS/driver`));
+    track.addEventListener('ended', () => this.log.warn('LocalAudio', `Local audio track '${label}' ENDED`));
+  }
+
+  private buildLocalGraph(context: AudioContext, stream: MediaStream): void {
+    try {
+      this.localSourceNode?.disconnect();
+      this.localGainNode?.disconnect();
+      this.localSourceNode = null;
+      this.localGainNode = null;
+      this.localAnalyser = null;
+      const graph = connectCaptureGraph(context, stream, this.settings.inputVolume);
+      this.localSourceNode = graph.source;
+      this.localGainNode = graph.gain;
+      this.localAnalyser = graph.analyser;
+      this.localProcessedStream = graph.processedStream;
+      this.startVadDetection();
+    } catch (error) {
+      this.log.error('LocalAudio', `Web Audio Analyser setup failed: ${messageOf(error)}`);
+    }
+  }
+
+  // Stops the capture and the graph and closes the audio context; the settings, the mute and
+  // deafen flags and the user volumes stay.
+  private async releaseLocalAudio(): Promise<void> {
+    this.captureGeneration += 1;
+    stopTracks(this.localStream);
+    stopTracks(this.localProcessedStream);
+    this.localStream = null;
+    this.localProcessedStream = null;
+    try {
+      this.localSourceNode?.disconnect();
+      this.localGainNode?.disconnect();
+    } catch {
+      // Already disconnected.
+    }
+    this.localSourceNode = null;
+    this.localGainNode = null;
+    this.localAnalyser = null;
+    const context = this.audioContext;
+    if (context) {
+      try {
+        await context.close();
+      } catch {
+        // Already closed.
+      }
+      this.audioContext = null;
+    }
+  }
+
+  // ---- voice activity --------------------------------------------------------------------
+
+  startVadDetection(): void {
+    this.stopVadDetection();
+    const tick = createVadTick({
+      analyser: () => this.localAnalyser,
+      rawStream: () => this.localStream,
+      audioContext: () => this.audioContext,
+      settings: () => this.settings,
+      flags: () => ({ isMuted: this.isMuted, isDeafened: this.isDeafened, isSpeaking: this.isSpeaking, isPttActive: this.isPttActive }),
+      notifyVolume: (level) => this.notifyVolume(level),
+      notifySpeaking: (speaking) => this.notifySpeaking(speaking),
+      log: this.log,
+    });
+    this.vadInterval = setInterval(tick, VAD_TICK_MS);
+  }
+
+  stopVadDetection(): void {
+    if (this.vadInterval !== null) clearInterval(this.vadInterval);
+    this.vadInterval = null;
+  }
+
+  // ---- audio context and playback ----------------------------------------------------------
+
+  ensureAudioContext(): AudioContext | null {
+    if (!this.audioContext || this.audioContext.state === 'closed') {
+      const Context = audioContextConstructor();
+      if (!Context) {
+        this.log.warn('AudioContext', 'Web Audio is not supported in this environment');
+        return null;
+      }
+      try {
+        this.audioContext = new Context();
+      } catch (error) {
+        this.log.error('AudioContext', `Failed to create AudioContext: ${messageOf(error)}`);
+        this.audioContext = null;
+        return null;
+      }
+      this.log.info('AudioContext', `Created AudioContext: state=${this.audioContext.state}, sampleRate=${this.audioContext.sampleRate}`);
+    }
+    const context = this.audioContext;
+    if (context.state === 'suspended') {
+      context.resume().catch((error: unknown) => this.log.warn('AudioContext', `AudioContext resume deferred until user interaction: ${messageOf(error)}`));
+    }
+    const output = this.settings.outputDeviceId;
+    if (output && output !== 'default') setContextSink(context, output, this.log);
+    return context;
+  }
+
+  setupGlobalAudioUnlock(): void {
+    if (this.audioUnlockInstalled || typeof window === 'undefined') return;
+    this.audioUnlockInstalled = true;
+    const unlock = () => unlockAudio(this.audioContext, this.remoteAudioElements, this.log);
+    window.addEventListener('click', unlock);
+    window.addEventListener('keydown', unlock);
+  }
+
+  private setupSnapshotProvider(): void {
+    this.log.setSnapshotProvider(() => ({
+      connectionState: this.connectionState,
+      currentChannel: this.currentChannel ? { id: this.currentChannel.id, name: this.currentChannel.name } : null,
+      currentUser: this.currentUser ? { id: this.currentUser.id, displayName: this.currentUser.displayName } : null,
+      sessionMode: this.sessionMode,
+      sessionId: this.sessionId,
+      isMuted: this.isMuted,
+      isDeafened: this.isDeafened,
+      isSpeaking: this.isSpeaking,
+      hasMicrophone: this.hasMicrophone,
+      participantsCount: this.participants.length,
+      participants: this.participants,
+      settings: this.settings,
+      audioContext: describeAudioContext(this.audioContext),
+      localStream: describeStream(this.localStream),
+      p2pConnections: {},
+      remoteAudioElements: describeAudioElements(this.remoteAudioElements),
+    }));
+  }
 }
 
-export const voiceEngine: VoiceEngine = createVoiceEngine({
-  storage: pageStorage,
-  mediaDevices: () => (typeof navigator === 'undefined' ? undefined : (navigator.mediaDevices as MediaDevices | undefined)),
-  log: voiceLog,
-});
+export const voiceEngine: VoiceEngine = VoiceEngine.getInstance();

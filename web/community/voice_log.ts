@@ -1,5 +1,5 @@
-// The voice chat's diagnostic log: a bounded in-memory list that the settings dialog shows live
-// and that a user can copy into a bug report.
+// The voice chat's diagnostic log: a bounded in-memory list, echoed to the developer console,
+// that the settings dialog shows live and that a user can copy into a bug report.
 
 export type VoiceLogLevel = 'DEBUG' | 'INFO' | 'WARN' | 'ERROR';
 
@@ -13,31 +13,11 @@ export interface VoiceLogEntry {
 
 export const VOICE_LOG_LIMIT = 1000;
 
-export interface VoiceLogConsole {
-  log(...args: unknown[]): void;
-  warn(...args: unknown[]): void;
-}
+const RULE = '='.repeat(60);
+const END_RULE = '-'.repeat(60);
 
-export interface VoiceLogDeps {
-  now: () => Date;
-  console: VoiceLogConsole;
-  // The page's window, for the capabilities line and the clipboard; none outside a browser.
-  window: () => (Window & typeof globalThis) | undefined;
-}
-
-export interface VoiceLog {
-  info(category: string, message: string, data?: unknown): void;
-  warn(category: string, message: string, data?: unknown): void;
-  getLogs(): VoiceLogEntry[];
-  subscribe(listener: () => void): () => void;
-  clear(): void;
-  copyToClipboard(): Promise<boolean>;
-  // The voice engine tells the log how to describe its current state for the export.
-  describeStateWith(source: () => unknown): void;
-}
-
-// Object data as JSON, anything else as plain text. Data that JSON cannot express (a cycle, a
-// big integer) falls back to plain text rather than breaking the view or the export.
+// Object data as JSON, anything else as plain text, for the settings dialog's log view. Data that
+// JSON cannot express (a cycle, a big integer) falls back to plain text rather than breaking it.
 export function formatLogData(data: unknown): string {
   if (typeof data === 'object' && data !== null) {
     try {
@@ -49,136 +29,173 @@ export function formatLogData(data: unknown): string {
   return String(data);
 }
 
-function capabilityLines(win: (Window & typeof globalThis) | undefined): string[] {
-  if (!win) return ['Browser environment: unavailable'];
-  const nav = win.navigator;
-  const media = nav.mediaDevices as MediaDevices | undefined;
-  const yesNo = (present: boolean) => (present ? 'yes' : 'no');
-  const audioContext = 'AudioContext' in win ? (win.AudioContext.prototype as object) : null;
+// The export writes data as JSON; one entry that JSON cannot express must not cost the user the
+// whole export, so such data is written as plain text instead.
+function dataAsJson(data: unknown): string {
+  try {
+    return JSON.stringify(data) ?? String(data);
+  } catch {
+    return String(data);
+  }
+}
+
+function messageOf(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+function capabilityLines(): string[] {
+  const nav = typeof navigator === 'undefined' ? undefined : navigator;
+  const media = nav?.mediaDevices as MediaDevices | undefined;
+  const win = typeof window === 'undefined' ? undefined : (window as unknown as Record<string, unknown>);
   return [
-    `User agent: ${nav.userAgent}`,
-    `Media devices: ${yesNo(media !== undefined)}`,
-    `getUserMedia: ${yesNo(typeof media?.getUserMedia === 'function')}`,
-    `enumerateDevices: ${yesNo(typeof media?.enumerateDevices === 'function')}`,
-    `RTCPeerConnection: ${yesNo('RTCPeerConnection' in win)}`,
-    `AudioContext: ${yesNo(audioContext !== null)}`,
-    `Output device selection: ${yesNo(audioContext !== null && 'setSinkId' in audioContext)}`,
-    `Clipboard: ${yesNo(typeof nav.clipboard?.writeText === 'function')}`,
+    `navigator.mediaDevices: ${media !== undefined && media !== null}`,
+    `getUserMedia: ${typeof media?.getUserMedia === 'function'}`,
+    `enumerateDevices: ${typeof media?.enumerateDevices === 'function'}`,
+    `AudioContext: ${Boolean(win?.AudioContext ?? win?.webkitAudioContext)}`,
+    `RTCPeerConnection: ${Boolean(win?.RTCPeerConnection)}`,
   ];
 }
 
-function entryLine(entry: VoiceLogEntry): string {
-  const data = entry.data === undefined ? '' : ` ${formatLogData(entry.data)}`;
-  return `[${entry.timestamp}] [${entry.level}] [${entry.category}] ${entry.message}${data}`;
-}
+// Members are bound to the instance, so views can hand them on (a subscribe to a store hook, a
+// copy handler to a button) without losing it.
+export class VoiceLog {
+  private static instance: VoiceLog | null = null;
 
-// The web view's older copy command, for when the clipboard interface is missing or refused.
-function fallbackCopy(win: Window & typeof globalThis, text: string): boolean {
-  const doc = win.document;
-  const area = doc.createElement('textarea');
-  area.value = text;
-  area.setAttribute('readonly', '');
-  area.style.position = 'fixed';
-  area.style.top = '-1000px';
-  area.style.opacity = '0';
-  doc.body.appendChild(area);
-  try {
-    area.select();
-    return typeof doc.execCommand === 'function' && doc.execCommand('copy');
-  } catch {
-    return false;
-  } finally {
-    area.remove();
+  static getInstance(): VoiceLog {
+    VoiceLog.instance ??= new VoiceLog();
+    return VoiceLog.instance;
   }
-}
 
-export function createVoiceLog(deps: VoiceLogDeps): VoiceLog {
-  let entries: VoiceLogEntry[] = [];
-  const listeners = new Set<() => void>();
-  let stateSource: () => unknown = () => null;
+  readonly maxLogs = VOICE_LOG_LIMIT;
+  private logs: VoiceLogEntry[] = [];
+  private readonly listeners = new Set<() => void>();
+  private snapshotProvider: (() => unknown) | null = null;
 
-  function notify() {
-    for (const listener of [...listeners]) {
+  readonly log = (level: VoiceLogLevel, category: string, message: string, data?: unknown): void => {
+    const entry: VoiceLogEntry = { timestamp: new Date().toISOString(), level, category, message };
+    if (data !== undefined) entry.data = data;
+    this.logs.push(entry);
+    if (this.logs.length > this.maxLogs) this.logs.shift();
+
+    const prefix = `[Voice][${category}]`;
+    const args = data === undefined ? [prefix, message] : [prefix, message, data];
+    if (level === 'ERROR') console.error(...args);
+    else if (level === 'WARN') console.warn(...args);
+    else if (level === 'DEBUG') console.debug(...args);
+    else console.log(...args);
+
+    this.notify();
+  };
+
+  readonly debug = (category: string, message: string, data?: unknown): void => {
+    this.log('DEBUG', category, message, data);
+  };
+
+  readonly info = (category: string, message: string, data?: unknown): void => {
+    this.log('INFO', category, message, data);
+  };
+
+  readonly warn = (category: string, message: string, data?: unknown): void => {
+    this.log('WARN', category, message, data);
+  };
+
+  readonly error = (category: string, message: string, data?: unknown): void => {
+    this.log('ERROR', category, message, data);
+  };
+
+  readonly getLogs = (): VoiceLogEntry[] => {
+    return this.logs.map((entry) => ({ ...entry }));
+  };
+
+  readonly clear = (): void => {
+    this.logs = [];
+    this.notify();
+  };
+
+  readonly subscribe = (listener: () => void): () => void => {
+    this.listeners.add(listener);
+    return () => {
+      this.listeners.delete(listener);
+    };
+  };
+
+  readonly setSnapshotProvider = (provider: () => unknown): void => {
+    this.snapshotProvider = provider;
+  };
+
+  readonly getFormattedExport = (): string => {
+    const lines = [
+      RULE,
+      'TOVREN LAUNCHER VOICE CHAT DIAGNOSTIC LOGS',
+      `Generated At: ${new Date().toISOString()}`,
+      `User Agent: ${(typeof navigator === 'undefined' ? '' : navigator.userAgent) || 'Unknown'}`,
+      RULE,
+      '',
+      '--- SYSTEM CAPABILITIES ---',
+      ...capabilityLines(),
+      '',
+    ];
+    if (this.snapshotProvider) {
       try {
-        listener();
+        // Serialised inside the guard: a snapshot JSON cannot express counts as a failed one.
+        const snapshot = JSON.stringify(this.snapshotProvider(), null, 2) ?? 'null';
+        lines.push('--- CURRENT VOICE STATE SNAPSHOT ---', snapshot, '');
       } catch (error) {
-        deps.console.warn('[Voice][Log] A log listener failed:', error);
+        lines.push(`--- CURRENT VOICE STATE SNAPSHOT (Error: ${messageOf(error)}) ---`, '');
       }
     }
-  }
-
-  function add(level: 'INFO' | 'WARN', category: string, message: string, data: unknown) {
-    const entry: VoiceLogEntry = { timestamp: deps.now().toISOString(), level, category, message };
-    if (data !== undefined) entry.data = data;
-    entries.push(entry);
-    if (entries.length > VOICE_LOG_LIMIT) entries.splice(0, entries.length - VOICE_LOG_LIMIT);
-    const echo = level === 'WARN' ? deps.console.warn : deps.console.log;
-    const prefix = `[Voice][${category}]`;
-    if (data === undefined) echo(prefix, message);
-    else echo(prefix, message, data);
-    notify();
-  }
-
-  function exportText(): string {
-    let state: string;
-    try {
-      state = JSON.stringify(stateSource(), null, 2) ?? 'null';
-    } catch (error) {
-      state = `Unavailable: ${String(error)}`;
+    lines.push(`--- CHRONOLOGICAL VOICE LOGS (${this.logs.length} entries) ---`);
+    for (const entry of this.logs) {
+      const data = entry.data === undefined ? '' : ` | DATA: ${dataAsJson(entry.data)}`;
+      lines.push(`[${entry.timestamp}] [${entry.level}] [${entry.category}] ${entry.message}${data}`);
     }
-    return [
-      '=== Tovren Launcher Voice Debug Log ===',
-      `Exported: ${deps.now().toISOString()}`,
-      '',
-      '--- System Capabilities ---',
-      ...capabilityLines(deps.window()),
-      '',
-      '--- Voice State ---',
-      state,
-      '',
-      `--- Log Entries (${entries.length}) ---`,
-      ...entries.map(entryLine),
-      '',
-    ].join('\n');
-  }
+    lines.push(END_RULE, 'END OF LOGS');
+    return lines.map((line) => `${line}\n`).join('');
+  };
 
-  return {
-    info: (category, message, data) => add('INFO', category, message, data),
-    warn: (category, message, data) => add('WARN', category, message, data),
-    getLogs: () => entries.map((entry) => ({ ...entry })),
-    subscribe(listener) {
-      listeners.add(listener);
-      return () => {
-        listeners.delete(listener);
-      };
-    },
-    clear() {
-      entries = [];
-      notify();
-    },
-    async copyToClipboard() {
-      const win = deps.window();
-      if (!win) return false;
-      const text = exportText();
-      const clipboard = win.navigator.clipboard as Clipboard | undefined;
+  readonly copyToClipboard = async (): Promise<boolean> => {
+    try {
+      const text = this.getFormattedExport();
+      const clipboard = typeof navigator === 'undefined' ? undefined : (navigator.clipboard as Clipboard | undefined);
       if (typeof clipboard?.writeText === 'function') {
         try {
           await clipboard.writeText(text);
           return true;
         } catch {
-          // Refused (no focus, no permission): the older copy command may still work.
+          // Refused (no focus, no permission): the document's copy command may still work.
         }
       }
-      return fallbackCopy(win, text);
-    },
-    describeStateWith(source) {
-      stateSource = source;
-    },
+      return copyWithTextArea(text);
+    } catch {
+      return false;
+    }
   };
+
+  private notify(): void {
+    for (const listener of [...this.listeners]) {
+      try {
+        listener();
+      } catch {
+        // One broken view must not keep the others from hearing.
+      }
+    }
+  }
 }
 
-export const voiceLog: VoiceLog = createVoiceLog({
-  now: () => new Date(),
-  console,
-  window: () => (typeof window === 'undefined' ? undefined : window),
-});
+// The older copy route: select the text in a hidden text area and run the copy command.
+function copyWithTextArea(text: string): boolean {
+  const area = document.createElement('textarea');
+  area.value = text;
+  area.style.position = 'fixed';
+  area.style.left = '-9999px';
+  document.body.appendChild(area);
+  try {
+    area.select();
+    return document.execCommand('copy');
+  } finally {
+    // Removed even when the command throws, so no copy of the log stays in the page.
+    area.remove();
+  }
+}
+
+export const voiceLog: VoiceLog = VoiceLog.getInstance();

@@ -1,12 +1,13 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { VoiceSettings, VoiceState } from '../../../community/voice_engine';
+import type { UseVoiceState } from '../../../community/use_voice';
+import type { VoiceSettings } from '../../../community/voice_engine';
 import { DEFAULT_VOICE_SETTINGS } from '../../../community/voice_engine';
 import { voiceLog } from '../../../community/voice_log';
 
 // The voice state is driven by the test: the engine stand-in cannot be connected or speak.
 const voice = vi.hoisted(() => ({
-  state: null as unknown as VoiceState,
+  state: null as unknown as UseVoiceState,
   listeners: new Set<() => void>(),
   updateSettings: null as unknown as (patch: Partial<VoiceSettings>) => void,
 }));
@@ -22,7 +23,7 @@ vi.mock('../../../community/use_voice', async () => {
 
 const { VoiceAudioTab } = await import('./VoiceAudioTab');
 
-function setVoice(patch: Partial<VoiceState>) {
+function setVoice(patch: Partial<UseVoiceState>) {
   voice.state = { ...voice.state, ...patch };
   for (const listener of voice.listeners) listener();
 }
@@ -74,6 +75,7 @@ beforeEach(() => {
     connectedChannel: null,
     participants: [],
     isMuted: false,
+    isDeafened: false,
     isSpeaking: false,
     hasMicrophone: true,
     localVolume: 0,
@@ -158,7 +160,7 @@ describe('VoiceAudioTab devices', () => {
   });
 
   it.each([
-    [40, false, '52%', false],
+    [45, false, '58.5%', false],
     [80, true, '100%', true],
   ])('level %s (speaking %s) fills %s of the bar', async (localVolume, isSpeaking, width, highlighted) => {
     stubMediaDevices(async () => [mic('m1', 'Desk Mic')]);
@@ -296,7 +298,7 @@ describe('VoiceAudioTab diagnostics', () => {
     [{ connectionState: 'connected', connectedChannel: { id: 'c1', name: 'Squad Room' }, participants: [{ userId: 'a', displayName: 'A' }, { userId: 'b', displayName: 'B' }], isMuted: true }, ['connected', 'Squad Room', 'Muted', '2']],
   ] as const)('tiles for %j', (patch, values) => {
     render(<VoiceAudioTab />);
-    act(() => setVoice(patch as Partial<VoiceState>));
+    act(() => setVoice(patch as Partial<UseVoiceState>));
     for (const [label, value] of [['State', values[0]], ['Channel', values[1]], ['Microphone', values[2]], ['Peers In Room', values[3]]]) {
       expect(screen.getByText(label).nextElementSibling?.textContent).toBe(value);
     }

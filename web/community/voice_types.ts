@@ -1,0 +1,35 @@
+// The records and callbacks the voice engine shares with the components that show voice.
+
+export type VoiceConnectionState = 'disconnected' | 'connecting' | 'connected' | 'error';
+
+// The engine reads only these fields of a chat channel and of the signed-in user.
+export interface VoiceChannel {
+  id: string;
+  name: string;
+}
+
+export interface VoiceUser {
+  id: string;
+  displayName: string;
+}
+
+// As the web API reports a participant; the flags are that user's last reported state.
+export interface VoiceParticipant {
+  userId: string;
+  displayName: string;
+  avatarUrl?: string | null;
+  role?: string;
+  isMuted?: boolean;
+  isDeafened?: boolean;
+  isSpeaking?: boolean;
+  trackId?: string;
+}
+
+export interface VoiceListener {
+  onConnectionStateChange?: (state: VoiceConnectionState) => void;
+  onParticipantsChange?: (participants: VoiceParticipant[]) => void;
+  onLocalSpeakingChange?: (speaking: boolean) => void;
+  onLocalVolumeChange?: (level: number) => void;
+  onMicrophoneStatusChange?: (hasMicrophone: boolean) => void;
+  onError?: (message: string) => void;
+}

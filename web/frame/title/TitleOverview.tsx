@@ -14,7 +14,7 @@ import { Icon } from '../ui/Icon';
 import { ChannelSwitch, showsChannelSwitch } from './ChannelSwitch';
 import { copilotPrompt, formatDownloadSize, keybindings, knownIssues, localDate, screenshotList, testingObjectives } from './package_rules';
 import { ScreenshotViewer } from './ScreenshotViewer';
-import { SpecsPanel } from './SpecsPanel';
+import { BuildDetailsPanel } from './BuildDetailsPanel';
 import { useFriendsPlaying } from './useFriendsPlaying';
 import { usePackageState, type PackageState } from './usePackageState';
 
@@ -139,7 +139,7 @@ function OverviewBody({ app, currentUser, personaMode = 'player', subTab = 'over
       )}
 
       {subTab === 'specs' ? (
-        <SpecsPanel app={app} pkg={pkg} personaMode={personaMode} />
+        <BuildDetailsPanel app={app} pkg={pkg} personaMode={personaMode} />
       ) : (
         <div className="grid grid-cols-1 gap-6 lg:grid-cols-3">
           <div className="space-y-6 lg:col-span-2">

@@ -4,7 +4,7 @@ import { ChannelSwitch, showsChannelSwitch } from './ChannelSwitch';
 import { executableTarget, formatDownloadSize, installStatus, knownIssues, localDate } from './package_rules';
 import type { PackageState } from './usePackageState';
 
-export function SpecsPanel({ app, pkg, personaMode }: { app: CatalogApp; pkg: PackageState; personaMode: string }) {
+export function BuildDetailsPanel({ app, pkg, personaMode }: { app: CatalogApp; pkg: PackageState; personaMode: string }) {
   const channel = pkg.currentChannel;
   if (!channel) return null;
   const issues = knownIssues(app);

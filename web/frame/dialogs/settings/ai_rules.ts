@@ -1,6 +1,7 @@
 // The assistant tab's rules: which fields belong to a provider, how models and the temperature
 // read, and which model a discovery leaves selected.
 import type { AiModelEntry, AiProvider, AiSettings } from '../../../devhub/ai_service';
+import { PROVIDER_FIELDS } from '../../../devhub/ai_settings';
 
 export interface ProviderInfo {
   id: AiProvider;
@@ -54,16 +55,10 @@ export function providerInfo(provider: AiProvider): ProviderInfo {
   return PROVIDERS.find((p) => p.id === provider) ?? PROVIDERS[0];
 }
 
-const FIELDS: Record<AiProvider, { key: 'geminiApiKey' | 'claudeApiKey' | 'openaiApiKey'; model: 'geminiModel' | 'claudeModel' | 'openaiModel' }> = {
-  gemini: { key: 'geminiApiKey', model: 'geminiModel' },
-  claude: { key: 'claudeApiKey', model: 'claudeModel' },
-  openai: { key: 'openaiApiKey', model: 'openaiModel' },
-};
-
-export const providerKey = (settings: AiSettings, provider: AiProvider = settings.provider): string => settings[FIELDS[provider].key] ?? '';
-export const providerModel = (settings: AiSettings, provider: AiProvider = settings.provider): string => settings[FIELDS[provider].model] ?? '';
-export const withProviderKey = (settings: AiSettings, key: string): AiSettings => ({ ...settings, [FIELDS[settings.provider].key]: key });
-export const withProviderModel = (settings: AiSettings, provider: AiProvider, model: string): AiSettings => ({ ...settings, [FIELDS[provider].model]: model });
+export const providerKey = (settings: AiSettings, provider: AiProvider = settings.provider): string => settings[PROVIDER_FIELDS[provider].key] ?? '';
+export const providerModel = (settings: AiSettings, provider: AiProvider = settings.provider): string => settings[PROVIDER_FIELDS[provider].model] ?? '';
+export const withProviderKey = (settings: AiSettings, key: string): AiSettings => ({ ...settings, [PROVIDER_FIELDS[settings.provider].key]: key });
+export const withProviderModel = (settings: AiSettings, provider: AiProvider, model: string): AiSettings => ({ ...settings, [PROVIDER_FIELDS[provider].model]: model });
 
 export const hasKey = (settings: AiSettings, provider: AiProvider): boolean => providerKey(settings, provider).trim() !== '';
 

@@ -1,5 +1,27 @@
-// The title page's developer tab: a stand-in until the developer hub is built.
-import type { Activity, AppLocalState, CatalogApp, CurrentUser, LauncherSettings } from '../frame';
+// The developer hub of one title: source control, engine launches, the task board and the
+// playtesters' feedback. The shell mounts a fresh hub per title.
+import { useEffect, useMemo, useRef, useState } from 'react';
+import { apiClient, type Activity, type AppLocalState, type CatalogApp, type CurrentUser, type FeedbackItem, type HubTab, type LauncherSettings } from '../frame';
+import type { HubDeps } from './hub/hub_deps';
+import { HubHeader } from './hub/HubHeader';
+import {
+  changelistSummaryPrompt,
+  chooseProvider,
+  configureInitiallyOpen,
+  engineKind,
+  findTaskForKey,
+  initialKvscDir,
+  visibilityBadge,
+  type Provider,
+} from './hub/hub_rules';
+import { KvscPanel } from './hub/KvscPanel';
+import { PerforcePanel } from './hub/PerforcePanel';
+import { buildIntegrationPrompt } from './hub/sdk_prompt';
+import { ErrorDiagnosticsModal, FeedbackTab, KanbanBoard, SentimentDigestModal } from './hub/stand_ins';
+import { useEngines } from './hub/useEngines';
+import { useKvsc } from './hub/useKvsc';
+import { usePerforce } from './hub/usePerforce';
+import { useStateRef } from './hub/useStateRef';
 
 export interface DeveloperHubProps {
   app: CatalogApp;
@@ -14,10 +36,288 @@ export interface DeveloperHubProps {
   onOpenAdmin?: () => void;
 }
 
-export function DeveloperHub({ app, initialHubTab }: DeveloperHubProps) {
+const COPIED_MS = 3_000;
+const TASK_MESSAGE_MS = 5_000;
+
+// The shell keeps and saves the record; the hub neither waits for it nor reports a failure.
+function handOver(send: () => unknown): void {
+  try {
+    void Promise.resolve(send()).catch(() => undefined);
+  } catch {
+    // A failed save is not reported.
+  }
+}
+
+export function DeveloperHub(props: DeveloperHubProps) {
+  const { app, settings, appState, currentUser, initialHubTab, onOpenAiAssistant } = props;
+  const [tab, setTab] = useState<HubTab>(initialHubTab || 'engine');
+  const [provider, setProvider, providerRef] = useStateRef<Provider>(() => chooseProvider(app, appState));
+  const [initialDirectory] = useState(() => initialKvscDir(app, appState));
+  const [configureOpen, setConfigureOpen] = useState(() => configureInitiallyOpen(chooseProvider(app, appState), initialDirectory, appState));
+  const [statusLine, setStatusLine] = useState<string | null>(null);
+  const [selectedTaskId, setSelectedTaskId] = useState<string | null>(null);
+  const [diagnostics, setDiagnostics] = useState({ open: false, error: '', action: '' });
+  const [feedback, setFeedback] = useState<FeedbackItem[]>([]);
+  const [feedbackLoading, setFeedbackLoading] = useState(false);
+  const [digestOpen, setDigestOpen] = useState(false);
+  const [taskMessage, setTaskMessage] = useState<string | null>(null);
+  const [copied, setCopied] = useState(false);
+
+  const live = useRef(props);
+  live.current = props;
+  const written = useRef<Partial<AppLocalState>>({});
+  const alive = useRef(true);
+  const timers = useRef(new Set<ReturnType<typeof setTimeout>>());
+  useEffect(() => {
+    alive.current = true;
+    const pending = timers.current;
+    return () => {
+      alive.current = false;
+      pending.forEach(clearTimeout);
+    };
+  }, []);
+  const later = (run: () => void, ms: number) => {
+    const id = setTimeout(() => {
+      timers.current.delete(id);
+      run();
+    }, ms);
+    timers.current.add(id);
+  };
+
+  const deps = useMemo<HubDeps>(
+    () => ({
+      inputs: () => ({ app: live.current.app, settings: live.current.settings, currentUser: live.current.currentUser, provider: providerRef.current }),
+      stateNow: () => ({ ...live.current.appState, ...written.current }),
+      saveState: (fields) => {
+        written.current = { ...written.current, ...fields };
+        if (!alive.current) return;
+        const record = { ...live.current.appState, ...written.current };
+        handOver(() => live.current.onUpdateAppState(record));
+      },
+      setStatus: (text) => {
+        if (alive.current) setStatusLine(text);
+      },
+      reportActivity: (activity) => {
+        if (alive.current) live.current.onSetActivity?.(activity);
+      },
+    }),
+    [providerRef],
+  );
+
+  const engines = useEngines(deps);
+  const p4 = usePerforce(deps, { engines, onUpdateSettings: props.onUpdateSettings });
+  const kvsc = useKvsc(deps, engines, initialDirectory);
+  // Effects below run on their triggers only; the operations they call read the latest state.
+  const hooks = useRef({ engines, p4, kvsc });
+  hooks.current = { engines, p4, kvsc };
+
+  // The shell's requested tab; the hub's own changes are not reported back.
+  useEffect(() => {
+    setTab(initialHubTab || 'engine');
+  }, [initialHubTab]);
+
+  const loadFeedback = async () => {
+    setFeedbackLoading(true);
+    try {
+      const items = await apiClient.getDeveloperFeedback(app.id);
+      if (alive.current) setFeedback(items);
+    } catch {
+      if (alive.current) setFeedback([]);
+    } finally {
+      if (alive.current) setFeedbackLoading(false);
+    }
+  };
+  useEffect(() => {
+    void loadFeedback();
+    // Loaded once per hub; the header's Refresh loads again.
+  }, []);
+
+  // New Perforce settings replace the credentials of a login made in this hub.
+  const firstSettings = useRef(true);
+  useEffect(() => {
+    if (firstSettings.current) {
+      firstSettings.current = false;
+      return;
+    }
+    hooks.current.p4.settingsChanged();
+  }, [settings.p4Port, settings.p4User]);
+
+  // Perforce and engines, whatever the provider.
+  const engine = app.developmentConfig?.engine;
+  useEffect(() => {
+    const { p4: perforce, engines: editors } = hooks.current;
+    void perforce.checkP4Status(false);
+    void editors.detectEngines(false);
+    const record = perforce.selectedRecord();
+    if (record) void editors.scanProjects(record.root, record.client);
+  }, [settings.p4Port, settings.p4User, engine, provider]);
+
+  // kvsc, whatever the provider.
+  useEffect(() => {
+    const { kvsc: tools } = hooks.current;
+    void tools.checkKvscStatus(false);
+    const directory = tools.currentDirectory();
+    if (directory.trim()) void tools.loadKvscInfo(directory);
+  }, [settings.kvscExecutablePath, settings.kvscGuiExecutablePath]);
+
+  const pickProvider = (next: Provider) => {
+    setProvider(next);
+    deps.saveState({ sourceControlOverride: next });
+    void engines.detectEngines(false);
+    if (next === 'kvsc') {
+      void kvsc.checkKvscStatus(false);
+      const directory = kvsc.currentDirectory();
+      if (directory.trim()) void kvsc.loadKvscInfo(directory);
+    } else {
+      void p4.checkP4Status(false);
+    }
+  };
+
+  const openTask = async (key: string) => {
+    setTab('tasks');
+    const tasks = await apiClient.getDeveloperTasks(app.id);
+    const task = findTaskForKey(tasks, key);
+    if (task && alive.current) setSelectedTaskId(task.id);
+  };
+
+  const syncToRevision = (revision: number) => {
+    setTab('engine');
+    if (providerRef.current === 'kvsc') void kvsc.syncKvsc(revision);
+    else void p4.syncP4(revision);
+  };
+
+  const syncAndLaunch = async () => {
+    const choice = engines.currentChoice();
+    const record = p4.selectedRecord();
+    if (!(await p4.syncP4())) return;
+    if (record) await engines.launchProject(record, choice);
+  };
+
+  const copyPrompt = () => {
+    const text = buildIntegrationPrompt(app);
+    try {
+      void navigator.clipboard?.writeText(text).catch(() => undefined);
+    } catch {
+      // A refused write is not reported.
+    }
+    setCopied(true);
+    later(() => setCopied(false), COPIED_MS);
+  };
+
+  const openDiagnostics = (error: string, action: string) => setDiagnostics({ open: true, error, action });
+  const onTaskCreated = (taskKey: string) => {
+    setTaskMessage(`Created task [${taskKey}] on Kanban!`);
+    later(() => setTaskMessage(null), TASK_MESSAGE_MS);
+  };
+
+  const kind = engineKind(app);
+  const enabled = app.developmentConfig?.enabled === true;
+  const statusHidden = p4.syncing || kvsc.syncing;
+  const selectedEngineRecord = engines.engines.find((record) => record.executablePath === engines.selectedEngine);
+  const perforceRecord = p4.workspaces.find((workspace) => workspace.client === p4.selected);
+  const summary = onOpenAiAssistant ? () => onOpenAiAssistant(changelistSummaryPrompt(provider, app.name)) : undefined;
+
+  const shared = {
+    app,
+    settings,
+    kind,
+    engines,
+    configureOpen,
+    onToggleConfigure: () => setConfigureOpen((open) => !open),
+    onPickProvider: pickProvider,
+    statusLine,
+    statusHidden,
+    onDiagnose: openDiagnostics,
+    onOpenTask: (key: string) => void openTask(key),
+    onSummary: summary,
+  };
+
   return (
-    <section className="p-8" data-testid="developer-hub" data-hub-tab={initialHubTab}>
-      <h2 className="text-xl font-bold text-white">{app.name} Developer Hub</h2>
+    <section className="flex h-full flex-col gap-4 overflow-y-auto p-6" data-testid="developer-hub" data-hub-tab={tab}>
+      <HubHeader
+        tab={tab}
+        onTab={setTab}
+        openFeedback={feedback.filter((item) => item.status === 'open').length}
+        visibility={visibilityBadge(app)}
+        copied={copied}
+        onCopyPrompt={copyPrompt}
+        onDiagnostics={() => openDiagnostics('', '')}
+        feedbackLoading={feedbackLoading}
+        onRefreshFeedback={() => void loadFeedback()}
+      />
+
+      {tab === 'engine' &&
+        (!enabled ? (
+          <div className="rounded-xl border border-amber-800 bg-amber-950/30 p-6" data-tour-id="dev-sync-launch-bar">
+            <h3 className="text-base font-bold text-amber-200">Developer Mode Not Configured</h3>
+            <p className="mt-1 text-sm text-amber-100/80">
+              This game is currently packaged-only. To enable source control sync and editor launching, configure the development setup in the Admin Studio.
+            </p>
+          </div>
+        ) : provider === 'kvsc' ? (
+          <KvscPanel
+            {...shared}
+            kvsc={kvsc}
+            onLaunch={() => void engines.launchKvscProject(kvsc.currentDirectory(), engines.currentChoice())}
+            onSyncAndLaunch={() => void kvsc.syncAndLaunchKvsc(engines.currentChoice())}
+          />
+        ) : (
+          <PerforcePanel
+            {...shared}
+            p4={p4}
+            onSyncOnly={() => void p4.syncP4()}
+            onLaunch={() => {
+              const record = p4.selectedRecord();
+              if (record) void engines.launchProject(record, engines.currentChoice());
+            }}
+            onSyncAndLaunch={() => void syncAndLaunch()}
+          />
+        ))}
+
+      {tab === 'tasks' && (
+        <KanbanBoard
+          app={app}
+          currentUser={currentUser ?? null}
+          activeProvider={provider}
+          kvscChangelists={kvsc.changelists}
+          p4Changelists={p4.changelists}
+          selectedTaskId={selectedTaskId}
+          onSelectTask={setSelectedTaskId}
+          onOpenAiAssistant={onOpenAiAssistant}
+          onSyncToRev={syncToRevision}
+        />
+      )}
+
+      {tab === 'feedback' && (
+        <FeedbackTab
+          app={app}
+          feedback={feedback}
+          loading={feedbackLoading}
+          message={taskMessage}
+          onOpenDigest={() => setDigestOpen(true)}
+          onOpenTask={(task) => {
+            setTab('tasks');
+            setSelectedTaskId(task.id);
+          }}
+          onOpenAiAssistant={onOpenAiAssistant}
+        />
+      )}
+
+      <ErrorDiagnosticsModal
+        isOpen={diagnostics.open}
+        onClose={() => setDiagnostics((current) => ({ ...current, open: false }))}
+        app={app}
+        initialErrorText={diagnostics.error}
+        initialCommandOrAction={diagnostics.action}
+        recentSyncLogs={provider === 'kvsc' ? kvsc.consoleLines : p4.consoleLines}
+        engineType={selectedEngineRecord?.engineType ?? engine ?? ''}
+        engineVersion={selectedEngineRecord?.version ?? app.developmentConfig?.engineVersion ?? ''}
+        sourceControl={provider}
+        workspacePath={provider === 'kvsc' ? kvsc.directory : perforceRecord?.root || app.developmentConfig?.projectRelativePath || ''}
+        onOpenAiAssistant={onOpenAiAssistant}
+        onTaskCreated={onTaskCreated}
+      />
+      {digestOpen && <SentimentDigestModal app={app} feedbacks={feedback} onClose={() => setDigestOpen(false)} onOpenAiAssistant={onOpenAiAssistant} />}
     </section>
   );
 }

@@ -1,0 +1,65 @@
+// Stand-ins for the hub's task board, feedback tab and AI dialogs until they are built: they
+// take the props the hub passes and show nothing of their own.
+import type { CatalogApp, CurrentUser, DeveloperTask, FeedbackItem, KvscChangelist, P4Changelist } from '../../frame';
+import type { Provider } from './hub_rules';
+
+export interface KanbanBoardProps {
+  app: CatalogApp;
+  currentUser: CurrentUser | null;
+  activeProvider: Provider;
+  kvscChangelists: KvscChangelist[];
+  p4Changelists: P4Changelist[];
+  selectedTaskId: string | null;
+  onSelectTask: (taskId: string | null) => void;
+  onOpenAiAssistant?: (prompt?: string) => void;
+  onSyncToRev: (revision: number) => void;
+}
+
+export function KanbanBoard(_props: KanbanBoardProps) {
+  return <div data-testid="kanban-board-stand-in" />;
+}
+
+export interface FeedbackTabProps {
+  app: CatalogApp;
+  feedback: FeedbackItem[];
+  loading: boolean;
+  // "Created task [KEY] on Kanban!" after the diagnostics dialog made a task.
+  message: string | null;
+  onOpenDigest: () => void;
+  onOpenTask: (task: DeveloperTask) => void;
+  onOpenAiAssistant?: (prompt?: string) => void;
+}
+
+export function FeedbackTab(_props: FeedbackTabProps) {
+  return <div data-testid="feedback-tab-stand-in" />;
+}
+
+export interface ErrorDiagnosticsModalProps {
+  isOpen: boolean;
+  onClose: () => void;
+  app: CatalogApp;
+  initialErrorText: string;
+  initialCommandOrAction: string;
+  recentSyncLogs: string[];
+  engineType: string;
+  engineVersion: string;
+  sourceControl: Provider;
+  workspacePath: string;
+  onOpenAiAssistant?: (prompt?: string) => void;
+  onTaskCreated: (taskKey: string) => void;
+}
+
+export function ErrorDiagnosticsModal(_props: ErrorDiagnosticsModalProps) {
+  return null;
+}
+
+export interface SentimentDigestModalProps {
+  app: CatalogApp;
+  feedbacks: FeedbackItem[];
+  onClose: () => void;
+  onOpenAiAssistant?: (prompt?: string) => void;
+}
+
+export function SentimentDigestModal(_props: SentimentDigestModalProps) {
+  return null;
+}

@@ -66,10 +66,6 @@ export function shownItem(items: FeedbackItem[], selectedId: string | null): Fee
   return items.find((item) => item.id === selectedId) ?? items[0] ?? null;
 }
 
-export function openCount(items: FeedbackItem[]): number {
-  return items.filter((item) => item.status === 'open').length;
-}
-
 // After a load: the item to select, or null when the current selection stands.
 export function selectionAfterLoad(items: FeedbackItem[], selectedId: string | null): FeedbackItem | null {
   if (items.length === 0) return null;

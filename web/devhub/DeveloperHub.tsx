@@ -17,7 +17,8 @@ import {
 import { KvscPanel } from './hub/KvscPanel';
 import { PerforcePanel } from './hub/PerforcePanel';
 import { buildIntegrationPrompt } from './hub/sdk_prompt';
-import { ErrorDiagnosticsModal, FeedbackTab, KanbanBoard, SentimentDigestModal } from './hub/stand_ins';
+import { FeedbackTab } from './feedback/FeedbackTab';
+import { ErrorDiagnosticsModal, KanbanBoard, SentimentDigestModal } from './hub/stand_ins';
 import { useEngines } from './hub/useEngines';
 import { useKvsc } from './hub/useKvsc';
 import { usePerforce } from './hub/usePerforce';
@@ -288,10 +289,13 @@ export function DeveloperHub(props: DeveloperHubProps) {
         />
       )}
 
-      {tab === 'feedback' && (
+      {/* Kept mounted so a selection, filters, notes being typed and a running triage outlast a
+          visit to another tab. */}
+      <div hidden={tab !== 'feedback'}>
         <FeedbackTab
           app={app}
           feedback={feedback}
+          onFeedbackChange={setFeedback}
           loading={feedbackLoading}
           message={taskMessage}
           onOpenDigest={() => setDigestOpen(true)}
@@ -301,7 +305,7 @@ export function DeveloperHub(props: DeveloperHubProps) {
           }}
           onOpenAiAssistant={onOpenAiAssistant}
         />
-      )}
+      </div>
 
       <ErrorDiagnosticsModal
         isOpen={diagnostics.open}

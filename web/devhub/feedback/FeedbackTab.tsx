@@ -1,14 +1,21 @@
 // The hub's playtester feedback tab: the title's submissions on the left, the shown one on the right.
 import { useEffect, useRef, useState } from 'react';
-import { apiClient, type FeedbackItem } from '../../frame';
+import { apiClient, type CatalogApp, type DeveloperTask, type FeedbackItem } from '../../frame';
 import { findTaskForKey } from '../hub/hub_rules';
-import type { FeedbackTabProps as HubFeedbackTabProps } from '../hub/stand_ins';
 import { FeedbackDetail, NoFeedbackShown } from './FeedbackDetail';
 import { FeedbackList } from './FeedbackList';
 import { notesOf, selectionAfterLoad, shownItem, type StatusFilter } from './feedback_rules';
 import { useFeedbackActions, type ListUpdate, type TabMessage } from './useFeedbackActions';
 
-export interface FeedbackTabProps extends HubFeedbackTabProps {
+export interface FeedbackTabProps {
+  app: CatalogApp;
+  feedback: FeedbackItem[];
+  loading: boolean;
+  // "Created task [KEY] on Kanban!" after the diagnostics dialog made a task.
+  message: string | null;
+  onOpenDigest: () => void;
+  onOpenTask: (task: DeveloperTask) => void;
+  onOpenAiAssistant?: (prompt?: string) => void;
   // The hub's setter for its list, so that the open-feedback badge follows local changes.
   onFeedbackChange?: ListUpdate;
 }

@@ -1,6 +1,6 @@
-// Stand-ins for the hub's task board, feedback tab and AI dialogs until they are built: they
+// Stand-ins for the hub's task board and AI dialogs until they are built: they
 // take the props the hub passes and show nothing of their own.
-import type { CatalogApp, CurrentUser, DeveloperTask, FeedbackItem, KvscChangelist, P4Changelist } from '../../frame';
+import type { CatalogApp, CurrentUser, FeedbackItem, KvscChangelist, P4Changelist } from '../../frame';
 import type { Provider } from './hub_rules';
 
 export interface KanbanBoardProps {
@@ -17,21 +17,6 @@ export interface KanbanBoardProps {
 
 export function KanbanBoard(_props: KanbanBoardProps) {
   return <div data-testid="kanban-board-stand-in" />;
-}
-
-export interface FeedbackTabProps {
-  app: CatalogApp;
-  feedback: FeedbackItem[];
-  loading: boolean;
-  // "Created task [KEY] on Kanban!" after the diagnostics dialog made a task.
-  message: string | null;
-  onOpenDigest: () => void;
-  onOpenTask: (task: DeveloperTask) => void;
-  onOpenAiAssistant?: (prompt?: string) => void;
-}
-
-export function FeedbackTab(_props: FeedbackTabProps) {
-  return <div data-testid="feedback-tab-stand-in" />;
 }
 
 export interface ErrorDiagnosticsModalProps {

@@ -21,8 +21,7 @@ export function LinkedCheckins({ task, checkins, activeProvider, copied, onCopyT
         <TaskIcon name="gitCommit" className="h-4 w-4 text-emerald-300" />
         <h4 className="text-xs font-bold uppercase tracking-wide text-slate-300">Linked Source Control Checkins</h4>
         <span className="ml-auto text-[11px] text-slate-500">
-          {'Provider: '}
-          {activeProvider === 'kvsc' ? 'TovrenSourceControl' : 'Perforce'}
+          {`Provider: ${activeProvider === 'kvsc' ? 'TovrenSourceControl' : 'Perforce'}`}
         </span>
       </div>
       {checkins.length === 0 ? (

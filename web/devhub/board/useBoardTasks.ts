@@ -22,7 +22,6 @@ export function useBoardTasks(appId: string) {
   const [collaborators, setCollaborators] = useState<Collaborator[]>([]);
   const current = useRef(appId);
   const loadSeq = useRef(0);
-  current.current = appId;
 
   const loadTasks = useCallback(async () => {
     const seq = ++loadSeq.current;
@@ -38,6 +37,7 @@ export function useBoardTasks(appId: string) {
   }, [appId]);
 
   useEffect(() => {
+    current.current = appId;
     void loadTasks();
     void (async () => {
       try {

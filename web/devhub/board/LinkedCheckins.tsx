@@ -9,12 +9,11 @@ export interface LinkedCheckinsProps {
   task: DeveloperTask;
   checkins: LinkedCheckin[];
   activeProvider: Provider;
-  copied: boolean;
   onCopyTag: () => void;
   onSyncToRev: (revision: number) => void;
 }
 
-export function LinkedCheckins({ task, checkins, activeProvider, copied, onCopyTag, onSyncToRev }: LinkedCheckinsProps) {
+export function LinkedCheckins({ task, checkins, activeProvider, onCopyTag, onSyncToRev }: LinkedCheckinsProps) {
   return (
     <div className={PANEL} data-testid="linked-checkins">
       <div className="mb-2 flex items-center gap-2">
@@ -33,7 +32,7 @@ export function LinkedCheckins({ task, checkins, activeProvider, copied, onCopyT
             {' in your checkin description to automatically link revisions.'}
           </p>
           <button type="button" className={`mt-2 ${BUTTON}`} onClick={onCopyTag}>
-            {copied ? 'Tag Copied!' : 'Copy Tag'}
+            Copy Tag
           </button>
         </div>
       ) : (

@@ -92,7 +92,6 @@ export function TaskDetailDialog(props: TaskDetailDialogProps) {
             task={task}
             checkins={props.checkins}
             activeProvider={props.activeProvider}
-            copied={props.copied}
             onCopyTag={props.onCopyTag}
             onSyncToRev={props.onSyncToRev}
           />

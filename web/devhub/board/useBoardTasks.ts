@@ -1,0 +1,88 @@
+// One title's task list as the board shows it: loaded from apiClient, changed at once by the
+// board's own edits and then sent. Replies for a title the board no longer shows, and loads
+// overtaken by a newer load, are dropped.
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { apiClient, type DeveloperTask, type NewDeveloperTask } from '../../frame';
+import { patchTask, toCollaborators, type Collaborator } from './board_rules';
+
+// The single-key patches the board sends for a task's fields.
+export type TaskField = 'title' | 'description' | 'priority' | 'category' | 'assignedToUserId';
+
+async function attempt(call: () => Promise<unknown>, onError: (error: unknown) => void): Promise<void> {
+  try {
+    await call();
+  } catch (error) {
+    onError(error);
+  }
+}
+
+export function useBoardTasks(appId: string) {
+  const [tasks, setTasks] = useState<DeveloperTask[]>([]);
+  const [loading, setLoading] = useState(true);
+  const [collaborators, setCollaborators] = useState<Collaborator[]>([]);
+  const current = useRef(appId);
+  const loadSeq = useRef(0);
+
+  const loadTasks = useCallback(async () => {
+    const seq = ++loadSeq.current;
+    setLoading(true);
+    try {
+      const list = await apiClient.getDeveloperTasks(appId);
+      if (seq === loadSeq.current && current.current === appId) setTasks(list);
+    } catch (error) {
+      console.warn('Failed to load tasks:', error);
+    } finally {
+      if (seq === loadSeq.current && current.current === appId) setLoading(false);
+    }
+  }, [appId]);
+
+  useEffect(() => {
+    current.current = appId;
+    void loadTasks();
+    void (async () => {
+      try {
+        const list = await apiClient.getAppAccess(appId);
+        if (current.current === appId) setCollaborators(toCollaborators(list));
+      } catch (error) {
+        console.warn('Failed to load collaborators:', error);
+      }
+    })();
+    // Leaving the board (or the title) makes every pending reply stale.
+    return () => {
+      current.current = '';
+    };
+  }, [appId, loadTasks]);
+
+  const changeStatus = (taskId: string, status: string) => {
+    setTasks((list) => patchTask(list, taskId, { status, updatedAt: new Date().toISOString() }));
+    void attempt(() => apiClient.updateDeveloperTask(taskId, appId, { status }), (error) => {
+      console.warn('Failed to update task status:', error);
+      void loadTasks();
+    });
+  };
+
+  // Shown at once; a failed save is not reported and the edit stays until the next load.
+  const saveField = (taskId: string, field: TaskField, value: string | null) => {
+    void attempt(() => apiClient.updateDeveloperTask(taskId, appId, { [field]: value }), () => undefined);
+  };
+
+  const editLocally = (taskId: string, patch: Partial<DeveloperTask>) => setTasks((list) => patchTask(list, taskId, patch));
+
+  const createTask = async (body: NewDeveloperTask): Promise<DeveloperTask> => {
+    const created = await apiClient.createDeveloperTask(body);
+    if (current.current === appId) setTasks((list) => [...list, created]);
+    return created;
+  };
+
+  const deleteTask = (taskId: string) => {
+    setTasks((list) => list.filter((task) => task.id !== taskId));
+    void attempt(() => apiClient.deleteDeveloperTask(taskId, appId), (error) => {
+      console.warn('Failed to delete task:', error);
+      void loadTasks();
+    });
+  };
+
+  const appendTasks = (added: DeveloperTask[]) => setTasks((list) => [...list, ...added]);
+
+  return { tasks, loading, collaborators, loadTasks, changeStatus, saveField, editLocally, createTask, deleteTask, appendTasks };
+}

@@ -32,8 +32,7 @@ vi.mock('../frame/native/wrappers', async (original) => ({
 vi.mock('../frame/native/bridge', async (original) => ({ ...(await original<object>()), listenNative: native.listen }));
 vi.mock('../frame/api/client', async (original) => ({ ...(await original<object>()), apiClient: native.api }));
 // The board shows which task the hub selected.
-vi.mock('./hub/stand_ins', async (original) => ({
-  ...(await original<object>()),
+vi.mock('./board/KanbanBoard', () => ({
   KanbanBoard: ({ selectedTaskId }: { selectedTaskId: string | null }) => <div data-testid="board">{selectedTaskId ?? 'none'}</div>,
 }));
 

@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { CatalogApp, CurrentUser, DeveloperTask } from '../../frame';
-import type { KanbanBoardProps } from '../hub/stand_ins';
+import type { KanbanBoardProps } from './KanbanBoard';
 import { KanbanBoard } from './KanbanBoard';
 import type { TaskBreakdownModalProps } from './TaskBreakdownModal';
 

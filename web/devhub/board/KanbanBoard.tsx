@@ -1,8 +1,8 @@
 // One title's task board: four status columns with search and filters, moves by drag and
 // drop or by buttons, the create form, the task's detail dialog and its linked checkins.
 import { useMemo, useRef, useState, type DragEvent } from 'react';
-import type { DeveloperTask } from '../../frame';
-import type { KanbanBoardProps } from '../hub/stand_ins';
+import type { CatalogApp, CurrentUser, DeveloperTask, KvscChangelist, P4Changelist } from '../../frame';
+import type { Provider } from '../hub/hub_rules';
 import { BoardColumn } from './BoardColumn';
 import { BoardToolbar } from './BoardToolbar';
 import {
@@ -24,7 +24,17 @@ import { TaskDetailDialog } from './TaskDetailDialog';
 import { useBoardTasks } from './useBoardTasks';
 import { useCopiedTag } from './useCopiedTag';
 
-export type { KanbanBoardProps };
+export interface KanbanBoardProps {
+  app: CatalogApp;
+  currentUser: CurrentUser | null;
+  activeProvider: Provider;
+  kvscChangelists: KvscChangelist[];
+  p4Changelists: P4Changelist[];
+  selectedTaskId: string | null;
+  onSelectTask: (taskId: string | null) => void;
+  onOpenAiAssistant?: (prompt?: string) => void;
+  onSyncToRev: (revision: number) => void;
+}
 
 export function KanbanBoard(props: KanbanBoardProps) {
   const { app, currentUser, selectedTaskId, onSelectTask } = props;

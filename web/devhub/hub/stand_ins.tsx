@@ -1,23 +1,7 @@
-// Stand-ins for the hub's task board and AI dialogs until they are built: they
+// Stand-ins for the hub's AI dialogs until they are built: they
 // take the props the hub passes and show nothing of their own.
-import type { CatalogApp, CurrentUser, FeedbackItem, KvscChangelist, P4Changelist } from '../../frame';
+import type { CatalogApp, FeedbackItem } from '../../frame';
 import type { Provider } from './hub_rules';
-
-export interface KanbanBoardProps {
-  app: CatalogApp;
-  currentUser: CurrentUser | null;
-  activeProvider: Provider;
-  kvscChangelists: KvscChangelist[];
-  p4Changelists: P4Changelist[];
-  selectedTaskId: string | null;
-  onSelectTask: (taskId: string | null) => void;
-  onOpenAiAssistant?: (prompt?: string) => void;
-  onSyncToRev: (revision: number) => void;
-}
-
-export function KanbanBoard(_props: KanbanBoardProps) {
-  return <div data-testid="kanban-board-stand-in" />;
-}
 
 export interface ErrorDiagnosticsModalProps {
   isOpen: boolean;

@@ -1,31 +1,18 @@
 // The engine tab for a title served from kvsc: launch bar, console, configuration block and
 // changelists.
-import { Icon, type CatalogApp, type LauncherSettings } from '../../frame';
+import { Icon } from '../../frame';
 import { ChangelistHeading } from './ChangelistHeading';
 import { CustomCommandField, EngineChoice } from './EngineFields';
-import type { EngineKind, Provider } from './hub_rules';
 import { kvscServerAddress } from './kvsc_rules';
+import type { SourceControlPanelProps } from './panel_props';
 import { ProviderToggle } from './ProviderToggle';
 import { StatusLine, SyncConsole } from './SyncConsole';
 import { TaskKeyText } from './TaskKeyText';
 import { BADGE, BUTTON, FIELD, LABEL, PANEL, PRIMARY_BUTTON } from './ui';
-import type { EnginesApi } from './useEngines';
 import type { KvscApi } from './useKvsc';
 
-export interface KvscPanelProps {
-  app: CatalogApp;
-  settings: LauncherSettings;
-  kind: EngineKind;
+export interface KvscPanelProps extends SourceControlPanelProps {
   kvsc: KvscApi;
-  engines: EnginesApi;
-  configureOpen: boolean;
-  onToggleConfigure: () => void;
-  onPickProvider: (provider: Provider) => void;
-  statusLine: string | null;
-  statusHidden: boolean;
-  onDiagnose: (errorText: string, action: string) => void;
-  onOpenTask: (key: string) => void;
-  onSummary?: () => void;
   onLaunch: () => void;
   onSyncAndLaunch: () => void;
 }

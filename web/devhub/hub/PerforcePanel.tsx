@@ -1,31 +1,18 @@
 // The engine tab for a title served from Perforce: launch bar, console, configuration block,
 // changelists and the login dialog.
-import { Icon, type CatalogApp, type LauncherSettings } from '../../frame';
+import { Icon } from '../../frame';
 import { ChangelistHeading } from './ChangelistHeading';
 import { CustomCommandField, EngineChoice, ProjectFileField } from './EngineFields';
-import type { EngineKind, Provider } from './hub_rules';
 import { P4LoginDialog } from './P4LoginDialog';
+import type { SourceControlPanelProps } from './panel_props';
 import { ProviderToggle } from './ProviderToggle';
 import { StatusLine, SyncConsole } from './SyncConsole';
 import { TaskKeyText } from './TaskKeyText';
 import { BADGE, BUTTON, FIELD, LABEL, PANEL, PRIMARY_BUTTON } from './ui';
-import type { EnginesApi } from './useEngines';
 import type { PerforceApi } from './usePerforce';
 
-export interface PerforcePanelProps {
-  app: CatalogApp;
-  settings: LauncherSettings;
-  kind: EngineKind;
+export interface PerforcePanelProps extends SourceControlPanelProps {
   p4: PerforceApi;
-  engines: EnginesApi;
-  configureOpen: boolean;
-  onToggleConfigure: () => void;
-  onPickProvider: (provider: Provider) => void;
-  statusLine: string | null;
-  statusHidden: boolean;
-  onDiagnose: (errorText: string, action: string) => void;
-  onOpenTask: (key: string) => void;
-  onSummary?: () => void;
   onSyncOnly: () => void;
   onLaunch: () => void;
   onSyncAndLaunch: () => void;

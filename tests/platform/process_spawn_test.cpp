@@ -212,7 +212,9 @@ TEST(Spawn, ChildStartsWithDefaultSigpipeAndNoBlockedSignals) {
   sigemptyset(&blocked);
   sigaddset(&blocked, SIGUSR1);
   pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-  auto child = spawn({.program = "/bin/sh", .args = {"-c", "grep -E '^Sig(Blk|Ign)' /proc/$$/status"}, .stdout_mode = Stdio::pipe});
+  // The shell execs grep, which reads its own masks: reading the shell's from a forked grep
+  // races with the shell blocking every signal around its fork.
+  auto child = spawn({.program = "/bin/sh", .args = {"-c", "exec grep -E '^Sig(Blk|Ign)' /proc/self/status"}, .stdout_mode = Stdio::pipe});
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   ASSERT_TRUE(child) << child.error();
   LineReader reader(child->stdout_fd());

@@ -9,6 +9,7 @@ import { startDesktopSession, type DesktopSession } from './support/desktop_sess
 import { startLauncher, type RunningLauncher } from './support/launcher.ts';
 import { waitUntil } from './support/page_session.ts';
 import { startWebApi, type WebApi } from '../webapi/server.ts';
+import { vantrelTitle } from './support/vantrel_title.ts';
 
 // Answers by sub-command and notes every call, one line of arguments each.
 const FAKE_P4 = `#!/bin/sh
@@ -44,18 +45,12 @@ describe('the developer hub in the real launcher', { timeout: 180000 }, () => {
   before(async () => {
     session = await startDesktopSession({ tray: true, notifications: true });
     api = await startWebApi();
-    api.state.apps.push({
-      id: 'vantrel',
-      name: 'Vantrel',
-      tagline: 'Three-on-three ball in low gravity.',
-      description: 'A test title.',
-      iconUrl: '',
-      bannerUrl: '',
-      defaultAccess: 'public',
-      userAccessLevel: 'admin',
-      tags: ['Sports'],
-      developmentConfig: { enabled: true, engine: 'custom', engineVersion: '', sourceControl: 'perforce', depotPath: '//depot/vantrel/...' },
-    });
+    api.state.apps.push(
+      vantrelTitle({
+        userAccessLevel: 'admin',
+        developmentConfig: { enabled: true, engine: 'custom', engineVersion: '', sourceControl: 'perforce', depotPath: '//depot/vantrel/...' },
+      }),
+    );
     bin = join(session.root, 'bin');
     await mkdir(bin, { recursive: true });
     await writeFile(join(bin, 'p4'), FAKE_P4);

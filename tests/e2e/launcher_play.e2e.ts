@@ -13,6 +13,7 @@ import type { RunningLauncher } from './support/launcher.ts';
 import { waitUntil } from './support/page_session.ts';
 import { buildZip } from './support/zip.ts';
 import { startWebApi, type WebApi } from '../webapi/server.ts';
+import { vantrelTitle } from './support/vantrel_title.ts';
 
 // A small game: it tells the launcher's game server about its match, notes what it was
 // started with, and ends a few seconds later.
@@ -50,33 +51,27 @@ describe('installing and playing a title in the real launcher', { timeout: 18000
       { name: 'Vantrel/data.pak', content: Buffer.alloc(256 * 1024, 7) },
     ]);
     const url = api.addFile('/files/Vantrel_v0.0.62.zip', zip, 'application/zip');
-    api.state.apps.push({
-      id: 'vantrel',
-      name: 'Vantrel',
-      tagline: 'Three-on-three ball in low gravity.',
-      description: 'A test title.',
-      iconUrl: '',
-      bannerUrl: '',
-      defaultAccess: 'public',
-      userAccessLevel: 'playtester',
-      tags: ['Sports'],
-      packagedConfig: {
-        enabled: true,
-        executableRelativePath: 'Vantrel/Vantrel',
-        defaultArgs: ['--windowed'],
-        channels: {
-          playtest: {
-            version: '0.0.62',
-            buildNumber: 62,
-            downloadUrl: url,
-            sizeBytes: zip.length,
-            releaseNotes: 'First playtest.',
-            updatedAt: '2026-09-17T23:46:33Z',
-            sha256: createHash('sha256').update(zip).digest('hex'),
+    api.state.apps.push(
+      vantrelTitle({
+        userAccessLevel: 'playtester',
+        packagedConfig: {
+          enabled: true,
+          executableRelativePath: 'Vantrel/Vantrel',
+          defaultArgs: ['--windowed'],
+          channels: {
+            playtest: {
+              version: '0.0.62',
+              buildNumber: 62,
+              downloadUrl: url,
+              sizeBytes: zip.length,
+              releaseNotes: 'First playtest.',
+              updatedAt: '2026-09-17T23:46:33Z',
+              sha256: createHash('sha256').update(zip).digest('hex'),
+            },
           },
         },
-      },
-    });
+      }),
+    );
     // Held back a little, so the progress card is on screen while the download runs.
     api.script('GET', '/files/Vantrel_v0.0.62.zip', { status: 200, body: zip, headers: { 'Content-Type': 'application/zip' }, delayMs: 1500 });
     // The web API client reads its address from local storage at every call: the sign-in below

@@ -2,6 +2,14 @@
 # binary (tests/json -> json_tests), linked with the core and tests/support. A folder with a
 # CMakeLists.txt of its own is added as a subdirectory instead.
 find_package(GTest REQUIRED)
+# Tests of port 27088 run in a network namespace of their own when the user may make one (see
+# tools/isolated-net); then runs cannot collide and need no lock.
+execute_process(COMMAND unshare -n true RESULT_VARIABLE TOVREN_NETNS_RESULT OUTPUT_QUIET ERROR_QUIET)
+if(TOVREN_NETNS_RESULT EQUAL 0 AND NOT "$ENV{TOVREN_NO_NETNS}" STREQUAL "1")
+  set(TOVREN_E2E_ISOLATED ON)
+else()
+  set(TOVREN_E2E_ISOLATED OFF)
+endif()
 include(GoogleTest)
 
 file(GLOB TOVREN_TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
@@ -44,12 +52,12 @@ file(GLOB_RECURSE TOVREN_E2E_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e
 foreach(e2e_file ${TOVREN_E2E_FILES})
   get_filename_component(name ${e2e_file} NAME_WE)
   add_test(NAME e2e_${name}
-    COMMAND ${NODE_EXECUTABLE} --import tsx --test --test-reporter=spec ${e2e_file}
+    COMMAND ${CMAKE_SOURCE_DIR}/tools/isolated-net ${NODE_EXECUTABLE} --import tsx --test --test-reporter=spec ${e2e_file}
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(e2e_${name} PROPERTIES LABELS e2e TIMEOUT 600
     ENVIRONMENT "TOVREN_BUILD_DIR=${CMAKE_BINARY_DIR};TOVREN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   # Files named launcher_*.e2e.ts start the real launcher, whose game server takes port 27088.
-  if(name MATCHES "^launcher_")
+  if(name MATCHES "^launcher_" AND NOT TOVREN_E2E_ISOLATED)
     set_tests_properties(e2e_${name} PROPERTIES RESOURCE_LOCK port_27088)
   endif()
 endforeach()

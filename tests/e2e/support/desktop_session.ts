@@ -3,7 +3,8 @@
 // tray host and notification server of fake_desktop_bus_qt.cpp. Nothing of the machine's own
 // session is used, so tests also run where there is no display, no bus and no home (CI).
 import { spawn, type ChildProcess } from 'node:child_process';
-import { mkdtemp, mkdir, rm, chmod } from 'node:fs/promises';
+import { mkdtemp, mkdir, rm, chmod, readFile } from 'node:fs/promises';
+import { connect } from 'node:net';
 import { createInterface } from 'node:readline';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -51,6 +52,42 @@ function stop(child: ChildProcess | undefined): Promise<void> {
   });
 }
 
+// Runs in separate network namespaces share /tmp/.X11-unix but not the abstract sockets, so
+// Xvfb's own search for a free display (-displayfd) can pick one that another run holds and
+// remove that run's socket file when it gives up. With a display named on the command line it
+// takes the lock file first and leaves the sockets alone when the number is taken; a taken
+// number is retried with another.
+async function startXvfb(): Promise<{ xvfb: ChildProcess; display: string }> {
+  for (let attempt = 0; attempt < 20; attempt++) {
+    const number = 100 + Math.floor(Math.random() * 30000);
+    const xvfb = spawn('Xvfb', [`:${number}`, '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
+    const ended = new Promise<false>((resolve) => xvfb.once('exit', () => resolve(false)));
+    const ready = (async () => {
+      for (let i = 0; i < 200 && xvfb.exitCode === null; i++) {
+        // The lock file names the server that holds the number: ours, not another run's.
+        const owner = await readFile(`/tmp/.X${number}-lock`, 'utf8').catch(() => '');
+        if (Number.parseInt(owner.trim(), 10) === xvfb.pid && (await canConnect(`/tmp/.X11-unix/X${number}`))) return true;
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+      return false;
+    })();
+    if (await Promise.race([ready, ended])) return { xvfb, display: `:${number}` };
+    await stop(xvfb);
+  }
+  throw new Error('Xvfb could not start on a free display');
+}
+
+function canConnect(path: string): Promise<boolean> {
+  return new Promise((resolve) => {
+    const socket = connect(path);
+    socket.once('connect', () => {
+      socket.destroy();
+      resolve(true);
+    });
+    socket.once('error', () => resolve(false));
+  });
+}
+
 export async function startDesktopSession(options: SessionOptions = {}): Promise<DesktopSession> {
   const root = await mkdtemp(join(tmpdir(), 'tovren-e2e-'));
   const dirs = {
@@ -64,12 +101,8 @@ export async function startDesktopSession(options: SessionOptions = {}): Promise
   await chmod(dirs.XDG_RUNTIME_DIR, 0o700);
   const children: ChildProcess[] = [];
 
-  // Xvfb picks a free display itself and reports it on the descriptor we give it.
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'], {
-    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
-  });
+  const { xvfb, display } = await startXvfb();
   children.push(xvfb);
-  const display = ':' + (await firstLine(xvfb, xvfb.stdio[3] as NodeJS.ReadableStream, 'Xvfb'));
 
   const dbus = spawn(
     'dbus-daemon',

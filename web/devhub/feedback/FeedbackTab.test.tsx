@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, screen, within } from '@testing-librar
 import { useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { apiClient, type CatalogApp, type DeveloperTask, type FeedbackItem } from '../../frame';
-import { aiService } from '../ai_service';
+import { aiService } from '../../frame/ai/ai_service';
 import { FeedbackTab, type FeedbackTabProps } from './FeedbackTab';
 import { buildTriagePrompt } from './triage_rules';
 

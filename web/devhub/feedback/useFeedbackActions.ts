@@ -3,7 +3,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { apiClient, type CatalogApp, type FeedbackItem } from '../../frame';
 import { messageOrFallback } from '../../frame/auth/auth_rules';
-import { aiService } from '../ai_service';
+import { aiService } from '../../frame/ai/ai_service';
 import { errorText } from '../hub/hub_rules';
 import { buildTriagePrompt, notesWithLink, parseTriageReply, taskLinkLine, type TriageProposal } from './triage_rules';
 

@@ -10,7 +10,7 @@ const mocks = vi.hoisted(() => ({
 }));
 
 vi.mock('../api/client', () => ({ apiClient: { submitFeedback: mocks.submitFeedback } }));
-vi.mock('../../devhub/ai_service', () => ({ aiService: { isConfigured: mocks.isConfigured, streamChat: mocks.streamChat } }));
+vi.mock('../ai/ai_service', () => ({ aiService: { isConfigured: mocks.isConfigured, streamChat: mocks.streamChat } }));
 
 const { FeedbackModal } = await import('./FeedbackModal');
 

@@ -1,7 +1,7 @@
 // Sends a private suggestion or bug report to the studio, optionally tidied by the assistant
 // first.
 import { useEffect, useState, type FormEvent } from 'react';
-import { aiService } from '../../devhub/ai_service';
+import { aiService } from '../ai/ai_service';
 import { apiClient } from '../api/client';
 import type { CurrentUser } from '../api/types';
 import { messageOrFallback } from '../auth/auth_rules';

@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { AiSettings } from '../../devhub/ai_service';
+import type { AiSettings } from '../ai/ai_service';
 import { DEFAULT_API_BASE_URL } from '../api/base_url';
 import type { CurrentUser, LauncherRelease } from '../api/types';
 import type { LauncherSettings } from '../native/types';
@@ -14,7 +14,7 @@ const native = vi.hoisted(() => ({ invoke: vi.fn() }));
 vi.mock('../native/bridge', () => ({ invokeNative: native.invoke, listenNative: vi.fn(), isNative: () => true, loadApp: vi.fn() }));
 
 const ai = vi.hoisted(() => ({ getSettings: vi.fn(), updateSettings: vi.fn(), isConfigured: vi.fn() }));
-vi.mock('../../devhub/ai_service', () => ({ aiService: ai }));
+vi.mock('../ai/ai_service', () => ({ aiService: ai }));
 
 const resize = vi.hoisted(() => vi.fn());
 vi.mock('../people/avatar_resize', () => ({ resizeAvatarImage: resize }));

@@ -2,7 +2,7 @@
 // the shell's settings taken when it opens and hands the whole record back on save; account
 // changes go straight to the web API.
 import { useEffect, useRef, useState, type FormEvent } from 'react';
-import { aiService, type AiSettings } from '../../devhub/ai_service';
+import { aiService, type AiSettings } from '../ai/ai_service';
 import { apiClient } from '../api/client';
 import type { CurrentUser, LauncherRelease } from '../api/types';
 import type { LauncherSettings } from '../native/types';

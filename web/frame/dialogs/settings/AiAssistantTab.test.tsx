@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { aiService, type AiModelEntry, type AiProvider, type AiSettings } from '../../../devhub/ai_service';
+import { aiService, type AiModelEntry, type AiProvider, type AiSettings } from '../../ai/ai_service';
 import { AiAssistantTab } from './AiAssistantTab';
 
 const entry = (provider: AiProvider, id: string, fields: Partial<AiModelEntry> = {}): AiModelEntry => ({

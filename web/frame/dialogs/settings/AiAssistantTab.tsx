@@ -2,7 +2,7 @@
 // assistant's service only when it saves; the tab edits it through onChange. The key test and
 // the model discovery use the working copy's values directly.
 import { useEffect, useLayoutEffect, useRef, useState } from 'react';
-import { aiService, type AiModelEntry, type AiProvider, type AiSettings } from '../../../devhub/ai_service';
+import { aiService, type AiModelEntry, type AiProvider, type AiSettings } from '../../ai/ai_service';
 import { messageOrFallback } from '../../auth/auth_rules';
 import { Icon } from '../../ui/Icon';
 import { discoveryMessage, hasKey, modelAfterDiscovery, PROVIDERS, providerInfo, providerKey, providerModel, temperatureFromSlider, temperatureLabel, withProviderKey, withProviderModel } from './ai_rules';

@@ -1,7 +1,7 @@
 // The assistant tab's model section: the shown model list or a custom model id, and the
 // discovery of the provider's newest models.
 import { useId } from 'react';
-import type { AiModelEntry, AiSettings } from '../../../devhub/ai_service';
+import type { AiModelEntry, AiSettings } from '../../ai/ai_service';
 import { Icon } from '../../ui/Icon';
 import { customModelNote, modelOptionText, providerInfo, providerModel } from './ai_rules';
 

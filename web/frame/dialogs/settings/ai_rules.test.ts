@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { AiSettings } from '../../../devhub/ai_service';
+import type { AiSettings } from '../../ai/ai_service';
 import { hasKey, modelAfterDiscovery, modelOptionText, providerKey, providerModel, temperatureFromSlider, temperatureLabel, withProviderKey, withProviderModel } from './ai_rules';
 
 const settings = {

@@ -1,7 +1,7 @@
 // The assistant tab's rules: which fields belong to a provider, how models and the temperature
 // read, and which model a discovery leaves selected.
-import type { AiModelEntry, AiProvider, AiSettings } from '../../../devhub/ai_service';
-import { PROVIDER_FIELDS } from '../../../devhub/ai_settings';
+import type { AiModelEntry, AiProvider, AiSettings } from '../../ai/ai_service';
+import { PROVIDER_FIELDS } from '../../ai/ai_settings';
 
 export interface ProviderInfo {
   id: AiProvider;

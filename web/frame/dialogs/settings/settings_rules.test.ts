@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { AiSettings } from '../../../devhub/ai_service';
+import type { AiSettings } from '../../ai/ai_service';
 import { DEFAULT_API_BASE_URL } from '../../api/base_url';
 import type { CurrentUser, LauncherRelease } from '../../api/types';
 import type { LauncherSettings } from '../../native/types';

@@ -1,6 +1,6 @@
 // The settings dialog's rules: which tabs an account sees, what a saved record holds, and how
 // the results of its actions read.
-import type { AiSettings } from '../../../devhub/ai_service';
+import type { AiSettings } from '../../ai/ai_service';
 import { DEFAULT_API_BASE_URL } from '../../api/base_url';
 import type { CurrentUser, LauncherRelease } from '../../api/types';
 import type { KvscStatus, LauncherSettings } from '../../native/types';

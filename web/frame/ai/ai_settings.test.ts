@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { createSecretStore, type SecretBackend } from '../frame/secrets/secret_store';
+import { createSecretStore, type SecretBackend } from '../secrets/secret_store';
 import { AiService } from './ai_service';
 import { AI_SETTINGS_KEY, DEFAULT_AI_SETTINGS, getActiveModel, type AiSettings } from './ai_settings';
 import { harness, jsonReply, MemoryStorage, quietLogger, recordingFetch } from './ai_test_fakes';

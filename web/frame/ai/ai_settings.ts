@@ -1,6 +1,7 @@
 // The assistant's settings record: defaults, which provider fields are secrets, the model in
 // force, and how the record is kept (keys in the secret store, the rest in local storage).
-import type { KeyValueStorage, SecretName, SecretStore } from '../frame';
+import type { SecretName, SecretStore } from '../secrets/secret_store';
+import type { KeyValueStorage } from '../storage/page_storage';
 
 export type AiProvider = 'gemini' | 'claude' | 'openai';
 

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import type { CatalogApp, DeveloperTask } from '../frame';
+import type { DeveloperTask } from '../api/types';
+import type { CatalogApp } from '../catalog/types';
 import { composeSystemPrompt, type AiPromptContext, type RecentChangelist } from './ai_system_prompt';
 import { AGENT_TOOLS, buildToolPrompt } from './ai_tool_prompt';
 

@@ -1,6 +1,7 @@
 // The system prompt: identity, persona, style, the studio's own directives, what the launcher
 // knows of the user's situation, and the tool section.
-import type { CatalogApp, DeveloperTask } from '../frame';
+import type { DeveloperTask } from '../api/types';
+import type { CatalogApp } from '../catalog/types';
 import type { AiSettings } from './ai_settings';
 import { buildToolPrompt, type AgentPersona } from './ai_tool_prompt';
 

@@ -1,6 +1,6 @@
 // The built-in model list per provider, and the cache of lists fetched from the providers,
 // which the settings dialog shows without a request.
-import { readJson, type KeyValueStorage } from '../frame';
+import { readJson, type KeyValueStorage } from '../storage/page_storage';
 import type { AiProvider } from './ai_settings';
 
 export interface AiModelInfo {

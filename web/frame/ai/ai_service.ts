@@ -1,7 +1,8 @@
 // The page's one gateway to generative AI: it holds the assistant settings, lists and tests
 // models, composes the system prompt and streams replies straight from the chosen provider
 // with the user's own key.
-import { pageStorage, secretStore, type KeyValueStorage, type SecretStore } from '../frame';
+import { secretStore, type SecretStore } from '../secrets/secret_store';
+import { pageStorage, type KeyValueStorage } from '../storage/page_storage';
 import { cachedOrPresetModels, cacheModels, type AiModelInfo } from './ai_presets';
 import { providerApi, type ProviderApi, type ProviderRequest, type ProviderTurn } from './ai_providers';
 import {

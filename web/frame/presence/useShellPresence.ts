@@ -2,7 +2,7 @@
 // heartbeats and the offline notice, reactions to game events, match-beacon announcements and
 // unread direct-message notifications.
 import { useCallback, useEffect, useRef, useState, type Dispatch, type SetStateAction } from 'react';
-import { voiceEngine } from '../../community/voice_engine';
+import { voiceEngine } from '../voice/voice_engine';
 import { apiClient, getApiBaseUrl } from '../api/client';
 import type { Activity, CurrentUser, MatchBeacon } from '../api/types';
 import type { CatalogApp } from '../catalog/types';

@@ -1,7 +1,7 @@
 // The fixed left column: brand, persona switch, navigation, shortcuts, the library and the
 // account area. It holds no application state; every action calls back into the shell.
 import { useState } from 'react';
-import { VoiceWidget } from '../../community/VoiceWidget';
+import { VoiceWidget } from '../voice/VoiceWidget';
 import { imageSrc } from '../ui/image_src';
 import type { CurrentUser, LauncherRelease } from '../api/types';
 import type { CatalogApp } from '../catalog/types';

@@ -1,6 +1,6 @@
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { VOICE_SETTINGS_KEY } from '../../../community/voice_engine';
+import { VOICE_SETTINGS_KEY } from '../../voice/voice_engine';
 import { VoiceAudioTab } from './VoiceAudioTab';
 
 afterEach(() => {

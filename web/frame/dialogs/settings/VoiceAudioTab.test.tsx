@@ -1,9 +1,9 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { UseVoiceState } from '../../../community/use_voice';
-import type { VoiceSettings } from '../../../community/voice_engine';
-import { DEFAULT_VOICE_SETTINGS } from '../../../community/voice_engine';
-import { voiceLog } from '../../../community/voice_log';
+import type { UseVoiceState } from '../../voice/use_voice';
+import type { VoiceSettings } from '../../voice/voice_engine';
+import { DEFAULT_VOICE_SETTINGS } from '../../voice/voice_engine';
+import { voiceLog } from '../../voice/voice_log';
 
 // The voice state is driven by the test: the engine stand-in cannot be connected or speak.
 const voice = vi.hoisted(() => ({
@@ -12,7 +12,7 @@ const voice = vi.hoisted(() => ({
   updateSettings: null as unknown as (patch: Partial<VoiceSettings>) => void,
 }));
 
-vi.mock('../../../community/use_voice', async () => {
+vi.mock('../../voice/use_voice', async () => {
   const { useSyncExternalStore } = await import('react');
   const subscribe = (listener: () => void) => {
     voice.listeners.add(listener);

@@ -1,8 +1,8 @@
 // The settings dialog's voice tab. Every change goes to the voice engine at once and is kept by
 // it, so the dialog's own save step never touches voice settings.
 import { useRef, useState, type KeyboardEvent } from 'react';
-import { useVoice, type UseVoice } from '../../../community/use_voice';
-import type { VoiceInputMode, VoiceSettings } from '../../../community/voice_engine';
+import { useVoice, type UseVoice } from '../../voice/use_voice';
+import type { VoiceInputMode, VoiceSettings } from '../../voice/voice_engine';
 import { VoiceAudioTabDevices } from './VoiceAudioTabDevices';
 import { VoiceAudioTabDiagnostics } from './VoiceAudioTabDiagnostics';
 import { PercentSlider, VoiceSection } from './voice_ui';

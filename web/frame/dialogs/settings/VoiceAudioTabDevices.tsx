@@ -1,8 +1,8 @@
 // The voice tab's hardware section: microphone and speaker choice, the input level and a test
 // chime. The device lists follow the web view's device changes while the tab is shown.
 import { useEffect, useId, useRef, useState } from 'react';
-import type { UseVoice } from '../../../community/use_voice';
-import { voiceLog } from '../../../community/voice_log';
+import type { UseVoice } from '../../voice/use_voice';
+import { voiceLog } from '../../voice/voice_log';
 import { messageOf } from '../../api/context';
 import { Icon } from '../../ui/Icon';
 import { playTestChime } from './voice_chime';

@@ -1,8 +1,8 @@
 // The voice tab's diagnostics: live state tiles and the voice log, followed while the tab is
 // shown, with copy for bug reports.
 import { useEffect, useLayoutEffect, useRef, useState } from 'react';
-import type { UseVoice } from '../../../community/use_voice';
-import { formatLogData, voiceLog, type VoiceLogEntry, type VoiceLogLevel } from '../../../community/voice_log';
+import type { UseVoice } from '../../voice/use_voice';
+import { formatLogData, voiceLog, type VoiceLogEntry, type VoiceLogLevel } from '../../voice/voice_log';
 import { Icon } from '../../ui/Icon';
 import { logLineTime, microphoneTile } from './voice_rules';
 import { VoiceSection } from './voice_ui';

@@ -3,7 +3,7 @@
 // mute, deafen and push-to-talk, and the volumes and output device of remote voices. Sessions,
 // signalling and peer connections are not part of this build: no channel is ever joined, so
 // there are no peers and no remote voices, and the hooks into that side do nothing.
-import { pageStorage } from '../frame';
+import { pageStorage } from '../storage/page_storage';
 import { captureConstraints, remoteVolume, shouldTransmit, VAD_TICK_MS } from './voice_audio_rules';
 import { connectCaptureGraph } from './voice_graph';
 import { voiceLog, type VoiceLog } from './voice_log';

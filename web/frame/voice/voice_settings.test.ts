@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { KeyValueStorage } from '../frame';
+import type { KeyValueStorage } from '../storage/page_storage';
 import { DEFAULT_VOICE_SETTINGS, readVoiceSettings, VOICE_SETTINGS_KEY, writeVoiceSettings } from './voice_settings';
 
 function storageHolding(text: string | null): KeyValueStorage & { written: string[] } {

@@ -1,5 +1,5 @@
 // The user's voice settings and how they are kept in the page's local storage.
-import type { KeyValueStorage } from '../frame';
+import type { KeyValueStorage } from '../storage/page_storage';
 
 export type VoiceInputMode = 'voice_activity' | 'push_to_talk';
 

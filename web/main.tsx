@@ -1,7 +1,7 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import './index.css';
-import { AppShell } from './frame/shell/AppShell';
+import { AppShell } from './app/AppShell';
 import { migrateLegacyToken, secretStore } from './frame/secrets/secret_store';
 import { pageStorage } from './frame/storage/page_storage';
 

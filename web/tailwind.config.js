@@ -1,6 +1,6 @@
 /** @type {import('tailwindcss').Config} */
 export default {
-  content: ['./index.html', './*.{ts,tsx}', './{frame,devhub,community,admin}/**/*.{ts,tsx}'],
+  content: ['./index.html', './*.{ts,tsx}', './{app,frame,devhub,community,admin}/**/*.{ts,tsx}'],
   theme: {
     extend: {
       colors: {

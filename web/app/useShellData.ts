@@ -1,14 +1,14 @@
 // The catalogue, the launcher settings and the per-title states the shell holds, with the
 // reload that fetches them and the saves its children call.
 import { useCallback, useRef, useState } from 'react';
-import { apiClient } from '../api/client';
-import type { CurrentUser } from '../api/types';
-import type { CatalogApp } from '../catalog/types';
-import { nativeSettings } from '../native/wrappers';
-import type { AppLocalState, LauncherSettings } from '../native/types';
-import { pageStorage } from '../storage/page_storage';
-import { defaultShellSettings, settingsToApply } from './shell_settings';
-import { storedUiScale } from './ui_scale';
+import { apiClient } from '../frame/api/client';
+import type { CurrentUser } from '../frame/api/types';
+import type { CatalogApp } from '../frame/catalog/types';
+import { nativeSettings } from '../frame/native/wrappers';
+import type { AppLocalState, LauncherSettings } from '../frame/native/types';
+import { pageStorage } from '../frame/storage/page_storage';
+import { defaultShellSettings, settingsToApply } from '../frame/shell/shell_settings';
+import { storedUiScale } from '../frame/shell/ui_scale';
 
 export function useShellData(currentUserRef: { current: CurrentUser | null }, onCatalogLoaded: (apps: CatalogApp[]) => void) {
   const [apps, setApps] = useState<CatalogApp[]>([]);

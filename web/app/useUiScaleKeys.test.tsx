@@ -1,9 +1,9 @@
 import { renderHook } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import type { LauncherSettings } from '../native/types';
+import type { LauncherSettings } from '../frame/native/types';
 
 const native = vi.hoisted(() => ({ saveSettings: vi.fn() }));
-vi.mock('../native/wrappers', () => ({ nativeSettings: { saveSettings: native.saveSettings } }));
+vi.mock('../frame/native/wrappers', () => ({ nativeSettings: { saveSettings: native.saveSettings } }));
 
 const { useUiScaleKeys } = await import('./useUiScaleKeys');
 

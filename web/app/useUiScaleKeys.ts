@@ -2,10 +2,10 @@
 // A step is saved with the settings only once the stored settings are held: before that the
 // scale is kept in page storage alone, so the page's defaults never replace the user's record.
 import { useEffect, useRef } from 'react';
-import { nativeSettings } from '../native/wrappers';
-import type { LauncherSettings } from '../native/types';
-import { pageStorage } from '../storage/page_storage';
-import { applyUiScale, scaleAfterKey } from './ui_scale';
+import { nativeSettings } from '../frame/native/wrappers';
+import type { LauncherSettings } from '../frame/native/types';
+import { pageStorage } from '../frame/storage/page_storage';
+import { applyUiScale, scaleAfterKey } from '../frame/shell/ui_scale';
 
 export function useUiScaleKeys(
   settings: LauncherSettings,

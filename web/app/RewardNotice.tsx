@@ -1,7 +1,7 @@
 // The banner of a bounty just earned for answering a match callout.
-import { BucksIcon } from '../people/BucksIcon';
-import type { RewardNotice as Notice } from '../presence/beacon_rules';
-import { Icon } from '../ui/Icon';
+import { BucksIcon } from '../frame/people/BucksIcon';
+import type { RewardNotice as Notice } from '../frame/presence/beacon_rules';
+import { Icon } from '../frame/ui/Icon';
 
 export function RewardNotice({ notice }: { notice: Notice }) {
   return (

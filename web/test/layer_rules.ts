@@ -1,0 +1,71 @@
+// The page's layers and which may import which: web/app (the composition root) → the features →
+// web/frame (the base). The entry files at the top of web/ may use anything; web/test holds
+// fakes shared by every layer and so stands beside the base. Paths are relative to web/.
+import { posix } from 'node:path';
+
+export const FEATURES = ['devhub', 'community', 'admin'] as const;
+
+type Layer = 'entry' | 'app' | 'frame' | 'test' | (typeof FEATURES)[number];
+
+const FOLDERS: readonly Layer[] = ['app', 'frame', 'test', ...FEATURES];
+
+const MAY_IMPORT: Record<Exclude<Layer, 'entry'>, readonly Layer[]> = {
+  app: ['app', ...FEATURES, 'frame', 'test'],
+  devhub: ['devhub', 'frame', 'test'],
+  community: ['community', 'frame', 'test'],
+  admin: ['admin', 'frame', 'test'],
+  frame: ['frame', 'test'],
+  test: ['frame', 'test'],
+};
+
+// A path whose first segment is a layer folder belongs to it (a bare folder name is its index);
+// any other single segment is an entry file; anything else is outside every layer.
+export function layerOf(path: string): Layer | null {
+  const segments = path.split('/');
+  const top = segments[0] as Layer;
+  if (FOLDERS.includes(top)) return top;
+  if (segments.length === 1 && segments[0] !== '..') return 'entry';
+  return null;
+}
+
+export function resolveImport(from: string, specifier: string): string {
+  return posix.normalize(posix.join(posix.dirname(from), specifier));
+}
+
+// Static and dynamic imports, re-exports, `typeof import(…)` and the module paths given to the
+// test runner's mocks: every way a file can reach another by a relative path.
+const SPECIFIER = /(?:\bfrom\s*|\bimport\s*\(?\s*|\bvi\.(?:mock|doMock|unmock|importActual)\s*\(\s*)(['"])(\.{1,2}\/[^'"]*|\.{1,2})\1/g;
+
+export function relativeSpecifiers(source: string): string[] {
+  return [...source.matchAll(SPECIFIER)].map((match) => match[2]);
+}
+
+// Why `from` may not import `specifier`, naming both, or null when the import is allowed.
+export function importProblem(from: string, specifier: string): string | null {
+  const source = layerOf(from);
+  if (source === null) return unlayered(from);
+  if (source === 'entry') return null;
+  const target = resolveImport(from, specifier);
+  const reached = layerOf(target);
+  if (reached !== null && MAY_IMPORT[source].includes(reached)) return null;
+  const where = reached === null ? 'outside every layer' : reached === 'entry' ? 'the entry files' : `web/${reached}`;
+  return `web/${from} imports '${specifier}' from ${where}; web/${source} may import only from ${MAY_IMPORT[source].map((layer) => `web/${layer}`).join(', ')}`;
+}
+
+function unlayered(path: string): string {
+  return `web/${path} is in no layer of the page (add its folder to web/test/layer_rules.ts)`;
+}
+
+export interface SourceFile {
+  path: string;
+  source: string;
+}
+
+export function layerProblems(files: readonly SourceFile[]): string[] {
+  return files.flatMap((file) => {
+    if (layerOf(file.path) === null) return [unlayered(file.path)];
+    return relativeSpecifiers(file.source)
+      .map((specifier) => importProblem(file.path, specifier))
+      .filter((problem): problem is string => problem !== null);
+  });
+}

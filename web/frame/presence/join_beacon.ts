@@ -3,7 +3,8 @@
 // finds it.
 import type { Activity, BountyClaim, CurrentUser, MatchBeacon } from '../api/types';
 import type { CatalogApp } from '../catalog/types';
-import { gamesFolder, launchTarget, titleInstallDir } from '../install/install_dir';
+import { gamesFolder, titleInstallDir } from '../install/install_dir';
+import { launchGameArgs, type LaunchGameArgs } from '../install/launch_request';
 import type { InstalledGameInfo } from '../native/types';
 import { installedRecord } from '../title/package_rules';
 import { rewardFromClaim, type RewardNotice } from './beacon_rules';
@@ -15,16 +16,7 @@ export interface JoinBeaconDeps {
   setPendingJoin: (sessionId: string, appId: string) => Promise<unknown>;
   claimMatchBounty: (beaconId: string) => Promise<BountyClaim>;
   getInstalled: (installDir: string) => Promise<InstalledGameInfo | null>;
-  launchGame: (
-    executablePath: string,
-    workingDir: string,
-    extraArgs: string[] | null,
-    appId: string,
-    userId?: string,
-    displayName?: string,
-    email?: string,
-    sessionId?: string,
-  ) => Promise<unknown>;
+  launchGame: (...args: LaunchGameArgs) => Promise<unknown>;
   showReward: (notice: RewardNotice) => void;
   setBalance: (newBalance: number) => void;
   clearBeacon: () => void;
@@ -62,17 +54,7 @@ export async function joinMatchBeacon(beacon: MatchBeacon, deps: JoinBeaconDeps)
   try {
     const record = installedRecord(await deps.getInstalled(installDir));
     if (record) {
-      const target = launchTarget(installDir, record.executablePath, app.packagedConfig?.executableRelativePath, app.name);
-      await deps.launchGame(
-        target.executablePath,
-        target.workingDir,
-        app.packagedConfig?.defaultArgs ?? [],
-        app.id,
-        deps.currentUser?.id,
-        deps.currentUser?.displayName,
-        deps.currentUser?.email,
-        beacon.sessionId,
-      );
+      await deps.launchGame(...launchGameArgs({ app, installDir, installedExecutablePath: record.executablePath, user: deps.currentUser, sessionId: beacon.sessionId }));
       deps.onSetActivity({ type: 'playing', text: `Playing ${app.name}`, appId: app.id, sessionId: beacon.sessionId });
       return;
     }

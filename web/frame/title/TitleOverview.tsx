@@ -5,7 +5,7 @@ import { useEffect, useState } from 'react';
 import { imageSrc } from '../ui/image_src';
 import type { Activity, CurrentUser, FriendUser } from '../api/types';
 import type { CatalogApp } from '../catalog/types';
-import { launchTarget } from '../install/install_dir';
+import { launchGameArgs } from '../install/launch_request';
 import { nativeLocalServer, nativePackages } from '../native/wrappers';
 import type { AppLocalState, LauncherSettings } from '../native/types';
 import { BucksIcon } from '../people/BucksIcon';
@@ -84,17 +84,9 @@ function OverviewBody({ app, currentUser, personaMode = 'player', subTab = 'over
     if (sessionId) {
       void nativeLocalServer.setPendingJoin(sessionId, app.id).catch((error: unknown) => console.warn('Could not set pending join on local server:', error));
     }
-    const target = launchTarget(pkg.installDir, pkg.installedInfo?.executablePath, app.packagedConfig?.executableRelativePath, app.name);
     try {
       await nativePackages.launchGame(
-        target.executablePath,
-        target.workingDir,
-        app.packagedConfig?.defaultArgs ?? [],
-        app.id,
-        currentUser?.id,
-        currentUser?.displayName,
-        currentUser?.email,
-        sessionId,
+        ...launchGameArgs({ app, installDir: pkg.installDir, installedExecutablePath: pkg.installedInfo?.executablePath, user: currentUser, sessionId }),
       );
       onSetActivity?.({ type: 'playing', text: `Playing ${app.name}`, appId: app.id, sessionId });
     } catch (error) {

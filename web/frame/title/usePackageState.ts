@@ -3,7 +3,8 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { Activity, CurrentUser } from '../api/types';
 import type { CatalogApp, PackagedConfig, ReleaseChannel } from '../catalog/types';
-import { gamesFolder, launchTarget, titleInstallDir } from '../install/install_dir';
+import { gamesFolder, titleInstallDir } from '../install/install_dir';
+import { launchGameArgs } from '../install/launch_request';
 import { listenNative } from '../native/bridge';
 import { nativePackages } from '../native/wrappers';
 import { NATIVE_EVENTS, type AppLocalState, type InstalledGameInfo, type LauncherSettings, type PackageProgressPayload } from '../native/types';
@@ -154,17 +155,8 @@ export function usePackageState({ app, settings, appState, onUpdateAppState, cur
   const handleLaunchGame = useCallback(async () => {
     if (!app) return;
     setLaunchError(null);
-    const target = launchTarget(installDir, installedInfo?.executablePath, app.packagedConfig?.executableRelativePath, app.name);
     try {
-      await nativePackages.launchGame(
-        target.executablePath,
-        target.workingDir,
-        app.packagedConfig?.defaultArgs ?? [],
-        app.id,
-        currentUser?.id,
-        currentUser?.displayName,
-        currentUser?.email,
-      );
+      await nativePackages.launchGame(...launchGameArgs({ app, installDir, installedExecutablePath: installedInfo?.executablePath, user: currentUser }));
       onSetActivity?.({ type: 'playing', text: `Playing ${app.name}`, appId: app.id });
     } catch (error) {
       setLaunchError(`Failed to launch game: ${errorText(error)}`);

@@ -35,7 +35,7 @@ asio::awaitable<void> run_on_pool(CommandLayer* layer, Invocation call, std::exp
     call.responder.reject_with_text(job.error());
     co_return;
   }
-  JobOutcome<Outcome> outcome = co_await layer->runtime().run_blocking(std::move(*job));
+  runtime::JobOutcome<Outcome> outcome = co_await layer->runtime().run_blocking(std::move(*job));
   if (!outcome) {
     if (on_job_failure) {
       reply_value(call.responder, on_job_failure());

@@ -11,7 +11,7 @@ CommandLayer::CommandLayer(local_server::LocalServerState state, std::shared_ptr
                            std::size_t worker_threads)
     : m_services(std::move(services)),
       m_state(std::move(state)),
-      m_runtime(std::make_unique<TaskRuntime>(worker_threads)) {}
+      m_runtime(std::make_unique<runtime::TaskRuntime>(worker_threads)) {}
 
 CommandLayer::~CommandLayer() = default;
 

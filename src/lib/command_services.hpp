@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "json/value.hpp"
-#include "lib/task_runtime.hpp"
+#include "runtime/task_runtime.hpp"
 #include "platform/desktop/app_handle.hpp"
 #include "settings/app_local_state.hpp"
 #include "settings/launcher_settings.hpp"
@@ -72,11 +72,11 @@ class CommandServices {
   virtual json::Value load_app_states() = 0;
   virtual std::expected<void, std::string> save_app_state(const std::string& app_id,
                                                           const settings::AppLocalState& record) = 0;
-  virtual asio::awaitable<Outcome> download_package(desktop::AppHandlePtr app, TaskRuntime& runtime,
+  virtual asio::awaitable<Outcome> download_package(desktop::AppHandlePtr app, runtime::TaskRuntime& runtime,
                                                     DownloadArgs args) = 0;
   // Success means the new build was started and the launcher is quitting: no reply is sent.
   virtual asio::awaitable<std::expected<void, std::string>> apply_launcher_update(desktop::AppHandlePtr app,
-                                                                                  TaskRuntime& runtime,
+                                                                                  runtime::TaskRuntime& runtime,
                                                                                   std::string download_url) = 0;
   virtual std::expected<void, std::string> send_desktop_notification(const desktop::AppHandlePtr& app,
                                                                      std::string title, std::string body) = 0;

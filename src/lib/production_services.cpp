@@ -76,7 +76,7 @@ class ProductionServices : public CommandServices {
                                                   const settings::AppLocalState& record) override {
     return settings::save_app_state(app_id, record);
   }
-  asio::awaitable<Outcome> download_package(desktop::AppHandlePtr app, TaskRuntime& runtime,
+  asio::awaitable<Outcome> download_package(desktop::AppHandlePtr app, runtime::TaskRuntime& runtime,
                                             DownloadArgs args) override {
     // A named request: g++ 12 destroys a braced temporary argument of a coroutine call inside
     // co_await twice (a double free as soon as a string outgrows its inline buffer).
@@ -87,7 +87,7 @@ class ProductionServices : public CommandServices {
     co_return as_json(co_await packages::download_package(std::move(app), runtime, std::move(request)));
   }
   asio::awaitable<std::expected<void, std::string>> apply_launcher_update(desktop::AppHandlePtr app,
-                                                                          TaskRuntime& runtime,
+                                                                          runtime::TaskRuntime& runtime,
                                                                           std::string download_url) override {
     // Named for the same reason as the download request above.
     updater::UpdateTarget target = updater::UpdateTarget::running_launcher();

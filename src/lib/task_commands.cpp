@@ -13,7 +13,7 @@ namespace {
 // A body that throws must still answer its call, in the words a failed task reads.
 void answer_fault(Responder& responder) {
   static std::atomic<std::uint64_t> fault_count{0};
-  responder.reject_with_text(job_panicked_text(++fault_count, std::current_exception()));
+  responder.reject_with_text(runtime::job_panicked_text(++fault_count, std::current_exception()));
 }
 
 }  // namespace

@@ -207,7 +207,7 @@ std::string package_progress_payload(const std::string& app_id, std::uint64_t by
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 asio::awaitable<std::expected<settings::InstalledGameInfo, std::string>> download_package(
-    desktop::AppHandlePtr app, lib::TaskRuntime& runtime, DownloadRequest request) {
+    desktop::AppHandlePtr app, runtime::TaskRuntime& runtime, DownloadRequest request) {
   auto digest = expected_digest(request.sha256);
   if (!digest) co_return std::unexpected(std::move(digest.error()));
 

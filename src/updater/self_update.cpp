@@ -188,7 +188,7 @@ std::expected<void, std::string> install_update_and_relaunch(desktop::EventEmitt
 }
 
 asio::awaitable<std::expected<void, std::string>> apply_launcher_update(desktop::AppHandlePtr app,
-                                                                        lib::TaskRuntime& runtime,
+                                                                        runtime::TaskRuntime& runtime,
                                                                         std::string download_url, UpdateTarget target) {
   auto outcome = co_await runtime.run_blocking(
       [&app, &download_url, &target] { return install_update_and_relaunch(*app, download_url, target); });

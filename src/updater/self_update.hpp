@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "lib/task_runtime.hpp"
+#include "runtime/task_runtime.hpp"
 #include "platform/desktop/app_handle.hpp"
 #include "updater/update_url.hpp"
 
@@ -36,7 +36,7 @@ std::expected<void, std::string> install_update_and_relaunch(desktop::EventEmitt
 // The command body: runs the above on the blocking pool; on success sets `lib::APP_EXITING`
 // and asks the application for an orderly exit with code 0 (no reply is due then).
 asio::awaitable<std::expected<void, std::string>> apply_launcher_update(desktop::AppHandlePtr app,
-                                                                        lib::TaskRuntime& runtime,
+                                                                        runtime::TaskRuntime& runtime,
                                                                         std::string download_url, UpdateTarget target);
 
 std::string launcher_update_progress_payload(std::uint64_t bytes_downloaded, std::uint64_t total_bytes,

@@ -66,11 +66,11 @@ class FakeServices : public CommandServices {
     log("save_app_state", id + "|" + s.app_id);
     return {};
   }
-  asio::awaitable<Outcome> download_package(desktop::AppHandlePtr, TaskRuntime&, DownloadArgs a) override {
+  asio::awaitable<Outcome> download_package(desktop::AppHandlePtr, runtime::TaskRuntime&, DownloadArgs a) override {
     log("download_package", a.app_id + "|" + std::to_string(a.build_number) + "|" + opt(a.sha256));
     co_return json::object({{"appId", a.app_id}});
   }
-  asio::awaitable<std::expected<void, std::string>> apply_launcher_update(desktop::AppHandlePtr, TaskRuntime&,
+  asio::awaitable<std::expected<void, std::string>> apply_launcher_update(desktop::AppHandlePtr, runtime::TaskRuntime&,
                                                                           std::string url) override {
     log("apply_launcher_update", url);
     if (url == "ok") co_return std::expected<void, std::string>();

@@ -34,7 +34,7 @@ struct Update {
   TempDir dir;
   fs::path executable = dir.path() / "tovren-launcher";
   HttpStub stub;
-  lib::TaskRuntime runtime{2};
+  runtime::TaskRuntime runtime{2};
   std::shared_ptr<testing::RecordingApp> app = std::make_shared<testing::RecordingApp>();
 
   Update() {

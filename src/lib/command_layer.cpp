@@ -15,7 +15,7 @@ CommandLayer::CommandLayer(local_server::LocalServerState state, std::shared_ptr
 
 CommandLayer::~CommandLayer() = default;
 
-bool CommandLayer::dispatch(Invocation& invocation) {
+bool CommandLayer::dispatch(desktop::Invocation& invocation) {
   const CommandEntry* entry = find_command(invocation.name);
   if (!entry) return false;
   if (entry->mode == CommandMode::inline_on_main_thread) {

@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "lib/command_services.hpp"
-#include "lib/invocation.hpp"
-#include "runtime/task_runtime.hpp"
 #include "local_server/local_server_state.hpp"
+#include "platform/desktop/invocation.hpp"
+#include "runtime/task_runtime.hpp"
 
 namespace tovren::lib {
 
@@ -27,7 +27,7 @@ class CommandLayer {
 
   // `dispatch_command`: true when the name is a command (the call is or will be answered);
   // false for any other name, with the invocation untouched.
-  bool dispatch(Invocation& invocation);
+  bool dispatch(desktop::Invocation& invocation);
 
   runtime::TaskRuntime& runtime() { return *m_runtime; }
   CommandServices& services() { return *m_services; }

@@ -7,7 +7,7 @@
 
 namespace tovren::lib::inline_commands {
 
-void launch_game(CommandLayer& layer, Invocation& call) {
+void launch_game(CommandLayer& layer, desktop::Invocation& call) {
   auto args = decode_arguments(call.name, call.body, arg::Text{"executablePath"}, arg::Text{"workingDir"},
                                arg::TextList{"extraArgs"}, arg::OptionalText{"appId"}, arg::OptionalText{"userId"},
                                arg::OptionalText{"displayName"}, arg::OptionalText{"email"},
@@ -21,7 +21,7 @@ void launch_game(CommandLayer& layer, Invocation& call) {
                                                 std::move(email), std::move(session_id)}));
 }
 
-void launch_godot(CommandLayer& layer, Invocation& call) {
+void launch_godot(CommandLayer& layer, desktop::Invocation& call) {
   auto args = decode_arguments(call.name, call.body, arg::Text{"godotExe"}, arg::Text{"projectDir"},
                                arg::TextList{"extraArgs"}, arg::OptionalText{"appId"}, arg::OptionalText{"userId"},
                                arg::OptionalText{"displayName"});
@@ -33,7 +33,7 @@ void launch_godot(CommandLayer& layer, Invocation& call) {
                                                                  std::move(user_id), std::move(display_name)}));
 }
 
-void launch_unreal(CommandLayer& layer, Invocation& call) {
+void launch_unreal(CommandLayer& layer, desktop::Invocation& call) {
   auto args = decode_arguments(call.name, call.body, arg::Text{"editorPath"}, arg::Text{"uprojectPath"},
                                arg::TextList{"extraArgs"}, arg::OptionalText{"appId"});
   if (!args) return call.responder.reject_with_text(args.error());
@@ -44,7 +44,7 @@ void launch_unreal(CommandLayer& layer, Invocation& call) {
                                                                              std::move(extra), std::move(app_id)}));
 }
 
-void launch_custom(CommandLayer& layer, Invocation& call) {
+void launch_custom(CommandLayer& layer, desktop::Invocation& call) {
   auto args = decode_arguments(call.name, call.body, arg::Text{"workingDir"}, arg::Text{"launchCommand"},
                                arg::TextList{"extraArgs"}, arg::OptionalText{"appId"}, arg::OptionalText{"userId"},
                                arg::OptionalText{"displayName"});
@@ -56,13 +56,13 @@ void launch_custom(CommandLayer& layer, Invocation& call) {
                                                                   std::move(user_id), std::move(display_name)}));
 }
 
-void get_installed_game(CommandLayer& layer, Invocation& call) {
+void get_installed_game(CommandLayer& layer, desktop::Invocation& call) {
   auto args = decode_arguments(call.name, call.body, arg::Text{"installDir"});
   if (!args) return call.responder.reject_with_text(args.error());
   reply_value(call.responder, layer.services().get_installed_game(std::get<0>(*args)));
 }
 
-void set_local_server_user_profile(CommandLayer& layer, Invocation& call) {
+void set_local_server_user_profile(CommandLayer& layer, desktop::Invocation& call) {
   auto args = decode_arguments(call.name, call.body, arg::OptionalText{"userId"}, arg::OptionalText{"displayName"},
                                arg::OptionalText{"email"});
   if (!args) return call.responder.reject_with_text(args.error());
@@ -73,7 +73,7 @@ void set_local_server_user_profile(CommandLayer& layer, Invocation& call) {
   call.responder.resolve("null");
 }
 
-void set_local_server_auth(CommandLayer& layer, Invocation& call) {
+void set_local_server_auth(CommandLayer& layer, desktop::Invocation& call) {
   auto args = decode_arguments(call.name, call.body, arg::OptionalText{"token"}, arg::OptionalText{"apiUrl"});
   if (!args) return call.responder.reject_with_text(args.error());
   auto& [token, api_url] = *args;
@@ -83,7 +83,7 @@ void set_local_server_auth(CommandLayer& layer, Invocation& call) {
   call.responder.resolve("null");
 }
 
-void set_pending_join_session(CommandLayer& layer, Invocation& call) {
+void set_pending_join_session(CommandLayer& layer, desktop::Invocation& call) {
   auto args = decode_arguments(call.name, call.body, arg::Text{"sessionId"}, arg::OptionalText{"appId"});
   if (!args) return call.responder.reject_with_text(args.error());
   auto& [session_id, app_id] = *args;

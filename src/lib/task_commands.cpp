@@ -11,14 +11,14 @@ namespace tovren::lib::task_commands {
 namespace {
 
 // A body that throws must still answer its call, in the words a failed task reads.
-void answer_fault(Responder& responder) {
+void answer_fault(desktop::Responder& responder) {
   static std::atomic<std::uint64_t> fault_count{0};
   responder.reject_with_text(runtime::job_panicked_text(++fault_count, std::current_exception()));
 }
 
 }  // namespace
 
-asio::awaitable<void> get_launcher_settings(CommandLayer* layer, Invocation call) {
+asio::awaitable<void> get_launcher_settings(CommandLayer* layer, desktop::Invocation call) {
   try {
     reply_value(call.responder, layer->services().load_settings());
   } catch (...) {
@@ -27,7 +27,7 @@ asio::awaitable<void> get_launcher_settings(CommandLayer* layer, Invocation call
   co_return;
 }
 
-asio::awaitable<void> update_launcher_settings(CommandLayer* layer, Invocation call) {
+asio::awaitable<void> update_launcher_settings(CommandLayer* layer, desktop::Invocation call) {
   try {
     auto args = decode_arguments(call.name, call.body,
                                  arg::Record<settings::LauncherSettings>{"settings", settings::read_launcher_settings});
@@ -41,7 +41,7 @@ asio::awaitable<void> update_launcher_settings(CommandLayer* layer, Invocation c
   }
 }
 
-asio::awaitable<void> get_app_states(CommandLayer* layer, Invocation call) {
+asio::awaitable<void> get_app_states(CommandLayer* layer, desktop::Invocation call) {
   try {
     reply_value(call.responder, layer->services().load_app_states());
   } catch (...) {
@@ -50,7 +50,7 @@ asio::awaitable<void> get_app_states(CommandLayer* layer, Invocation call) {
   co_return;
 }
 
-asio::awaitable<void> update_app_state(CommandLayer* layer, Invocation call) {
+asio::awaitable<void> update_app_state(CommandLayer* layer, desktop::Invocation call) {
   try {
     auto args = decode_arguments(call.name, call.body, arg::Text{"appId"},
                                  arg::Record<settings::AppLocalState>{"state", settings::read_app_local_state});
@@ -64,7 +64,7 @@ asio::awaitable<void> update_app_state(CommandLayer* layer, Invocation call) {
   }
 }
 
-asio::awaitable<void> download_package(CommandLayer* layer, Invocation call) {
+asio::awaitable<void> download_package(CommandLayer* layer, desktop::Invocation call) {
   auto args = decode_arguments(call.name, call.body, arg::Text{"appId"}, arg::Text{"channel"}, arg::Text{"url"},
                                arg::Text{"version"}, arg::I64{"buildNumber"}, arg::Text{"installDir"},
                                arg::Text{"executableRelPath"}, arg::OptionalText{"sha256"});
@@ -86,7 +86,7 @@ asio::awaitable<void> download_package(CommandLayer* layer, Invocation call) {
   reply_outcome(call.responder, *outcome);
 }
 
-asio::awaitable<void> apply_launcher_update(CommandLayer* layer, Invocation call) {
+asio::awaitable<void> apply_launcher_update(CommandLayer* layer, desktop::Invocation call) {
   // `targetVersion` must be present and a text, though the update does not use it.
   auto args = decode_arguments(call.name, call.body, arg::Text{"downloadUrl"}, arg::Text{"targetVersion"});
   if (!args) {
@@ -105,7 +105,7 @@ asio::awaitable<void> apply_launcher_update(CommandLayer* layer, Invocation call
   if (!*outcome) call.responder.reject_with_text(outcome->error());
 }
 
-asio::awaitable<void> send_desktop_notification(CommandLayer* layer, Invocation call) {
+asio::awaitable<void> send_desktop_notification(CommandLayer* layer, desktop::Invocation call) {
   try {
     auto args = decode_arguments(call.name, call.body, arg::Text{"title"}, arg::Text{"body"});
     if (!args) {

@@ -190,16 +190,17 @@ class CommandLayerTest : public ::testing::Test {
   CommandLayer layer{local_server::new_local_server_state(), services, 2};
 
   // Sends one call; `args` is JSON text, or raw bytes when `bytes` is set.
-  std::future<Reply> send(std::string name, std::string args, bool bytes = false, bool* handled = nullptr) {
-    auto promise = std::make_shared<std::promise<Reply>>();
+  std::future<desktop::Reply> send(std::string name, std::string args, bool bytes = false, bool* handled = nullptr) {
+    auto promise = std::make_shared<std::promise<desktop::Reply>>();
     auto future = promise->get_future();
-    ArgumentBody body = BytesPayload{args};
+    desktop::ArgumentBody body = desktop::BytesPayload{args};
     if (!bytes) {
       auto parsed = json::parse(args);
       EXPECT_TRUE(parsed) << args;
       body = parsed ? *parsed : json::Value();
     }
-    Invocation call{std::move(name), std::move(body), Responder([promise](Reply r) { promise->set_value(r); }), app};
+    desktop::Invocation call{std::move(name), std::move(body),
+                             desktop::Responder([promise](desktop::Reply r) { promise->set_value(r); }), app};
     const bool was_handled = layer.dispatch(call);
     if (handled) *handled = was_handled;
     return future;
@@ -210,7 +211,7 @@ class CommandLayerTest : public ::testing::Test {
     auto future = send(name, std::move(args), bytes, &handled);
     if (!handled) return Answer{false, false, ""};
     if (future.wait_for(std::chrono::seconds(10)) != std::future_status::ready) return Answer{true, false, "<no reply>"};
-    Reply r = future.get();
+    desktop::Reply r = future.get();
     return Answer{true, r.ok, r.json};
   }
 };
@@ -374,7 +375,7 @@ TEST_F(CommandLayerTest, SettersFillTheSharedState) {
 }
 
 TEST_F(CommandLayerTest, ConcurrentCallsOfOneCommandAreAllAnswered) {
-  std::vector<std::future<Reply>> replies;
+  std::vector<std::future<desktop::Reply>> replies;
   for (int i = 0; i < 32; ++i) {
     replies.push_back(send("scan_workspace_projects", R"({"rootDir":"r)" + std::to_string(i) + R"(","engineType":"x"})"));
   }

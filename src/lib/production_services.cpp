@@ -1,6 +1,4 @@
 // The real bodies behind the commands.
-#include "launch/game_launch.hpp"
-#include "lib/command_services.hpp"
 #include "engines/custom_launch.hpp"
 #include "engines/editor_launch.hpp"
 #include "engines/godot_detection.hpp"
@@ -8,7 +6,10 @@
 #include "engines/uproject.hpp"
 #include "engines/workspace_scan.hpp"
 #include "kvsc/kvsc.hpp"
+#include "launch/game_launch.hpp"
+#include "lib/command_services.hpp"
 #include "lib/desktop_notification.hpp"
+#include "lib/launcher_update.hpp"
 #include "lib/secret_commands.hpp"
 #include "p4/p4_command.hpp"
 #include "p4/p4_queries.hpp"
@@ -91,8 +92,7 @@ class ProductionServices : public CommandServices {
                                                                           std::string download_url) override {
     // Named for the same reason as the download request above.
     updater::UpdateTarget target = updater::UpdateTarget::running_launcher();
-    co_return co_await updater::apply_launcher_update(std::move(app), runtime, std::move(download_url),
-                                                      std::move(target));
+    co_return co_await lib::apply_launcher_update(std::move(app), runtime, std::move(download_url), std::move(target));
   }
   std::expected<void, std::string> send_desktop_notification(const desktop::AppHandlePtr& app, std::string title,
                                                              std::string body) override {

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "json/writer.hpp"
-#include "lib/app_exiting.hpp"
 #include "packages/download_progress.hpp"
 #include "platform/http_client.hpp"
 #include "platform/os_error.hpp"
@@ -187,16 +186,13 @@ std::expected<void, std::string> install_update_and_relaunch(desktop::EventEmitt
   return {};
 }
 
-asio::awaitable<std::expected<void, std::string>> apply_launcher_update(desktop::AppHandlePtr app,
-                                                                        runtime::TaskRuntime& runtime,
-                                                                        std::string download_url, UpdateTarget target) {
+asio::awaitable<std::expected<void, std::string>> relaunch_with_update(desktop::EventEmitterPtr events,
+                                                                       runtime::TaskRuntime& runtime,
+                                                                       std::string download_url, UpdateTarget target) {
   auto outcome = co_await runtime.run_blocking(
-      [&app, &download_url, &target] { return install_update_and_relaunch(*app, download_url, target); });
+      [&events, &download_url, &target] { return install_update_and_relaunch(*events, download_url, target); });
   if (!outcome) co_return std::unexpected(std::move(outcome.error()));
-  if (!*outcome) co_return std::unexpected(std::move(outcome->error()));
-  lib::APP_EXITING.store(true);
-  app->request_exit(0);
-  co_return std::expected<void, std::string>{};
+  co_return std::move(*outcome);
 }
 
 }  // namespace tovren::updater

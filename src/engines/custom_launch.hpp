@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engines/path_rules.hpp"
-#include "platform/desktop/app_handle.hpp"
+#include "platform/desktop/event_emitter.hpp"
 
 namespace tovren::engines {
 
@@ -41,8 +41,8 @@ struct CustomLaunchPlan {
 std::expected<CustomLaunchPlan, std::string> plan_custom_launch(std::string working_dir, std::string_view launch_command,
                                                                 const std::vector<std::string>& extra_args);
 
-std::expected<std::uint32_t, std::string> launch_custom_project(const desktop::AppHandlePtr& app, std::string working_dir,
-                                                                std::string launch_command,
+std::expected<std::uint32_t, std::string> launch_custom_project(const desktop::EventEmitterPtr& events,
+                                                                std::string working_dir, std::string launch_command,
                                                                 std::vector<std::string> extra_args,
                                                                 std::optional<std::string> app_id,
                                                                 std::optional<std::string> user_id,

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/app_handle.hpp"
+#include "platform/desktop/event_emitter.hpp"
 
 namespace tovren::engines {
 
 // Starts `godot_exe --editor --path <project_dir> <extra_args…>` in the project folder.
-std::expected<std::uint32_t, std::string> launch_godot_editor(const desktop::AppHandlePtr& app, std::string godot_exe,
-                                                              std::string project_dir,
+std::expected<std::uint32_t, std::string> launch_godot_editor(const desktop::EventEmitterPtr& events,
+                                                              std::string godot_exe, std::string project_dir,
                                                               std::vector<std::string> extra_args,
                                                               std::optional<std::string> app_id,
                                                               std::optional<std::string> user_id,
@@ -23,8 +23,8 @@ std::expected<std::uint32_t, std::string> launch_godot_editor(const desktop::App
 
 // Starts `editor_path <uproject_path> <extra_args…>` in the folder that holds the project file,
 // once the project file has been found.
-std::expected<std::uint32_t, std::string> launch_unreal_editor(const desktop::AppHandlePtr& app, std::string editor_path,
-                                                               std::string uproject_path,
+std::expected<std::uint32_t, std::string> launch_unreal_editor(const desktop::EventEmitterPtr& events,
+                                                               std::string editor_path, std::string uproject_path,
                                                                std::vector<std::string> extra_args,
                                                                std::optional<std::string> app_id);
 

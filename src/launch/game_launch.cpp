@@ -61,7 +61,8 @@ platform::ProcessSpec game_process_spec(const LaunchRequest& request) {
   return spec;
 }
 
-std::expected<std::uint32_t, std::string> spawn_game_process(const desktop::AppHandlePtr& app, LaunchRequest request) {
+std::expected<std::uint32_t, std::string> spawn_game_process(const desktop::EventEmitterPtr& events,
+                                                             LaunchRequest request) {
   struct stat info {};
   if (::stat(request.executablePath.c_str(), &info) != 0) {
     return std::unexpected("Executable not found at: " + request.executablePath);
@@ -71,7 +72,7 @@ std::expected<std::uint32_t, std::string> spawn_game_process(const desktop::AppH
   if (!child) return std::unexpected("Failed to launch game: " + child.error());
 
   const std::uint32_t pid = child->id();
-  start_exit_watcher(WatchJob{app, std::move(*child), pid, std::move(request.appId)});
+  start_exit_watcher(WatchJob{events, std::move(*child), pid, std::move(request.appId)});
   return pid;
 }
 

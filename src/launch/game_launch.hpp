@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/app_handle.hpp"
+#include "platform/desktop/event_emitter.hpp"
 #include "platform/process.hpp"
 
 namespace tovren::launch {
@@ -31,6 +31,7 @@ struct LaunchRequest {
 platform::ProcessSpec game_process_spec(const LaunchRequest& request);
 
 // Starts the game and its exit watcher and returns the game's process id.
-std::expected<std::uint32_t, std::string> spawn_game_process(const desktop::AppHandlePtr& app, LaunchRequest request);
+std::expected<std::uint32_t, std::string> spawn_game_process(const desktop::EventEmitterPtr& events,
+                                                             LaunchRequest request);
 
 }  // namespace tovren::launch

@@ -85,7 +85,8 @@ class ProductionServices : public CommandServices {
                                       std::move(args.url),        std::move(args.version),
                                       args.build_number,          std::move(args.install_dir),
                                       std::move(args.executable_rel_path), std::move(args.sha256)};
-    co_return as_json(co_await packages::download_package(std::move(app), runtime, std::move(request)));
+    desktop::EventEmitterPtr events = std::move(app);
+    co_return as_json(co_await packages::download_package(std::move(events), runtime, std::move(request)));
   }
   asio::awaitable<std::expected<void, std::string>> apply_launcher_update(desktop::AppHandlePtr app,
                                                                           runtime::TaskRuntime& runtime,

@@ -207,7 +207,7 @@ std::string package_progress_payload(const std::string& app_id, std::uint64_t by
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 asio::awaitable<std::expected<settings::InstalledGameInfo, std::string>> download_package(
-    desktop::AppHandlePtr app, runtime::TaskRuntime& runtime, DownloadRequest request) {
+    desktop::EventEmitterPtr events, runtime::TaskRuntime& runtime, DownloadRequest request) {
   auto digest = expected_digest(request.sha256);
   if (!digest) co_return std::unexpected(std::move(digest.error()));
 
@@ -216,14 +216,14 @@ asio::awaitable<std::expected<settings::InstalledGameInfo, std::string>> downloa
     if (auto prepared = prepare_install_dir(request.installDir, archive); !prepared) {
       return std::unexpected(std::move(prepared.error()));
     }
-    return fetch_package(*app, request, archive, *digest);
+    return fetch_package(*events, request, archive, *digest);
   });
   if (!fetched) co_return std::unexpected(std::move(fetched.error()));
   if (!*fetched) co_return std::unexpected(std::move(fetched->error()));
   const Fetched counts = **fetched;
 
-  app->emit("package-progress",
-            package_progress_payload(request.appId, counts.bytes_downloaded, counts.total_bytes, "extracting", 100.0f));
+  events->emit("package-progress", package_progress_payload(request.appId, counts.bytes_downloaded, counts.total_bytes,
+                                                            "extracting", 100.0f));
 
   auto extracted = co_await runtime.run_blocking(
       [&archive, &request] { return extract_package_archive(archive, fs::path(request.installDir)); });
@@ -246,8 +246,8 @@ asio::awaitable<std::expected<settings::InstalledGameInfo, std::string>> downloa
     co_return std::unexpected("Failed to write installed.json: " + written.error());
   }
 
-  app->emit("package-progress",
-            package_progress_payload(request.appId, counts.bytes_downloaded, counts.total_bytes, "finished", 100.0f));
+  events->emit("package-progress", package_progress_payload(request.appId, counts.bytes_downloaded, counts.total_bytes,
+                                                            "finished", 100.0f));
   co_return record;
 }
 #pragma GCC diagnostic pop

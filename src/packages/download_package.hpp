@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/desktop/event_emitter.hpp"
 #include "runtime/task_runtime.hpp"
-#include "platform/desktop/app_handle.hpp"
 #include "settings/installed_game_info.hpp"
 
 namespace tovren::packages {
@@ -30,7 +30,7 @@ struct DownloadRequest {
 // The download runs on the blocking pool (libcurl blocks), and so does the extraction; the
 // calling task holds no runtime worker while either runs.
 asio::awaitable<std::expected<settings::InstalledGameInfo, std::string>> download_package(
-    desktop::AppHandlePtr app, runtime::TaskRuntime& runtime, DownloadRequest request);
+    desktop::EventEmitterPtr events, runtime::TaskRuntime& runtime, DownloadRequest request);
 
 // The payload of `package-progress`.
 std::string package_progress_payload(const std::string& app_id, std::uint64_t bytes_downloaded,

@@ -1,6 +1,7 @@
 // The commands whose body runs inside a task on the shared async runtime: the four store
 // operations, the package install, the self-update and desktop notifications.
 #include <exception>
+#include <tuple>
 
 #include "lib/argument_decoder.hpp"
 #include "lib/command_handlers.hpp"
@@ -72,10 +73,8 @@ asio::awaitable<void> download_package(CommandLayer* layer, desktop::Invocation 
     call.responder.reject_with_text(args.error());
     co_return;
   }
-  auto& [app_id, channel, url, version, build_number, install_dir, executable_rel_path, sha256] = *args;
-  DownloadArgs request{std::move(app_id),      std::move(channel),     std::move(url),
-                       std::move(version),     build_number,           std::move(install_dir),
-                       std::move(executable_rel_path), std::move(sha256)};
+  // The keys come in the request's field order, so the decoded values make the request as they are.
+  auto request = std::make_from_tuple<packages::DownloadRequest>(std::move(*args));
   std::optional<Outcome> outcome;
   try {
     outcome = co_await layer->services().download_package(call.app, layer->runtime(), std::move(request));

@@ -160,7 +160,7 @@ std::expected<Fetched, std::string> fetch_package(desktop::EventEmitter& events,
     fetched.bytes_downloaded += bytes.size();
     if (throttle.due(fetched.bytes_downloaded)) {
       events.emit("package-progress",
-                  package_progress_payload(request.appId, fetched.bytes_downloaded, fetched.total_bytes, "downloading",
+                  package_progress_payload(request.app_id, fetched.bytes_downloaded, fetched.total_bytes, "downloading",
                                            progress_percentage(fetched.bytes_downloaded, fetched.total_bytes)));
     }
   }
@@ -211,9 +211,9 @@ asio::awaitable<std::expected<settings::InstalledGameInfo, std::string>> downloa
   auto digest = expected_digest(request.sha256);
   if (!digest) co_return std::unexpected(std::move(digest.error()));
 
-  const fs::path archive = fs::path(request.installDir) / archive_file_name;
+  const fs::path archive = fs::path(request.install_dir) / archive_file_name;
   auto fetched = co_await runtime.run_blocking([&]() -> std::expected<Fetched, std::string> {
-    if (auto prepared = prepare_install_dir(request.installDir, archive); !prepared) {
+    if (auto prepared = prepare_install_dir(request.install_dir, archive); !prepared) {
       return std::unexpected(std::move(prepared.error()));
     }
     return fetch_package(*events, request, archive, *digest);
@@ -222,31 +222,31 @@ asio::awaitable<std::expected<settings::InstalledGameInfo, std::string>> downloa
   if (!*fetched) co_return std::unexpected(std::move(fetched->error()));
   const Fetched counts = **fetched;
 
-  events->emit("package-progress", package_progress_payload(request.appId, counts.bytes_downloaded, counts.total_bytes,
+  events->emit("package-progress", package_progress_payload(request.app_id, counts.bytes_downloaded, counts.total_bytes,
                                                             "extracting", 100.0f));
 
   auto extracted = co_await runtime.run_blocking(
-      [&archive, &request] { return extract_package_archive(archive, fs::path(request.installDir)); });
+      [&archive, &request] { return extract_package_archive(archive, fs::path(request.install_dir)); });
   remove_quietly(archive);
   if (!extracted) co_return std::unexpected(std::move(extracted.error()));
   if (!*extracted) co_return std::unexpected(std::move(extracted->error()));
 
   settings::InstalledGameInfo record{
-      .app_id = request.appId,
+      .app_id = request.app_id,
       .channel = request.channel,
       .version = request.version,
-      .build_number = request.buildNumber,
-      .install_dir = request.installDir,
-      .executable_path = (fs::path(request.installDir) / request.executableRelPath).string(),
+      .build_number = request.build_number,
+      .install_dir = request.install_dir,
+      .executable_path = (fs::path(request.install_dir) / request.executable_rel_path).string(),
       .installed_at = settings::utc_timestamp_now(),
   };
   // The page takes a successful reply as a finished install; one whose record is missing
   // would be gone from the library after the next start.
-  if (auto written = settings::write_installed_info(request.installDir, record); !written) {
+  if (auto written = settings::write_installed_info(request.install_dir, record); !written) {
     co_return std::unexpected("Failed to write installed.json: " + written.error());
   }
 
-  events->emit("package-progress", package_progress_payload(request.appId, counts.bytes_downloaded, counts.total_bytes,
+  events->emit("package-progress", package_progress_payload(request.app_id, counts.bytes_downloaded, counts.total_bytes,
                                                             "finished", 100.0f));
   co_return record;
 }

@@ -15,14 +15,16 @@
 
 namespace tovren::packages {
 
+// The arguments of `download_package`, in the order of its keys (the command layer builds the
+// request from its decoded arguments in that order).
 struct DownloadRequest {
-  std::string appId;
+  std::string app_id;
   std::string channel;
   std::string url;
   std::string version;
-  std::int64_t buildNumber = 0;
-  std::string installDir;
-  std::string executableRelPath;
+  std::int64_t build_number = 0;
+  std::string install_dir;
+  std::string executable_rel_path;
   // Hexadecimal SHA-256 of the package; absent (or empty) when the build has none.
   std::optional<std::string> sha256;
 };

@@ -27,22 +27,22 @@ class FakeServices : public CommandServices {
     return m_calls;
   }
 
-  LaunchOutcome launch_game(const desktop::AppHandlePtr&, GameLaunchArgs a) override {
+  LaunchOutcome launch_game(const desktop::AppHandlePtr&, launch::LaunchRequest a) override {
     log("launch_game", a.executable_path + "|" + a.working_dir + "|" + join(a.extra_args) + "|" + opt(a.app_id) +
                            "|" + opt(a.user_id) + "|" + opt(a.display_name) + "|" + opt(a.email) + "|" +
                            opt(a.session_id));
     if (a.executable_path == "missing") return std::unexpected("Executable not found at: missing");
     return 4242u;
   }
-  LaunchOutcome launch_godot(const desktop::AppHandlePtr&, GodotLaunchArgs a) override {
+  LaunchOutcome launch_godot(const desktop::AppHandlePtr&, engines::GodotLaunchRequest a) override {
     log("launch_godot", a.godot_exe + "|" + a.project_dir + "|" + join(a.extra_args));
     return 7u;
   }
-  LaunchOutcome launch_unreal(const desktop::AppHandlePtr&, UnrealLaunchArgs a) override {
+  LaunchOutcome launch_unreal(const desktop::AppHandlePtr&, engines::UnrealLaunchRequest a) override {
     log("launch_unreal", a.editor_path + "|" + a.uproject_path + "|" + opt(a.app_id));
     return 8u;
   }
-  LaunchOutcome launch_custom(const desktop::AppHandlePtr&, CustomLaunchArgs a) override {
+  LaunchOutcome launch_custom(const desktop::AppHandlePtr&, engines::CustomLaunchRequest a) override {
     log("launch_custom", a.working_dir + "|" + a.launch_command);
     return 9u;
   }
@@ -66,7 +66,8 @@ class FakeServices : public CommandServices {
     log("save_app_state", id + "|" + s.app_id);
     return {};
   }
-  asio::awaitable<Outcome> download_package(desktop::AppHandlePtr, runtime::TaskRuntime&, DownloadArgs a) override {
+  asio::awaitable<Outcome> download_package(desktop::AppHandlePtr, runtime::TaskRuntime&,
+                                            packages::DownloadRequest a) override {
     log("download_package", a.app_id + "|" + std::to_string(a.build_number) + "|" + opt(a.sha256));
     co_return json::object({{"appId", a.app_id}});
   }

@@ -84,7 +84,7 @@ describe('opening', () => {
     expect(breakdownTask).toHaveBeenCalledTimes(1);
     expect(breakdownTask).toHaveBeenCalledWith({ appName: 'Vantrel', engine: 'godot', taskTitle: '  Grapple hook ', taskDescription: 'Swing from ledges.', category: 'feature', priority: 'critical' });
     expect(screen.getByRole('tab', { name: 'Task Decomposition (VANT-1)' }).getAttribute('aria-selected')).toBe('true');
-    expect(screen.getByTestId('breakdown-badge').textContent).toBe('Vantrel • godot');
+    expect(screen.getByTestId('dialog-badge').textContent).toBe('Vantrel • godot');
     expect(screen.getByText('Epic').className).toContain('text-rose-300');
     expect(screen.getByText('2 actionable cards')).toBeTruthy();
     expect(screen.getByText('Tasks Ready for Kanban Injection (2)')).toBeTruthy();

@@ -5,6 +5,7 @@ import { useEffect, useRef, useState } from 'react';
 import { apiClient, Icon, type DeveloperTask } from '../../../frame';
 import { aiService, type PlannedTask, type SprintPlan, type TaskBreakdown } from '../../../frame/ai/ai_service';
 import { Backdrop } from '../../../frame/ui/Backdrop';
+import { DialogHeading } from '../DialogHeading';
 import { BUTTON, PRIMARY_BUTTON } from '../../hub/ui';
 import { useCopiedMark } from '../useCopiedMark';
 import { DecompositionPanel, SprintPanel } from './BreakdownPanels';
@@ -155,21 +156,7 @@ export function TaskBreakdownModal(props: TaskBreakdownModalProps) {
   return (
     <Backdrop label="AI Task Breakdown & Sprint Planner" widthClass="max-w-4xl">
       <div className="space-y-4 rounded-xl border border-slate-800 bg-slate-900 p-5 shadow-xl">
-        <div className="flex items-start gap-3">
-          <div className="min-w-0 flex-1">
-            <h2 className="flex flex-wrap items-center gap-2 text-lg font-bold text-white">
-              AI Task Breakdown & Sprint Planner
-              <span className="rounded-full border border-indigo-500/40 bg-indigo-500/15 px-2 py-0.5 text-[11px] font-semibold text-indigo-300" data-testid="breakdown-badge">
-                {appName}
-                {engine ? ` • ${engine}` : ''}
-              </span>
-            </h2>
-            <p className="mt-1 text-xs text-slate-400">Decompose user stories into engineering subtasks, assess risks, and inject cards directly onto your Kanban board.</p>
-          </div>
-          <button type="button" className="rounded-md p-1 text-slate-400 hover:bg-slate-800 hover:text-white" title="Close" aria-label="Close" onClick={props.onClose}>
-            <Icon name="x" />
-          </button>
-        </div>
+        <DialogHeading title="AI Task Breakdown & Sprint Planner" badge={`${appName}${engine ? ` • ${engine}` : ''}`} subtitle="Decompose user stories into engineering subtasks, assess risks, and inject cards directly onto your Kanban board." onClose={props.onClose} />
 
         <div role="tablist" className="flex gap-1 border-b border-slate-800 pb-2">
           {tabButton('breakdown', `Task Decomposition ${parent ? `(${parent.taskKey ?? ''})` : ''}`.trim())}

@@ -5,6 +5,7 @@ import { useEffect, useId, useRef, useState } from 'react';
 import { apiClient, Icon, type CatalogApp } from '../../../frame';
 import { aiService, type ErrorDiagnosis } from '../../../frame/ai/ai_service';
 import { Backdrop } from '../../../frame/ui/Backdrop';
+import { DialogHeading } from '../DialogHeading';
 import { BADGE, BUTTON, FIELD, PRIMARY_BUTTON } from '../../hub/ui';
 import { DiagnosisReport } from './DiagnosisReport';
 import { bugTask, diagnosisContext, discussPrompt, openingErrorText, presetAction, SAMPLE_ERRORS } from './diagnostics_rules';
@@ -112,18 +113,7 @@ export function ErrorDiagnosticsModal(props: ErrorDiagnosticsModalProps) {
   return (
     <Backdrop label="Engine & Console Error Diagnostics" widthClass="max-w-3xl">
       <div className="space-y-4 rounded-xl border border-slate-800 bg-slate-900 p-5 shadow-xl">
-        <div className="flex items-start gap-3">
-          <div className="min-w-0 flex-1">
-            <h2 className="flex flex-wrap items-center gap-2 text-lg font-bold text-white">
-              Engine & Console Error Diagnostics
-              <span className="rounded-full border border-indigo-500/40 bg-indigo-500/15 px-2 py-0.5 text-[11px] font-semibold text-indigo-300">Orvel Copilot</span>
-            </h2>
-            <p className="mt-1 text-xs text-slate-400">Automated root-cause analysis, culpable asset identification, and fix generator for {app.name}.</p>
-          </div>
-          <button type="button" className="rounded-md p-1 text-slate-400 hover:bg-slate-800 hover:text-white" title="Close" aria-label="Close" onClick={props.onClose}>
-            <Icon name="x" />
-          </button>
-        </div>
+        <DialogHeading title="Engine & Console Error Diagnostics" badge="Orvel Copilot" subtitle={`Automated root-cause analysis, culpable asset identification, and fix generator for ${app.name}.`} onClose={props.onClose} />
 
         <div className="flex flex-wrap gap-2 text-[11px]" data-testid="diagnosis-context">
           <span className={BADGE}>Game: {app.name}</span>

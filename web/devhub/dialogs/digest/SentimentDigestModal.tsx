@@ -4,6 +4,7 @@ import { useEffect, useRef, useState } from 'react';
 import { apiClient, Icon, type CatalogApp, type FeedbackItem, type PitchVote } from '../../../frame';
 import { aiService, type SentimentDigest } from '../../../frame/ai/ai_service';
 import { Backdrop } from '../../../frame/ui/Backdrop';
+import { DialogHeading } from '../DialogHeading';
 import { BUTTON } from '../../hub/ui';
 import { DigestReport } from './DigestReport';
 import { brainstormPrompt, featureTask, pitchVotes } from './digest_rules';
@@ -111,18 +112,7 @@ export function SentimentDigestModal(props: SentimentDigestModalProps) {
   return (
     <Backdrop label="Community Sentiment & Review Digest" widthClass="max-w-3xl">
       <div className="space-y-4 rounded-xl border border-slate-800 bg-slate-900 p-5 shadow-xl">
-        <div className="flex items-start gap-3">
-          <div className="min-w-0 flex-1">
-            <h2 className="flex flex-wrap items-center gap-2 text-lg font-bold text-white">
-              Community Sentiment & Review Digest
-              <span className="rounded-full border border-indigo-500/40 bg-indigo-500/15 px-2 py-0.5 text-[11px] font-semibold text-indigo-300">Orvel Copilot</span>
-            </h2>
-            <p className="mt-1 text-xs text-slate-400">AI synthesis of Greenlight community votes, playtester reviews, and wishlist requests for {app.name}.</p>
-          </div>
-          <button type="button" className="rounded-md p-1 text-slate-400 hover:bg-slate-800 hover:text-white" title="Close" aria-label="Close" onClick={props.onClose}>
-            <Icon name="x" />
-          </button>
-        </div>
+        <DialogHeading title="Community Sentiment & Review Digest" badge="Orvel Copilot" subtitle={`AI synthesis of Greenlight community votes, playtester reviews, and wishlist requests for ${app.name}.`} onClose={props.onClose} />
 
         {busy ? (
           <div className="flex flex-col items-center gap-2 py-10 text-center" role="status">

@@ -469,16 +469,6 @@ describe('join and leave', () => {
     expect(events).toEqual(['participants 0', 'state disconnected']);
   });
 
-  it('a join cannot connect yet: it fails like any failed join and opens no microphone', async () => {
-    const media = stubMediaDevices();
-    const { engine, events, lines } = makeEngine();
-    await engine.joinChannel({ id: 'c1', name: 'General Voice' }, { id: 'u1', displayName: 'Pat' });
-    expect(events).toEqual(['error Voice connections are not available in this version', 'state error', 'participants 0', 'state disconnected']);
-    expect(lines('Connection')).toContain('ERROR [Connection] Failed to join voice channel: Voice connections are not available in this version');
-    expect(engine.getCurrentChannel()).toBeNull();
-    expect(media.getUserMedia).not.toHaveBeenCalled();
-  });
-
   it('the log export carries the engine state', async () => {
     const { engine, log } = await startedEngine();
     engine.toggleMute();

@@ -104,7 +104,10 @@ describe('a voice call between two pages', { skip, timeout: 120_000 }, () => {
       return bodies;
     });
     assert.equal(sentDuringClick.length, 1);
-    assert.deepEqual(JSON.parse(sentDuringClick[0]), { channelId: CHANNEL.id, isMuted: true, isDeafened: false, isSpeaking: false });
+    // The speaking flag is whatever the last voice activity tick measured of the fake tone.
+    const { isSpeaking, ...flags } = JSON.parse(sentDuringClick[0]);
+    assert.deepEqual(flags, { channelId: CHANNEL.id, isMuted: true, isDeafened: false });
+    assert.equal(typeof isSpeaking, 'boolean');
     await waitUntil('the muted heartbeat at the stand-in', () => requestsBy(fixture.api, HIGH.id, '/api/voice/heartbeat').some((e) => (e.body as { isMuted?: boolean }).isMuted === true));
     await high.page.getByTitle('Unmute Microphone').waitFor();
     // The other side reads the flag from its next heartbeat.

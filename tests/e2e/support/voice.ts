@@ -58,8 +58,20 @@ export async function findVoiceEngine(page: Page): Promise<void> {
 
 type EngineWindow = Window & { __voiceEngineUnderTest: any };
 
-export function joinVoice(page: Page, channel: Channel, user: VoiceUserRef): Promise<void> {
-  return page.evaluate(([c, u]) => (window as unknown as EngineWindow).__voiceEngineUnderTest.joinChannel(c, u), [channel, user] as const);
+// Without a user gesture (Playwright's own evaluate would make one): the web view's autoplay
+// rule must not silence a voice that arrives long after the user's click.
+export async function joinVoice(page: Page, channel: Channel, user: VoiceUserRef): Promise<void> {
+  const cdp = await page.context().newCDPSession(page);
+  try {
+    const { exceptionDetails } = await cdp.send('Runtime.evaluate', {
+      expression: `window.__voiceEngineUnderTest.joinChannel(${JSON.stringify(channel)}, ${JSON.stringify(user)})`,
+      awaitPromise: true,
+      userGesture: false,
+    });
+    if (exceptionDetails) throw new Error(`joinChannel threw: ${exceptionDetails.exception?.description ?? exceptionDetails.text}`);
+  } finally {
+    await cdp.detach();
+  }
 }
 
 export function voiceState(page: Page): Promise<{ state: string; participants: string[]; connections: Record<string, string>; audioKeys: string[] }> {

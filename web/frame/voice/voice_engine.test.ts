@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { VoiceEngine } from './voice_engine';
 import { VoiceLog } from './voice_log';
 import { DEFAULT_VOICE_SETTINGS, VOICE_SETTINGS_KEY } from './voice_settings';
-import { fakeAudioElement, FakeStream, removeMediaDevices, silence, stubAudioContext, stubMediaDevices, tone } from './voice_test_fakes';
+import { fakeAudioElement, FakeStream, logLines, removeMediaDevices, silence, stubAudioContext, stubMediaDevices, tone } from './voice_test_fakes';
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -31,11 +31,7 @@ function makeEngine() {
     onError: (message) => events.push(`error ${message}`),
   });
   events.length = 0;
-  const lines = (category?: string) =>
-    log
-      .getLogs()
-      .filter((entry) => category === undefined || entry.category === category)
-      .map((entry) => `${entry.level} [${entry.category}] ${entry.message}`);
+  const lines = logLines(log);
   return { engine, log, events, lines };
 }
 

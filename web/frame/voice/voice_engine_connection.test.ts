@@ -3,7 +3,7 @@ import { DEFAULT_ICE_SERVERS, NO_WEBRTC_MESSAGE, VoiceEngine } from './voice_eng
 import { VoiceLog } from './voice_log';
 import { fakeVoiceApi, FakePeerConnection, stubPeerConnections } from './voice_rtc_fakes';
 import { VOICE_SETTINGS_KEY } from './voice_settings';
-import { FakeStream, FakeTrack, removeMediaDevices, stubAudioContext, stubMediaDevices } from './voice_test_fakes';
+import { FakeStream, FakeTrack, logLines, removeMediaDevices, stubAudioContext, stubMediaDevices } from './voice_test_fakes';
 
 const CHANNEL = { id: 'chan-1', name: 'General Voice' };
 const flush = () => vi.advanceTimersByTimeAsync(0);
@@ -43,11 +43,7 @@ function makeEngine(ownId: string, room: string[], options: { microphone?: boole
     onError: (message) => events.push(`error ${message}`),
   });
   events.length = 0;
-  const lines = (category?: string) =>
-    log
-      .getLogs()
-      .filter((entry) => category === undefined || entry.category === category)
-      .map((entry) => `${entry.level} [${entry.category}] ${entry.message}`);
+  const lines = logLines(log);
   const join = async () => {
     await engine.joinChannel(CHANNEL, { id: ownId, displayName: ownId });
     await flush();

@@ -1,8 +1,8 @@
-#include "lib/task_runtime.hpp"
+#include "runtime/task_runtime.hpp"
 
 #include "json/writer.hpp"
 
-namespace tovren::lib {
+namespace tovren::runtime {
 
 std::string job_panicked_text(std::uint64_t job_id, const std::exception_ptr& fault) {
   const std::string prefix = "task " + std::to_string(job_id) + " panicked";
@@ -29,4 +29,4 @@ asio::awaitable<void> TaskRuntime::sleep_for(std::chrono::milliseconds delay) {
   co_await timer.async_wait(asio::use_awaitable);
 }
 
-}  // namespace tovren::lib
+}  // namespace tovren::runtime

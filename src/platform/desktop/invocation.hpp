@@ -10,7 +10,7 @@
 #include "json/value.hpp"
 #include "platform/desktop/app_handle.hpp"
 
-namespace tovren::lib {
+namespace tovren::desktop {
 
 // Raw bytes sent instead of a JSON argument object; no command accepts them as arguments.
 struct BytesPayload {
@@ -52,4 +52,4 @@ struct Invocation {
   desktop::AppHandlePtr app;
 };
 
-}  // namespace tovren::lib
+}  // namespace tovren::desktop

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace tovren::lib {
+namespace tovren::runtime {
 
 class BlockingPool {
  public:
@@ -40,4 +40,4 @@ class BlockingPool {
   bool m_stopping = false;
 };
 
-}  // namespace tovren::lib
+}  // namespace tovren::runtime

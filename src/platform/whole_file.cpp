@@ -1,4 +1,4 @@
-#include "platform/durable_file.hpp"
+#include "platform/whole_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,18 +35,6 @@ class FileDescriptor {
   int m_fd;
 };
 
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 // A link would be replaced by the rename; writing to what it points at keeps it a link, as an
 // in-place write would.
 std::filesystem::path resolve_link(const std::filesystem::path& path) {
@@ -73,6 +61,35 @@ void sync_folder(const std::filesystem::path& folder) {
 
 }  // namespace
 
+std::expected<std::string, int> read_whole_file(const std::filesystem::path& path) {
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) return std::unexpected(errno);
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(errno);
+    }
+    if (count == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(count));
+  }
+  return bytes;
+}
+
+std::expected<void, std::string> write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(last_os_error_text());
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return {};
+}
+
 std::expected<void, std::string> write_file_durably(const std::filesystem::path& path, std::string_view bytes) {
   const std::filesystem::path target = resolve_link(path);
   const std::filesystem::path temporary = temporary_name_beside(target);
@@ -98,7 +115,7 @@ std::expected<void, std::string> write_file_durably(const std::filesystem::path&
     return std::unexpected(std::move(text));
   };
   if (keep_mode && ::fchmod(file.get(), mode) != 0) return give_up(last_os_error_text());
-  if (!write_all(file.get(), bytes)) return give_up(last_os_error_text());
+  if (auto written = write_all(file.get(), bytes); !written) return give_up(std::move(written.error()));
   if (::fsync(file.get()) != 0) return give_up(last_os_error_text());
   if (file.close() != 0) return give_up(last_os_error_text());
   if (::rename(temporary.c_str(), target.c_str()) != 0) return give_up(last_os_error_text());

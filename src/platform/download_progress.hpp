@@ -8,7 +8,7 @@
 
 #include "json/value.hpp"
 
-namespace tovren::packages {
+namespace tovren::platform {
 
 inline constexpr std::chrono::milliseconds PROGRESS_EMIT_INTERVAL{80};
 
@@ -34,4 +34,4 @@ class ProgressThrottle {
   std::chrono::steady_clock::time_point m_last;
 };
 
-}  // namespace tovren::packages
+}  // namespace tovren::platform

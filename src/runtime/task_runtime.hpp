@@ -1,9 +1,10 @@
 #pragma once
-// The shared async runtime of the commands: coroutine tasks on a small set of worker threads,
-// and a blocking pool for bodies that wait on programs, folders or archives. A task that hands
-// a job to the blocking pool is suspended until the job ends, so it holds no worker meanwhile.
-// A job that throws is reported the way a failed task reads: "task 7 panicked with message
-// \"…\"", "task 7 panicked", or "task 7 was cancelled" when the runtime ended first.
+// The async runtime that the command layer and the subsystems share: coroutine tasks on a small
+// set of worker threads, and a blocking pool for bodies that wait on programs, folders or
+// archives. A task that hands a job to the blocking pool is suspended until the job ends, so it
+// holds no worker meanwhile. A job that throws is reported the way a failed task reads: "task 7
+// panicked with message \"…\"", "task 7 panicked", or "task 7 was cancelled" when the runtime
+// ended first.
 
 #include <asio/any_io_executor.hpp>
 #include <asio/async_result.hpp>
@@ -23,9 +24,9 @@
 #include <string>
 #include <type_traits>
 
-#include "lib/blocking_pool.hpp"
+#include "runtime/blocking_pool.hpp"
 
-namespace tovren::lib {
+namespace tovren::runtime {
 
 // The failure text of a job that ended without its outcome.
 std::string job_panicked_text(std::uint64_t job_id, const std::exception_ptr& fault);
@@ -90,4 +91,4 @@ asio::awaitable<JobOutcome<std::invoke_result_t<Job>>> TaskRuntime::run_blocking
                                                                                         asio::use_awaitable);
 }
 
-}  // namespace tovren::lib
+}  // namespace tovren::runtime

@@ -1,9 +1,9 @@
-#include "packages/download_progress.hpp"
+#include "platform/download_progress.hpp"
 
 #include <cmath>
 #include <utility>
 
-namespace tovren::packages {
+namespace tovren::platform {
 
 float progress_percentage(std::uint64_t bytes_downloaded, std::uint64_t total_bytes) {
   if (total_bytes == 0) return 0.0f;
@@ -27,4 +27,4 @@ bool ProgressThrottle::due(std::uint64_t bytes_downloaded) {
   return false;
 }
 
-}  // namespace tovren::packages
+}  // namespace tovren::platform

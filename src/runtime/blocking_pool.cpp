@@ -1,8 +1,8 @@
-#include "lib/blocking_pool.hpp"
+#include "runtime/blocking_pool.hpp"
 
 #include <chrono>
 
-namespace tovren::lib {
+namespace tovren::runtime {
 namespace {
 constexpr auto idle_keep_alive = std::chrono::seconds(10);
 }
@@ -64,4 +64,4 @@ void BlockingPool::worker_loop() {
   m_thread_ended.notify_all();
 }
 
-}  // namespace tovren::lib
+}  // namespace tovren::runtime

@@ -1,4 +1,4 @@
-#include "packages/download_progress.hpp"
+#include "platform/download_progress.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "json/writer.hpp"
 
-namespace tovren::packages {
+namespace tovren::platform {
 namespace {
 
 using namespace std::chrono_literals;
@@ -23,8 +23,14 @@ TEST(DownloadProgress, PercentageIsSinglePrecision) {
   };
   const std::vector<Case> cases = {
       // 1/3 is 0.33333334 in single precision, and times 100 rounds to 33.333336.
-      {0, 0, "0.0"},       {500, 0, "0.0"},         {0, 300, "0.0"},         {100, 300, "33.333336"},
-      {300, 300, "100.0"}, {400, 300, "133.33334"}, {1, 3, "33.333336"},     {1, 1000000000, "9.9999994e-8"},
+      {0, 0, "0.0"},
+      {500, 0, "0.0"},
+      {0, 300, "0.0"},
+      {100, 300, "33.333336"},
+      {300, 300, "100.0"},
+      {400, 300, "133.33334"},
+      {1, 3, "33.333336"},
+      {1, 1000000000, "9.9999994e-8"},
       {4000000, 5000000, "80.0"},
   };
   for (const auto& c : cases) {
@@ -66,4 +72,4 @@ TEST(DownloadProgress, ThrottleSendsEvery80MsAndAtTheKnownTotal) {
 }
 
 }  // namespace
-}  // namespace tovren::packages
+}  // namespace tovren::platform

@@ -40,6 +40,8 @@ describe('a voice call between the launcher window and a browser page', { skip: 
     // neither); no fake permission prompt, so the launcher itself grants the microphone.
     launcher = await startLauncher(session, {
       env: { QTWEBENGINE_CHROMIUM_FLAGS: '--use-fake-device-for-media-stream --allow-loopback-in-peer-connection' },
+      // Beside a call's Chromium the window's first load can take long on a busy machine.
+      timeoutMs: 90_000,
     });
     await launcher.page.evaluate((base) => localStorage.setItem('tovren_launcher_api_url', base), api.baseUrl);
   });

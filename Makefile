@@ -2,6 +2,8 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# How long `make fuzz` runs each libFuzzer harness, in seconds.
+FUZZ_SECONDS ?= 60
 
 .PHONY: run test build deps configure bench fuzz clean
 
@@ -26,5 +28,6 @@ bench: build
 clean:
 	rm -rf $(BUILD_DIR) web/dist
 
-fuzz: deps
-	tools/run-fuzzers
+fuzz: configure
+	cmake --build $(BUILD_DIR) --target fuzzers -j $(JOBS)
+	BUILD_DIR=$(BUILD_DIR) tools/run-fuzzers $(FUZZ_SECONDS)

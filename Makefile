@@ -2,6 +2,8 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The Node that tools/install-deps fetches when the system's is too old comes first.
+export PATH := $(CURDIR)/.tools/node/bin:$(PATH)
 # How long `make fuzz` runs each libFuzzer harness, in seconds.
 FUZZ_SECONDS ?= 60
 

@@ -2,7 +2,7 @@
 // across a restart, the single-instance hand-over, notifications and the tray's Quit.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtemp, readFile, writeFile } from 'node:fs/promises';
+import { mkdtemp, readdir, readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { startDesktopSession, type DesktopSession } from './support/desktop_session.ts';
 import {
@@ -91,6 +91,28 @@ describe('the launcher window', { timeout: 120000 }, () => {
       minHeight: 680,
       icons: ['32 x 32'],
     });
+  });
+
+  test('draws emoji from a colour emoji font, not as empty boxes', async () => {
+    // Without an emoji font the glyph falls back to a box drawn in the text colour (grey).
+    const colourPixels = await launcher.page.evaluate(async () => {
+      await document.fonts.ready;
+      const canvas = document.createElement('canvas');
+      canvas.width = canvas.height = 64;
+      const context = canvas.getContext('2d')!;
+      context.font = '48px sans-serif';
+      context.textBaseline = 'top';
+      context.fillStyle = '#808080';
+      context.fillText('🍎', 4, 4);
+      const { data } = context.getImageData(0, 0, 64, 64);
+      let coloured = 0;
+      for (let i = 0; i < data.length; i += 4) {
+        const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
+        if (data[i + 3] > 0 && Math.max(r, g, b) - Math.min(r, g, b) > 40) coloured++;
+      }
+      return coloured;
+    });
+    assert.ok(colourPixels > 500, `${colourPixels} coloured pixels`);
   });
 
   test('carries commands to the command layer and rejects unknown ones', async () => {
@@ -243,6 +265,17 @@ describe('page storage', { timeout: 120000 }, () => {
     } finally {
       await second.stop();
     }
+  });
+
+  test('the web engine keeps its own files in the launcher\'s data folder and nowhere else', async () => {
+    const launcher = await startLauncher(session);
+    await launcher.page.evaluate(() => localStorage.setItem('tovren_launcher_e2e_files', '1'));
+    const exit = await launcher.stop();
+    assert.deepEqual([exit.code, exit.signal], [0, null], launcher.stderr());
+    const dataHome = session.env.XDG_DATA_HOME!;
+    assert.deepEqual(await readdir(dataHome), ['TovrenGames']);
+    assert.deepEqual(await readdir(join(dataHome, 'TovrenGames')), ['webview']);
+    assert.ok((await readdir(join(dataHome, 'TovrenGames', 'webview'))).includes('Local Storage'));
   });
 });
 

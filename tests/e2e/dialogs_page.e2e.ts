@@ -63,6 +63,32 @@ test('an emptied games folder is refused by the form and nothing is saved', asyn
   await session.close();
 });
 
+test('the settings dialog keeps one size on every tab, so its buttons stay put', async () => {
+  const admin = { id: 'user_admin', email: 'admin@tovren.test', displayName: 'Studio Admin', globalRole: 'admin', projectAccess: {}, tovrenBucks: 500 };
+  const session = await openPage(fixture.browser, `${fixture.server.url}/index.html`, {
+    tovren_launcher_api_url: fixture.api.baseUrl,
+    tovren_launcher_token: fixture.api.tokenFor(admin.email),
+    tovren_launcher_user: JSON.stringify(admin),
+  });
+  const { page } = session;
+  await page.getByTestId('title-page').waitFor();
+  await page.getByRole('button', { name: 'Settings' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Settings' });
+  const tabs = await dialog.getByRole('tab').allTextContents();
+  assert.equal(tabs.length, 6);
+  const boxes = new Map<string, string>();
+  for (const name of tabs) {
+    const tab = dialog.getByRole('tab', { name });
+    await tab.click();
+    await dialog.locator('[role=tab][aria-selected=true]', { hasText: name }).waitFor();
+    const frame = await dialog.locator(':scope > div').boundingBox();
+    const save = await dialog.getByRole('button', { name: 'Save Settings' }).boundingBox();
+    boxes.set(name, JSON.stringify({ frame, save }));
+  }
+  assert.equal(new Set(boxes.values()).size, 1, [...boxes].map(([tab, box]) => `${tab}: ${box}`).join('\n'));
+  await session.close();
+});
+
 test('a private report about a title reaches the studio', async () => {
   fixture.api.clearLog();
   const session = await openPage(fixture.browser, `${fixture.server.url}/index.html`, signedInStorage());

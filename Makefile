@@ -1,4 +1,5 @@
-# The two commands of the README. Both install what is missing first.
+# The two commands of the README. Both install what is missing first. `make run` on a build
+# without a web API address (TOVREN_API_BASE_URL) starts the demo (tools/run-launcher).
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -19,7 +20,7 @@ build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	$(BUILD_DIR)/tovren-launcher
+	tools/run-launcher $(BUILD_DIR)
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)

@@ -1,5 +1,6 @@
 # What `make run` (tools/run-launcher) needs for its demo: a small game, built with the project
-# and packed into the zip the demo service offers.
+# and packed into the zip the demo service offers, and the helper that points a launcher
+# web-view profile at the demo service.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Network)
 
 add_executable(tovren-demo-game ${CMAKE_SOURCE_DIR}/demo/game/main.cpp ${CMAKE_SOURCE_DIR}/demo/game/game_server.cpp
@@ -20,3 +21,6 @@ add_custom_command(
   VERBATIM)
 add_custom_target(demo_game_zip ALL DEPENDS ${TOVREN_DEMO_ZIP})
 
+add_executable(tovren-demo-profile ${CMAKE_SOURCE_DIR}/demo/profile/main.cpp)
+set_target_properties(tovren-demo-profile PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/demo)
+target_link_libraries(tovren-demo-profile PRIVATE Qt6::Widgets Qt6::WebEngineCore)

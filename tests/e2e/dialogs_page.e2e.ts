@@ -53,10 +53,14 @@ test('an emptied games folder is refused by the form and nothing is saved', asyn
   await page.getByRole('button', { name: 'Settings' }).click();
   const dialog = page.getByRole('dialog', { name: 'Settings' });
   await dialog.getByRole('tab', { name: 'Game Storage' }).click();
-  await dialog.getByLabel('Default Games Directory').fill('');
+  const field = dialog.getByLabel('Default Games Directory');
+  await field.fill('');
   const savesBefore = nativeCalls.filter((call) => call.command === 'update_launcher_settings').length;
+  // The browser refuses the submission with an "invalid" event on the field, in the same task
+  // in which the save would otherwise have started.
+  const refused = field.evaluate((input) => new Promise<boolean>((resolve) => input.addEventListener('invalid', () => resolve(true), { once: true })));
   await dialog.getByRole('button', { name: 'Save Settings' }).click();
-  await page.waitForTimeout(300);
+  assert.equal(await refused, true);
   assert.equal(await dialog.getByText('Settings Saved!').count(), 0);
   assert.ok(await dialog.isVisible());
   assert.equal(nativeCalls.filter((call) => call.command === 'update_launcher_settings').length, savesBefore);

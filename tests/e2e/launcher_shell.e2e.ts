@@ -237,10 +237,31 @@ describe('the launcher window', { timeout: 120000 }, () => {
         }),
     );
     assert.equal(missing, 'failed');
+
+    // A local file the engine itself refuses, and says so on the console.
+    const refusedFile = launcher.page.waitForEvent('console', (message) => message.text().includes('file:///etc/hostname'));
     await launcher.page.evaluate(() => {
       location.href = 'file:///etc/hostname';
     });
-    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.match((await refusedFile).text(), /^Not allowed to load local resource: file:\/\/\/etc\/hostname$/);
+    assert.equal(await launcher.page.evaluate(() => location.href), PAGE_URL);
+
+    // Another host of our own scheme goes to the launcher's navigation policy, which refuses it:
+    // the navigation starts and stops without leaving the page.
+    const cdp = await launcher.page.context().newCDPSession(launcher.page);
+    const navigation: string[] = [];
+    const stopped = new Promise<void>((resolve) => {
+      cdp.on('Page.frameRequestedNavigation', (event) => navigation.push(event.url));
+      cdp.on('Page.frameStoppedLoading', () => {
+        if (navigation.length > 0) resolve();
+      });
+    });
+    await cdp.send('Page.enable');
+    await launcher.page.evaluate(() => {
+      location.href = 'tovren://elsewhere/index.html';
+    });
+    await stopped;
+    assert.deepEqual(navigation, ['tovren://elsewhere/index.html']);
     assert.equal(await launcher.page.evaluate(() => location.href), PAGE_URL);
   });
 });

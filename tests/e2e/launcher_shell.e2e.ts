@@ -4,6 +4,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtemp, readdir, readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
+import type { Page } from 'playwright-core';
 import { startDesktopSession, type DesktopSession } from './support/desktop_session.ts';
 import {
   closeWindow,
@@ -33,6 +34,25 @@ declare global {
   }
 }
 
+
+// Registers a listener that reports each `event` on the page's console and resolves with its
+// id and the first envelope heard. A console message travels as it happens, so it arrives even
+// when the launcher ends right after (reading the page afterwards would race with its end).
+async function listenOnConsole(page: Page, event: string): Promise<{ id: number; heard: Promise<unknown> }> {
+  const prefix = `e2e heard ${event}: `;
+  const heard = page
+    .waitForEvent('console', { predicate: (message) => message.text().startsWith(prefix), timeout: 15000 })
+    .then((message) => JSON.parse(message.text().slice(prefix.length)) as unknown);
+  const id = await page.evaluate(
+    async ([name, text]) => {
+      const id = await window.__TOVREN_INTERNALS__.listen(name, (e) => console.log(text + JSON.stringify(e)));
+      await window.__TOVREN_INTERNALS__.ready();
+      return id;
+    },
+    [event, prefix] as const,
+  );
+  return { id, heard };
+}
 
 async function eventually<T>(probe: () => Promise<T>, accept: (value: T) => boolean, timeoutMs = 10000): Promise<T> {
   const deadline = Date.now() + timeoutMs;
@@ -316,21 +336,11 @@ describe('tray quit', { timeout: 120000 }, () => {
     assert.equal(tray.tooltip, 'Tovren Games Launcher');
     assert.ok((tray.icons as string[]).length > 0, 'the tray icon has an image');
     // The page's own shell listens too, so the envelope names this registration's id.
-    const listenerId = await launcher.page.evaluate(async () => {
-      window.__heard = [];
-      const id = window.__TOVREN_INTERNALS__.listen('app-close-requested', (e) => window.__heard!.push(e));
-      await window.__TOVREN_INTERNALS__.ready();
-      return id;
-    });
+    const listener = await listenOnConsole(launcher.page, 'app-close-requested');
 
     const clicked = performance.now();
     assert.deepEqual(await bus.command('menu-click Quit'), { done: 'menu-click', ok: true });
-    const heard = await eventually(
-      () => launcher.page.evaluate(() => window.__heard!.slice()).catch(() => 'page gone'),
-      (v) => Array.isArray(v) && v.length > 0,
-      3000,
-    );
-    assert.deepEqual(heard, [{ event: 'app-close-requested', id: listenerId, payload: null }]);
+    assert.deepEqual(await listener.heard, { event: 'app-close-requested', id: listener.id, payload: null });
 
     const exit = await launcher.exited;
     assert.deepEqual([exit.code, exit.signal], [0, null], launcher.stderr());
@@ -348,19 +358,10 @@ describe('without a tray host', { timeout: 120000 }, () => {
 
   test('closing the window runs the Quit flow instead of hiding it', async () => {
     const launcher = await startLauncher(session);
-    await launcher.page.evaluate(async () => {
-      window.__heard = [];
-      window.__TOVREN_INTERNALS__.listen('app-close-requested', (e) => window.__heard!.push(e.payload));
-      await window.__TOVREN_INTERNALS__.ready();
-    });
+    const listener = await listenOnConsole(launcher.page, 'app-close-requested');
     const closed = performance.now();
     await closeWindow(session);
-    const heard = await eventually(
-      () => launcher.page.evaluate(() => window.__heard!.slice()).catch(() => 'page gone'),
-      (v) => Array.isArray(v) && v.length > 0,
-      3000,
-    );
-    assert.deepEqual(heard, [null]);
+    assert.deepEqual(await listener.heard, { event: 'app-close-requested', id: listener.id, payload: null });
     const exit = await launcher.exited;
     assert.deepEqual([exit.code, exit.signal], [0, null], launcher.stderr());
     assert.ok(exit.at - closed >= 550, `exited ${exit.at - closed} ms after the close`);

@@ -60,7 +60,10 @@ test('signing in closes the dialog, reloads the catalogue and sends the first he
   assert.match(heartbeat.authorization ?? '', /^Bearer .+/);
   const login = fixture.api.log.filter((entry) => entry.pathname === '/api/auth/login').at(-1)!;
   assert.deepEqual(login.body, { email: 'player@tovren.test', password: 'player-password' });
-  assert.ok(fixture.api.log.filter((entry) => entry.pathname === '/api/apps').length >= 2, 'the catalogue reloads for the account');
+  // The reload for the account may still be on its way when the heartbeat is in.
+  await waitUntil('the catalogue reload for the account', () =>
+    fixture.api.log.some((entry) => entry.pathname === '/api/apps' && /^Bearer .+/.test(entry.authorization ?? '')),
+  );
 
   await waitUntil('the local game server learns the player', () =>
     session.nativeCalls.some((call) => call.command === 'set_local_server_user_profile' && call.args.userId === 'user_player'),

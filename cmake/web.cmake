@@ -2,6 +2,8 @@
 # The Node that tools/install-deps chose: its project-local one when the system's was too old.
 # Every node and npm command runs with that node's folder first on PATH, so that npm and the
 # tools' `#!/usr/bin/env node` scripts use it too.
+# Looked up at every configure (a cached entry of an older configure would hide a new .tools/node).
+unset(NODE_EXECUTABLE CACHE)
 find_program(NODE_EXECUTABLE node HINTS ${CMAKE_SOURCE_DIR}/.tools/node/bin NO_CACHE REQUIRED)
 find_program(NPM_EXECUTABLE npm REQUIRED)
 get_filename_component(TOVREN_NODE_BIN ${NODE_EXECUTABLE} DIRECTORY)

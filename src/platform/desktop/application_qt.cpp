@@ -182,7 +182,9 @@ ApplicationQt::ApplicationQt(context::AppContext context, const AppBuilder& buil
     // Qt WebEngine 6.4 sets a named profile up in the standard application data folder
     // (<data home>/<application name>/QtWebEngine/<name>) and writes its first preferences
     // there before a storage path can be given. Named after our own folder meanwhile, the
-    // engine keeps all its files below it.
+    // engine keeps all its files below it. The engine itself starts first, with the default
+    // profile (kept in memory only), so that it knows the application by its own name.
+    (void)QWebEngineProfile::defaultProfile();
     const QString application = QCoreApplication::applicationName();
     const QString organization = QCoreApplication::organizationName();
     QCoreApplication::setOrganizationName(QString::fromStdString(folder.parent_path().filename().string()));

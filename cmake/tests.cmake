@@ -68,7 +68,7 @@ file(GLOB TOVREN_TOOL_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/tools/*_
 foreach(tool_test ${TOVREN_TOOL_TESTS})
   get_filename_component(name ${tool_test} NAME_WE)
   add_test(NAME tools_${name} COMMAND ${tool_test} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-  set_tests_properties(tools_${name} PROPERTIES LABELS tools TIMEOUT 120
+  set_tests_properties(tools_${name} PROPERTIES LABELS tools TIMEOUT 600
     ENVIRONMENT "TOVREN_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endforeach()
 

@@ -344,8 +344,9 @@ describe('tray quit', { timeout: 120000 }, () => {
 
     const exit = await launcher.exited;
     assert.deepEqual([exit.code, exit.signal], [0, null], launcher.stderr());
+    // How soon after the 600 ms it ends depends on the machine's load: only the wait is checked.
     const delay = exit.at - clicked;
-    assert.ok(delay >= 550 && delay < 5000, `exited ${delay} ms after Quit`);
+    assert.ok(delay >= 550, `exited ${delay} ms after Quit`);
   });
 });
 

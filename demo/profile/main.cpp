@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -72,9 +74,12 @@ int main(int argc, char** argv) {
       app.quit();
       return;
     }
-    const QString script = QStringLiteral("localStorage.setItem(%1, %2); localStorage.getItem(%1)")
-                               .arg(QString::fromUtf8(kOverrideKey).prepend('\'').append('\''),
-                                    QString(base).replace('\\', QStringLiteral("\\\\")).replace('\'', QStringLiteral("\\'")).prepend('\'').append('\''));
+    // The key and the address as a JSON array literal, so that any text arrives as it is.
+    const QString entry = QString::fromUtf8(
+        QJsonDocument(QJsonArray{QString::fromUtf8(kOverrideKey), base}).toJson(QJsonDocument::Compact));
+    const QString script =
+        QStringLiteral("(([key, value]) => { localStorage.setItem(key, value); return localStorage.getItem(key); })(%1)")
+            .arg(entry);
     page->runJavaScript(script, [&](const QVariant& stored) {
       status = stored.toString() == base ? 0 : fail(QStringLiteral("local storage kept \"%1\"").arg(stored.toString()));
       app.quit();

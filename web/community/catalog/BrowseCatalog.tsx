@@ -1,10 +1,11 @@
 // The catalogue view, "Explore Games": every title ranked as a never-ending Next Fest, with plain
 // and AI search, sections, genres, sort orders, the featured title, the scout shortcut, the way
 // into Greenlight and the "What Should I Play?" dialog.
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useMemo, useRef, useState } from 'react';
 import { aiService, type SemanticMatch } from '../../frame/ai/ai_service';
 import type { CurrentUser } from '../../frame/api/types';
 import type { CatalogApp } from '../../frame/catalog/types';
+import { useMountedRef } from '../../frame/ui/useMountedRef';
 import { CatalogCard } from './CatalogCard';
 import { CatalogControls } from './CatalogControls';
 import { CatalogHeader } from './CatalogHeader';
@@ -50,14 +51,8 @@ export function BrowseCatalog({ apps, currentUser, onSelectApp, onToggleFollow, 
   const [picks, setPicks] = useState<string[] | null>(null);
   const [picksLabel, setPicksLabel] = useState<string | null>(null);
 
-  const alive = useRef(true);
+  const alive = useMountedRef();
   const searchRunning = useRef(false);
-  useEffect(() => {
-    alive.current = true;
-    return () => {
-      alive.current = false;
-    };
-  }, []);
 
   const weights = useMemo(() => buildTasteWeights(apps), [apps]);
   const tags = useMemo(() => catalogTags(apps), [apps]);

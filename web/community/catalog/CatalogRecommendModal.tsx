@@ -4,6 +4,7 @@ import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { aiService, type GameRecommendationSet } from '../../frame/ai/ai_service';
 import type { CurrentUser } from '../../frame/api/types';
 import type { CatalogApp } from '../../frame/catalog/types';
+import { useMountedRef } from '../../frame/ui/useMountedRef';
 import { Backdrop } from '../../frame/ui/Backdrop';
 import { Icon } from '../../frame/ui/Icon';
 import { RecommendResult } from './RecommendResult';
@@ -30,13 +31,7 @@ export function CatalogRecommendModal(props: CatalogRecommendModalProps) {
 
   const live = useRef(props);
   live.current = props;
-  const alive = useRef(true);
-  useEffect(() => {
-    alive.current = true;
-    return () => {
-      alive.current = false;
-    };
-  }, []);
+  const alive = useMountedRef();
 
   const request = async (vibe: string | null, text: string) => {
     setLoading(true);

@@ -4,6 +4,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { apiClient } from '../../frame/api/client';
 import type { CurrentUser, GreenlightPitch, PitchVoteChoice, PitchVoteResult } from '../../frame/api/types';
 import type { CatalogApp } from '../../frame/catalog/types';
+import { useMountedRef } from '../../frame/ui/useMountedRef';
 import { DEMO_PITCHES } from './demo_pitches';
 import { loadLocalPitchVotes, saveLocalPitchVote } from './local_votes';
 import {
@@ -59,15 +60,9 @@ export function useGreenlightArena({ apps, currentUser, onOpenLogin, onRewardRec
   const [error, setError] = useState<string | null>(null);
   const [toast, setToast] = useState<RewardToastState | null>(null);
 
-  const alive = useRef(true);
+  const alive = useMountedRef();
   const toastTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
-  useEffect(() => {
-    alive.current = true;
-    return () => {
-      alive.current = false;
-      clearTimeout(toastTimer.current);
-    };
-  }, []);
+  useEffect(() => () => clearTimeout(toastTimer.current), []);
 
   const userId = currentUser?.id;
   const reload = useCallback(async () => {

@@ -76,8 +76,8 @@ export function RecommendResult({ result, apps, onOpenTitle, onToggleFollow, onA
               <p className="mt-1 text-sm text-slate-200">{topRecommendation.suggestedPlayStyle}</p>
             </div>
             <div className="flex flex-wrap gap-1.5">
-              {(topTitle.tags ?? []).map((tag) => (
-                <span key={tag} className="rounded bg-background px-2 py-0.5 text-xs text-slate-300">
+              {(Array.isArray(topTitle.tags) ? topTitle.tags : []).map((tag, i) => (
+                <span key={`${i}-${tag}`} className="rounded bg-background px-2 py-0.5 text-xs text-slate-300">
                   {tag}
                 </span>
               ))}

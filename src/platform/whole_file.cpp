@@ -6,11 +6,14 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/log.hpp"
 #include "platform/os_error.hpp"
+#include "platform/process.hpp"
 
 namespace tovren::platform {
 namespace {
@@ -50,6 +53,27 @@ std::filesystem::path temporary_name_beside(const std::filesystem::path& target)
   std::string name = "." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
                      std::to_string(counter.fetch_add(1)) + ".tmp";
   return target.parent_path() / name;
+}
+
+// The writer's process id of a name made by `temporary_name_beside`, or none for other names.
+std::optional<std::uint32_t> writer_of_temporary(std::string_view name) {
+  constexpr std::string_view suffix = ".tmp";
+  if (!name.starts_with('.') || !name.ends_with(suffix)) return std::nullopt;
+  std::string_view rest = name.substr(1, name.size() - 1 - suffix.size());
+  const auto all_digits = [](std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  const std::size_t counter_dot = rest.rfind('.');
+  if (counter_dot == std::string_view::npos || !all_digits(rest.substr(counter_dot + 1))) return std::nullopt;
+  rest = rest.substr(0, counter_dot);
+  const std::size_t pid_dot = rest.rfind('.');
+  if (pid_dot == std::string_view::npos || pid_dot == 0) return std::nullopt;
+  const std::string_view pid_text = rest.substr(pid_dot + 1);
+  std::uint32_t pid = 0;
+  if (!all_digits(pid_text) || std::from_chars(pid_text.begin(), pid_text.end(), pid).ec != std::errc()) {
+    return std::nullopt;
+  }
+  return pid;
 }
 
 void sync_folder(const std::filesystem::path& folder) {
@@ -121,6 +145,21 @@ std::expected<void, std::string> write_file_durably(const std::filesystem::path&
   if (::rename(temporary.c_str(), target.c_str()) != 0) return give_up(last_os_error_text());
   sync_folder(target.parent_path());
   return {};
+}
+
+void remove_stale_temporaries(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::directory_iterator entries(folder, ec);
+  if (ec) return;
+  const std::uint32_t own_pid = current_process_id();
+  for (const auto& entry : entries) {
+    const auto writer = writer_of_temporary(entry.path().filename().native());
+    if (!writer || *writer == own_pid || process_exists(*writer)) continue;
+    if (!entry.is_regular_file(ec) || entry.is_symlink(ec)) continue;
+    if (::unlink(entry.path().c_str()) == 0) {
+      log::info(log::lib_target, "removed " + entry.path().string() + ", left by a write that never finished");
+    }
+  }
 }
 
 }  // namespace tovren::platform

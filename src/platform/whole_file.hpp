@@ -19,7 +19,12 @@ std::expected<std::string, int> read_whole_file(const std::filesystem::path& pat
 std::expected<void, std::string> write_all(int fd, std::string_view bytes);
 
 // On failure the target is left as it was and the text is the system's message with its code,
-// e.g. "Is a directory (os error 21)".
+// e.g. "Is a directory (os error 21)". The temporary file is named `.<name>.<pid>.<n>.tmp`.
 std::expected<void, std::string> write_file_durably(const std::filesystem::path& path, std::string_view bytes);
+
+// Deletes the temporary files of durable writes in `folder` whose writer process is gone (a
+// crash or a kill between the write and the rename leaves them). Files of this process and of
+// living ones are kept, and so is anything not named like a temporary. Failures are ignored.
+void remove_stale_temporaries(const std::filesystem::path& folder);
 
 }  // namespace tovren::platform

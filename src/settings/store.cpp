@@ -122,6 +122,8 @@ std::expected<void, std::string> Store::save_app_state(std::string_view app_id, 
   return platform::write_file_durably(path, json::write_pretty(to_json(states)));
 }
 
+void Store::remove_stale_temporaries() const { platform::remove_stale_temporaries(launcher_data_dir_path(m_env)); }
+
 namespace {
 const Store& current_user_store() {
   static const Store store(platform::UserEnvironment::current());
@@ -138,6 +140,7 @@ AppStates load_app_states() { return current_user_store().load_app_states(); }
 std::expected<void, std::string> save_app_state(std::string_view app_id, const AppLocalState& state) {
   return current_user_store().save_app_state(app_id, state);
 }
+void remove_stale_temporaries() { current_user_store().remove_stale_temporaries(); }
 
 std::optional<InstalledGameInfo> read_installed_info(std::string_view install_dir) {
   auto bytes = platform::read_whole_file(installed_file(install_dir));

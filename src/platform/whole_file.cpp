@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 
@@ -85,20 +87,35 @@ void sync_folder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-std::expected<std::string, int> read_whole_file(const std::filesystem::path& path) {
+std::expected<std::string, int> read_whole_file(const std::filesystem::path& path, std::size_t max_bytes) {
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return std::unexpected(errno);
-  std::string bytes;
-  char buffer[65536];
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) return std::unexpected(errno);
+  std::size_t expected_size = 0;
+  if (S_ISREG(info.st_mode)) {
+    if (static_cast<std::uint64_t>(info.st_size) > max_bytes) return std::unexpected(EFBIG);
+    expected_size = static_cast<std::size_t>(info.st_size);
+  }
+  // Room for one byte beyond the limit shows a file that passed it (it grew, or it has no size).
+  const std::size_t room = max_bytes == static_cast<std::size_t>(-1) ? max_bytes : max_bytes + 1;
+  std::string bytes(std::min(expected_size + 1, room), '\0');
+  std::size_t filled = 0;
   for (;;) {
-    const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+    if (filled == bytes.size()) {
+      if (filled >= room) return std::unexpected(EFBIG);
+      bytes.resize(std::min(std::max<std::size_t>(filled * 2, 65536), room));
+    }
+    const ssize_t count = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
     if (count < 0) {
       if (errno == EINTR) continue;
       return std::unexpected(errno);
     }
     if (count == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(count));
+    filled += static_cast<std::size_t>(count);
   }
+  bytes.resize(filled);
+  if (bytes.capacity() > filled + filled / 8 + 64) bytes.shrink_to_fit();
   return bytes;
 }
 
@@ -114,7 +131,12 @@ std::expected<void, std::string> write_all(int fd, std::string_view bytes) {
   return {};
 }
 
-std::expected<void, std::string> write_file_durably(const std::filesystem::path& path, std::string_view bytes) {
+namespace {
+
+// Fills a temporary file beside the target through `fill`, flushes it and renames it over the
+// target (see the header).
+template <typename Fill>
+std::expected<void, std::string> replace_durably(const std::filesystem::path& path, Fill fill) {
   const std::filesystem::path target = resolve_link(path);
   const std::filesystem::path temporary = temporary_name_beside(target);
 
@@ -139,12 +161,40 @@ std::expected<void, std::string> write_file_durably(const std::filesystem::path&
     return std::unexpected(std::move(text));
   };
   if (keep_mode && ::fchmod(file.get(), mode) != 0) return give_up(last_os_error_text());
-  if (auto written = write_all(file.get(), bytes); !written) return give_up(std::move(written.error()));
+  if (auto written = fill(file.get()); !written) return give_up(std::move(written.error()));
   if (::fsync(file.get()) != 0) return give_up(last_os_error_text());
   if (file.close() != 0) return give_up(last_os_error_text());
   if (::rename(temporary.c_str(), target.c_str()) != 0) return give_up(last_os_error_text());
   sync_folder(target.parent_path());
   return {};
+}
+
+}  // namespace
+
+std::expected<void, std::string> write_file_durably(const std::filesystem::path& path, std::string_view bytes) {
+  return replace_durably(path, [bytes](int fd) { return write_all(fd, bytes); });
+}
+
+std::expected<void, std::string> copy_file_durably(const std::filesystem::path& from, const std::filesystem::path& to) {
+  FileDescriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (source.get() < 0) return std::unexpected(last_os_error_text());
+  struct stat info {};
+  if (::fstat(source.get(), &info) != 0) return std::unexpected(last_os_error_text());
+  if (!S_ISREG(info.st_mode)) return std::unexpected(std::string("Not a regular file"));
+  return replace_durably(to, [&source](int fd) -> std::expected<void, std::string> {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t count = ::read(source.get(), buffer, sizeof buffer);
+      if (count < 0) {
+        if (errno == EINTR) continue;
+        return std::unexpected(last_os_error_text());
+      }
+      if (count == 0) return {};
+      if (auto written = write_all(fd, std::string_view(buffer, static_cast<std::size_t>(count))); !written) {
+        return written;
+      }
+    }
+  });
 }
 
 void remove_stale_temporaries(const std::filesystem::path& folder) {

@@ -155,6 +155,51 @@ TEST_F(WholeFileTest, WholeReadsGiveEveryByteOrTheErrno) {
   }
 }
 
+// A limit refuses a regular file by its size before reading it, and anything else (here a
+// device that never ends) once one byte more than the limit has come.
+TEST_F(WholeFileTest, ReadsStopAtTheirLimit) {
+  const std::string bytes(100000, 'l');
+  ASSERT_TRUE(write_file_durably(m_dir / "file", bytes));
+  struct Case {
+    std::string name;
+    std::filesystem::path path;
+    std::size_t limit;
+    std::expected<std::string, int> read;
+  };
+  const std::vector<Case> cases = {
+      {"file within its limit", m_dir / "file", bytes.size(), bytes},
+      {"file one byte over", m_dir / "file", bytes.size() - 1, std::unexpected(EFBIG)},
+      {"endless device", "/dev/zero", 70000, std::unexpected(EFBIG)},
+      {"empty device", "/dev/null", 10, std::string()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(read_whole_file(c.path, c.limit), c.read) << c.name;
+}
+
+TEST_F(WholeFileTest, CopiesARegularFileWholeAndRefusesStreams) {
+  std::string big(3 * 1024 * 1024 + 11, 'c');
+  for (std::size_t i = 0; i < big.size(); i += 65537) big[i] = '\0';
+  ASSERT_TRUE(write_file_durably(m_dir / "source", big));
+  ASSERT_TRUE(copy_file_durably(m_dir / "source", m_dir / "copy"));
+  EXPECT_TRUE(content(m_dir / "copy") == big);
+
+  struct Case {
+    std::string name;
+    std::filesystem::path from;
+    std::string error;
+  };
+  const std::vector<Case> refused = {
+      {"endless device", "/dev/zero", "Not a regular file"},
+      {"missing", m_dir / "none", os_error_text(ENOENT)},
+  };
+  for (const auto& c : refused) {
+    auto copied = copy_file_durably(c.from, m_dir / "refused");
+    ASSERT_FALSE(copied) << c.name;
+    EXPECT_EQ(copied.error(), c.error) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "refused")) << c.name;
+  }
+  EXPECT_EQ(entry_count(), 2u) << "no temporary file is left";
+}
+
 TEST(WriteAll, GoesOnPastShortWritesUntilEveryByteIsOut) {
   // A pipe holds far less than this, so the writes come back short until the reader drains it.
   const std::string bytes(1 << 20, 'p');

@@ -19,7 +19,8 @@ import { PerforcePanel } from './hub/PerforcePanel';
 import { buildIntegrationPrompt } from './hub/sdk_prompt';
 import { FeedbackTab } from './feedback/FeedbackTab';
 import { KanbanBoard } from './board/KanbanBoard';
-import { ErrorDiagnosticsModal, SentimentDigestModal } from './hub/stand_ins';
+import { ErrorDiagnosticsModal } from './dialogs/diagnostics/ErrorDiagnosticsModal';
+import { SentimentDigestModal } from './dialogs/digest/SentimentDigestModal';
 import { useEngines } from './hub/useEngines';
 import { useKvsc } from './hub/useKvsc';
 import { usePerforce } from './hub/usePerforce';
@@ -322,7 +323,7 @@ export function DeveloperHub(props: DeveloperHubProps) {
         onOpenAiAssistant={onOpenAiAssistant}
         onTaskCreated={onTaskCreated}
       />
-      {digestOpen && <SentimentDigestModal app={app} feedbacks={feedback} onClose={() => setDigestOpen(false)} onOpenAiAssistant={onOpenAiAssistant} />}
+      {digestOpen && <SentimentDigestModal isOpen app={app} feedbacks={feedback} onClose={() => setDigestOpen(false)} onOpenAiAssistant={onOpenAiAssistant} />}
     </section>
   );
 }

@@ -18,7 +18,7 @@ import {
 } from './board_rules';
 import { KANBAN_COLUMNS } from './board_tables';
 import { CreateTaskForm, EMPTY_DRAFT, type TaskDraft } from './CreateTaskForm';
-import { TaskBreakdownModal } from './TaskBreakdownModal';
+import { TaskBreakdownModal } from '../dialogs/breakdown/TaskBreakdownModal';
 import { TaskCard } from './TaskCard';
 import { TaskDetailDialog } from './TaskDetailDialog';
 import { useBoardTasks } from './useBoardTasks';

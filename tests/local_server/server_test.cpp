@@ -197,7 +197,7 @@ TEST_F(PatientServer, OversizedHeadIsRefusedWithoutWaitingForTheDeadline) {
 // whose head came keeps its connection for its body, however long the head time has passed.
 TEST(LocalServerLimits, AHeadThatDoesNotComeInTimeEndsTheConnection) {
   auto app = std::make_shared<RecordingApp>();
-  RunningServer server(app, new_local_server_state(), ServerOptions{.connection_timeout = 30s, .head_timeout = 400ms});
+  RunningServer server(app, new_local_server_state(), ServerOptions{.port = 0, .connection_timeout = 30s, .head_timeout = 400ms});
   ASSERT_TRUE(server.port());
   LoopbackClient slow_body(*server.port());
   LoopbackClient slow_head(*server.port());
@@ -222,7 +222,7 @@ TEST(LocalServerLimits, GamesAreAnsweredThroughAFloodOfSlowConnections) {
   state.user_profile.replace(LocalUserProfile{"u1", "Zoë", std::nullopt});
   constexpr std::size_t places = 16;
   RunningServer server(app, state,
-                       ServerOptions{.connection_timeout = 120s, .head_timeout = 120s, .max_connections = places});
+                       ServerOptions{.port = 0, .connection_timeout = 120s, .head_timeout = 120s, .max_connections = places});
   ASSERT_TRUE(server.port());
   const std::uint16_t port = *server.port();
 

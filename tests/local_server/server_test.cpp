@@ -247,7 +247,7 @@ TEST(LocalServerLimits, GamesAreAnsweredThroughAFloodOfSlowConnections) {
         senders[i]->send(std::string_view(&head[sent[i] % head.size()], 1));
         ++sent[i];
       }
-      std::this_thread::sleep_for(20ms);
+      std::this_thread::sleep_for(100ms);
     }
   });
   struct StopFlood {

@@ -5,7 +5,8 @@ file(GLOB TOVREN_BENCH_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*_bench
 foreach(bench_file ${TOVREN_BENCH_FILES})
   get_filename_component(name ${bench_file} NAME_WE)
   add_executable(${name} ${bench_file})
-  target_link_libraries(${name} PRIVATE tovren_core benchmark::benchmark)
+  # tests/support (the loopback HTTP stub) serves what a benchmark downloads.
+  target_link_libraries(${name} PRIVATE tovren_core tovren_test_support benchmark::benchmark)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endforeach()

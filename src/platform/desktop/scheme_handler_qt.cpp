@@ -56,9 +56,10 @@ void AppSchemeHandler::serve_asset(QWebEngineUrlRequestJob* job, const QString& 
     return;
   }
   const QByteArray key = path.toUtf8();
-  const context::AssetEntry* entry = m_assets.find(std::string_view(key.constData(), key.size()));
+  const context::AssetEntry* entry =
+      context::asset_for_request(m_assets, std::string_view(key.constData(), static_cast<std::size_t>(key.size())));
   if (!entry) {
-    // Qt cannot send a status from a scheme handler: a miss fails the request.
+    // Qt cannot send a status from a scheme handler: a missing file fails the request.
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     return;
   }

@@ -15,3 +15,9 @@ endforeach()
 add_executable(local_server_standalone ${CMAKE_SOURCE_DIR}/bench/local_server_standalone.cpp)
 target_link_libraries(local_server_standalone PRIVATE tovren_core)
 set_target_properties(local_server_standalone PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-support)
+
+# The bare Qt WebEngine window that bench/desktop_startup.mts measures the launcher against.
+add_executable(bare-window ${CMAKE_SOURCE_DIR}/bench/bare_window_qt.cpp)
+target_compile_definitions(bare-window PRIVATE QT_NO_KEYWORDS)
+target_link_libraries(bare-window PRIVATE tovren_desktop)
+set_target_properties(bare-window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-support)

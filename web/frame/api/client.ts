@@ -15,19 +15,37 @@ import { socialOps } from './social';
 import { taskOps } from './tasks';
 import { titleOps } from './titles';
 
+type AsyncOps = Record<string, (...args: never[]) => Promise<unknown>>;
+
+// The page draws before the secrets have loaded: every request waits for them, so that none goes
+// out signed out by mistake. The sign-in state and the local title list are read synchronously.
+function afterSecrets<T extends AsyncOps>(ops: T, loaded: () => Promise<void>): T {
+  const wrapped: AsyncOps = {};
+  for (const [name, op] of Object.entries(ops)) wrapped[name] = (...args) => loaded().then(() => op(...args));
+  return wrapped as T;
+}
+
 export function createApiClient(deps: ApiDeps) {
   const ctx = new ApiContext(deps);
+  const loaded = () => deps.secrets.whenLoaded();
+  const { updateLocalAppCache, ...titles } = titleOps(ctx);
   return {
     ...sessionOps(ctx),
-    ...accountOps(ctx),
-    ...titleOps(ctx),
-    ...adminOps(ctx),
-    ...buildOps(ctx),
-    ...chatOps(ctx),
-    ...socialOps(ctx),
-    ...feedbackOps(ctx),
-    ...taskOps(ctx),
-    ...communityOps(ctx),
+    updateLocalAppCache,
+    ...afterSecrets(
+      {
+        ...accountOps(ctx),
+        ...titles,
+        ...adminOps(ctx),
+        ...buildOps(ctx),
+        ...chatOps(ctx),
+        ...socialOps(ctx),
+        ...feedbackOps(ctx),
+        ...taskOps(ctx),
+        ...communityOps(ctx),
+      },
+      loaded,
+    ),
   };
 }
 
@@ -46,8 +64,7 @@ export function pageApiDeps(): ApiDeps {
   };
 }
 
-// The page's client. The token is read from the secret store at every call, so the page
-// preloads its secrets before the first call (see main.tsx).
+// The page's client. The token is read from the secret store at every call.
 export const apiClient: ApiClient = createApiClient(pageApiDeps());
 
 export function getApiBaseUrl(): string {

@@ -11,12 +11,15 @@ import type { AppLocalState, LauncherSettings } from '../native/types';
 import { BucksIcon } from '../people/BucksIcon';
 import { Backdrop } from '../ui/Backdrop';
 import { Icon } from '../ui/Icon';
+import { lazyComponent } from '../ui/lazy_component';
+import { DIALOG_LOADING } from '../ui/loading_states';
 import { ChannelSwitch, showsChannelSwitch } from './ChannelSwitch';
 import { copilotPrompt, formatDownloadSize, keybindings, knownIssues, localDate, screenshotList, testingObjectives } from './package_rules';
-import { ScreenshotViewer } from './ScreenshotViewer';
 import { BuildDetailsPanel } from './BuildDetailsPanel';
 import { useFriendsPlaying } from './useFriendsPlaying';
 import { usePackageState, type PackageState } from './usePackageState';
+
+const ScreenshotViewer = lazyComponent(() => import('./ScreenshotViewer').then((m) => m.ScreenshotViewer), DIALOG_LOADING);
 
 export interface TitleOverviewProps {
   app: CatalogApp;

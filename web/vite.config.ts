@@ -1,6 +1,8 @@
 import { defineConfig, type Plugin } from 'vitest/config';
 import react from '@vitejs/plugin-react';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { catalogImageVariants } from './scripts/catalog_image_variants.ts';
 import { brotliSize, checkFirstScreen, FIRST_CHUNK_BUDGET } from './scripts/chunk_budget.ts';
 
 const WEB_ROOT = fileURLToPath(new URL('.', import.meta.url));
@@ -43,7 +45,7 @@ const deployment = {
 };
 
 export default defineConfig({
-  plugins: [react(), firstScreenBudget()],
+  plugins: [react(), firstScreenBudget(), catalogImageVariants(join(WEB_ROOT, 'public/images'), join(WEB_ROOT, 'node_modules/.cache/catalog-images'))],
   base: '/',
   define: Object.fromEntries(Object.entries(deployment).map(([k, v]) => [k, JSON.stringify(v)])),
   build: {

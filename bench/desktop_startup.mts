@@ -5,9 +5,11 @@
 //                  through the DevTools protocol (Network.requestWillBeSent; the page waits
 //                  for the benchmark to attach, which costs both subjects the same);
 //   first paint:   the page's first contentful paint;
-//   settled:       the last layout before QUIET_MS without one (DevTools LayoutCount);
-//   idle PSS:      the summed PSS of the process tree IDLE_MS after the spawn, by process kind;
-//   hidden:        the launcher's PSS HIDDEN_MS after its window went to the tray.
+//   settled:       the last layout before QUIET_MS without one (DevTools LayoutCount, every 20 ms);
+//   idle memory:   the summed PSS of the process tree IDLE_MS after the spawn, by process kind,
+//                  and its resident anonymous memory, which other programs do not move;
+//   hidden:        the launcher's memory HIDDEN_MS after its window went to the tray;
+//   bridge calls:  the launcher page's calls on the bridge in its first three seconds.
 // The ratios are compared with the goals; the goals are not a pass mark (the machine is shared),
 // but a run that could not take every figure fails.
 import { readFileSync, readdirSync } from 'node:fs';
@@ -32,9 +34,10 @@ interface Run {
   firstCommandMs: number;
   firstPaintMs: number;
   settledMs: number;
-  pss: Record<Kind, number>;
-  processes: number;
-  hiddenMiB: number;
+  idle: Memory;
+  hidden: Memory | null;
+  bridge: string;
+  pageFigures: string;
 }
 
 const now = () => performance.timeOrigin + performance.now();
@@ -62,21 +65,37 @@ function kindOf(pid: number, root: number): Kind {
   return type === 'renderer' || type === 'zygote' ? type : 'other';
 }
 
-function pssByKind(root: number): { pss: Record<Kind, number>; processes: number } {
-  const pss: Record<Kind, number> = { main: 0, renderer: 0, zygote: 0, other: 0 };
+type ByKind = Record<Kind, number>;
+const byKind = (): ByKind => ({ main: 0, renderer: 0, zygote: 0, other: 0 });
+
+// PSS shares the pages of libraries among every process that maps them, so it moves with
+// what else runs on the machine; resident anonymous memory is what the process made itself.
+interface Memory {
+  pss: ByKind;
+  anon: ByKind;
+  processes: number;
+}
+
+function memoryOf(root: number): Memory {
+  const memory: Memory = { pss: byKind(), anon: byKind(), processes: 0 };
   const tree = processTree(root);
   for (const pid of tree) {
     try {
-      const kib = Number(/^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))?.[1] ?? 0);
-      pss[kindOf(pid, root)] += kib / 1024;
+      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+      const field = (name: string) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(rollup)?.[1] ?? 0) / 1024;
+      const kind = kindOf(pid, root);
+      memory.pss[kind] += field('Pss');
+      memory.anon[kind] += field('Anonymous');
     } catch {
       // gone meanwhile
     }
   }
-  return { pss, processes: tree.length };
+  memory.processes = tree.length;
+  return memory;
 }
 
-const total = (pss: Record<Kind, number>) => KINDS.reduce((sum, kind) => sum + pss[kind], 0);
+const total = (values: ByKind) => KINDS.reduce((sum, kind) => sum + values[kind], 0);
+const parts = (values: ByKind) => KINDS.filter((kind) => values[kind] > 0).map((kind) => `${kind} ${values[kind].toFixed(1)}`).join(', ');
 
 async function browserEndpoint(port: number, deadline: number): Promise<string> {
   while (now() < deadline) {
@@ -104,6 +123,8 @@ async function devtools(url: string) {
   let attached: () => void = () => undefined;
   const pageAttached = new Promise<void>((resolve) => (attached = resolve));
   let firstCommandAt = NaN;
+  const bridgeCalls: BridgeCall[] = [];
+  let documentSeen = false;
   let commandSeen: () => void = () => undefined;
   const firstCommand = new Promise<void>((resolve) => (commandSeen = resolve));
   const send = (method: string, params: Record<string, unknown>, sessionId?: string) =>
@@ -122,8 +143,14 @@ async function devtools(url: string) {
       void send('Runtime.runIfWaitingForDebugger', {}, pageSession);
       attached();
     }
-    if (message.method === 'Network.requestWillBeSent' && Number.isNaN(firstCommandAt) && message.params.request.url.includes('__tovren_ipc__/invoke')) {
-      firstCommandAt = message.params.wallTime * 1000;
+    if (message.method !== 'Network.requestWillBeSent') return;
+    const { request, wallTime, type } = message.params;
+    if (type === 'Document') documentSeen = true;
+    const operation = /__tovren_ipc__\/(\w+)/.exec(request.url)?.[1];
+    if (!operation) return;
+    bridgeCalls.push({ at: wallTime * 1000, name: operation === 'invoke' ? commandName(request.headers) : operation });
+    if (operation === 'invoke' && Number.isNaN(firstCommandAt)) {
+      firstCommandAt = wallTime * 1000;
       commandSeen();
     }
   });
@@ -133,8 +160,33 @@ async function devtools(url: string) {
     call: (method: string, params: Record<string, unknown> = {}) => send(method, params, pageSession),
     firstCommand,
     firstCommandAt: () => firstCommandAt,
+    bridgeCalls,
+    documentSeen: () => documentSeen,
     close: () => ws.close(),
   };
+}
+
+interface BridgeCall {
+  at: number;
+  name: string;
+}
+
+// The command an invoke carries in its payload header.
+function commandName(headers: Record<string, string>): string {
+  const payload = Object.entries(headers).find(([key]) => key.toLowerCase() === 'x-tovren-payload')?.[1];
+  try {
+    return String(JSON.parse(decodeURIComponent(payload ?? '')).name);
+  } catch {
+    return 'invoke';
+  }
+}
+
+// "listen ×8, get_secret ×4, …" for the calls of the page's first three seconds.
+function bridgeSummary(calls: BridgeCall[], origin: number): string {
+  const counts = new Map<string, number>();
+  for (const call of calls) if (call.at - origin < 3000) counts.set(call.name, (counts.get(call.name) ?? 0) + 1);
+  const total = [...counts.values()].reduce((sum, n) => sum + n, 0);
+  return `${total} (${[...counts].sort((a, b) => b[1] - a[1]).map(([name, n]) => `${name} ×${n}`).join(', ')})`;
 }
 
 async function metrics(session: Awaited<ReturnType<typeof devtools>>): Promise<Record<string, number>> {
@@ -142,21 +194,24 @@ async function metrics(session: Awaited<ReturnType<typeof devtools>>): Promise<R
   return Object.fromEntries(list.map((m) => [m.name, m.value]));
 }
 
-// The last layout before a quiet spell, in the page's wall-clock time.
-async function settledAt(session: Awaited<ReturnType<typeof devtools>>, origin: number, deadline: number): Promise<number> {
+// When the layout count last changed before a quiet spell (seen every 20 ms), and the page's
+// figures then.
+async function settledAt(session: Awaited<ReturnType<typeof devtools>>, deadline: number): Promise<{ at: number; page: Record<string, number> }> {
   let count = -1;
   let changedAt = NaN;
   while (now() < deadline) {
     const m = await metrics(session);
+    // A page seen first after its first layout may have settled already: when is not known.
+    if (count === -1 && m.LayoutCount > 0) return { at: NaN, page: m };
     if (m.LayoutCount !== count) {
       count = m.LayoutCount;
-      changedAt = origin + (m.Timestamp - m.NavigationStart) * 1000;
+      changedAt = now();
     } else if (count > 0 && now() - changedAt >= QUIET_MS) {
-      return changedAt;
+      return { at: changedAt, page: m };
     }
     await sleep(20);
   }
-  return NaN;
+  return { at: NaN, page: {} };
 }
 
 async function oneRun(subject: Subject): Promise<Run> {
@@ -171,31 +226,30 @@ async function oneRun(subject: Subject): Promise<Run> {
   try {
     const page = await devtools(await browserEndpoint(port, spawnedAt + 30000));
     await Promise.race([page.attached, sleep(20000)]);
+    const settling = settledAt(page, now() + 45000);
     await Promise.race([page.firstCommand, sleep(20000)]);
     const { result } = (await page.call('Runtime.evaluate', {
       expression: `(() => { const p = performance.getEntriesByName('first-contentful-paint')[0]; return { origin: performance.timeOrigin, paint: p ? p.startTime : NaN }; })()`,
       returnByValue: true,
     })) as { result: { value: { origin: number; paint: number } } };
     const { origin, paint } = result.value;
-    const settled = await settledAt(page, origin, now() + 30000);
+    const { at: settled, page: figures } = await settling;
     const commandAt = page.firstCommandAt();
+    await sleep(Math.max(0, origin + 3000 - now()));
+    // Calls made before the session attached would be missing from the count.
+    const bridge = page.documentSeen() ? bridgeSummary(page.bridgeCalls, origin) : 'not seen from the start';
     page.close();
     await sleep(Math.max(0, spawnedAt + IDLE_MS - now()));
-    const idle = pssByKind(child.pid!);
-    let hiddenMiB = NaN;
+    const idle = memoryOf(child.pid!);
+    let hidden: Memory | null = null;
     if (subject === 'launcher') {
       await closeWindow(session);
       while (await windowShown(session)) await sleep(50);
       await sleep(HIDDEN_MS);
-      hiddenMiB = total(pssByKind(child.pid!).pss);
+      hidden = memoryOf(child.pid!);
     }
-    return {
-      firstCommandMs: commandAt - spawnedAt,
-      firstPaintMs: origin + paint - spawnedAt,
-      settledMs: settled - spawnedAt,
-      ...idle,
-      hiddenMiB,
-    };
+    const pageFigures = `JS heap ${mib((figures.JSHeapUsedSize ?? NaN) / 1048576)} used, ${figures.Nodes} DOM nodes, ${figures.LayoutObjects} layout objects`;
+    return { firstCommandMs: commandAt - spawnedAt, firstPaintMs: origin + paint - spawnedAt, settledMs: settled - spawnedAt, idle, hidden, bridge, pageFigures };
   } finally {
     child.kill('SIGTERM');
     await exited;
@@ -203,6 +257,7 @@ async function oneRun(subject: Subject): Promise<Run> {
   }
 }
 
+const complete = (run: Run) => ![run.firstCommandMs, run.firstPaintMs, run.settledMs].some(Number.isNaN);
 const ms = (value: number) => (Number.isNaN(value) ? 'not seen' : `${value.toFixed(0)} ms`);
 const mib = (value: number) => `${value.toFixed(1)} MiB`;
 const median = (values: number[]) => {
@@ -216,21 +271,32 @@ for (let round = 0; round < ROUNDS; round++) {
   // Alternating the order as well cancels a drift of the machine's load within a round.
   const order: Subject[] = round % 2 === 0 ? ['launcher', 'bare'] : ['bare', 'launcher'];
   for (const subject of order) {
-    const run = await oneRun(subject);
+    let run = await oneRun(subject);
+    // The page may run ahead of the benchmark's DevTools session on a busy machine, and its first
+    // command then passes unseen: such a run is taken again.
+    for (let attempt = 1; attempt < 3 && !complete(run); attempt++) {
+      console.log(`round ${round + 1} ${subject}: a figure was not seen, once more`);
+      run = await oneRun(subject);
+    }
     runs[subject].push(run);
-    const parts = KINDS.filter((kind) => run.pss[kind] > 0).map((kind) => `${kind} ${run.pss[kind].toFixed(1)}`).join(', ');
     console.log(
-      `round ${round + 1} ${subject.padEnd(8)}: first command ${ms(run.firstCommandMs)}, first paint ${ms(run.firstPaintMs)}, ` +
-        `settled ${ms(run.settledMs)}, idle PSS ${mib(total(run.pss))} (${parts}) in ${run.processes} processes` +
-        (subject === 'launcher' ? `, hidden to the tray ${mib(run.hiddenMiB)}` : ''),
+      `round ${round + 1} ${subject}: first command ${ms(run.firstCommandMs)}, first paint ${ms(run.firstPaintMs)}, settled ${ms(run.settledMs)}; ` +
+        `idle in ${run.idle.processes} processes: PSS ${mib(total(run.idle.pss))} (${parts(run.idle.pss)}), anonymous ${mib(total(run.idle.anon))} (${parts(run.idle.anon)})`,
     );
+    console.log(`  settled page: ${run.pageFigures}`);
+    if (run.hidden) {
+      console.log(`  hidden to the tray: PSS ${mib(total(run.hidden.pss))} (${parts(run.hidden.pss)}), anonymous ${mib(total(run.hidden.anon))} (${parts(run.hidden.anon)})`);
+      console.log(`  bridge calls in the page's first 3 s: ${run.bridge}`);
+    }
   }
 }
 
 const of = (subject: Subject, pick: (run: Run) => number) => median(runs[subject].map(pick));
 const rows: [string, (run: Run) => number, string][] = [
-  ['idle PSS', (run) => total(run.pss), 'ratio ≤ 1.15'],
-  ...KINDS.map((kind): [string, (run: Run) => number, string] => [`  ${kind}`, (run) => run.pss[kind], '']),
+  ['idle PSS', (run) => total(run.idle.pss), 'ratio ≤ 1.15'],
+  ...KINDS.map((kind): [string, (run: Run) => number, string] => [`  ${kind}`, (run) => run.idle.pss[kind], '']),
+  ['idle anonymous', (run) => total(run.idle.anon), ''],
+  ...KINDS.map((kind): [string, (run: Run) => number, string] => [`  ${kind}`, (run) => run.idle.anon[kind], '']),
 ];
 console.log(`\nmedians of ${ROUNDS} rounds: launcher | bare window | launcher / bare | goal`);
 for (const [name, pick, goal] of rows) {
@@ -248,14 +314,13 @@ for (const [name, pick, goal, ratio] of timing) {
   const compared = ratio ? `${(l / b).toFixed(2)}x` : `${l - b >= 0 ? '+' : ''}${(l - b).toFixed(0)} ms`;
   console.log(`${name.padEnd(16)} ${ms(l).padStart(10)} | ${ms(b).padStart(10)} | ${compared} | ${goal}`);
 }
-const hidden = of('launcher', (run) => run.hiddenMiB);
-const idle = of('launcher', (run) => total(run.pss));
-console.log(`hidden to the tray: ${mib(hidden)}, ${mib(idle - hidden)} less than at idle`);
+const given = (pick: (memory: Memory) => ByKind) => of('launcher', (run) => (run.hidden ? total(pick(run.idle)) - total(pick(run.hidden)) : NaN));
+console.log(`hidden to the tray, the launcher gives back: PSS ${mib(given((m) => m.pss))}, anonymous ${mib(given((m) => m.anon))}`);
 console.log(`load average at end: ${loadavg().map((l) => l.toFixed(1)).join(' ')}`);
 
 const missing = (Object.keys(runs) as Subject[]).flatMap((subject) =>
   runs[subject].flatMap((run, i) =>
-    Object.entries({ 'first command': run.firstCommandMs, 'first paint': run.firstPaintMs, settled: run.settledMs, ...(subject === 'launcher' ? { hidden: run.hiddenMiB } : {}) })
+    Object.entries({ 'first command': run.firstCommandMs, 'first paint': run.firstPaintMs, settled: run.settledMs, ...(subject === 'launcher' ? { hidden: run.hidden ? 0 : NaN } : {}) })
       .filter(([, value]) => Number.isNaN(value))
       .map(([name]) => `${subject} round ${i + 1}: ${name}`),
   ),

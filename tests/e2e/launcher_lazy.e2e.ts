@@ -45,15 +45,17 @@ describe('parts loaded on first use in the real window', { timeout: 240000 }, ()
     await dialog.locator('button[type=submit]').click();
     await page.getByTestId('account-name').getByText('Studio Admin').waitFor();
     await page.locator('button[data-app-id="vantrel"]').waitFor();
+    // An administrator is a click away from the developer hub, which loads while idle.
     assert.deepEqual(
-      requested.map((r) => r.part).filter((part) => part !== 'LoginModal'),
+      requested.map((r) => r.part).filter((part) => part !== 'LoginModal' && part !== 'DeveloperHub'),
       [],
     );
   });
 
   test('with the web API gone, every place opens its part out of the executable', async () => {
     await api.stop();
-    await walkOpenings(launcher.page, () => requested.map((r) => r.part), (ok, message) => assert.ok(ok, message));
+    // The sign-in dialog was on the first screen, loaded before the test could listen.
+    await walkOpenings(launcher.page, () => ['LoginModal', ...requested.map((r) => r.part)], (ok, message) => assert.ok(ok, message));
     for (const { part, url } of requested) assert.match(url, /^tovren:\/\/localhost\/assets\//, part);
   });
 });

@@ -19,6 +19,7 @@ import { storePersona, storedPersona, type PersonaMode } from '../frame/shell/pe
 import { isDevPrivileged, memberRoleFor } from '../frame/shell/shell_settings';
 import { checkForUpdate, FALLBACK_VERSION } from '../frame/shell/version_check';
 import { Icon } from '../frame/ui/Icon';
+import { preloadWhenIdle } from '../frame/ui/lazy_component';
 import {
   AdminStudio,
   AssistantPanel,
@@ -132,6 +133,14 @@ export function AppShell() {
   const selectedState: AppLocalState = (nav.selectedAppId && appStates[nav.selectedAppId]) || { appId: nav.selectedAppId ?? '' };
   const packageState = usePackageState({ app: selectedApp, settings, appState: selectedState, onUpdateAppState, currentUser, onSetActivity: presence.onSetActivity });
   const devPrivileged = isDevPrivileged(currentUser, apps);
+
+  // A developer in the player persona is a click away from the hub, the largest part of the
+  // page: it loads once the page has nothing else to do.
+  const hubShown = nav.personaMode === 'developer' && nav.activeTab === 'developer';
+  useEffect(() => {
+    if (loading || !devPrivileged || hubShown) return;
+    return preloadWhenIdle([DeveloperHub]);
+  }, [loading, devPrivileged, hubShown]);
 
   const onSelectApp = useCallback((id: string) => setNav((current) => navigation.selectApp(current, id)), []);
   const onSelectAppFromAssistant = useCallback((id: string) => setNav((current) => navigation.selectApp(current, id, true)), []);

@@ -2,8 +2,8 @@
 // settings (build/bench-support/bare-window), alternating in one run so that both see the same
 // machine. Each run is a first start under Xvfb with fresh folders, signed out:
 //   first command: from spawning the process to the page's first call on the bridge, seen
-//                  through the DevTools protocol (Network.requestWillBeSent; the page waits
-//                  for the benchmark to attach, which costs both subjects the same);
+//                  through the DevTools protocol (Network.requestWillBeSent) by a session that
+//                  attaches as the page target appears;
 //   first paint:   the page's first contentful paint;
 //   settled:       the last layout before QUIET_MS without one (DevTools LayoutCount, every 20 ms);
 //   idle memory:   the summed PSS of the process tree IDLE_MS after the spawn, by process kind,
@@ -109,8 +109,8 @@ async function browserEndpoint(port: number, deadline: number): Promise<string> 
   throw new Error('no DevTools endpoint');
 }
 
-// A DevTools session on the page, attached as its target is created and holding the page until
-// the network events are switched on, so that no command can pass unseen.
+// A DevTools session on the page, attached as soon as the page target is there; a page created
+// after it waits until the network events are switched on.
 async function devtools(url: string) {
   const ws = new WebSocket(url);
   await new Promise((resolve, reject) => {
@@ -124,7 +124,6 @@ async function devtools(url: string) {
   const pageAttached = new Promise<void>((resolve) => (attached = resolve));
   let firstCommandAt = NaN;
   const bridgeCalls: BridgeCall[] = [];
-  let documentSeen = false;
   let commandSeen: () => void = () => undefined;
   const firstCommand = new Promise<void>((resolve) => (commandSeen = resolve));
   const send = (method: string, params: Record<string, unknown>, sessionId?: string) =>
@@ -144,8 +143,7 @@ async function devtools(url: string) {
       attached();
     }
     if (message.method !== 'Network.requestWillBeSent') return;
-    const { request, wallTime, type } = message.params;
-    if (type === 'Document') documentSeen = true;
+    const { request, wallTime } = message.params;
     const operation = /__tovren_ipc__\/(\w+)/.exec(request.url)?.[1];
     if (!operation) return;
     bridgeCalls.push({ at: wallTime * 1000, name: operation === 'invoke' ? commandName(request.headers) : operation });
@@ -161,7 +159,6 @@ async function devtools(url: string) {
     firstCommand,
     firstCommandAt: () => firstCommandAt,
     bridgeCalls,
-    documentSeen: () => documentSeen,
     close: () => ws.close(),
   };
 }
@@ -236,8 +233,10 @@ async function oneRun(subject: Subject): Promise<Run> {
     const { at: settled, page: figures } = await settling;
     const commandAt = page.firstCommandAt();
     await sleep(Math.max(0, origin + 3000 - now()));
-    // Calls made before the session attached would be missing from the count.
-    const bridge = page.documentSeen() ? bridgeSummary(page.bridgeCalls, origin) : 'not seen from the start';
+    const bridge = bridgeSummary(page.bridgeCalls, origin);
+    // The launcher's page reads its four secrets before anything else: a run that saw fewer
+    // attached too late to see its first command.
+    const sawFirst = subject === 'bare' || page.bridgeCalls.filter((call) => call.name === 'get_secret').length >= 4;
     page.close();
     await sleep(Math.max(0, spawnedAt + IDLE_MS - now()));
     const idle = memoryOf(child.pid!);
@@ -249,7 +248,7 @@ async function oneRun(subject: Subject): Promise<Run> {
       hidden = memoryOf(child.pid!);
     }
     const pageFigures = `JS heap ${mib((figures.JSHeapUsedSize ?? NaN) / 1048576)} used, ${figures.Nodes} DOM nodes, ${figures.LayoutObjects} layout objects`;
-    return { firstCommandMs: commandAt - spawnedAt, firstPaintMs: origin + paint - spawnedAt, settledMs: settled - spawnedAt, idle, hidden, bridge, pageFigures };
+    return { firstCommandMs: sawFirst ? commandAt - spawnedAt : NaN, firstPaintMs: origin + paint - spawnedAt, settledMs: settled - spawnedAt, idle, hidden, bridge, pageFigures };
   } finally {
     child.kill('SIGTERM');
     await exited;

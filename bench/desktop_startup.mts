@@ -12,7 +12,7 @@
 //   bridge calls:  the launcher page's calls on the bridge in its first three seconds.
 // The ratios are compared with the goals; the goals are not a pass mark (the machine is shared),
 // but a run that could not take every figure fails.
-import { readFileSync, readdirSync } from 'node:fs';
+import { closeSync, openSync, readFileSync, readSync, readdirSync } from 'node:fs';
 import { loadavg } from 'node:os';
 import { join } from 'node:path';
 import { spawn } from 'node:child_process';
@@ -69,16 +69,53 @@ type ByKind = Record<Kind, number>;
 const byKind = (): ByKind => ({ main: 0, renderer: 0, zygote: 0, other: 0 });
 
 // PSS shares the pages of libraries among every process that maps them, so it moves with
-// what else runs on the machine; resident anonymous memory is what the process made itself.
+// what else runs on the machine. Two figures that do not: resident anonymous memory, what the
+// processes made themselves; and PSS as if the tree ran alone, each resident page shared only
+// among the tree's own processes (read from /proc/<pid>/pagemap, which needs root).
 interface Memory {
   pss: ByKind;
   anon: ByKind;
+  alone: ByKind;
   processes: number;
 }
 
+// The physical frames a process has resident, or null when they cannot be read.
+function residentFrames(pid: number): bigint[] | null {
+  const frames: bigint[] = [];
+  let fd = -1;
+  try {
+    fd = openSync(`/proc/${pid}/pagemap`, 'r');
+    for (const line of readFileSync(`/proc/${pid}/maps`, 'utf8').split('\n')) {
+      const range = /^([0-9a-f]+)-([0-9a-f]+) (\S+)/.exec(line);
+      if (!range || range[3].startsWith('---') || line.endsWith('[vsyscall]')) continue;
+      const first = Number(BigInt(`0x${range[1]}`) / 4096n);
+      const pages = Number(BigInt(`0x${range[2]}`) / 4096n) - first;
+      const entries = Buffer.alloc(pages * 8);
+      readSync(fd, entries, 0, entries.length, first * 8);
+      for (let i = 0; i < pages; i++) {
+        const entry = entries.readBigUInt64LE(i * 8);
+        const frame = entry & ((1n << 55n) - 1n);
+        if (entry >> 63n && frame !== 0n) frames.push(frame);
+      }
+    }
+    return frames;
+  } catch {
+    return null;
+  } finally {
+    if (fd >= 0) closeSync(fd);
+  }
+}
+
 function memoryOf(root: number): Memory {
-  const memory: Memory = { pss: byKind(), anon: byKind(), processes: 0 };
+  const memory: Memory = { pss: byKind(), anon: byKind(), alone: byKind(), processes: 0 };
   const tree = processTree(root);
+  const frames = new Map(tree.map((pid) => [pid, residentFrames(pid)]));
+  const sharers = new Map<bigint, number>();
+  for (const list of frames.values()) for (const frame of new Set(list ?? [])) sharers.set(frame, (sharers.get(frame) ?? 0) + 1);
+  for (const pid of tree) {
+    const list = frames.get(pid);
+    memory.alone[kindOf(pid, root)] += list ? list.reduce((sum, frame) => sum + 4 / (sharers.get(frame) ?? 1), 0) / 1024 : NaN;
+  }
   for (const pid of tree) {
     try {
       const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
@@ -280,11 +317,15 @@ for (let round = 0; round < ROUNDS; round++) {
     runs[subject].push(run);
     console.log(
       `round ${round + 1} ${subject}: first command ${ms(run.firstCommandMs)}, first paint ${ms(run.firstPaintMs)}, settled ${ms(run.settledMs)}; ` +
-        `idle in ${run.idle.processes} processes: PSS ${mib(total(run.idle.pss))} (${parts(run.idle.pss)}), anonymous ${mib(total(run.idle.anon))} (${parts(run.idle.anon)})`,
+        `idle in ${run.idle.processes} processes: PSS ${mib(total(run.idle.pss))} (${parts(run.idle.pss)}), anonymous ${mib(total(run.idle.anon))} (${parts(run.idle.anon)}), ` +
+        `PSS alone ${mib(total(run.idle.alone))} (${parts(run.idle.alone)})`,
     );
     console.log(`  settled page: ${run.pageFigures}`);
     if (run.hidden) {
-      console.log(`  hidden to the tray: PSS ${mib(total(run.hidden.pss))} (${parts(run.hidden.pss)}), anonymous ${mib(total(run.hidden.anon))} (${parts(run.hidden.anon)})`);
+      console.log(
+        `  hidden to the tray: PSS ${mib(total(run.hidden.pss))} (${parts(run.hidden.pss)}), anonymous ${mib(total(run.hidden.anon))} (${parts(run.hidden.anon)}), ` +
+          `PSS alone ${mib(total(run.hidden.alone))} (${parts(run.hidden.alone)})`,
+      );
       console.log(`  bridge calls in the page's first 3 s: ${run.bridge}`);
     }
   }
@@ -296,6 +337,8 @@ const rows: [string, (run: Run) => number, string][] = [
   ...KINDS.map((kind): [string, (run: Run) => number, string] => [`  ${kind}`, (run) => run.idle.pss[kind], '']),
   ['idle anonymous', (run) => total(run.idle.anon), ''],
   ...KINDS.map((kind): [string, (run: Run) => number, string] => [`  ${kind}`, (run) => run.idle.anon[kind], '']),
+  ['idle PSS alone', (run) => total(run.idle.alone), ''],
+  ...KINDS.map((kind): [string, (run: Run) => number, string] => [`  ${kind}`, (run) => run.idle.alone[kind], '']),
 ];
 console.log(`\nmedians of ${ROUNDS} rounds: launcher | bare window | launcher / bare | goal`);
 for (const [name, pick, goal] of rows) {
@@ -314,7 +357,9 @@ for (const [name, pick, goal, ratio] of timing) {
   console.log(`${name.padEnd(16)} ${ms(l).padStart(10)} | ${ms(b).padStart(10)} | ${compared} | ${goal}`);
 }
 const given = (pick: (memory: Memory) => ByKind) => of('launcher', (run) => (run.hidden ? total(pick(run.idle)) - total(pick(run.hidden)) : NaN));
-console.log(`hidden to the tray, the launcher gives back: PSS ${mib(given((m) => m.pss))}, anonymous ${mib(given((m) => m.anon))}`);
+console.log(
+  `hidden to the tray, the launcher gives back: PSS ${mib(given((m) => m.pss))}, anonymous ${mib(given((m) => m.anon))}, PSS alone ${mib(given((m) => m.alone))}`,
+);
 console.log(`load average at end: ${loadavg().map((l) => l.toFixed(1)).join(' ')}`);
 
 const missing = (Object.keys(runs) as Subject[]).flatMap((subject) =>

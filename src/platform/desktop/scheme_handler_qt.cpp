@@ -37,10 +37,13 @@ void register_app_scheme() {
 AppSchemeHandler::AppSchemeHandler(const context::EmbeddedAssetTable& assets, PageChannel& channel, QObject* parent)
     : QWebEngineUrlSchemeHandler(parent), m_assets(assets), m_channel(channel) {
   // Each file is asked for about once, most of them at start: once the page has had what it
-  // asked for, the stored files need not stay resident.
+  // asked for, the stored files need not stay resident, nor the heap the copies took.
   m_release_stored.setSingleShot(true);
   m_release_stored.setInterval(release_stored_after);
-  connect(&m_release_stored, &QTimer::timeout, this, [this] { platform::drop_mapped_pages(m_assets.stored_bytes()); });
+  connect(&m_release_stored, &QTimer::timeout, this, [this] {
+    platform::drop_mapped_pages(m_assets.stored_bytes());
+    platform::return_free_heap();
+  });
 }
 
 void AppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {

@@ -17,7 +17,7 @@ void register_app_scheme();
 class AppSchemeHandler : public QWebEngineUrlSchemeHandler {
   Q_OBJECT
  public:
-  // How long after the last file served the stored files' pages are given back.
+  // How long after the last file served the stored files' pages and the free heap are given back.
   static constexpr std::chrono::milliseconds release_stored_after{2000};
 
   AppSchemeHandler(const context::EmbeddedAssetTable& assets, PageChannel& channel, QObject* parent);

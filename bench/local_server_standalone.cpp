@@ -14,12 +14,9 @@ namespace {
 
 using namespace tovren;
 
-class NoPage : public desktop::AppHandle {
+class NoPage : public desktop::EventEmitter {
  public:
   void emit(std::string_view, std::string) override {}
-  std::shared_ptr<desktop::Window> get_window(std::string_view) override { return nullptr; }
-  void request_exit(int) override {}
-  void run_on_main_thread(std::function<void()> work) override { work(); }
 };
 
 }  // namespace

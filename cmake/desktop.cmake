@@ -35,7 +35,7 @@ target_compile_definitions(tovren_desktop PUBLIC QT_NO_KEYWORDS)
 target_link_libraries(tovren_desktop PUBLIC tovren_core tovren_context
   Qt6::Core Qt6::Gui Qt6::Widgets Qt6::DBus Qt6::WebEngineCore Qt6::WebEngineWidgets)
 
-add_executable(tovren-launcher ${CMAKE_SOURCE_DIR}/src/main.cpp)
-# `run` lives in the core and calls into the desktop layer: the core comes first on the link line.
-target_link_libraries(tovren-launcher PRIVATE tovren_core tovren_desktop tovren_context)
+# Start-up (`run`) builds the desktop application, so it is compiled here rather than in the core.
+add_executable(tovren-launcher ${CMAKE_SOURCE_DIR}/src/main.cpp ${CMAKE_SOURCE_DIR}/src/lib/run.cpp)
+target_link_libraries(tovren-launcher PRIVATE tovren_desktop tovren_context tovren_core)
 set_target_properties(tovren-launcher PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -43,6 +43,15 @@ foreach(dir ${TOVREN_TEST_DIRS})
     PROPERTIES TIMEOUT 300 LABELS native)
 endforeach()
 
+# The native layers: no subsystem includes lib/, the core includes no Qt (cmake/check_layers.cmake),
+# and the check itself fails on trees that break either rule.
+add_test(NAME native_layers COMMAND ${CMAKE_COMMAND} -DSOURCE_ROOT=${CMAKE_SOURCE_DIR}
+  -DCORE_SOURCES_FILE=${CMAKE_BINARY_DIR}/tovren_core_sources.txt -P ${CMAKE_SOURCE_DIR}/cmake/check_layers.cmake)
+add_test(NAME native_layers_check_catches_violations COMMAND ${CMAKE_COMMAND}
+  -DCHECKER=${CMAKE_SOURCE_DIR}/cmake/check_layers.cmake -DWORK_DIR=${CMAKE_BINARY_DIR}/checks/layer_trees
+  -P ${CMAKE_SOURCE_DIR}/tests/layers/check_layers_test.cmake)
+set_tests_properties(native_layers native_layers_check_catches_violations PROPERTIES LABELS native TIMEOUT 120)
+
 # Page unit tests (Vitest) and browser tests (node --test with Debian's Chromium).
 add_test(NAME web_unit COMMAND ${NPM_EXECUTABLE} run --silent test -w web WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 set_tests_properties(web_unit PROPERTIES LABELS web TIMEOUT 600)

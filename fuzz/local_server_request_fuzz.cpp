@@ -20,14 +20,11 @@ namespace {
 using namespace tovren;
 using namespace tovren::local_server;
 
-class NullApp : public desktop::AppHandle {
+class NullApp : public desktop::EventEmitter {
  public:
   void emit(std::string_view event, std::string payload_json) override {
     if (event.empty() || payload_json.empty()) std::abort();
   }
-  std::shared_ptr<desktop::Window> get_window(std::string_view) override { return nullptr; }
-  void request_exit(int) override {}
-  void run_on_main_thread(std::function<void()> work) override { work(); }
 };
 
 constexpr std::size_t read_sizes[] = {1, 2, 3, 7, 64, 1000, LOCAL_SERVER_READ_CHUNK};

@@ -2,17 +2,25 @@
 // Everything the desktop framework needs before it opens the window: configuration, package
 // description, default window icon and the page's files. Fixed at build time.
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "context/embedded_assets.hpp"
-#include "platform/desktop/tray.hpp"
 
 namespace tovren::context {
 
 struct Size {
   int width = 0;
   int height = 0;
+};
+
+// An icon held in read-only data: RGBA, 8 bits a channel, rows from the top.
+struct IconImage {
+  int width = 0;
+  int height = 0;
+  std::span<const std::uint8_t> rgba;
 };
 
 struct WindowSettings {
@@ -42,7 +50,7 @@ struct PackageDescription {
 struct AppContext {
   AppConfig config;
   PackageDescription package;
-  desktop::Image default_window_icon;  // empty rgba when the program has none
+  IconImage default_window_icon;  // empty rgba when the program has none
   std::unique_ptr<EmbeddedAssetTable> assets;
 };
 
@@ -53,6 +61,6 @@ inline constexpr std::string_view app_host = "localhost";
 AppContext build_app_context(EmbeddedAssetTable assets);
 
 // The default window icon: 32 x 32 RGBA, in read-only data.
-desktop::Image default_window_icon();
+IconImage default_window_icon();
 
 }  // namespace tovren::context

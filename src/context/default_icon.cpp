@@ -59,6 +59,6 @@ static_assert(kIcon.size() == 4096);
 
 }  // namespace
 
-desktop::Image default_window_icon() { return desktop::Image{kSide, kSide, kIcon}; }
+IconImage default_window_icon() { return IconImage{kSide, kSide, kIcon}; }
 
 }  // namespace tovren::context

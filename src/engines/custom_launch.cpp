@@ -70,16 +70,13 @@ std::expected<CustomLaunchPlan, std::string> plan_custom_launch(std::string work
   return CustomLaunchPlan{std::move(workspace), std::move(chosen), std::move(invocation)};
 }
 
-std::expected<std::uint32_t, std::string> launch_custom_project(const desktop::AppHandlePtr& app, std::string working_dir,
-                                                                std::string launch_command,
-                                                                std::vector<std::string> extra_args,
-                                                                std::optional<std::string> app_id,
-                                                                std::optional<std::string> user_id,
-                                                                std::optional<std::string> display_name) {
-  auto plan = plan_custom_launch(std::move(working_dir), launch_command, extra_args);
+std::expected<std::uint32_t, std::string> launch_custom_project(const desktop::EventEmitterPtr& events,
+                                                                CustomLaunchRequest request) {
+  auto plan = plan_custom_launch(std::move(request.working_dir), request.launch_command, request.extra_args);
   if (!plan) return std::unexpected(std::move(plan.error()));
-  auto pid = start_watched_process(app, std::move(plan->invocation.program), std::move(plan->invocation.args),
-                                   plan->workspace, std::move(app_id), std::move(user_id), std::move(display_name));
+  auto pid = start_watched_process(events, std::move(plan->invocation.program), std::move(plan->invocation.args),
+                                   plan->workspace, std::move(request.app_id), std::move(request.user_id),
+                                   std::move(request.display_name));
   if (!pid) return std::unexpected("Failed to launch custom project (`" + plan->chosen_command + "`): " + pid.error());
   return *pid;
 }

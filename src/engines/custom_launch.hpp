@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engines/path_rules.hpp"
-#include "platform/desktop/app_handle.hpp"
+#include "platform/desktop/event_emitter.hpp"
 
 namespace tovren::engines {
 
@@ -41,11 +41,19 @@ struct CustomLaunchPlan {
 std::expected<CustomLaunchPlan, std::string> plan_custom_launch(std::string working_dir, std::string_view launch_command,
                                                                 const std::vector<std::string>& extra_args);
 
-std::expected<std::uint32_t, std::string> launch_custom_project(const desktop::AppHandlePtr& app, std::string working_dir,
-                                                                std::string launch_command,
-                                                                std::vector<std::string> extra_args,
-                                                                std::optional<std::string> app_id,
-                                                                std::optional<std::string> user_id,
-                                                                std::optional<std::string> display_name);
+// The arguments of `launch_custom`, in the order of its keys (the command layer builds the
+// request from its decoded arguments in that order). An absent optional is JSON null or a
+// missing key.
+struct CustomLaunchRequest {
+  std::string working_dir;
+  std::string launch_command;
+  std::vector<std::string> extra_args;
+  std::optional<std::string> app_id;
+  std::optional<std::string> user_id;
+  std::optional<std::string> display_name;
+};
+
+std::expected<std::uint32_t, std::string> launch_custom_project(const desktop::EventEmitterPtr& events,
+                                                                CustomLaunchRequest request);
 
 }  // namespace tovren::engines

@@ -9,23 +9,37 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/app_handle.hpp"
+#include "platform/desktop/event_emitter.hpp"
 
 namespace tovren::engines {
 
+// The arguments of `launch_godot`, in the order of its keys (the command layer builds the
+// request from its decoded arguments in that order). An absent optional is JSON null or a
+// missing key.
+struct GodotLaunchRequest {
+  std::string godot_exe;
+  std::string project_dir;
+  std::vector<std::string> extra_args;
+  std::optional<std::string> app_id;
+  std::optional<std::string> user_id;
+  std::optional<std::string> display_name;
+};
+
+// The arguments of `launch_unreal`, in the order of its keys.
+struct UnrealLaunchRequest {
+  std::string editor_path;
+  std::string uproject_path;
+  std::vector<std::string> extra_args;
+  std::optional<std::string> app_id;
+};
+
 // Starts `godot_exe --editor --path <project_dir> <extra_args…>` in the project folder.
-std::expected<std::uint32_t, std::string> launch_godot_editor(const desktop::AppHandlePtr& app, std::string godot_exe,
-                                                              std::string project_dir,
-                                                              std::vector<std::string> extra_args,
-                                                              std::optional<std::string> app_id,
-                                                              std::optional<std::string> user_id,
-                                                              std::optional<std::string> display_name);
+std::expected<std::uint32_t, std::string> launch_godot_editor(const desktop::EventEmitterPtr& events,
+                                                              GodotLaunchRequest request);
 
 // Starts `editor_path <uproject_path> <extra_args…>` in the folder that holds the project file,
 // once the project file has been found.
-std::expected<std::uint32_t, std::string> launch_unreal_editor(const desktop::AppHandlePtr& app, std::string editor_path,
-                                                               std::string uproject_path,
-                                                               std::vector<std::string> extra_args,
-                                                               std::optional<std::string> app_id);
+std::expected<std::uint32_t, std::string> launch_unreal_editor(const desktop::EventEmitterPtr& events,
+                                                               UnrealLaunchRequest request);
 
 }  // namespace tovren::engines

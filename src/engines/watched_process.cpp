@@ -22,11 +22,9 @@ std::vector<std::pair<std::string, std::string>> editor_launch_environment(const
   return env;
 }
 
-std::expected<std::uint32_t, std::string> start_watched_process(const desktop::AppHandlePtr& app, std::string program,
-                                                                std::vector<std::string> args, std::string working_dir,
-                                                                std::optional<std::string> app_id,
-                                                                std::optional<std::string> user_id,
-                                                                std::optional<std::string> display_name) {
+std::expected<std::uint32_t, std::string> start_watched_process(
+    const desktop::EventEmitterPtr& events, std::string program, std::vector<std::string> args, std::string working_dir,
+    std::optional<std::string> app_id, std::optional<std::string> user_id, std::optional<std::string> display_name) {
   platform::ProcessSpec spec;
   spec.program = std::move(program);
   spec.args = std::move(args);
@@ -40,7 +38,7 @@ std::expected<std::uint32_t, std::string> start_watched_process(const desktop::A
   auto child = platform::spawn(spec);
   if (!child) return std::unexpected(std::move(child.error()));
   const std::uint32_t pid = child->id();
-  launch::start_exit_watcher({.app = app, .child = std::move(*child), .pid = pid, .app_id = std::move(app_id)});
+  launch::start_exit_watcher({.events = events, .child = std::move(*child), .pid = pid, .app_id = std::move(app_id)});
   return pid;
 }
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/desktop/app_handle.hpp"
+#include "platform/desktop/event_emitter.hpp"
 
 namespace tovren::engines {
 
@@ -21,10 +21,8 @@ std::vector<std::pair<std::string, std::string>> editor_launch_environment(const
 
 // The started process's id, or the start failure's text ("program not found", "No such file or
 // directory (os error 2)", …), which the caller puts into its own message.
-std::expected<std::uint32_t, std::string> start_watched_process(const desktop::AppHandlePtr& app, std::string program,
-                                                                std::vector<std::string> args, std::string working_dir,
-                                                                std::optional<std::string> app_id,
-                                                                std::optional<std::string> user_id,
-                                                                std::optional<std::string> display_name);
+std::expected<std::uint32_t, std::string> start_watched_process(
+    const desktop::EventEmitterPtr& events, std::string program, std::vector<std::string> args, std::string working_dir,
+    std::optional<std::string> app_id, std::optional<std::string> user_id, std::optional<std::string> display_name);
 
 }  // namespace tovren::engines

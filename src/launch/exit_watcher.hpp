@@ -6,13 +6,13 @@
 #include <optional>
 #include <string>
 
-#include "platform/desktop/app_handle.hpp"
+#include "platform/desktop/event_emitter.hpp"
 #include "platform/process.hpp"
 
 namespace tovren::launch {
 
 struct WatchJob {
-  desktop::AppHandlePtr app;
+  desktop::EventEmitterPtr events;
   platform::Child child;
   std::uint32_t pid = 0;
   std::optional<std::string> app_id;

@@ -25,34 +25,34 @@ platform::ProcessSpec game_process_spec(const LaunchRequest& request) {
   // The file the existence check found is the one that runs: a relative path is anchored to
   // the launcher's folder before the child changes into its own, and a bare name is never
   // looked up on PATH.
-  const fs::path program(request.executablePath);
+  const fs::path program(request.executable_path);
   std::error_code ec;
   const fs::path absolute = program.is_absolute() ? program : fs::absolute(program, ec);
-  spec.program = ec ? request.executablePath : absolute.string();
+  spec.program = ec ? request.executable_path : absolute.string();
 
   const fs::path parent = program.parent_path();
   if (!parent.empty()) {
     spec.working_dir = parent;
-  } else if (!request.workingDir.empty()) {
-    spec.working_dir = fs::path(request.workingDir);
+  } else if (!request.working_dir.empty()) {
+    spec.working_dir = fs::path(request.working_dir);
   }
 
   spec.env.emplace_back("TOVREN_LAUNCHER_PORT", local_server_port);
-  if (request.appId) spec.env.emplace_back("TOVREN_LAUNCHER_APP_ID", *request.appId);
-  if (request.userId) spec.env.emplace_back("TOVREN_LAUNCHER_USER_ID", *request.userId);
-  if (request.displayName) spec.env.emplace_back("TOVREN_LAUNCHER_DISPLAY_NAME", *request.displayName);
+  if (request.app_id) spec.env.emplace_back("TOVREN_LAUNCHER_APP_ID", *request.app_id);
+  if (request.user_id) spec.env.emplace_back("TOVREN_LAUNCHER_USER_ID", *request.user_id);
+  if (request.display_name) spec.env.emplace_back("TOVREN_LAUNCHER_DISPLAY_NAME", *request.display_name);
   if (request.email) spec.env.emplace_back("TOVREN_LAUNCHER_EMAIL", *request.email);
-  if (request.sessionId) {
-    spec.env.emplace_back("TOVREN_LAUNCHER_JOIN_SESSION", *request.sessionId);
-    spec.env.emplace_back("TOVREN_LAUNCHER_SESSION_ID", *request.sessionId);
+  if (request.session_id) {
+    spec.env.emplace_back("TOVREN_LAUNCHER_JOIN_SESSION", *request.session_id);
+    spec.env.emplace_back("TOVREN_LAUNCHER_SESSION_ID", *request.session_id);
   }
 
-  spec.args = request.extraArgs;
+  spec.args = request.extra_args;
   spec.args.push_back("--tovren-port=" + local_server_port);
-  if (request.appId) spec.args.push_back("--tovren-app-id=" + *request.appId);
-  if (request.userId) spec.args.push_back("--tovren-user-id=" + *request.userId);
-  if (request.displayName) spec.args.push_back("--tovren-display-name=" + *request.displayName);
-  if (request.sessionId) spec.args.push_back("--tovren-join-session=" + *request.sessionId);
+  if (request.app_id) spec.args.push_back("--tovren-app-id=" + *request.app_id);
+  if (request.user_id) spec.args.push_back("--tovren-user-id=" + *request.user_id);
+  if (request.display_name) spec.args.push_back("--tovren-display-name=" + *request.display_name);
+  if (request.session_id) spec.args.push_back("--tovren-join-session=" + *request.session_id);
 
   spec.stdin_mode = platform::Stdio::null;
   spec.stdout_mode = platform::Stdio::null;
@@ -61,17 +61,18 @@ platform::ProcessSpec game_process_spec(const LaunchRequest& request) {
   return spec;
 }
 
-std::expected<std::uint32_t, std::string> spawn_game_process(const desktop::AppHandlePtr& app, LaunchRequest request) {
+std::expected<std::uint32_t, std::string> spawn_game_process(const desktop::EventEmitterPtr& events,
+                                                             LaunchRequest request) {
   struct stat info {};
-  if (::stat(request.executablePath.c_str(), &info) != 0) {
-    return std::unexpected("Executable not found at: " + request.executablePath);
+  if (::stat(request.executable_path.c_str(), &info) != 0) {
+    return std::unexpected("Executable not found at: " + request.executable_path);
   }
 
   auto child = platform::spawn(game_process_spec(request));
   if (!child) return std::unexpected("Failed to launch game: " + child.error());
 
   const std::uint32_t pid = child->id();
-  start_exit_watcher(WatchJob{app, std::move(*child), pid, std::move(request.appId)});
+  start_exit_watcher(WatchJob{events, std::move(*child), pid, std::move(request.app_id)});
   return pid;
 }
 

@@ -8,22 +8,23 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/app_handle.hpp"
+#include "platform/desktop/event_emitter.hpp"
 #include "platform/process.hpp"
 
 namespace tovren::launch {
 
-// The arguments of `launch_game`. An absent optional is JSON null or a missing key; a present
-// one is used as received, even when empty.
+// The arguments of `launch_game`, in the order of its keys (the command layer builds the request
+// from its decoded arguments in that order). An absent optional is JSON null or a missing key; a
+// present one is used as received, even when empty.
 struct LaunchRequest {
-  std::string executablePath;
-  std::string workingDir;
-  std::vector<std::string> extraArgs;
-  std::optional<std::string> appId;
-  std::optional<std::string> userId;
-  std::optional<std::string> displayName;
+  std::string executable_path;
+  std::string working_dir;
+  std::vector<std::string> extra_args;
+  std::optional<std::string> app_id;
+  std::optional<std::string> user_id;
+  std::optional<std::string> display_name;
   std::optional<std::string> email;
-  std::optional<std::string> sessionId;
+  std::optional<std::string> session_id;
 };
 
 // What the game is started with, before anything is started: program, folder, environment,
@@ -31,6 +32,7 @@ struct LaunchRequest {
 platform::ProcessSpec game_process_spec(const LaunchRequest& request);
 
 // Starts the game and its exit watcher and returns the game's process id.
-std::expected<std::uint32_t, std::string> spawn_game_process(const desktop::AppHandlePtr& app, LaunchRequest request);
+std::expected<std::uint32_t, std::string> spawn_game_process(const desktop::EventEmitterPtr& events,
+                                                             LaunchRequest request);
 
 }  // namespace tovren::launch

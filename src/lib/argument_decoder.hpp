@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "json/record_reader.hpp"
-#include "lib/invocation.hpp"
+#include "platform/desktop/invocation.hpp"
 
 namespace tovren::lib {
 
@@ -79,10 +79,10 @@ std::string invalid_args_text(std::string_view key, std::string_view command, st
 namespace detail {
 
 template <typename Kind>
-void decode_one(std::string_view command, const ArgumentBody& body, const Kind& kind,
+void decode_one(std::string_view command, const desktop::ArgumentBody& body, const Kind& kind,
                 std::optional<typename Kind::type>& slot, std::optional<std::string>& error) {
   if (error) return;
-  if (std::holds_alternative<BytesPayload>(body)) {
+  if (std::holds_alternative<desktop::BytesPayload>(body)) {
     error = invalid_args_text(kind.key, command,
                               "command " + std::string(command) + " expected a value for key " +
                                   std::string(kind.key) + " but the IPC call used a bytes payload");
@@ -108,9 +108,9 @@ void decode_one(std::string_view command, const ArgumentBody& body, const Kind& 
 
 template <typename... Kinds, std::size_t... I>
 std::expected<std::tuple<typename Kinds::type...>, std::string> decode_all(std::string_view command,
-                                                                          const ArgumentBody& body,
-                                                                          std::index_sequence<I...>,
-                                                                          const Kinds&... kinds) {
+                                                                           const desktop::ArgumentBody& body,
+                                                                           std::index_sequence<I...>,
+                                                                           const Kinds&... kinds) {
   std::tuple<std::optional<typename Kinds::type>...> slots;
   std::optional<std::string> error;
   (decode_one(command, body, kinds, std::get<I>(slots), error), ...);
@@ -123,8 +123,8 @@ std::expected<std::tuple<typename Kinds::type...>, std::string> decode_all(std::
 // Decodes the arguments in the order given; the tuple holds one value per kind.
 template <typename... Kinds>
 std::expected<std::tuple<typename Kinds::type...>, std::string> decode_arguments(std::string_view command,
-                                                                                const ArgumentBody& body,
-                                                                                const Kinds&... kinds) {
+                                                                                 const desktop::ArgumentBody& body,
+                                                                                 const Kinds&... kinds) {
   return detail::decode_all(command, body, std::index_sequence_for<Kinds...>{}, kinds...);
 }
 

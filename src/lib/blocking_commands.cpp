@@ -29,13 +29,13 @@ std::expected<Job, std::string> bind_job(CommandLayer* layer, std::expected<Args
   });
 }
 
-asio::awaitable<void> run_on_pool(CommandLayer* layer, Invocation call, std::expected<Job, std::string> job,
+asio::awaitable<void> run_on_pool(CommandLayer* layer, desktop::Invocation call, std::expected<Job, std::string> job,
                                   Fallback on_job_failure) {
   if (!job) {
     call.responder.reject_with_text(job.error());
     co_return;
   }
-  JobOutcome<Outcome> outcome = co_await layer->runtime().run_blocking(std::move(*job));
+  runtime::JobOutcome<Outcome> outcome = co_await layer->runtime().run_blocking(std::move(*job));
   if (!outcome) {
     if (on_job_failure) {
       reply_value(call.responder, on_job_failure());
@@ -63,7 +63,7 @@ constexpr std::uint64_t default_change_limit = 20;
 
 }  // namespace
 
-asio::awaitable<void> p4_check_installed(CommandLayer* layer, Invocation call) {
+asio::awaitable<void> p4_check_installed(CommandLayer* layer, desktop::Invocation call) {
   auto job = bind_job(layer, no_arguments(), [](CommandServices& s) -> Outcome {
     auto [installed, text] = s.p4_check_installed();
     return json::Array{installed, std::move(text)};
@@ -71,7 +71,7 @@ asio::awaitable<void> p4_check_installed(CommandLayer* layer, Invocation call) {
   co_await run_on_pool(layer, std::move(call), std::move(job), failed_installation_check);
 }
 
-asio::awaitable<void> p4_test_connection(CommandLayer* layer, Invocation call) {
+asio::awaitable<void> p4_test_connection(CommandLayer* layer, desktop::Invocation call) {
   auto args = decode_arguments(call.name, call.body, arg::Text{"port"}, arg::Text{"user"});
   auto job = bind_job(layer, std::move(args), [](CommandServices& s, std::string port, std::string user) {
     return s.p4_test_connection(std::move(port), std::move(user));
@@ -79,7 +79,7 @@ asio::awaitable<void> p4_test_connection(CommandLayer* layer, Invocation call) {
   co_await run_on_pool(layer, std::move(call), std::move(job), nullptr);
 }
 
-asio::awaitable<void> p4_login(CommandLayer* layer, Invocation call) {
+asio::awaitable<void> p4_login(CommandLayer* layer, desktop::Invocation call) {
   auto args = decode_arguments(call.name, call.body, arg::Text{"port"}, arg::Text{"user"}, arg::Text{"password"});
   auto job = bind_job(layer, std::move(args),
                       [](CommandServices& s, std::string port, std::string user, std::string password) {
@@ -88,7 +88,7 @@ asio::awaitable<void> p4_login(CommandLayer* layer, Invocation call) {
   co_await run_on_pool(layer, std::move(call), std::move(job), nullptr);
 }
 
-asio::awaitable<void> p4_list_workspaces(CommandLayer* layer, Invocation call) {
+asio::awaitable<void> p4_list_workspaces(CommandLayer* layer, desktop::Invocation call) {
   auto args = decode_arguments(call.name, call.body, arg::Text{"port"}, arg::Text{"user"});
   auto job = bind_job(layer, std::move(args), [](CommandServices& s, std::string port, std::string user) {
     return s.p4_list_workspaces(std::move(port), std::move(user));
@@ -96,7 +96,7 @@ asio::awaitable<void> p4_list_workspaces(CommandLayer* layer, Invocation call) {
   co_await run_on_pool(layer, std::move(call), std::move(job), nullptr);
 }
 
-asio::awaitable<void> p4_get_changelists(CommandLayer* layer, Invocation call) {
+asio::awaitable<void> p4_get_changelists(CommandLayer* layer, desktop::Invocation call) {
   auto args = decode_arguments(call.name, call.body, arg::Text{"port"}, arg::Text{"user"}, arg::Text{"client"},
                                arg::Text{"depotPath"}, arg::U64{"limit"});
   auto job = bind_job(layer, std::move(args),
@@ -108,7 +108,7 @@ asio::awaitable<void> p4_get_changelists(CommandLayer* layer, Invocation call) {
   co_await run_on_pool(layer, std::move(call), std::move(job), nullptr);
 }
 
-asio::awaitable<void> p4_sync_project(CommandLayer* layer, Invocation call) {
+asio::awaitable<void> p4_sync_project(CommandLayer* layer, desktop::Invocation call) {
   auto args = decode_arguments(call.name, call.body, arg::Text{"appId"}, arg::Text{"port"}, arg::Text{"user"},
                                arg::Text{"client"}, arg::OptionalText{"syncPath"});
   std::expected<Job, std::string> job = std::unexpected(std::string());
@@ -124,12 +124,12 @@ asio::awaitable<void> p4_sync_project(CommandLayer* layer, Invocation call) {
   co_await run_on_pool(layer, std::move(call), std::move(job), nullptr);
 }
 
-asio::awaitable<void> detect_unreal_engines(CommandLayer* layer, Invocation call) {
+asio::awaitable<void> detect_unreal_engines(CommandLayer* layer, desktop::Invocation call) {
   auto job = bind_job(layer, no_arguments(), [](CommandServices& s) -> Outcome { return s.detect_unreal_engines(); });
   co_await run_on_pool(layer, std::move(call), std::move(job), empty_list);
 }
 
-asio::awaitable<void> detect_godot_engines(CommandLayer* layer, Invocation call) {
+asio::awaitable<void> detect_godot_engines(CommandLayer* layer, desktop::Invocation call) {
   auto args = decode_arguments(call.name, call.body, arg::OptionalText{"configuredPath"});
   auto job = bind_job(layer, std::move(args), [](CommandServices& s, std::optional<std::string> path) -> Outcome {
     return s.detect_godot_engines(std::move(path));
@@ -137,7 +137,7 @@ asio::awaitable<void> detect_godot_engines(CommandLayer* layer, Invocation call)
   co_await run_on_pool(layer, std::move(call), std::move(job), empty_list);
 }
 
-asio::awaitable<void> scan_workspace_projects(CommandLayer* layer, Invocation call) {
+asio::awaitable<void> scan_workspace_projects(CommandLayer* layer, desktop::Invocation call) {
   auto args = decode_arguments(call.name, call.body, arg::Text{"rootDir"}, arg::Text{"engineType"});
   auto job = bind_job(layer, std::move(args), [](CommandServices& s, std::string root, std::string type) -> Outcome {
     return s.scan_workspace_projects(std::move(root), std::move(type));
@@ -145,14 +145,14 @@ asio::awaitable<void> scan_workspace_projects(CommandLayer* layer, Invocation ca
   co_await run_on_pool(layer, std::move(call), std::move(job), empty_list);
 }
 
-asio::awaitable<void> get_uproject_engine(CommandLayer* layer, Invocation call) {
+asio::awaitable<void> get_uproject_engine(CommandLayer* layer, desktop::Invocation call) {
   auto args = decode_arguments(call.name, call.body, arg::Text{"uprojectPath"});
   auto job = bind_job(layer, std::move(args),
                       [](CommandServices& s, std::string path) { return s.get_uproject_engine(std::move(path)); });
   co_await run_on_pool(layer, std::move(call), std::move(job), nullptr);
 }
 
-asio::awaitable<void> kvsc_check_status(CommandLayer* layer, Invocation call) {
+asio::awaitable<void> kvsc_check_status(CommandLayer* layer, desktop::Invocation call) {
   auto args = decode_arguments(call.name, call.body, arg::OptionalText{"customCliPath"},
                                arg::OptionalText{"customGuiPath"});
   auto job = bind_job(layer, std::move(args),
@@ -162,7 +162,7 @@ asio::awaitable<void> kvsc_check_status(CommandLayer* layer, Invocation call) {
   co_await run_on_pool(layer, std::move(call), std::move(job), empty_kvsc_status);
 }
 
-asio::awaitable<void> kvsc_get_info(CommandLayer* layer, Invocation call) {
+asio::awaitable<void> kvsc_get_info(CommandLayer* layer, desktop::Invocation call) {
   auto args = decode_arguments(call.name, call.body, arg::Text{"dir"}, arg::OptionalText{"customCliPath"});
   auto job = bind_job(layer, std::move(args), [](CommandServices& s, std::string dir, std::optional<std::string> cli) {
     return s.kvsc_get_info(std::move(dir), std::move(cli));
@@ -170,7 +170,7 @@ asio::awaitable<void> kvsc_get_info(CommandLayer* layer, Invocation call) {
   co_await run_on_pool(layer, std::move(call), std::move(job), nullptr);
 }
 
-asio::awaitable<void> kvsc_sync(CommandLayer* layer, Invocation call) {
+asio::awaitable<void> kvsc_sync(CommandLayer* layer, desktop::Invocation call) {
   auto args = decode_arguments(call.name, call.body, arg::Text{"dir"}, arg::OptionalI64{"revision"},
                                arg::OptionalText{"customCliPath"});
   auto job = bind_job(layer, std::move(args),
@@ -179,7 +179,7 @@ asio::awaitable<void> kvsc_sync(CommandLayer* layer, Invocation call) {
   co_await run_on_pool(layer, std::move(call), std::move(job), nullptr);
 }
 
-asio::awaitable<void> kvsc_get_changes(CommandLayer* layer, Invocation call) {
+asio::awaitable<void> kvsc_get_changes(CommandLayer* layer, desktop::Invocation call) {
   auto args = decode_arguments(call.name, call.body, arg::Text{"dir"}, arg::OptionalU64{"limit"},
                                arg::OptionalText{"customCliPath"});
   auto job = bind_job(layer, std::move(args),
@@ -190,7 +190,7 @@ asio::awaitable<void> kvsc_get_changes(CommandLayer* layer, Invocation call) {
   co_await run_on_pool(layer, std::move(call), std::move(job), nullptr);
 }
 
-asio::awaitable<void> kvsc_launch_godot(CommandLayer* layer, Invocation call) {
+asio::awaitable<void> kvsc_launch_godot(CommandLayer* layer, desktop::Invocation call) {
   auto args = decode_arguments(call.name, call.body, arg::Text{"dir"}, arg::OptionalText{"customCliPath"});
   auto job = bind_job(layer, std::move(args), [](CommandServices& s, std::string dir, std::optional<std::string> cli) {
     return as_outcome(s.kvsc_launch_godot(std::move(dir), std::move(cli)));
@@ -198,7 +198,7 @@ asio::awaitable<void> kvsc_launch_godot(CommandLayer* layer, Invocation call) {
   co_await run_on_pool(layer, std::move(call), std::move(job), nullptr);
 }
 
-asio::awaitable<void> kvsc_launch_gui(CommandLayer* layer, Invocation call) {
+asio::awaitable<void> kvsc_launch_gui(CommandLayer* layer, desktop::Invocation call) {
   auto args = decode_arguments(call.name, call.body, arg::OptionalText{"dir"}, arg::OptionalText{"customGuiPath"});
   auto job = bind_job(layer, std::move(args),
                       [](CommandServices& s, std::optional<std::string> dir, std::optional<std::string> gui) {
@@ -207,7 +207,7 @@ asio::awaitable<void> kvsc_launch_gui(CommandLayer* layer, Invocation call) {
   co_await run_on_pool(layer, std::move(call), std::move(job), nullptr);
 }
 
-asio::awaitable<void> get_secret(CommandLayer* layer, Invocation call) {
+asio::awaitable<void> get_secret(CommandLayer* layer, desktop::Invocation call) {
   auto args = decode_arguments(call.name, call.body, arg::Text{"name"});
   auto job = bind_job(layer, std::move(args), [](CommandServices& s, std::string name) {
     return s.get_secret(std::move(name));
@@ -215,7 +215,7 @@ asio::awaitable<void> get_secret(CommandLayer* layer, Invocation call) {
   co_await run_on_pool(layer, std::move(call), std::move(job), nullptr);
 }
 
-asio::awaitable<void> set_secret(CommandLayer* layer, Invocation call) {
+asio::awaitable<void> set_secret(CommandLayer* layer, desktop::Invocation call) {
   auto args = decode_arguments(call.name, call.body, arg::Text{"name"}, arg::Text{"value"});
   auto job = bind_job(layer, std::move(args), [](CommandServices& s, std::string name, std::string value) {
     return as_outcome(s.set_secret(std::move(name), std::move(value)));
@@ -223,7 +223,7 @@ asio::awaitable<void> set_secret(CommandLayer* layer, Invocation call) {
   co_await run_on_pool(layer, std::move(call), std::move(job), nullptr);
 }
 
-asio::awaitable<void> delete_secret(CommandLayer* layer, Invocation call) {
+asio::awaitable<void> delete_secret(CommandLayer* layer, desktop::Invocation call) {
   auto args = decode_arguments(call.name, call.body, arg::Text{"name"});
   auto job = bind_job(layer, std::move(args), [](CommandServices& s, std::string name) {
     return as_outcome(s.delete_secret(std::move(name)));

@@ -11,11 +11,11 @@ CommandLayer::CommandLayer(local_server::LocalServerState state, std::shared_ptr
                            std::size_t worker_threads)
     : m_services(std::move(services)),
       m_state(std::move(state)),
-      m_runtime(std::make_unique<TaskRuntime>(worker_threads)) {}
+      m_runtime(std::make_unique<runtime::TaskRuntime>(worker_threads)) {}
 
 CommandLayer::~CommandLayer() = default;
 
-bool CommandLayer::dispatch(Invocation& invocation) {
+bool CommandLayer::dispatch(desktop::Invocation& invocation) {
   const CommandEntry* entry = find_command(invocation.name);
   if (!entry) return false;
   if (entry->mode == CommandMode::inline_on_main_thread) {

@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "lib/command_services.hpp"
-#include "lib/invocation.hpp"
-#include "lib/task_runtime.hpp"
 #include "local_server/local_server_state.hpp"
+#include "platform/desktop/invocation.hpp"
+#include "runtime/task_runtime.hpp"
 
 namespace tovren::lib {
 
@@ -27,9 +27,9 @@ class CommandLayer {
 
   // `dispatch_command`: true when the name is a command (the call is or will be answered);
   // false for any other name, with the invocation untouched.
-  bool dispatch(Invocation& invocation);
+  bool dispatch(desktop::Invocation& invocation);
 
-  TaskRuntime& runtime() { return *m_runtime; }
+  runtime::TaskRuntime& runtime() { return *m_runtime; }
   CommandServices& services() { return *m_services; }
   const std::shared_ptr<CommandServices>& shared_services() const { return m_services; }
   local_server::LocalServerState& state() { return m_state; }
@@ -38,7 +38,7 @@ class CommandLayer {
   std::shared_ptr<CommandServices> m_services;
   local_server::LocalServerState m_state;
   // Declared last so that it stops, and no task touches the members above, before they go.
-  std::unique_ptr<TaskRuntime> m_runtime;
+  std::unique_ptr<runtime::TaskRuntime> m_runtime;
 };
 
 }  // namespace tovren::lib

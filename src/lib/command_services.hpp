@@ -12,9 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "engines/custom_launch.hpp"
+#include "engines/editor_launch.hpp"
 #include "json/value.hpp"
-#include "lib/task_runtime.hpp"
+#include "launch/game_launch.hpp"
+#include "packages/download_package.hpp"
 #include "platform/desktop/app_handle.hpp"
+#include "runtime/task_runtime.hpp"
 #include "settings/app_local_state.hpp"
 #include "settings/launcher_settings.hpp"
 
@@ -23,46 +27,15 @@ namespace tovren::lib {
 using Outcome = std::expected<json::Value, std::string>;
 using LaunchOutcome = std::expected<std::uint32_t, std::string>;
 
-struct GameLaunchArgs {
-  std::string executable_path;
-  std::string working_dir;
-  std::vector<std::string> extra_args;
-  std::optional<std::string> app_id, user_id, display_name, email, session_id;
-};
-struct GodotLaunchArgs {
-  std::string godot_exe;
-  std::string project_dir;
-  std::vector<std::string> extra_args;
-  std::optional<std::string> app_id, user_id, display_name;
-};
-struct UnrealLaunchArgs {
-  std::string editor_path;
-  std::string uproject_path;
-  std::vector<std::string> extra_args;
-  std::optional<std::string> app_id;
-};
-struct CustomLaunchArgs {
-  std::string working_dir;
-  std::string launch_command;
-  std::vector<std::string> extra_args;
-  std::optional<std::string> app_id, user_id, display_name;
-};
-struct DownloadArgs {
-  std::string app_id, channel, url, version;
-  std::int64_t build_number = 0;
-  std::string install_dir, executable_rel_path;
-  std::optional<std::string> sha256;
-};
-
 class CommandServices {
  public:
   virtual ~CommandServices() = default;
 
   // Run inline on the main thread: short, bounded work only.
-  virtual LaunchOutcome launch_game(const desktop::AppHandlePtr& app, GameLaunchArgs args) = 0;
-  virtual LaunchOutcome launch_godot(const desktop::AppHandlePtr& app, GodotLaunchArgs args) = 0;
-  virtual LaunchOutcome launch_unreal(const desktop::AppHandlePtr& app, UnrealLaunchArgs args) = 0;
-  virtual LaunchOutcome launch_custom(const desktop::AppHandlePtr& app, CustomLaunchArgs args) = 0;
+  virtual LaunchOutcome launch_game(const desktop::AppHandlePtr& app, launch::LaunchRequest request) = 0;
+  virtual LaunchOutcome launch_godot(const desktop::AppHandlePtr& app, engines::GodotLaunchRequest request) = 0;
+  virtual LaunchOutcome launch_unreal(const desktop::AppHandlePtr& app, engines::UnrealLaunchRequest request) = 0;
+  virtual LaunchOutcome launch_custom(const desktop::AppHandlePtr& app, engines::CustomLaunchRequest request) = 0;
   // The installed-game record in the folder, or null.
   virtual json::Value get_installed_game(const std::string& install_dir) = 0;
 
@@ -72,11 +45,11 @@ class CommandServices {
   virtual json::Value load_app_states() = 0;
   virtual std::expected<void, std::string> save_app_state(const std::string& app_id,
                                                           const settings::AppLocalState& record) = 0;
-  virtual asio::awaitable<Outcome> download_package(desktop::AppHandlePtr app, TaskRuntime& runtime,
-                                                    DownloadArgs args) = 0;
+  virtual asio::awaitable<Outcome> download_package(desktop::AppHandlePtr app, runtime::TaskRuntime& runtime,
+                                                    packages::DownloadRequest request) = 0;
   // Success means the new build was started and the launcher is quitting: no reply is sent.
   virtual asio::awaitable<std::expected<void, std::string>> apply_launcher_update(desktop::AppHandlePtr app,
-                                                                                  TaskRuntime& runtime,
+                                                                                  runtime::TaskRuntime& runtime,
                                                                                   std::string download_url) = 0;
   virtual std::expected<void, std::string> send_desktop_notification(const desktop::AppHandlePtr& app,
                                                                      std::string title, std::string body) = 0;

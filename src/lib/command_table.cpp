@@ -10,13 +10,15 @@ namespace {
 
 using enum CommandMode;
 
-constexpr CommandEntry inline_entry(std::string_view name, void (*run)(CommandLayer&, Invocation&)) {
+constexpr CommandEntry inline_entry(std::string_view name, void (*run)(CommandLayer&, desktop::Invocation&)) {
   return CommandEntry{name, inline_on_main_thread, run, nullptr};
 }
-constexpr CommandEntry task_entry(std::string_view name, asio::awaitable<void> (*run)(CommandLayer*, Invocation)) {
+constexpr CommandEntry task_entry(std::string_view name,
+                                  asio::awaitable<void> (*run)(CommandLayer*, desktop::Invocation)) {
   return CommandEntry{name, in_task, nullptr, run};
 }
-constexpr CommandEntry blocking_entry(std::string_view name, asio::awaitable<void> (*run)(CommandLayer*, Invocation)) {
+constexpr CommandEntry blocking_entry(std::string_view name,
+                                      asio::awaitable<void> (*run)(CommandLayer*, desktop::Invocation)) {
   return CommandEntry{name, blocking, nullptr, run};
 }
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "lib/invocation.hpp"
+#include "platform/desktop/invocation.hpp"
 
 namespace tovren::lib {
 
@@ -16,8 +16,8 @@ enum class CommandMode { inline_on_main_thread, in_task, blocking };
 struct CommandEntry {
   std::string_view name;
   CommandMode mode;
-  void (*run_inline)(CommandLayer& layer, Invocation& call) = nullptr;
-  asio::awaitable<void> (*run_task)(CommandLayer* layer, Invocation call) = nullptr;
+  void (*run_inline)(CommandLayer& layer, desktop::Invocation& call) = nullptr;
+  asio::awaitable<void> (*run_task)(CommandLayer* layer, desktop::Invocation call) = nullptr;
 };
 
 // Every command the page can call, in no particular order.

@@ -1,5 +1,7 @@
 // The eight commands that run to completion inside the dispatcher, on the main thread: four
 // process starts, one small file read and the three setters of the local game server's state.
+#include <tuple>
+
 #include "lib/argument_decoder.hpp"
 #include "lib/command_handlers.hpp"
 #include "lib/command_layer.hpp"
@@ -7,62 +9,49 @@
 
 namespace tovren::lib::inline_commands {
 
-void launch_game(CommandLayer& layer, Invocation& call) {
+void launch_game(CommandLayer& layer, desktop::Invocation& call) {
   auto args = decode_arguments(call.name, call.body, arg::Text{"executablePath"}, arg::Text{"workingDir"},
                                arg::TextList{"extraArgs"}, arg::OptionalText{"appId"}, arg::OptionalText{"userId"},
                                arg::OptionalText{"displayName"}, arg::OptionalText{"email"},
                                arg::OptionalText{"sessionId"});
   if (!args) return call.responder.reject_with_text(args.error());
-  auto& [executable, working_dir, extra, app_id, user_id, display_name, email, session_id] = *args;
-  reply_process_id(call.responder,
-                   layer.services().launch_game(
-                       call.app, GameLaunchArgs{std::move(executable), std::move(working_dir), std::move(extra),
-                                                std::move(app_id), std::move(user_id), std::move(display_name),
-                                                std::move(email), std::move(session_id)}));
+  reply_process_id(call.responder, layer.services().launch_game(
+                                       call.app, std::make_from_tuple<launch::LaunchRequest>(std::move(*args))));
 }
 
-void launch_godot(CommandLayer& layer, Invocation& call) {
+void launch_godot(CommandLayer& layer, desktop::Invocation& call) {
   auto args = decode_arguments(call.name, call.body, arg::Text{"godotExe"}, arg::Text{"projectDir"},
                                arg::TextList{"extraArgs"}, arg::OptionalText{"appId"}, arg::OptionalText{"userId"},
                                arg::OptionalText{"displayName"});
   if (!args) return call.responder.reject_with_text(args.error());
-  auto& [godot_exe, project_dir, extra, app_id, user_id, display_name] = *args;
   reply_process_id(call.responder, layer.services().launch_godot(
-                                       call.app, GodotLaunchArgs{std::move(godot_exe), std::move(project_dir),
-                                                                 std::move(extra), std::move(app_id),
-                                                                 std::move(user_id), std::move(display_name)}));
+                                       call.app, std::make_from_tuple<engines::GodotLaunchRequest>(std::move(*args))));
 }
 
-void launch_unreal(CommandLayer& layer, Invocation& call) {
+void launch_unreal(CommandLayer& layer, desktop::Invocation& call) {
   auto args = decode_arguments(call.name, call.body, arg::Text{"editorPath"}, arg::Text{"uprojectPath"},
                                arg::TextList{"extraArgs"}, arg::OptionalText{"appId"});
   if (!args) return call.responder.reject_with_text(args.error());
-  auto& [editor_path, uproject_path, extra, app_id] = *args;
-  reply_process_id(call.responder,
-                   layer.services().launch_unreal(call.app, UnrealLaunchArgs{std::move(editor_path),
-                                                                             std::move(uproject_path),
-                                                                             std::move(extra), std::move(app_id)}));
+  reply_process_id(call.responder, layer.services().launch_unreal(
+                                       call.app, std::make_from_tuple<engines::UnrealLaunchRequest>(std::move(*args))));
 }
 
-void launch_custom(CommandLayer& layer, Invocation& call) {
+void launch_custom(CommandLayer& layer, desktop::Invocation& call) {
   auto args = decode_arguments(call.name, call.body, arg::Text{"workingDir"}, arg::Text{"launchCommand"},
                                arg::TextList{"extraArgs"}, arg::OptionalText{"appId"}, arg::OptionalText{"userId"},
                                arg::OptionalText{"displayName"});
   if (!args) return call.responder.reject_with_text(args.error());
-  auto& [working_dir, launch_command, extra, app_id, user_id, display_name] = *args;
   reply_process_id(call.responder, layer.services().launch_custom(
-                                       call.app, CustomLaunchArgs{std::move(working_dir), std::move(launch_command),
-                                                                  std::move(extra), std::move(app_id),
-                                                                  std::move(user_id), std::move(display_name)}));
+                                       call.app, std::make_from_tuple<engines::CustomLaunchRequest>(std::move(*args))));
 }
 
-void get_installed_game(CommandLayer& layer, Invocation& call) {
+void get_installed_game(CommandLayer& layer, desktop::Invocation& call) {
   auto args = decode_arguments(call.name, call.body, arg::Text{"installDir"});
   if (!args) return call.responder.reject_with_text(args.error());
   reply_value(call.responder, layer.services().get_installed_game(std::get<0>(*args)));
 }
 
-void set_local_server_user_profile(CommandLayer& layer, Invocation& call) {
+void set_local_server_user_profile(CommandLayer& layer, desktop::Invocation& call) {
   auto args = decode_arguments(call.name, call.body, arg::OptionalText{"userId"}, arg::OptionalText{"displayName"},
                                arg::OptionalText{"email"});
   if (!args) return call.responder.reject_with_text(args.error());
@@ -73,7 +62,7 @@ void set_local_server_user_profile(CommandLayer& layer, Invocation& call) {
   call.responder.resolve("null");
 }
 
-void set_local_server_auth(CommandLayer& layer, Invocation& call) {
+void set_local_server_auth(CommandLayer& layer, desktop::Invocation& call) {
   auto args = decode_arguments(call.name, call.body, arg::OptionalText{"token"}, arg::OptionalText{"apiUrl"});
   if (!args) return call.responder.reject_with_text(args.error());
   auto& [token, api_url] = *args;
@@ -83,7 +72,7 @@ void set_local_server_auth(CommandLayer& layer, Invocation& call) {
   call.responder.resolve("null");
 }
 
-void set_pending_join_session(CommandLayer& layer, Invocation& call) {
+void set_pending_join_session(CommandLayer& layer, desktop::Invocation& call) {
   auto args = decode_arguments(call.name, call.body, arg::Text{"sessionId"}, arg::OptionalText{"appId"});
   if (!args) return call.responder.reject_with_text(args.error());
   auto& [session_id, app_id] = *args;

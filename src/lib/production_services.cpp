@@ -1,6 +1,4 @@
 // The real bodies behind the commands.
-#include "launch/game_launch.hpp"
-#include "lib/command_services.hpp"
 #include "engines/custom_launch.hpp"
 #include "engines/editor_launch.hpp"
 #include "engines/godot_detection.hpp"
@@ -8,7 +6,10 @@
 #include "engines/uproject.hpp"
 #include "engines/workspace_scan.hpp"
 #include "kvsc/kvsc.hpp"
+#include "launch/game_launch.hpp"
+#include "lib/command_services.hpp"
 #include "lib/desktop_notification.hpp"
+#include "lib/launcher_update.hpp"
 #include "lib/secret_commands.hpp"
 #include "p4/p4_command.hpp"
 #include "p4/p4_queries.hpp"
@@ -42,25 +43,17 @@ Outcome as_json(std::expected<T, std::string> result) {
 
 class ProductionServices : public CommandServices {
  public:
-  LaunchOutcome launch_game(const desktop::AppHandlePtr& app, GameLaunchArgs args) override {
-    return launch::spawn_game_process(
-        app, {std::move(args.executable_path), std::move(args.working_dir), std::move(args.extra_args),
-              std::move(args.app_id), std::move(args.user_id), std::move(args.display_name), std::move(args.email),
-              std::move(args.session_id)});
+  LaunchOutcome launch_game(const desktop::AppHandlePtr& app, launch::LaunchRequest request) override {
+    return launch::spawn_game_process(app, std::move(request));
   }
-  LaunchOutcome launch_godot(const desktop::AppHandlePtr& app, GodotLaunchArgs args) override {
-    return engines::launch_godot_editor(app, std::move(args.godot_exe), std::move(args.project_dir),
-                                        std::move(args.extra_args), std::move(args.app_id), std::move(args.user_id),
-                                        std::move(args.display_name));
+  LaunchOutcome launch_godot(const desktop::AppHandlePtr& app, engines::GodotLaunchRequest request) override {
+    return engines::launch_godot_editor(app, std::move(request));
   }
-  LaunchOutcome launch_unreal(const desktop::AppHandlePtr& app, UnrealLaunchArgs args) override {
-    return engines::launch_unreal_editor(app, std::move(args.editor_path), std::move(args.uproject_path),
-                                         std::move(args.extra_args), std::move(args.app_id));
+  LaunchOutcome launch_unreal(const desktop::AppHandlePtr& app, engines::UnrealLaunchRequest request) override {
+    return engines::launch_unreal_editor(app, std::move(request));
   }
-  LaunchOutcome launch_custom(const desktop::AppHandlePtr& app, CustomLaunchArgs args) override {
-    return engines::launch_custom_project(app, std::move(args.working_dir), std::move(args.launch_command),
-                                          std::move(args.extra_args), std::move(args.app_id), std::move(args.user_id),
-                                          std::move(args.display_name));
+  LaunchOutcome launch_custom(const desktop::AppHandlePtr& app, engines::CustomLaunchRequest request) override {
+    return engines::launch_custom_project(app, std::move(request));
   }
   json::Value get_installed_game(const std::string& install_dir) override {
     auto record = settings::read_installed_info(install_dir);
@@ -76,23 +69,19 @@ class ProductionServices : public CommandServices {
                                                   const settings::AppLocalState& record) override {
     return settings::save_app_state(app_id, record);
   }
-  asio::awaitable<Outcome> download_package(desktop::AppHandlePtr app, TaskRuntime& runtime,
-                                            DownloadArgs args) override {
-    // A named request: g++ 12 destroys a braced temporary argument of a coroutine call inside
-    // co_await twice (a double free as soon as a string outgrows its inline buffer).
-    packages::DownloadRequest request{std::move(args.app_id),     std::move(args.channel),
-                                      std::move(args.url),        std::move(args.version),
-                                      args.build_number,          std::move(args.install_dir),
-                                      std::move(args.executable_rel_path), std::move(args.sha256)};
-    co_return as_json(co_await packages::download_package(std::move(app), runtime, std::move(request)));
+  asio::awaitable<Outcome> download_package(desktop::AppHandlePtr app, runtime::TaskRuntime& runtime,
+                                            packages::DownloadRequest request) override {
+    // Named, not converted in the call: g++ 12 destroys a temporary argument of a coroutine call
+    // inside co_await twice (a double free as soon as a string outgrows its inline buffer).
+    desktop::EventEmitterPtr events = std::move(app);
+    co_return as_json(co_await packages::download_package(std::move(events), runtime, std::move(request)));
   }
   asio::awaitable<std::expected<void, std::string>> apply_launcher_update(desktop::AppHandlePtr app,
-                                                                          TaskRuntime& runtime,
+                                                                          runtime::TaskRuntime& runtime,
                                                                           std::string download_url) override {
-    // Named for the same reason as the download request above.
+    // Named for the same reason as the emitter of the download above.
     updater::UpdateTarget target = updater::UpdateTarget::running_launcher();
-    co_return co_await updater::apply_launcher_update(std::move(app), runtime, std::move(download_url),
-                                                      std::move(target));
+    co_return co_await lib::apply_launcher_update(std::move(app), runtime, std::move(download_url), std::move(target));
   }
   std::expected<void, std::string> send_desktop_notification(const desktop::AppHandlePtr& app, std::string title,
                                                              std::string body) override {

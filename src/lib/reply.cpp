@@ -4,9 +4,11 @@
 
 namespace tovren::lib {
 
-void reply_value(Responder& responder, const json::Value& result) { responder.resolve(json::write_compact(result)); }
+void reply_value(desktop::Responder& responder, const json::Value& result) {
+  responder.resolve(json::write_compact(result));
+}
 
-void reply_outcome(Responder& responder, const std::expected<json::Value, std::string>& outcome) {
+void reply_outcome(desktop::Responder& responder, const std::expected<json::Value, std::string>& outcome) {
   if (outcome) {
     reply_value(responder, *outcome);
   } else {
@@ -14,7 +16,7 @@ void reply_outcome(Responder& responder, const std::expected<json::Value, std::s
   }
 }
 
-void reply_nothing(Responder& responder, const std::expected<void, std::string>& outcome) {
+void reply_nothing(desktop::Responder& responder, const std::expected<void, std::string>& outcome) {
   if (outcome) {
     responder.resolve("null");
   } else {
@@ -22,7 +24,7 @@ void reply_nothing(Responder& responder, const std::expected<void, std::string>&
   }
 }
 
-void reply_process_id(Responder& responder, const std::expected<std::uint32_t, std::string>& outcome) {
+void reply_process_id(desktop::Responder& responder, const std::expected<std::uint32_t, std::string>& outcome) {
   if (outcome) {
     responder.resolve(std::to_string(*outcome));
   } else {

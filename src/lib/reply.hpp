@@ -7,13 +7,13 @@
 #include <string>
 
 #include "json/value.hpp"
-#include "lib/invocation.hpp"
+#include "platform/desktop/invocation.hpp"
 
 namespace tovren::lib {
 
-void reply_value(Responder& responder, const json::Value& result);
-void reply_outcome(Responder& responder, const std::expected<json::Value, std::string>& outcome);
-void reply_nothing(Responder& responder, const std::expected<void, std::string>& outcome);
-void reply_process_id(Responder& responder, const std::expected<std::uint32_t, std::string>& outcome);
+void reply_value(desktop::Responder& responder, const json::Value& result);
+void reply_outcome(desktop::Responder& responder, const std::expected<json::Value, std::string>& outcome);
+void reply_nothing(desktop::Responder& responder, const std::expected<void, std::string>& outcome);
+void reply_process_id(desktop::Responder& responder, const std::expected<std::uint32_t, std::string>& outcome);
 
 }  // namespace tovren::lib

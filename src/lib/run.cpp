@@ -54,11 +54,11 @@ void run(int argc, char** argv) {
       .plugin(desktop::NotificationPlugin{})
       .manage(state)
       .setup([state, commands](desktop::App& app) { return setup_app(app, state, commands->runtime()); })
-      .on_window_event([commands](const desktop::AppHandlePtr& app, desktop::Window& window,
-                                  desktop::WindowEvent& event) {
-        on_window_event(app, window, event, commands->runtime());
-      })
-      .invoke_handler([commands](Invocation& invocation) { return commands->dispatch(invocation); });
+      .on_window_event(
+          [commands](const desktop::AppHandlePtr& app, desktop::Window& window, desktop::WindowEvent& event) {
+            on_window_event(app, window, event, commands->runtime());
+          })
+      .invoke_handler([commands](desktop::Invocation& invocation) { return commands->dispatch(invocation); });
 
   std::optional<context::AppContext> app_context;
   pthread_attr_t attributes;

@@ -11,7 +11,7 @@
 namespace tovren::lib {
 
 std::expected<void, std::string> setup_app(desktop::App& app, local_server::LocalServerState state,
-                                           TaskRuntime& runtime) {
+                                           runtime::TaskRuntime& runtime) {
   // A server that cannot start is not reported: the launcher runs without it.
   local_server::start_local_server(app.handle(), std::move(state));
 

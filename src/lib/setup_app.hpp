@@ -5,13 +5,13 @@
 #include <expected>
 #include <string>
 
-#include "lib/task_runtime.hpp"
+#include "runtime/task_runtime.hpp"
 #include "local_server/local_server_state.hpp"
 #include "platform/desktop/app.hpp"
 
 namespace tovren::lib {
 
 std::expected<void, std::string> setup_app(desktop::App& app, local_server::LocalServerState state,
-                                           TaskRuntime& runtime);
+                                           runtime::TaskRuntime& runtime);
 
 }  // namespace tovren::lib

@@ -14,7 +14,7 @@ void focus_main_window(desktop::AppHandle& app) {
 }
 
 void on_window_event(const desktop::AppHandlePtr& app, desktop::Window& window, desktop::WindowEvent& event,
-                     TaskRuntime& runtime) {
+                     runtime::TaskRuntime& runtime) {
   if (event.kind() != desktop::WindowEventKind::close_requested) return;
   if (APP_EXITING.load()) return;
   event.prevent_close();
@@ -42,7 +42,7 @@ void on_tray_icon_event(const desktop::AppHandlePtr& app, const desktop::TrayIco
   (void)window->set_focus();
 }
 
-void on_tray_menu_event(const desktop::AppHandlePtr& app, const desktop::MenuEvent& event, TaskRuntime& runtime) {
+void on_tray_menu_event(const desktop::AppHandlePtr& app, const desktop::MenuEvent& event, runtime::TaskRuntime& runtime) {
   if (event.id == SHOW_MENU_ITEM_ID) {
     focus_main_window(*app);
   } else if (event.id == QUIT_MENU_ITEM_ID) {
@@ -50,14 +50,14 @@ void on_tray_menu_event(const desktop::AppHandlePtr& app, const desktop::MenuEve
   }
 }
 
-void begin_quit(const desktop::AppHandlePtr& app, TaskRuntime& runtime) {
+void begin_quit(const desktop::AppHandlePtr& app, runtime::TaskRuntime& runtime) {
   if (APP_EXITING.exchange(true)) return;
   desktop::AppHandlePtr handle = app;
   if (auto window = app->get_window(MAIN_WINDOW_LABEL)) window->emit(APP_CLOSE_REQUESTED_EVENT, "null");
   runtime.spawn(quit_after_delay(std::move(handle), &runtime));
 }
 
-asio::awaitable<void> quit_after_delay(desktop::AppHandlePtr app, TaskRuntime* runtime) {
+asio::awaitable<void> quit_after_delay(desktop::AppHandlePtr app, runtime::TaskRuntime* runtime) {
   co_await runtime->sleep_for(QUIT_DELAY);
   app->request_exit(0);
 }

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/task_runtime.hpp"
+#include "runtime/task_runtime.hpp"
 #include "platform/desktop/app_handle.hpp"
 #include "platform/desktop/tray.hpp"
 #include "platform/desktop/window_event.hpp"
@@ -31,17 +31,17 @@ void focus_main_window(desktop::AppHandle& app);
 // A close request hides the window while the launcher is not exiting. Where no tray host shows
 // our icon a hidden window could not be brought back, so the close runs the Quit flow instead.
 void on_window_event(const desktop::AppHandlePtr& app, desktop::Window& window, desktop::WindowEvent& event,
-                     TaskRuntime& runtime);
+                     runtime::TaskRuntime& runtime);
 
 // A left-button release toggles `main` between hidden and shown; every other event is ignored.
 void on_tray_icon_event(const desktop::AppHandlePtr& app, const desktop::TrayIconEvent& event);
 
-void on_tray_menu_event(const desktop::AppHandlePtr& app, const desktop::MenuEvent& event, TaskRuntime& runtime);
+void on_tray_menu_event(const desktop::AppHandlePtr& app, const desktop::MenuEvent& event, runtime::TaskRuntime& runtime);
 
 // The Quit flow, once per process: set APP_EXITING, tell the page, exit 0 after QUIT_DELAY.
-void begin_quit(const desktop::AppHandlePtr& app, TaskRuntime& runtime);
+void begin_quit(const desktop::AppHandlePtr& app, runtime::TaskRuntime& runtime);
 
-asio::awaitable<void> quit_after_delay(desktop::AppHandlePtr app, TaskRuntime* runtime);
+asio::awaitable<void> quit_after_delay(desktop::AppHandlePtr app, runtime::TaskRuntime* runtime);
 
 void on_second_instance(const desktop::AppHandlePtr& app, const std::vector<std::string>& argv,
                         const std::string& cwd);

@@ -1,6 +1,7 @@
 // The commands whose body runs inside a task on the shared async runtime: the four store
 // operations, the package install, the self-update and desktop notifications.
 #include <exception>
+#include <tuple>
 
 #include "lib/argument_decoder.hpp"
 #include "lib/command_handlers.hpp"
@@ -11,14 +12,14 @@ namespace tovren::lib::task_commands {
 namespace {
 
 // A body that throws must still answer its call, in the words a failed task reads.
-void answer_fault(Responder& responder) {
+void answer_fault(desktop::Responder& responder) {
   static std::atomic<std::uint64_t> fault_count{0};
-  responder.reject_with_text(job_panicked_text(++fault_count, std::current_exception()));
+  responder.reject_with_text(runtime::job_panicked_text(++fault_count, std::current_exception()));
 }
 
 }  // namespace
 
-asio::awaitable<void> get_launcher_settings(CommandLayer* layer, Invocation call) {
+asio::awaitable<void> get_launcher_settings(CommandLayer* layer, desktop::Invocation call) {
   try {
     reply_value(call.responder, layer->services().load_settings());
   } catch (...) {
@@ -27,7 +28,7 @@ asio::awaitable<void> get_launcher_settings(CommandLayer* layer, Invocation call
   co_return;
 }
 
-asio::awaitable<void> update_launcher_settings(CommandLayer* layer, Invocation call) {
+asio::awaitable<void> update_launcher_settings(CommandLayer* layer, desktop::Invocation call) {
   try {
     auto args = decode_arguments(call.name, call.body,
                                  arg::Record<settings::LauncherSettings>{"settings", settings::read_launcher_settings});
@@ -41,7 +42,7 @@ asio::awaitable<void> update_launcher_settings(CommandLayer* layer, Invocation c
   }
 }
 
-asio::awaitable<void> get_app_states(CommandLayer* layer, Invocation call) {
+asio::awaitable<void> get_app_states(CommandLayer* layer, desktop::Invocation call) {
   try {
     reply_value(call.responder, layer->services().load_app_states());
   } catch (...) {
@@ -50,7 +51,7 @@ asio::awaitable<void> get_app_states(CommandLayer* layer, Invocation call) {
   co_return;
 }
 
-asio::awaitable<void> update_app_state(CommandLayer* layer, Invocation call) {
+asio::awaitable<void> update_app_state(CommandLayer* layer, desktop::Invocation call) {
   try {
     auto args = decode_arguments(call.name, call.body, arg::Text{"appId"},
                                  arg::Record<settings::AppLocalState>{"state", settings::read_app_local_state});
@@ -64,7 +65,7 @@ asio::awaitable<void> update_app_state(CommandLayer* layer, Invocation call) {
   }
 }
 
-asio::awaitable<void> download_package(CommandLayer* layer, Invocation call) {
+asio::awaitable<void> download_package(CommandLayer* layer, desktop::Invocation call) {
   auto args = decode_arguments(call.name, call.body, arg::Text{"appId"}, arg::Text{"channel"}, arg::Text{"url"},
                                arg::Text{"version"}, arg::I64{"buildNumber"}, arg::Text{"installDir"},
                                arg::Text{"executableRelPath"}, arg::OptionalText{"sha256"});
@@ -72,10 +73,8 @@ asio::awaitable<void> download_package(CommandLayer* layer, Invocation call) {
     call.responder.reject_with_text(args.error());
     co_return;
   }
-  auto& [app_id, channel, url, version, build_number, install_dir, executable_rel_path, sha256] = *args;
-  DownloadArgs request{std::move(app_id),      std::move(channel),     std::move(url),
-                       std::move(version),     build_number,           std::move(install_dir),
-                       std::move(executable_rel_path), std::move(sha256)};
+  // The keys come in the request's field order, so the decoded values make the request as they are.
+  auto request = std::make_from_tuple<packages::DownloadRequest>(std::move(*args));
   std::optional<Outcome> outcome;
   try {
     outcome = co_await layer->services().download_package(call.app, layer->runtime(), std::move(request));
@@ -86,7 +85,7 @@ asio::awaitable<void> download_package(CommandLayer* layer, Invocation call) {
   reply_outcome(call.responder, *outcome);
 }
 
-asio::awaitable<void> apply_launcher_update(CommandLayer* layer, Invocation call) {
+asio::awaitable<void> apply_launcher_update(CommandLayer* layer, desktop::Invocation call) {
   // `targetVersion` must be present and a text, though the update does not use it.
   auto args = decode_arguments(call.name, call.body, arg::Text{"downloadUrl"}, arg::Text{"targetVersion"});
   if (!args) {
@@ -105,7 +104,7 @@ asio::awaitable<void> apply_launcher_update(CommandLayer* layer, Invocation call
   if (!*outcome) call.responder.reject_with_text(outcome->error());
 }
 
-asio::awaitable<void> send_desktop_notification(CommandLayer* layer, Invocation call) {
+asio::awaitable<void> send_desktop_notification(CommandLayer* layer, desktop::Invocation call) {
   try {
     auto args = decode_arguments(call.name, call.body, arg::Text{"title"}, arg::Text{"body"});
     if (!args) {

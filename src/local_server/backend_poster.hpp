@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "lib/blocking_pool.hpp"
+#include "runtime/blocking_pool.hpp"
 #include "platform/http_client.hpp"
 
 namespace tovren::local_server {
@@ -29,7 +29,7 @@ class BackendPoster {
 
  private:
   // Its destructor waits for POSTs in flight, so their outcomes never reach a freed object.
-  lib::BlockingPool m_pool{64};
+  runtime::BlockingPool m_pool{64};
 };
 
 }  // namespace tovren::local_server

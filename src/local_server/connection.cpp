@@ -23,7 +23,7 @@ asio::awaitable<bool> cancelled() {
 
 }  // namespace
 
-asio::awaitable<void> handle_connection(asio::ip::tcp::socket stream, desktop::AppHandlePtr app,
+asio::awaitable<void> handle_connection(asio::ip::tcp::socket stream, desktop::EventEmitterPtr events,
                                         LocalServerState state, BackendPoster& backend) {
   RequestReader reader;
   std::array<char, LOCAL_SERVER_READ_CHUNK> chunk;
@@ -40,7 +40,7 @@ asio::awaitable<void> handle_connection(asio::ip::tcp::socket stream, desktop::A
   } else if (next == RequestReader::Next::route) {
     RoutableRequest request = reader.take_request();
     RouteReply routed = co_await route_request(std::move(request.method), std::move(request.target),
-                                               std::move(request.body), std::move(app), std::move(state), backend);
+                                               std::move(request.body), std::move(events), std::move(state), backend);
     if (co_await cancelled()) co_return;
     reply = build_routed_reply(routed.status, routed.body, request.cors_origin);
   } else {

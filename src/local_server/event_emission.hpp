@@ -4,16 +4,16 @@
 #include <string>
 #include <string_view>
 
-#include "platform/desktop/app_handle.hpp"
+#include "platform/desktop/event_emitter.hpp"
 
 namespace tovren::local_server {
 
 // Hands the event to the page without waiting; a failure to deliver is ignored, so the game's
 // request is answered whatever happens to the event.
-inline void emit_event(const desktop::AppHandlePtr& app, std::string_view event, std::string payload_json) {
-  if (!app) return;
+inline void emit_event(const desktop::EventEmitterPtr& events, std::string_view event, std::string payload_json) {
+  if (!events) return;
   try {
-    app->emit(event, std::move(payload_json));
+    events->emit(event, std::move(payload_json));
   } catch (...) {
   }
 }

@@ -79,14 +79,14 @@ std::expected<std::string, std::string> feedback_address(std::string_view base, 
                          ": only https, or http to this computer, is allowed");
 }
 
-asio::awaitable<RouteReply> forward_feedback_to_api(InGameFeedbackPayload feedback, desktop::AppHandlePtr app,
+asio::awaitable<RouteReply> forward_feedback_to_api(InGameFeedbackPayload feedback, desktop::EventEmitterPtr events,
                                                     LocalServerState state, BackendPoster& backend) {
   if (!feedback.source) feedback.source = std::string(FEEDBACK_DEFAULT_SOURCE);
   if (!feedback.app_id) {
     if (auto session = state.active_session.copy()) feedback.app_id = std::move(session->app_id);
   }
   const std::string payload = record_text(feedback);
-  emit_event(app, "in-game-feedback-received", payload);
+  emit_event(events, "in-game-feedback-received", payload);
 
   const std::optional<std::string> token = state.auth_token.copy();
   const std::string base = default_api_url(state.api_url.copy());

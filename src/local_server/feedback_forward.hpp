@@ -11,11 +11,11 @@
 #include "local_server/game_payloads.hpp"
 #include "local_server/local_server_state.hpp"
 #include "local_server/router.hpp"
-#include "platform/desktop/app_handle.hpp"
+#include "platform/desktop/event_emitter.hpp"
 
 namespace tovren::local_server {
 
-asio::awaitable<RouteReply> forward_feedback_to_api(InGameFeedbackPayload feedback, desktop::AppHandlePtr app,
+asio::awaitable<RouteReply> forward_feedback_to_api(InGameFeedbackPayload feedback, desktop::EventEmitterPtr events,
                                                     LocalServerState state, BackendPoster& backend);
 
 // The address feedback goes to (the base without trailing "/", then "/feedback"), or why the

@@ -16,41 +16,41 @@ RouteReply bad_request(std::string_view what) {
 }
 RouteReply not_found() { return {"404 Not Found", R"({"error":"Endpoint not found"})"}; }
 
-RouteReply post_session(std::string_view body, const desktop::AppHandlePtr& app, LocalServerState& state) {
+RouteReply post_session(std::string_view body, const desktop::EventEmitterPtr& events, LocalServerState& state) {
   auto session = read_active_session(body);
   if (!session) return bad_request("Invalid session JSON");
   if (!session->is_joinable) session->is_joinable = true;
   state.active_session.replace(*session);
-  emit_event(app, "game-session-updated", record_text(*session));
+  emit_event(events, "game-session-updated", record_text(*session));
   return ok(json::write_compact(json::object({{"session", object_form(*session)}, {"success", true}})));
 }
 
-RouteReply delete_session(const desktop::AppHandlePtr& app, LocalServerState& state) {
+RouteReply delete_session(const desktop::EventEmitterPtr& events, LocalServerState& state) {
   state.active_session.clear();
-  emit_event(app, "game-session-cleared", "{}");
+  emit_event(events, "game-session-cleared", "{}");
   return ok(std::string(success_body));
 }
 
-RouteReply post_match_beacon(std::string_view body, const desktop::AppHandlePtr& app, LocalServerState& state) {
+RouteReply post_match_beacon(std::string_view body, const desktop::EventEmitterPtr& events, LocalServerState& state) {
   auto beacon = read_match_beacon(body);
   if (!beacon) return bad_request("Invalid match beacon JSON");
   state.match_beacon.replace(*beacon);
-  emit_event(app, "match-beacon-created", record_text(*beacon));
+  emit_event(events, "match-beacon-created", record_text(*beacon));
   return ok(json::write_compact(json::object({{"beacon", object_form(*beacon)},
                                               {"message", beacon_broadcast_message},
                                               {"success", true}})));
 }
 
-RouteReply cancel_match_beacon(const desktop::AppHandlePtr& app, LocalServerState& state) {
+RouteReply cancel_match_beacon(const desktop::EventEmitterPtr& events, LocalServerState& state) {
   auto removed = state.match_beacon.take();
-  emit_event(app, "match-beacon-cancelled", optional_record_text(removed));
+  emit_event(events, "match-beacon-cancelled", optional_record_text(removed));
   return ok(std::string(success_body));
 }
 
-RouteReply post_match_joined(std::string_view body, const desktop::AppHandlePtr& app) {
+RouteReply post_match_joined(std::string_view body, const desktop::EventEmitterPtr& events) {
   auto joined = read_match_joined(body);
   if (!joined) return bad_request("Invalid match joined JSON");
-  emit_event(app, "match-joined-from-game", record_text(*joined));
+  emit_event(events, "match-joined-from-game", record_text(*joined));
   return ok(std::string(success_body));
 }
 
@@ -61,7 +61,7 @@ std::string default_api_url(const std::optional<std::string>& api_url) {
 }
 
 asio::awaitable<RouteReply> route_request(std::string method, std::string target, std::string body,
-                                          desktop::AppHandlePtr app, LocalServerState state,
+                                          desktop::EventEmitterPtr events, LocalServerState state,
                                           BackendPoster& backend) {
   if (method == "OPTIONS") co_return ok("{}");
   const std::string_view path = std::string_view(target).substr(0, target.find('?'));
@@ -71,18 +71,18 @@ asio::awaitable<RouteReply> route_request(std::string method, std::string target
     if (path == "/api/pending-join") co_return ok(optional_record_text(state.pending_join.take()));
     if (path == "/api/match-beacon") co_return ok(optional_record_text(state.match_beacon.copy()));
   } else if (method == "POST") {
-    if (path == "/api/session") co_return post_session(body, app, state);
-    if (path == "/api/match-beacon") co_return post_match_beacon(body, app, state);
-    if (path == "/api/match-beacon/cancel") co_return cancel_match_beacon(app, state);
-    if (path == "/api/match-joined") co_return post_match_joined(body, app);
+    if (path == "/api/session") co_return post_session(body, events, state);
+    if (path == "/api/match-beacon") co_return post_match_beacon(body, events, state);
+    if (path == "/api/match-beacon/cancel") co_return cancel_match_beacon(events, state);
+    if (path == "/api/match-joined") co_return post_match_joined(body, events);
     if (path == "/api/feedback") {
       auto feedback = read_in_game_feedback(body);
       if (!feedback) co_return bad_request("Invalid feedback JSON payload");
-      co_return co_await forward_feedback_to_api(std::move(*feedback), std::move(app), std::move(state), backend);
+      co_return co_await forward_feedback_to_api(std::move(*feedback), std::move(events), std::move(state), backend);
     }
   } else if (method == "DELETE") {
-    if (path == "/api/session") co_return delete_session(app, state);
-    if (path == "/api/match-beacon") co_return cancel_match_beacon(app, state);
+    if (path == "/api/session") co_return delete_session(events, state);
+    if (path == "/api/match-beacon") co_return cancel_match_beacon(events, state);
   }
   co_return not_found();
 }

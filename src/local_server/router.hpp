@@ -8,7 +8,7 @@
 
 #include "local_server/backend_poster.hpp"
 #include "local_server/local_server_state.hpp"
-#include "platform/desktop/app_handle.hpp"
+#include "platform/desktop/event_emitter.hpp"
 #include "tovren/deployment.hpp"
 
 namespace tovren::local_server {
@@ -25,7 +25,7 @@ struct RouteReply {
 // `method` and `target` exactly as the request line gave them; the query is cut off here.
 // Suspends only while feedback is forwarded to the web API through `backend`.
 asio::awaitable<RouteReply> route_request(std::string method, std::string target, std::string body,
-                                          desktop::AppHandlePtr app, LocalServerState state,
+                                          desktop::EventEmitterPtr events, LocalServerState state,
                                           BackendPoster& backend);
 
 // The stored base when there is one (even an empty one), else DEFAULT_API_BASE_URL.

@@ -13,11 +13,11 @@ namespace {
 
 constexpr std::string_view thread_name = "tovren-local-server";
 
-void run_local_server_thread(desktop::AppHandlePtr app, LocalServerState state) {
+void run_local_server_thread(desktop::EventEmitterPtr events, LocalServerState state) {
   name_current_thread(thread_name);
   std::unique_ptr<LocalServerRuntime> runtime;
   try {
-    runtime = std::make_unique<LocalServerRuntime>(std::move(app), std::move(state));
+    runtime = std::make_unique<LocalServerRuntime>(std::move(events), std::move(state));
   } catch (const std::exception& fault) {
     log::error(log::local_server_target,
                std::string("Failed to create the async runtime for the local server: ") + fault.what());
@@ -28,9 +28,9 @@ void run_local_server_thread(desktop::AppHandlePtr app, LocalServerState state) 
 
 }  // namespace
 
-void start_local_server(desktop::AppHandlePtr app, LocalServerState state) {
+void start_local_server(desktop::EventEmitterPtr events, LocalServerState state) {
   try {
-    std::thread(run_local_server_thread, std::move(app), std::move(state)).detach();
+    std::thread(run_local_server_thread, std::move(events), std::move(state)).detach();
   } catch (...) {
     // Without the thread the launcher goes on without the server.
   }

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "local_server/local_server_state.hpp"
-#include "platform/desktop/app_handle.hpp"
+#include "platform/desktop/event_emitter.hpp"
 
 namespace tovren::local_server {
 
@@ -21,6 +21,6 @@ inline constexpr std::chrono::milliseconds LOCAL_SERVER_ACCEPT_BACKOFF = std::ch
 
 // Starts the thread `tovren-local-server` with both values and returns at once. When the
 // thread cannot be created the launcher simply runs without the server.
-void start_local_server(desktop::AppHandlePtr app, LocalServerState state);
+void start_local_server(desktop::EventEmitterPtr events, LocalServerState state);
 
 }  // namespace tovren::local_server

@@ -49,7 +49,7 @@ struct ConnectionDeadline {
 
 // The connection's task: whatever `handle_connection` has reached when the deadline passes is
 // abandoned there, and the connection is closed without a reply.
-asio::awaitable<void> serve_connection_with_timeout(tcp::socket stream, desktop::AppHandlePtr app,
+asio::awaitable<void> serve_connection_with_timeout(tcp::socket stream, desktop::EventEmitterPtr events,
                                                     LocalServerState state, BackendPoster& backend,
                                                     std::chrono::milliseconds timeout,
                                                     std::shared_ptr<ConnectionDeadline> deadline,
@@ -59,7 +59,7 @@ asio::awaitable<void> serve_connection_with_timeout(tcp::socket stream, desktop:
     if (!error) deadline->signal.emit(asio::cancellation_type::terminal);
   });
   try {
-    co_await handle_connection(std::move(stream), std::move(app), std::move(state), backend);
+    co_await handle_connection(std::move(stream), std::move(events), std::move(state), backend);
   } catch (...) {
     // A failure inside one connection never reaches the listener or other connections.
   }
@@ -67,15 +67,15 @@ asio::awaitable<void> serve_connection_with_timeout(tcp::socket stream, desktop:
 
 // Starts the connection's task on the loop that accepted it, cancellable by its deadline; the
 // timer is stopped once the task has ended.
-void spawn_connection(tcp::socket stream, const desktop::AppHandlePtr& app, const LocalServerState& state,
+void spawn_connection(tcp::socket stream, const desktop::EventEmitterPtr& events, const LocalServerState& state,
                       BackendPoster& backend, std::chrono::milliseconds timeout, ConnectionPlace place) {
   const asio::any_io_executor executor = stream.get_executor();
   auto deadline = std::make_shared<ConnectionDeadline>(executor);
   asio::cancellation_slot slot = deadline->signal.slot();
-  asio::co_spawn(executor,
-                 serve_connection_with_timeout(std::move(stream), app, state, backend, timeout, deadline,
-                                               std::move(place)),
-                 asio::bind_cancellation_slot(slot, [deadline](std::exception_ptr) { deadline->timer.cancel(); }));
+  asio::co_spawn(
+      executor,
+      serve_connection_with_timeout(std::move(stream), events, state, backend, timeout, deadline, std::move(place)),
+      asio::bind_cancellation_slot(slot, [deadline](std::exception_ptr) { deadline->timer.cancel(); }));
 }
 
 std::string error_text(const asio::error_code& error) {
@@ -85,8 +85,8 @@ std::string error_text(const asio::error_code& error) {
 
 }  // namespace
 
-LocalServerRuntime::LocalServerRuntime(desktop::AppHandlePtr app, LocalServerState state, ServerOptions options)
-    : m_app(std::move(app)), m_state(std::move(state)), m_options(options) {
+LocalServerRuntime::LocalServerRuntime(desktop::EventEmitterPtr events, LocalServerState state, ServerOptions options)
+    : m_events(std::move(events)), m_state(std::move(state)), m_options(options) {
   for (std::size_t i = 0; i < LOCAL_SERVER_WORKER_THREADS; ++i) m_workers.push_back(std::make_unique<Worker>());
   try {
     for (auto& worker : m_workers) {
@@ -186,7 +186,7 @@ asio::awaitable<void> LocalServerRuntime::accept_loop(Worker& worker) {
       stream.close(ignored);
       continue;
     }
-    spawn_connection(std::move(stream), m_app, m_state, m_backend, m_options.connection_timeout,
+    spawn_connection(std::move(stream), m_events, m_state, m_backend, m_options.connection_timeout,
                      ConnectionPlace(m_active_connections));
   }
 }

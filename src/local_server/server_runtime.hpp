@@ -20,7 +20,7 @@
 #include "local_server/backend_poster.hpp"
 #include "local_server/local_server_state.hpp"
 #include "local_server/server.hpp"
-#include "platform/desktop/app_handle.hpp"
+#include "platform/desktop/event_emitter.hpp"
 
 namespace tovren::local_server {
 
@@ -34,7 +34,7 @@ inline constexpr std::size_t LOCAL_SERVER_WORKER_THREADS = 2;
 class LocalServerRuntime {
  public:
   // Starts the worker threads; throws std::system_error when they cannot be created.
-  LocalServerRuntime(desktop::AppHandlePtr app, LocalServerState state, ServerOptions options = {});
+  LocalServerRuntime(desktop::EventEmitterPtr events, LocalServerState state, ServerOptions options = {});
   ~LocalServerRuntime();
   LocalServerRuntime(const LocalServerRuntime&) = delete;
   LocalServerRuntime& operator=(const LocalServerRuntime&) = delete;
@@ -57,7 +57,7 @@ class LocalServerRuntime {
   void set_bound(std::optional<std::uint16_t> port);
   void stop_workers();
 
-  desktop::AppHandlePtr m_app;
+  desktop::EventEmitterPtr m_events;
   LocalServerState m_state;
   ServerOptions m_options;
   std::atomic<std::size_t> m_active_connections{0};

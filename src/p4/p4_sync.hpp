@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "p4/p4_records.hpp"
-#include "platform/desktop/app_handle.hpp"
+#include "platform/desktop/event_emitter.hpp"
 #include "platform/process.hpp"
 
 namespace tovren::p4 {

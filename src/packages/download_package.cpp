@@ -1,19 +1,16 @@
 #include "packages/download_package.hpp"
 
-#include <fcntl.h>
 #include <openssl/evp.h>
 #include <unistd.h>
 
-#include <array>
-#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <utility>
 
 #include "json/writer.hpp"
-#include "packages/download_progress.hpp"
 #include "packages/extract_archive.hpp"
-#include "platform/http_client.hpp"
+#include "platform/download_progress.hpp"
+#include "platform/file_download.hpp"
 #include "platform/os_error.hpp"
 #include "settings/store.hpp"
 #include "settings/timestamp.hpp"
@@ -23,53 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t write_buffer_size = 8192;
 constexpr std::string_view archive_file_name = ".temp_download.zip";
-
-// Writes through an 8 KiB buffer; a chunk larger than the buffer goes straight to the file.
-class BufferedFile {
- public:
-  explicit BufferedFile(int fd) : m_fd(fd) {}
-  ~BufferedFile() { close(); }
-  BufferedFile(const BufferedFile&) = delete;
-  BufferedFile& operator=(const BufferedFile&) = delete;
-
-  std::expected<void, std::string> write(std::string_view data) {
-    if (m_used + data.size() > m_buffer.size()) {
-      if (auto flushed = flush(); !flushed) return flushed;
-    }
-    if (data.size() >= m_buffer.size()) return write_all(data);
-    std::copy(data.begin(), data.end(), m_buffer.begin() + static_cast<std::ptrdiff_t>(m_used));
-    m_used += data.size();
-    return {};
-  }
-
-  std::expected<void, std::string> flush() {
-    const std::size_t used = std::exchange(m_used, 0);
-    return write_all(std::string_view(m_buffer.data(), used));
-  }
-
-  void close() {
-    if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
-  }
-
- private:
-  std::expected<void, std::string> write_all(std::string_view data) {
-    while (!data.empty()) {
-      const ssize_t written = ::write(m_fd, data.data(), data.size());
-      if (written < 0) {
-        if (errno == EINTR) continue;
-        return std::unexpected(platform::last_os_error_text());
-      }
-      data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
-  }
-
-  int m_fd;
-  std::array<char, write_buffer_size> m_buffer{};
-  std::size_t m_used = 0;
-};
 
 class Sha256 {
  public:
@@ -118,54 +69,33 @@ std::expected<std::optional<std::string>, std::string> expected_digest(const std
   return digest;
 }
 
-struct Fetched {
-  std::uint64_t bytes_downloaded = 0;
-  std::uint64_t total_bytes = 0;
-};
-
 void remove_quietly(const fs::path& path) { ::unlink(path.c_str()); }
 
 // Steps from the request to a complete archive on disk; blocking.
-std::expected<Fetched, std::string> fetch_package(desktop::EventEmitter& events, const DownloadRequest& request,
-                                                  const fs::path& archive, const std::optional<std::string>& digest) {
-  auto response = platform::http::get(request.url);
-  if (!response) return std::unexpected("Network request failed: " + response.error());
-  auto& body = **response;
-  if (body.status() < 200 || body.status() > 299) {
-    return std::unexpected("Download failed with HTTP status: " + platform::http::download_status_text(body.status()));
-  }
-
-  Fetched fetched;
-  fetched.total_bytes = body.content_length().value_or(0);
-
-  const int fd = ::open(archive.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return std::unexpected("Failed to create temporary archive file: " + platform::last_os_error_text());
-  BufferedFile file(fd);
+std::expected<platform::http::DownloadedFile, std::string> fetch_package(desktop::EventEmitter& events,
+                                                                         const DownloadRequest& request,
+                                                                         const fs::path& archive,
+                                                                         const std::optional<std::string>& digest) {
   std::optional<Sha256> hash;
   if (digest) hash.emplace();
-
-  ProgressThrottle throttle(fetched.total_bytes);
-  const auto fail = [&](std::string text) -> std::unexpected<std::string> {
-    file.close();
-    remove_quietly(archive);
-    return std::unexpected(std::move(text));
-  };
-  for (;;) {
-    auto chunk = body.next_chunk();
-    if (!chunk) return fail("Error during streaming: " + chunk.error());
-    if (!*chunk) break;
-    const std::string& bytes = **chunk;
-    if (auto written = file.write(bytes); !written) return fail("Failed writing download to disk: " + written.error());
-    if (hash) hash->update(bytes);
-    fetched.bytes_downloaded += bytes.size();
-    if (throttle.due(fetched.bytes_downloaded)) {
-      events.emit("package-progress",
-                  package_progress_payload(request.appId, fetched.bytes_downloaded, fetched.total_bytes, "downloading",
-                                           progress_percentage(fetched.bytes_downloaded, fetched.total_bytes)));
-    }
-  }
-  if (auto flushed = file.flush(); !flushed) return fail("Failed flushing download to disk: " + flushed.error());
-  file.close();
+  auto fetched = platform::http::download_to_file({
+      .url = request.url,
+      .file = archive,
+      .texts = {.create_failed = "Failed to create temporary archive file: ",
+                .write_failed = "Failed writing download to disk: ",
+                .flush_failed = "Failed flushing download to disk: "},
+      .on_piece =
+          [&hash](std::string_view piece) {
+            if (hash) hash->update(piece);
+          },
+      .on_progress =
+          [&events, &request](std::uint64_t bytes_downloaded, std::uint64_t total_bytes) {
+            events.emit("package-progress",
+                        package_progress_payload(request.app_id, bytes_downloaded, total_bytes, "downloading",
+                                                 platform::progress_percentage(bytes_downloaded, total_bytes)));
+          },
+  });
+  if (!fetched) return fetched;
 
   if (hash) {
     const std::string actual = hash->hex_digest();
@@ -197,7 +127,7 @@ std::string package_progress_payload(const std::string& app_id, std::uint64_t by
       {"bytesDownloaded", bytes_downloaded},
       {"totalBytes", total_bytes},
       {"stage", stage},
-      {"percentage", percentage_value(percentage)},
+      {"percentage", platform::percentage_value(percentage)},
       {"error", nullptr},
   }));
 }
@@ -207,47 +137,47 @@ std::string package_progress_payload(const std::string& app_id, std::uint64_t by
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 asio::awaitable<std::expected<settings::InstalledGameInfo, std::string>> download_package(
-    desktop::AppHandlePtr app, lib::TaskRuntime& runtime, DownloadRequest request) {
+    desktop::EventEmitterPtr events, runtime::TaskRuntime& runtime, DownloadRequest request) {
   auto digest = expected_digest(request.sha256);
   if (!digest) co_return std::unexpected(std::move(digest.error()));
 
-  const fs::path archive = fs::path(request.installDir) / archive_file_name;
-  auto fetched = co_await runtime.run_blocking([&]() -> std::expected<Fetched, std::string> {
-    if (auto prepared = prepare_install_dir(request.installDir, archive); !prepared) {
+  const fs::path archive = fs::path(request.install_dir) / archive_file_name;
+  auto fetched = co_await runtime.run_blocking([&]() -> std::expected<platform::http::DownloadedFile, std::string> {
+    if (auto prepared = prepare_install_dir(request.install_dir, archive); !prepared) {
       return std::unexpected(std::move(prepared.error()));
     }
-    return fetch_package(*app, request, archive, *digest);
+    return fetch_package(*events, request, archive, *digest);
   });
   if (!fetched) co_return std::unexpected(std::move(fetched.error()));
   if (!*fetched) co_return std::unexpected(std::move(fetched->error()));
-  const Fetched counts = **fetched;
+  const platform::http::DownloadedFile counts = **fetched;
 
-  app->emit("package-progress",
-            package_progress_payload(request.appId, counts.bytes_downloaded, counts.total_bytes, "extracting", 100.0f));
+  events->emit("package-progress", package_progress_payload(request.app_id, counts.bytes_downloaded, counts.total_bytes,
+                                                            "extracting", 100.0f));
 
   auto extracted = co_await runtime.run_blocking(
-      [&archive, &request] { return extract_package_archive(archive, fs::path(request.installDir)); });
+      [&archive, &request] { return extract_package_archive(archive, fs::path(request.install_dir)); });
   remove_quietly(archive);
   if (!extracted) co_return std::unexpected(std::move(extracted.error()));
   if (!*extracted) co_return std::unexpected(std::move(extracted->error()));
 
   settings::InstalledGameInfo record{
-      .app_id = request.appId,
+      .app_id = request.app_id,
       .channel = request.channel,
       .version = request.version,
-      .build_number = request.buildNumber,
-      .install_dir = request.installDir,
-      .executable_path = (fs::path(request.installDir) / request.executableRelPath).string(),
+      .build_number = request.build_number,
+      .install_dir = request.install_dir,
+      .executable_path = (fs::path(request.install_dir) / request.executable_rel_path).string(),
       .installed_at = settings::utc_timestamp_now(),
   };
   // The page takes a successful reply as a finished install; one whose record is missing
   // would be gone from the library after the next start.
-  if (auto written = settings::write_installed_info(request.installDir, record); !written) {
+  if (auto written = settings::write_installed_info(request.install_dir, record); !written) {
     co_return std::unexpected("Failed to write installed.json: " + written.error());
   }
 
-  app->emit("package-progress",
-            package_progress_payload(request.appId, counts.bytes_downloaded, counts.total_bytes, "finished", 100.0f));
+  events->emit("package-progress", package_progress_payload(request.app_id, counts.bytes_downloaded, counts.total_bytes,
+                                                            "finished", 100.0f));
   co_return record;
 }
 #pragma GCC diagnostic pop

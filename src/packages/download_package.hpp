@@ -9,20 +9,22 @@
 #include <optional>
 #include <string>
 
-#include "lib/task_runtime.hpp"
-#include "platform/desktop/app_handle.hpp"
+#include "platform/desktop/event_emitter.hpp"
+#include "runtime/task_runtime.hpp"
 #include "settings/installed_game_info.hpp"
 
 namespace tovren::packages {
 
+// The arguments of `download_package`, in the order of its keys (the command layer builds the
+// request from its decoded arguments in that order).
 struct DownloadRequest {
-  std::string appId;
+  std::string app_id;
   std::string channel;
   std::string url;
   std::string version;
-  std::int64_t buildNumber = 0;
-  std::string installDir;
-  std::string executableRelPath;
+  std::int64_t build_number = 0;
+  std::string install_dir;
+  std::string executable_rel_path;
   // Hexadecimal SHA-256 of the package; absent (or empty) when the build has none.
   std::optional<std::string> sha256;
 };
@@ -30,7 +32,7 @@ struct DownloadRequest {
 // The download runs on the blocking pool (libcurl blocks), and so does the extraction; the
 // calling task holds no runtime worker while either runs.
 asio::awaitable<std::expected<settings::InstalledGameInfo, std::string>> download_package(
-    desktop::AppHandlePtr app, lib::TaskRuntime& runtime, DownloadRequest request);
+    desktop::EventEmitterPtr events, runtime::TaskRuntime& runtime, DownloadRequest request);
 
 // The payload of `package-progress`.
 std::string package_progress_payload(const std::string& app_id, std::uint64_t bytes_downloaded,

@@ -8,6 +8,7 @@
 
 #include "packages/output_file.hpp"
 #include "platform/os_error.hpp"
+#include "platform/whole_file.hpp"
 
 namespace tovren::packages {
 
@@ -43,17 +44,7 @@ void OutputFile::discard() {
 }
 
 std::expected<void, std::string> OutputFile::write(const void* data, std::size_t size) {
-  const auto* bytes = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t written = ::write(m_fd, bytes, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(platform::last_os_error_text());
-    }
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return {};
+  return platform::write_all(m_fd, std::string_view(static_cast<const char*>(data), size));
 }
 
 std::expected<void, std::string> OutputFile::finish() {

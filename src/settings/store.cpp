@@ -1,14 +1,11 @@
 #include "settings/store.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "json/writer.hpp"
-#include "platform/durable_file.hpp"
 #include "platform/log.hpp"
 #include "platform/os_error.hpp"
+#include "platform/whole_file.hpp"
 
 namespace tovren::settings {
 
@@ -19,27 +16,6 @@ namespace {
 constexpr std::string_view settings_file_name = "settings.json";
 constexpr std::string_view app_states_file_name = "apps_state.json";
 constexpr std::string_view installed_file_name = "installed.json";
-
-// The whole file, or the errno of the failure.
-std::expected<std::string, int> read_whole_file(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::unexpected(errno);
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    ssize_t count = ::read(fd, buffer, sizeof buffer);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      int error = errno;
-      ::close(fd);
-      return std::unexpected(error);
-    }
-    if (count == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(count));
-  }
-  ::close(fd);
-  return bytes;
-}
 
 // What a data-folder file held: a record, or the reason there is none.
 template <typename T>
@@ -53,7 +29,7 @@ struct FileContent {
 template <typename T, typename Reader>
 FileContent<T> read_record_file(const std::filesystem::path& path, Reader reader) {
   FileContent<T> content;
-  auto bytes = read_whole_file(path);
+  auto bytes = platform::read_whole_file(path);
   if (!bytes) {
     content.missing = bytes.error() == ENOENT;
     if (!content.missing) content.read_error = bytes.error();
@@ -164,7 +140,7 @@ std::expected<void, std::string> save_app_state(std::string_view app_id, const A
 }
 
 std::optional<InstalledGameInfo> read_installed_info(std::string_view install_dir) {
-  auto bytes = read_whole_file(installed_file(install_dir));
+  auto bytes = platform::read_whole_file(installed_file(install_dir));
   if (!bytes) return std::nullopt;
   auto info = json::read_text(*bytes, read_installed_game_info);
   if (!info) return std::nullopt;

@@ -1,7 +1,7 @@
 #pragma once
 // The store: settings.json and apps_state.json in the launcher's data folder, installed.json
 // in each install folder. Nothing is cached; every operation reads or replaces a file whole.
-// Every replacement is durable (see platform/durable_file.hpp), and a data-folder file that
+// Every replacement is durable (see platform/whole_file.hpp), and a data-folder file that
 // exists but does not read is copied aside as <name>.corrupt before it is replaced.
 
 #include <expected>

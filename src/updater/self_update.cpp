@@ -4,14 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include "json/writer.hpp"
-#include "lib/app_exiting.hpp"
-#include "packages/download_progress.hpp"
-#include "platform/http_client.hpp"
+#include "platform/download_progress.hpp"
+#include "platform/file_download.hpp"
 #include "platform/os_error.hpp"
 #include "platform/process.hpp"
 #include "updater/previous_instance.hpp"
@@ -20,7 +17,6 @@ namespace tovren::updater {
 namespace {
 
 namespace fs = std::filesystem;
-using packages::progress_percentage;
 
 constexpr std::string_view elf_magic =
     "\x7f"
@@ -46,68 +42,39 @@ mode_t mode_of_running_build(const fs::path& executable) {
 }
 
 struct Downloaded {
-  std::uint64_t bytes_downloaded = 0;
-  std::uint64_t total_bytes = 0;
+  platform::http::DownloadedFile counts;
   std::string head;
 };
 
 std::expected<Downloaded, std::string> download_update(desktop::EventEmitter& events, const std::string& url,
                                                        const fs::path& new_path, mode_t mode) {
-  // The address was checked to be https; a redirect must not take the download elsewhere.
-  auto response = platform::http::get(url, platform::http::Redirects::https_only);
-  if (!response) return std::unexpected("Network request failed: " + response.error());
-  auto& body = **response;
-  if (body.status() < 200 || body.status() > 299) {
-    return std::unexpected("Download failed with HTTP status: " + platform::http::download_status_text(body.status()));
-  }
-
   Downloaded downloaded;
-  downloaded.total_bytes = body.content_length().value_or(0);
-  const int fd = ::open(new_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0700);
-  if (fd < 0 || ::fchmod(fd, mode) != 0) {
-    const std::string error = platform::last_os_error_text();
-    if (fd >= 0) ::close(fd);
-    return std::unexpected("Failed to create temporary update file: " + error);
-  }
-
-  packages::ProgressThrottle throttle(downloaded.total_bytes);
-  for (;;) {
-    auto chunk = body.next_chunk();
-    if (!chunk) {
-      ::close(fd);
-      remove_quietly(new_path);
-      return std::unexpected("Error during streaming: " + chunk.error());
-    }
-    if (!*chunk) break;
-    std::string_view bytes = **chunk;
-    if (downloaded.head.size() < elf_magic.size()) {
-      downloaded.head += bytes.substr(0, elf_magic.size() - downloaded.head.size());
-    }
-    downloaded.bytes_downloaded += bytes.size();
-    while (!bytes.empty()) {
-      const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-      if (written < 0 && errno == EINTR) continue;
-      if (written < 0) {
-        const std::string error = platform::last_os_error_text();
-        ::close(fd);
-        return std::unexpected("Failed writing update file: " + error);
-      }
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    if (throttle.due(downloaded.bytes_downloaded)) {
-      events.emit(
-          "launcher-update-progress",
-          launcher_update_progress_payload(downloaded.bytes_downloaded, downloaded.total_bytes, "downloading",
-                                           progress_percentage(downloaded.bytes_downloaded, downloaded.total_bytes)));
-    }
-  }
-  // The file is about to become the launcher: it must be on disk before the rename is.
-  if (::fsync(fd) != 0) {
-    const std::string error = platform::last_os_error_text();
-    ::close(fd);
-    return std::unexpected("Failed writing update file: " + error);
-  }
-  ::close(fd);
+  auto counts = platform::http::download_to_file({
+      .url = url,
+      // The address was checked to be https; a redirect must not take the download elsewhere.
+      .redirects = platform::http::Redirects::https_only,
+      .file = new_path,
+      .mode = mode,
+      // The file is about to become the launcher: it must be on disk before the rename is.
+      .flush_to_disk = platform::http::FlushToDisk::yes,
+      .texts = {.create_failed = "Failed to create temporary update file: ",
+                .write_failed = "Failed writing update file: ",
+                .flush_failed = "Failed writing update file: "},
+      .on_piece =
+          [&downloaded](std::string_view piece) {
+            if (downloaded.head.size() < elf_magic.size()) {
+              downloaded.head += piece.substr(0, elf_magic.size() - downloaded.head.size());
+            }
+          },
+      .on_progress =
+          [&events](std::uint64_t bytes_downloaded, std::uint64_t total_bytes) {
+            events.emit("launcher-update-progress",
+                        launcher_update_progress_payload(bytes_downloaded, total_bytes, "downloading",
+                                                         platform::progress_percentage(bytes_downloaded, total_bytes)));
+          },
+  });
+  if (!counts) return std::unexpected(std::move(counts.error()));
+  downloaded.counts = *counts;
   return downloaded;
 }
 
@@ -123,7 +90,7 @@ std::string launcher_update_progress_payload(std::uint64_t bytes_downloaded, std
       {"bytesDownloaded", bytes_downloaded},
       {"totalBytes", total_bytes},
       {"stage", stage},
-      {"percentage", packages::percentage_value(percentage)},
+      {"percentage", platform::percentage_value(percentage)},
       {"error", nullptr},
   }));
 }
@@ -145,20 +112,21 @@ std::expected<void, std::string> install_update_and_relaunch(desktop::EventEmitt
   auto downloaded = download_update(events, download_url, new_path, mode_of_running_build(executable));
   if (!downloaded) return std::unexpected(std::move(downloaded.error()));
 
-  if (downloaded->bytes_downloaded < MIN_UPDATE_FILE_SIZE ||
-      (downloaded->total_bytes != 0 && downloaded->bytes_downloaded != downloaded->total_bytes)) {
+  if (downloaded->counts.bytes_downloaded < MIN_UPDATE_FILE_SIZE ||
+      (downloaded->counts.total_bytes != 0 && downloaded->counts.bytes_downloaded != downloaded->counts.total_bytes)) {
     remove_quietly(new_path);
-    return std::unexpected("Downloaded update file is incomplete (" + std::to_string(downloaded->bytes_downloaded) +
-                           " of " + std::to_string(downloaded->total_bytes) + " bytes).");
+    return std::unexpected("Downloaded update file is incomplete (" +
+                           std::to_string(downloaded->counts.bytes_downloaded) + " of " +
+                           std::to_string(downloaded->counts.total_bytes) + " bytes).");
   }
   if (downloaded->head != elf_magic) {
     remove_quietly(new_path);
     return std::unexpected(std::string("Downloaded update file is not a valid Linux executable (missing ELF header)."));
   }
 
-  events.emit(
-      "launcher-update-progress",
-      launcher_update_progress_payload(downloaded->bytes_downloaded, downloaded->total_bytes, "restarting", 100.0f));
+  events.emit("launcher-update-progress",
+              launcher_update_progress_payload(downloaded->counts.bytes_downloaded, downloaded->counts.total_bytes,
+                                               "restarting", 100.0f));
 
   const fs::path old_path = sibling_path(executable, "old");
   remove_quietly(old_path);
@@ -187,16 +155,13 @@ std::expected<void, std::string> install_update_and_relaunch(desktop::EventEmitt
   return {};
 }
 
-asio::awaitable<std::expected<void, std::string>> apply_launcher_update(desktop::AppHandlePtr app,
-                                                                        lib::TaskRuntime& runtime,
-                                                                        std::string download_url, UpdateTarget target) {
+asio::awaitable<std::expected<void, std::string>> relaunch_with_update(desktop::EventEmitterPtr events,
+                                                                       runtime::TaskRuntime& runtime,
+                                                                       std::string download_url, UpdateTarget target) {
   auto outcome = co_await runtime.run_blocking(
-      [&app, &download_url, &target] { return install_update_and_relaunch(*app, download_url, target); });
+      [&events, &download_url, &target] { return install_update_and_relaunch(*events, download_url, target); });
   if (!outcome) co_return std::unexpected(std::move(outcome.error()));
-  if (!*outcome) co_return std::unexpected(std::move(outcome->error()));
-  lib::APP_EXITING.store(true);
-  app->request_exit(0);
-  co_return std::expected<void, std::string>{};
+  co_return std::move(*outcome);
 }
 
 }  // namespace tovren::updater

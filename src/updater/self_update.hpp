@@ -1,7 +1,7 @@
 #pragma once
 // Replacing the running launcher with a new build: download beside the executable, check it,
-// swap the files by rename (rolled back on failure), start the new build with
-// `--wait-pid <our pid>` and quit in order.
+// swap the files by rename (rolled back on failure) and start the new build with
+// `--wait-pid <our pid>`. Quitting afterwards is the caller's step.
 
 #include <asio/awaitable.hpp>
 #include <cstdint>
@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "lib/task_runtime.hpp"
-#include "platform/desktop/app_handle.hpp"
+#include "platform/desktop/event_emitter.hpp"
+#include "runtime/task_runtime.hpp"
 #include "updater/update_url.hpp"
 
 namespace tovren::updater {
@@ -33,11 +33,10 @@ std::expected<void, std::string> install_update_and_relaunch(desktop::EventEmitt
                                                              const std::string& download_url,
                                                              const UpdateTarget& target);
 
-// The command body: runs the above on the blocking pool; on success sets `lib::APP_EXITING`
-// and asks the application for an orderly exit with code 0 (no reply is due then).
-asio::awaitable<std::expected<void, std::string>> apply_launcher_update(desktop::AppHandlePtr app,
-                                                                        lib::TaskRuntime& runtime,
-                                                                        std::string download_url, UpdateTarget target);
+// The above on the blocking pool, so the calling task holds no runtime worker meanwhile.
+asio::awaitable<std::expected<void, std::string>> relaunch_with_update(desktop::EventEmitterPtr events,
+                                                                       runtime::TaskRuntime& runtime,
+                                                                       std::string download_url, UpdateTarget target);
 
 std::string launcher_update_progress_payload(std::uint64_t bytes_downloaded, std::uint64_t total_bytes,
                                              std::string_view stage, float percentage);

@@ -39,7 +39,7 @@ class CustomLaunch : public ::testing::Test {
 TEST_F(CustomLaunch, AProgramFileStartsDirectlyWithEachExtraArgument) {
   testing::write_logging_program(ws / "bin/game", log);
   testing::write_file(ws / "orvel.project.json", R"({"runCommand": "   ", "executable": " bin/game "})");
-  auto pid = launch_custom_project(app, ws.string(), "", {"--level", "a b"}, "app-3", "user-1", "Bo");
+  auto pid = launch_custom_project(app, {ws.string(), "", {"--level", "a b"}, "app-3", "user-1", "Bo"});
   ASSERT_TRUE(pid.has_value()) << pid.error();
   const ProgramLog ran = wait_for_exit(*pid, "\"app-3\"");
   EXPECT_EQ(ran.args, (std::vector<std::string>{"--level", "a b"}));
@@ -49,8 +49,8 @@ TEST_F(CustomLaunch, AProgramFileStartsDirectlyWithEachExtraArgument) {
 
 TEST_F(CustomLaunch, ACommandLineRunsThroughTheShellUnquoted) {
   testing::write_logging_program(ws / "tool.sh", log);
-  auto pid = launch_custom_project(app, ws.string(), "  ./tool.sh --fast  ", {"--level", "a b"}, std::nullopt,
-                                   std::nullopt, std::nullopt);
+  auto pid = launch_custom_project(
+      app, {ws.string(), "  ./tool.sh --fast  ", {"--level", "a b"}, std::nullopt, std::nullopt, std::nullopt});
   ASSERT_TRUE(pid.has_value()) << pid.error();
   const ProgramLog ran = wait_for_exit(*pid, "null");
   EXPECT_EQ(ran.args, (std::vector<std::string>{"--fast", "--level", "a", "b"}));
@@ -59,7 +59,7 @@ TEST_F(CustomLaunch, ACommandLineRunsThroughTheShellUnquoted) {
 }
 
 TEST_F(CustomLaunch, AMissingShellCommandStillStartsTheShell) {
-  auto pid = launch_custom_project(app, ws.string(), "no-such-command-here", {}, "a", std::nullopt, std::nullopt);
+  auto pid = launch_custom_project(app, {ws.string(), "no-such-command-here", {}, "a", std::nullopt, std::nullopt});
   ASSERT_TRUE(pid.has_value()) << pid.error();
   EXPECT_TRUE(app->wait_for([](const std::vector<RecordedEvent>& events) { return !events.empty(); }));
   EXPECT_EQ(app->events(),
@@ -69,7 +69,7 @@ TEST_F(CustomLaunch, AMissingShellCommandStillStartsTheShell) {
 TEST_F(CustomLaunch, ARelativeWorkspaceAndProgramAreResolvedBeforeTheChildMoves) {
   testing::write_logging_program(ws / "run.sh", log);
   testing::ScopedCurrentFolder here(temp.path());
-  auto pid = launch_custom_project(app, "ws", "run.sh", {}, std::nullopt, std::nullopt, std::nullopt);
+  auto pid = launch_custom_project(app, {"ws", "run.sh", {}, std::nullopt, std::nullopt, std::nullopt});
   ASSERT_TRUE(pid.has_value()) << pid.error();
   EXPECT_EQ(wait_for_exit(*pid, "null").cwd, fs::canonical(ws).string());
 }
@@ -91,8 +91,8 @@ TEST_F(CustomLaunch, FailuresNameTheChosenCommand) {
       {(temp / "none").string(), "make", "Project workspace directory does not exist:\n" + (temp / "none").string()},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(launch_custom_project(app, c.working_dir, c.launch_command, {"--extra"}, std::nullopt, std::nullopt,
-                                    std::nullopt),
+    EXPECT_EQ(launch_custom_project(
+                  app, {c.working_dir, c.launch_command, {"--extra"}, std::nullopt, std::nullopt, std::nullopt}),
               std::unexpected(c.error))
         << c.launch_command;
   }

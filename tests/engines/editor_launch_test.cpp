@@ -47,7 +47,7 @@ class EditorLaunch : public ::testing::Test {
 TEST_F(EditorLaunch, GodotOpensTheProjectWithThePlayersIdentity) {
   const fs::path project = temp / "My Game";
   testing::make_folder(project);
-  auto pid = launch_godot_editor(app, editor.string(), project.string(), {"-v", "a b"}, "app-1", "user-7", "Ann Lee");
+  auto pid = launch_godot_editor(app, {editor.string(), project.string(), {"-v", "a b"}, "app-1", "user-7", "Ann Lee"});
   ASSERT_TRUE(pid.has_value()) << pid.error();
   const ProgramLog ran = wait_for_exit(*pid, "app-1");
   EXPECT_EQ(ran.args, (std::vector<std::string>{"--editor", "--path", project.string(), "-v", "a b"}));
@@ -57,7 +57,7 @@ TEST_F(EditorLaunch, GodotOpensTheProjectWithThePlayersIdentity) {
 
 TEST_F(EditorLaunch, GodotWithoutIdentitySetsOnlyThePort) {
   testing::make_folder(temp / "p");
-  auto pid = launch_godot_editor(app, editor.string(), (temp / "p").string(), {}, std::nullopt, std::nullopt, "");
+  auto pid = launch_godot_editor(app, {editor.string(), (temp / "p").string(), {}, std::nullopt, std::nullopt, ""});
   ASSERT_TRUE(pid.has_value()) << pid.error();
   EXPECT_EQ(wait_for_exit(*pid, std::nullopt).env, (Env{{"PORT", "27088"}, {"DISPLAY_NAME", ""}}));
 }
@@ -77,7 +77,7 @@ TEST_F(EditorLaunch, GodotStartFailures) {
       {editor.string(), "", "Failed to spawn Godot Editor: No such file or directory (os error 2)"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(launch_godot_editor(app, c.program, c.project, {}, "a", std::nullopt, std::nullopt),
+    EXPECT_EQ(launch_godot_editor(app, {c.program, c.project, {}, "a", std::nullopt, std::nullopt}),
               std::unexpected(c.error))
         << c.program;
   }
@@ -87,7 +87,7 @@ TEST_F(EditorLaunch, GodotStartFailures) {
 TEST_F(EditorLaunch, UnrealOpensTheProjectFromItsFolder) {
   const fs::path uproject = temp / "Proj/Game.uproject";
   testing::write_file(uproject, "{}");
-  auto pid = launch_unreal_editor(app, editor.string(), uproject.string(), {"-log", "-ExecCmds=a b"}, "app-2");
+  auto pid = launch_unreal_editor(app, {editor.string(), uproject.string(), {"-log", "-ExecCmds=a b"}, "app-2"});
   ASSERT_TRUE(pid.has_value()) << pid.error();
   const ProgramLog ran = wait_for_exit(*pid, "app-2");
   EXPECT_EQ(ran.args, (std::vector<std::string>{uproject.string(), "-log", "-ExecCmds=a b"}));
@@ -97,7 +97,7 @@ TEST_F(EditorLaunch, UnrealOpensTheProjectFromItsFolder) {
 
 TEST_F(EditorLaunch, UnrealAcceptsAFolderAndAnEmptyAppId) {
   testing::make_folder(temp / "Proj/Game.uproject");
-  auto pid = launch_unreal_editor(app, editor.string(), (temp / "Proj/Game.uproject").string(), {}, "");
+  auto pid = launch_unreal_editor(app, {editor.string(), (temp / "Proj/Game.uproject").string(), {}, ""});
   ASSERT_TRUE(pid.has_value()) << pid.error();
   EXPECT_EQ(wait_for_exit(*pid, "").env, (Env{{"PORT", "27088"}, {"APP_ID", ""}}));
 }
@@ -105,7 +105,7 @@ TEST_F(EditorLaunch, UnrealAcceptsAFolderAndAnEmptyAppId) {
 TEST_F(EditorLaunch, UnrealWithABareFileNameStartsInTheLaunchersFolder) {
   testing::write_file(temp / "Game.uproject", "{}");
   testing::ScopedCurrentFolder here(temp.path());
-  auto pid = launch_unreal_editor(app, "bin/editor", "Game.uproject", {}, std::nullopt);
+  auto pid = launch_unreal_editor(app, {"bin/editor", "Game.uproject", {}, std::nullopt});
   ASSERT_TRUE(pid.has_value()) << pid.error();
   const ProgramLog ran = wait_for_exit(*pid, std::nullopt);
   EXPECT_EQ(ran.cwd, fs::canonical(temp.path()).string());
@@ -116,9 +116,10 @@ TEST_F(EditorLaunch, UnrealWithABareFileNameStartsInTheLaunchersFolder) {
 TEST_F(EditorLaunch, UnrealFailures) {
   testing::write_file(temp / "Proj/Game.uproject", "{}");
   const std::string missing = (temp / "P/Game.uproject").string();
-  EXPECT_EQ(launch_unreal_editor(app, editor.string(), missing, {}, std::nullopt),
-            std::unexpected("Descriptor file not found:\n" + missing + "\nPlease verify your project file configuration."));
-  EXPECT_EQ(launch_unreal_editor(app, (temp / "bin/none").string(), (temp / "Proj/Game.uproject").string(), {}, "a"),
+  EXPECT_EQ(
+      launch_unreal_editor(app, {editor.string(), missing, {}, std::nullopt}),
+      std::unexpected("Descriptor file not found:\n" + missing + "\nPlease verify your project file configuration."));
+  EXPECT_EQ(launch_unreal_editor(app, {(temp / "bin/none").string(), (temp / "Proj/Game.uproject").string(), {}, "a"}),
             std::unexpected(std::string("Failed to spawn Unreal Editor: No such file or directory (os error 2)")));
   EXPECT_TRUE(app->events().empty());
 }
@@ -126,7 +127,7 @@ TEST_F(EditorLaunch, UnrealFailures) {
 TEST_F(EditorLaunch, ARelativeProgramIsFoundFromTheLaunchersFolder) {
   testing::make_folder(temp / "p");
   testing::ScopedCurrentFolder here(temp.path());
-  auto pid = launch_godot_editor(app, "bin/editor", "p", {}, std::nullopt, std::nullopt, std::nullopt);
+  auto pid = launch_godot_editor(app, {"bin/editor", "p", {}, std::nullopt, std::nullopt, std::nullopt});
   ASSERT_TRUE(pid.has_value()) << pid.error();
   EXPECT_EQ(wait_for_exit(*pid, std::nullopt).cwd, fs::canonical(temp / "p").string());
 }

@@ -27,22 +27,22 @@ class FakeServices : public CommandServices {
     return m_calls;
   }
 
-  LaunchOutcome launch_game(const desktop::AppHandlePtr&, GameLaunchArgs a) override {
+  LaunchOutcome launch_game(const desktop::AppHandlePtr&, launch::LaunchRequest a) override {
     log("launch_game", a.executable_path + "|" + a.working_dir + "|" + join(a.extra_args) + "|" + opt(a.app_id) +
                            "|" + opt(a.user_id) + "|" + opt(a.display_name) + "|" + opt(a.email) + "|" +
                            opt(a.session_id));
     if (a.executable_path == "missing") return std::unexpected("Executable not found at: missing");
     return 4242u;
   }
-  LaunchOutcome launch_godot(const desktop::AppHandlePtr&, GodotLaunchArgs a) override {
+  LaunchOutcome launch_godot(const desktop::AppHandlePtr&, engines::GodotLaunchRequest a) override {
     log("launch_godot", a.godot_exe + "|" + a.project_dir + "|" + join(a.extra_args));
     return 7u;
   }
-  LaunchOutcome launch_unreal(const desktop::AppHandlePtr&, UnrealLaunchArgs a) override {
+  LaunchOutcome launch_unreal(const desktop::AppHandlePtr&, engines::UnrealLaunchRequest a) override {
     log("launch_unreal", a.editor_path + "|" + a.uproject_path + "|" + opt(a.app_id));
     return 8u;
   }
-  LaunchOutcome launch_custom(const desktop::AppHandlePtr&, CustomLaunchArgs a) override {
+  LaunchOutcome launch_custom(const desktop::AppHandlePtr&, engines::CustomLaunchRequest a) override {
     log("launch_custom", a.working_dir + "|" + a.launch_command);
     return 9u;
   }
@@ -66,11 +66,12 @@ class FakeServices : public CommandServices {
     log("save_app_state", id + "|" + s.app_id);
     return {};
   }
-  asio::awaitable<Outcome> download_package(desktop::AppHandlePtr, TaskRuntime&, DownloadArgs a) override {
+  asio::awaitable<Outcome> download_package(desktop::AppHandlePtr, runtime::TaskRuntime&,
+                                            packages::DownloadRequest a) override {
     log("download_package", a.app_id + "|" + std::to_string(a.build_number) + "|" + opt(a.sha256));
     co_return json::object({{"appId", a.app_id}});
   }
-  asio::awaitable<std::expected<void, std::string>> apply_launcher_update(desktop::AppHandlePtr, TaskRuntime&,
+  asio::awaitable<std::expected<void, std::string>> apply_launcher_update(desktop::AppHandlePtr, runtime::TaskRuntime&,
                                                                           std::string url) override {
     log("apply_launcher_update", url);
     if (url == "ok") co_return std::expected<void, std::string>();
@@ -190,16 +191,17 @@ class CommandLayerTest : public ::testing::Test {
   CommandLayer layer{local_server::new_local_server_state(), services, 2};
 
   // Sends one call; `args` is JSON text, or raw bytes when `bytes` is set.
-  std::future<Reply> send(std::string name, std::string args, bool bytes = false, bool* handled = nullptr) {
-    auto promise = std::make_shared<std::promise<Reply>>();
+  std::future<desktop::Reply> send(std::string name, std::string args, bool bytes = false, bool* handled = nullptr) {
+    auto promise = std::make_shared<std::promise<desktop::Reply>>();
     auto future = promise->get_future();
-    ArgumentBody body = BytesPayload{args};
+    desktop::ArgumentBody body = desktop::BytesPayload{args};
     if (!bytes) {
       auto parsed = json::parse(args);
       EXPECT_TRUE(parsed) << args;
       body = parsed ? *parsed : json::Value();
     }
-    Invocation call{std::move(name), std::move(body), Responder([promise](Reply r) { promise->set_value(r); }), app};
+    desktop::Invocation call{std::move(name), std::move(body),
+                             desktop::Responder([promise](desktop::Reply r) { promise->set_value(r); }), app};
     const bool was_handled = layer.dispatch(call);
     if (handled) *handled = was_handled;
     return future;
@@ -210,7 +212,7 @@ class CommandLayerTest : public ::testing::Test {
     auto future = send(name, std::move(args), bytes, &handled);
     if (!handled) return Answer{false, false, ""};
     if (future.wait_for(std::chrono::seconds(10)) != std::future_status::ready) return Answer{true, false, "<no reply>"};
-    Reply r = future.get();
+    desktop::Reply r = future.get();
     return Answer{true, r.ok, r.json};
   }
 };
@@ -374,7 +376,7 @@ TEST_F(CommandLayerTest, SettersFillTheSharedState) {
 }
 
 TEST_F(CommandLayerTest, ConcurrentCallsOfOneCommandAreAllAnswered) {
-  std::vector<std::future<Reply>> replies;
+  std::vector<std::future<desktop::Reply>> replies;
   for (int i = 0; i < 32; ++i) {
     replies.push_back(send("scan_workspace_projects", R"({"rootDir":"r)" + std::to_string(i) + R"(","engineType":"x"})"));
   }

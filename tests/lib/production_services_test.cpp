@@ -32,17 +32,18 @@ class RealCommands : public ::testing::Test {
   std::shared_ptr<testing::RecordingApp> app = std::make_shared<testing::RecordingApp>();
   CommandLayer layer{local_server::new_local_server_state()};
 
-  Reply call(std::string name, std::string args = "{}") {
-    auto promise = std::make_shared<std::promise<Reply>>();
+  desktop::Reply call(std::string name, std::string args = "{}") {
+    auto promise = std::make_shared<std::promise<desktop::Reply>>();
     auto future = promise->get_future();
-    Invocation invocation{std::move(name), *json::parse(args),
-                          Responder([promise](Reply r) { promise->set_value(std::move(r)); }), app};
+    desktop::Invocation invocation{
+        std::move(name), *json::parse(args),
+        desktop::Responder([promise](desktop::Reply r) { promise->set_value(std::move(r)); }), app};
     EXPECT_TRUE(layer.dispatch(invocation));
     EXPECT_EQ(future.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     return future.get();
   }
   json::Value result(std::string name, std::string args = "{}") {
-    Reply reply = call(std::move(name), std::move(args));
+    desktop::Reply reply = call(std::move(name), std::move(args));
     EXPECT_TRUE(reply.ok) << reply.json;
     return *json::parse(reply.json);
   }
@@ -54,7 +55,8 @@ TEST_F(RealCommands, StoreCommandsReadAndWriteTheDataFolder) {
   EXPECT_EQ(*settings.find("defaultInstallDir")->as_string(), (home / "data/TovrenGames/Games").string());
   EXPECT_TRUE(std::filesystem::exists(home / "config/TovrenGames/settings.json"));
 
-  Reply saved = call("update_app_state", R"({"appId":"vantrel","state":{"appId":"vantrel","selectedChannel":"beta"}})");
+  desktop::Reply saved =
+      call("update_app_state", R"({"appId":"vantrel","state":{"appId":"vantrel","selectedChannel":"beta"}})");
   ASSERT_TRUE(saved.ok) << saved.json;
   json::Value states = result("get_app_states");
   EXPECT_EQ(*states.find("vantrel")->find("selectedChannel")->as_string(), "beta");
@@ -88,8 +90,8 @@ TEST_F(RealCommands, DeveloperToolsFindTheirPrograms) {
 
 TEST_F(RealCommands, LaunchedGamesAreWatchedUntilTheyExit) {
   const auto game = write_script(home / "games/run.sh", "exit 0");
-  Reply launched = call("launch_game", R"({"executablePath":")" + game.string() +
-                                           R"(","workingDir":"","extraArgs":[],"appId":"vantrel"})");
+  desktop::Reply launched = call("launch_game", R"({"executablePath":")" + game.string() +
+                                                    R"(","workingDir":"","extraArgs":[],"appId":"vantrel"})");
   ASSERT_TRUE(launched.ok) << launched.json;
   const std::string expected = R"({"appId":"vantrel","pid":)" + launched.json + "}";
   EXPECT_TRUE(app->wait_for([&](const std::vector<testing::RecordedEvent>& events) {
@@ -104,10 +106,11 @@ TEST_F(RealCommands, PackagesInstallFromTheirAddress) {
   stub.serve_folder("/packages/", home / "served");
   // Texts longer than the inline buffer of a string, as real ones are.
   const std::string install_dir = (home / "data/TovrenGames/Games/vantrel").string();
-  Reply installed = call("download_package", R"({"appId":"vantrel-prototype","channel":"release-candidate","url":")" +
-                                                 stub.url("/packages/vantrel-build-1024.zip") +
-                                                 R"(","version":"1.0.24-release-candidate","buildNumber":1024,"installDir":")" +
-                                                 install_dir + R"(","executableRelPath":"Binaries/Linux/vantrel-game"})");
+  desktop::Reply installed =
+      call("download_package", R"({"appId":"vantrel-prototype","channel":"release-candidate","url":")" +
+                                   stub.url("/packages/vantrel-build-1024.zip") +
+                                   R"(","version":"1.0.24-release-candidate","buildNumber":1024,"installDir":")" +
+                                   install_dir + R"(","executableRelPath":"Binaries/Linux/vantrel-game"})");
   ASSERT_TRUE(installed.ok) << installed.json;
   json::Value record = *json::parse(installed.json);
   EXPECT_EQ(*record.find("executablePath")->as_string(), install_dir + "/Binaries/Linux/vantrel-game");
@@ -116,7 +119,7 @@ TEST_F(RealCommands, PackagesInstallFromTheirAddress) {
 }
 
 TEST_F(RealCommands, SecretNamesOutsideTheListAreRefused) {
-  Reply refused = call("get_secret", R"({"name":"password"})");
+  desktop::Reply refused = call("get_secret", R"({"name":"password"})");
   EXPECT_FALSE(refused.ok);
   EXPECT_EQ(refused.json, R"("Unknown secret name: password")");
 }

@@ -37,7 +37,7 @@ class ShellTest : public ::testing::Test {
 
   std::shared_ptr<ScriptedWindow> window;
   std::shared_ptr<ScriptedAppHandle> app;
-  TaskRuntime runtime{1};
+  runtime::TaskRuntime runtime{1};
 };
 
 TEST_F(ShellTest, TrayIconEventsToggleMainOnlyOnALeftRelease) {

@@ -46,7 +46,7 @@ struct Install {
   TempDir root;
   fs::path install_dir = root.path() / "Games" / "title-1";
   HttpStub stub;
-  lib::TaskRuntime runtime{2};
+  runtime::TaskRuntime runtime{2};
   std::shared_ptr<testing::RecordingApp> app = std::make_shared<testing::RecordingApp>();
   std::string package;
 

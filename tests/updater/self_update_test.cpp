@@ -1,16 +1,15 @@
 #include "updater/self_update.hpp"
 
-#include <asio/co_spawn.hpp>
-#include <asio/use_future.hpp>
 #include <gtest/gtest.h>
 
+#include <asio/co_spawn.hpp>
+#include <asio/use_future.hpp>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "lib/app_exiting.hpp"
 #include "packages/zip_fixture.hpp"
 #include "support/http_stub.hpp"
 #include "support/recording_app.hpp"
@@ -34,7 +33,7 @@ struct Update {
   TempDir dir;
   fs::path executable = dir.path() / "tovren-launcher";
   HttpStub stub;
-  lib::TaskRuntime runtime{2};
+  runtime::TaskRuntime runtime{2};
   std::shared_ptr<testing::RecordingApp> app = std::make_shared<testing::RecordingApp>();
 
   Update() {
@@ -45,7 +44,9 @@ struct Update {
   UpdateTarget target() const { return {executable, 4242, PlainHttp::allowed_on_loopback}; }
 
   std::expected<void, std::string> run(std::string url, UpdateTarget target) {
-    return asio::co_spawn(runtime.executor(), apply_launcher_update(app, runtime, std::move(url), std::move(target)),
+    desktop::EventEmitterPtr events = app;
+    return asio::co_spawn(runtime.executor(),
+                          relaunch_with_update(std::move(events), runtime, std::move(url), std::move(target)),
                           asio::use_future)
         .get();
   }
@@ -56,7 +57,7 @@ std::string payload(std::uint64_t bytes, std::uint64_t total, const std::string&
          ",\"stage\":\"" + stage + "\",\"percentage\":" + percentage + ",\"error\":null}";
 }
 
-TEST(SelfUpdate, SwapsTheExecutableRelaunchesAndQuits) {
+TEST(SelfUpdate, SwapsTheExecutableAndRelaunches) {
   Update update;
   const std::string new_build = read_file(FAKE_NEW_BUILD);
   // No content length: then only the minimum size counts.
@@ -75,8 +76,8 @@ TEST(SelfUpdate, SwapsTheExecutableRelaunchesAndQuits) {
   for (int i = 0; i < 1000 && !fs::exists(record); ++i) std::this_thread::sleep_for(10ms);
   EXPECT_EQ(read_file(record), "cwd=" + update.dir.path().string() + "\n--wait-pid\n4242\n");
 
-  EXPECT_TRUE(lib::APP_EXITING.load());
-  EXPECT_EQ(update.app->exit_requests(), std::vector<int>{0});
+  // Quitting is the command layer's step (lib/launcher_update.hpp), not the updater's.
+  EXPECT_TRUE(update.app->exit_requests().empty());
   const auto events = update.app->events_named("launcher-update-progress");
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back().payload, payload(new_build.size(), 0, "restarting", "100.0"));

@@ -1,7 +1,8 @@
-// Chat, voice signalling, presence, friends, direct messages, polls, feedback, tasks and match
+// Chat, presence, friends, direct messages, polls, feedback, tasks and match
 // beacons.
 import { failure, json, type ApiRequest, type Router } from './http';
 import { body, signedIn, UNAUTHORIZED } from './routes_accounts';
+import { voiceParticipantViews } from './routes_voice';
 import { publicUser, type Json, type StoredUser, type WebApiState } from './state';
 
 export function registerCommunityRoutes(router: Router, state: WebApiState): void {
@@ -28,7 +29,7 @@ export function registerCommunityRoutes(router: Router, state: WebApiState): voi
     }
     return json({
       channels: channels.map((channel) =>
-        channel.channelType === 'voice' ? { ...channel, activeParticipants: [...(state.voiceParticipants.get(String(channel.id)) ?? [])] } : channel,
+        channel.channelType === 'voice' ? { ...channel, activeParticipants: voiceParticipantViews(state, String(channel.id)) } : channel,
       ),
     });
   });
@@ -74,43 +75,6 @@ export function registerCommunityRoutes(router: Router, state: WebApiState): voi
   router.on('GET', '/api/chat/members', () =>
     json({ members: state.users.map((user) => ({ ...friendView(user), role: user.globalRole === 'admin' ? 'admin' : user.globalRole === 'playtester' ? 'playtester' : 'developer' })) }),
   );
-
-  // Voice signalling.
-  router.on('POST', '/api/voice/session', withUser(() => json({ mode: 'p2p', sessionId: state.nextId('voice'), iceServers: [] })));
-
-  router.on('POST', '/api/voice/join', withUser((request, user) => {
-    const channelId = String(body(request).channelId);
-    const set = state.voiceParticipants.get(channelId) ?? new Set<string>();
-    set.add(user.id);
-    state.voiceParticipants.set(channelId, set);
-    return json({ success: true, participants: [...set].map((id) => ({ userId: id })) });
-  }));
-
-  router.on('POST', '/api/voice/leave', withUser((request, user) => {
-    const channelId = body(request).channelId;
-    for (const [id, set] of state.voiceParticipants) if (channelId === undefined || id === channelId) set.delete(user.id);
-    return json({ success: true });
-  }));
-
-  router.on('POST', '/api/voice/heartbeat', withUser((request) => {
-    const set = state.voiceParticipants.get(String(body(request).channelId)) ?? new Set<string>();
-    return json({ participants: [...set].map((id) => ({ userId: id })) });
-  }));
-
-  router.on('POST', '/api/voice/tracks/new', withUser((request) => json({ sessionDescription: body(request).sessionDescription ?? null, tracks: [] })));
-
-  router.on('POST', '/api/voice/signal', withUser((request, user) => {
-    const { channelId, signalType, payload, toUserId } = body(request);
-    state.voiceSignals.push({ channelId, signalType, payload, toUserId, fromUserId: user.id });
-    return json({ success: true });
-  }));
-
-  router.on('GET', '/api/voice/signals', withUser((request, user) => {
-    const channelId = request.query.get('channelId');
-    const mine = state.voiceSignals.filter((s) => s.channelId === channelId && (s.toUserId === user.id || s.toUserId == null) && s.fromUserId !== user.id);
-    state.voiceSignals = state.voiceSignals.filter((s) => !mine.includes(s));
-    return json({ signals: mine });
-  }));
 
   // Presence.
   router.on('POST', '/api/presence/heartbeat', withUser((request, user) => {

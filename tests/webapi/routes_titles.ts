@@ -151,11 +151,23 @@ export function registerTitleRoutes(router: Router, state: WebApiState, files: S
     return json({ success: true, release }, 201);
   });
 
+  // A version's votes as the studio and the sentiment digest read them.
+  const recentVotes = (pitch: Json) =>
+    state.votes
+      .filter((vote) => vote.pitchId === pitch.id)
+      .map((vote, i) => ({
+        id: `${pitch.id}_vote_${i + 1}`,
+        userDisplayName: state.findUser(String(vote.userId))?.displayName,
+        choice: vote.choice,
+        feedbackText: vote.feedbackText ?? '',
+        createdAt: vote.createdAt ?? state.now(),
+      }));
+
   router.on('GET', '/api/admin/apps/:id/pitches', (request) => {
     if (!signedIn(state, request)) return UNAUTHORIZED;
     const pitches = state.pitches
       .filter((pitch) => pitch.appId === request.params.id)
-      .map((pitch) => ({ pitch, totalVotes: pitch.voteCount ?? 0, recentVotes: 0 }));
+      .map((pitch) => ({ pitch, totalVotes: pitch.voteCount ?? 0, recentVotes: recentVotes(pitch) }));
     return json({ pitches });
   });
 

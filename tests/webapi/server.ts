@@ -13,6 +13,7 @@ import { compilePattern, corsHeaders, readRequest, Router, writeReply, type ApiR
 import { registerAccountRoutes } from './routes_accounts';
 import { registerCommunityRoutes } from './routes_community';
 import { registerTitleRoutes } from './routes_titles';
+import { registerVoiceRoutes } from './routes_voice';
 import { seedState, WebApiState } from './state';
 
 export interface LoggedRequest {
@@ -82,6 +83,7 @@ export async function startWebApi(options: WebApiOptions = {}): Promise<WebApi> 
   registerAccountRoutes(router, state);
   registerTitleRoutes(router, state, fileStore);
   registerCommunityRoutes(router, state);
+  registerVoiceRoutes(router, state);
 
   async function answer(request: ApiRequest): Promise<ApiReply> {
     for (const script of scripts) {

@@ -25,8 +25,8 @@ import { usePerforce } from './hub/usePerforce';
 import { useStateRef } from './hub/useStateRef';
 
 // The AI dialogs load when they first open.
-const ErrorDiagnosticsModal = lazyComponent(() => import('./hub/stand_ins').then((m) => m.ErrorDiagnosticsModal), DIALOG_LOADING, (props) => props.isOpen);
-const SentimentDigestModal = lazyComponent(() => import('./hub/stand_ins').then((m) => m.SentimentDigestModal), DIALOG_LOADING);
+const ErrorDiagnosticsModal = lazyComponent(() => import('./dialogs/diagnostics/ErrorDiagnosticsModal').then((m) => m.ErrorDiagnosticsModal), DIALOG_LOADING, (props) => props.isOpen);
+const SentimentDigestModal = lazyComponent(() => import('./dialogs/digest/SentimentDigestModal').then((m) => m.SentimentDigestModal), DIALOG_LOADING, (props) => props.isOpen);
 
 export interface DeveloperHubProps {
   app: CatalogApp;
@@ -325,7 +325,7 @@ export function DeveloperHub(props: DeveloperHubProps) {
         onOpenAiAssistant={onOpenAiAssistant}
         onTaskCreated={onTaskCreated}
       />
-      {digestOpen && <SentimentDigestModal app={app} feedbacks={feedback} onClose={() => setDigestOpen(false)} onOpenAiAssistant={onOpenAiAssistant} />}
+      {digestOpen && <SentimentDigestModal isOpen app={app} feedbacks={feedback} onClose={() => setDigestOpen(false)} onOpenAiAssistant={onOpenAiAssistant} />}
     </section>
   );
 }

@@ -20,6 +20,7 @@ export * from './native/types';
 export { apiClient, createApiClient, getApiBaseUrl, resolveAssetUrl, type ApiClient } from './api/client';
 export { DEFAULT_API_BASE_URL, API_URL_OVERRIDE_KEY } from './api/base_url';
 export { UPLOAD_PART_SIZE } from './api/builds';
+export type { PitchVersionEntry } from './api/admin';
 export { CURRENT_USER_KEY } from './api/session';
 export * from './api/types';
 export { BUILTIN_CATALOG } from './catalog/builtin_catalog';

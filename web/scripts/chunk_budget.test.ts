@@ -35,6 +35,7 @@ describe('firstScreenProblem', () => {
     ['the studio', 'admin/AdminStudio.tsx', true],
     ['a dialog of the base', 'frame/auth/LoginModal.tsx', true],
     ['a dialog tab', 'frame/dialogs/settings/AccountTab.tsx', true],
+    ['a hook kept beside the dialogs', 'frame/dialogs/settings/useTimedSlot.ts', false],
     ['a viewer', 'frame/title/ScreenshotViewer.tsx', true],
     ['a dialog of a view', 'frame/title/KnownIssuesDialog.tsx', true],
   ])('%s', (_name, path, refused) => expect(firstScreenProblem(path) !== null).toBe(refused));

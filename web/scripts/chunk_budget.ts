@@ -48,7 +48,8 @@ export function firstScreenProblem(path: string): string | null {
   if (FIRST_SCREEN_ALLOWED.includes(path)) return null;
   const feature = /^(devhub|community|admin)\//.exec(path)?.[1];
   if (feature) return `web/${path} (web/${feature} loads on first use)`;
-  if (/^frame\/dialogs\//.test(path) || /(Modal|Dialog|Viewer)\.tsx$/.test(path)) return `web/${path} (dialogs load on first use)`;
+  // Dialogs are their components; a plain hook or rule beside them may serve the first screen.
+  if (/^frame\/dialogs\/.*\.tsx$/.test(path) || /(Modal|Dialog|Viewer)\.tsx$/.test(path)) return `web/${path} (dialogs load on first use)`;
   return null;
 }
 

@@ -9,17 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/desktop/event_emitter.hpp"
+
 namespace tovren::desktop {
 
 class Notifier;
-
-// Sends named events with a compact JSON payload to every listener of the page. Never waits
-// for delivery; a failure to deliver is ignored by the callers, so it is not reported.
-class EventEmitter {
- public:
-  virtual ~EventEmitter() = default;
-  virtual void emit(std::string_view event, std::string payload_json) = 0;
-};
 
 // One window. Every operation may be called from any thread: it is carried to the main thread
 // and its outcome returned. An error is a text.

@@ -199,8 +199,9 @@ void ApplicationQt::shut_down() {
 }
 
 std::optional<Image> ApplicationQt::default_window_icon() const {
-  if (m_context.default_window_icon.rgba.empty()) return std::nullopt;
-  return m_context.default_window_icon;
+  const context::IconImage& icon = m_context.default_window_icon;
+  if (icon.rgba.empty()) return std::nullopt;
+  return Image{icon.width, icon.height, icon.rgba};
 }
 
 std::expected<MenuItem, std::string> ApplicationQt::create_menu_item(std::string id, std::string text, bool enabled,

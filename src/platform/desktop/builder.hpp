@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "context/app_context.hpp"
-#include "lib/invocation.hpp"
 #include "platform/desktop/app.hpp"
 #include "platform/desktop/app_handle.hpp"
+#include "platform/desktop/invocation.hpp"
 #include "platform/desktop/window_event.hpp"
 
 namespace tovren::desktop {
@@ -36,7 +36,7 @@ using Plugin = std::variant<SingleInstancePlugin, NotificationPlugin>;
 using SetupStep = std::function<std::expected<void, std::string>(App& app)>;
 using WindowEventHandler = std::function<void(const AppHandlePtr& app, Window& window, WindowEvent& event)>;
 // Takes a page command; false means the name is unknown and the bridge rejects the call.
-using CommandHandler = std::function<bool(lib::Invocation& invocation)>;
+using CommandHandler = std::function<bool(Invocation& invocation)>;
 
 class AppBuilder {
  public:

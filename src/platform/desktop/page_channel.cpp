@@ -17,7 +17,7 @@ int hex_value(char c) {
 
 }  // namespace
 
-std::string reply_envelope(const lib::Reply& reply) {
+std::string reply_envelope(const Reply& reply) {
   return (reply.ok ? "{\"ok\":true,\"result\":" : "{\"ok\":false,\"error\":") + reply.json + "}";
 }
 
@@ -67,7 +67,7 @@ bool PageChannel::accept_token(const std::string& token) {
   return token == m_token;
 }
 
-void PageChannel::handle(const BridgeRequest& request, lib::Responder responder) {
+void PageChannel::handle(const BridgeRequest& request, Responder responder) {
   const std::string& op = request.operation;
   if (op != "invoke" && op != "listen" && op != "unlisten" && op != "version" && op != "ready") {
     responder.reject_with_text("Framework operation " + op + " not allowed");
@@ -96,9 +96,8 @@ void PageChannel::handle(const BridgeRequest& request, lib::Responder responder)
       return;
     }
     const json::Value* args = payload.find("args");
-    lib::Invocation invocation{*name,
-                               args && !args->is_null() ? *args : json::Value(json::Object{}),
-                               std::move(responder), m_app};
+    Invocation invocation{*name, args && !args->is_null() ? *args : json::Value(json::Object{}), std::move(responder),
+                          m_app};
     if (!m_commands || !m_commands(invocation)) {
       invocation.responder.reject_with_text("Command " + invocation.name + " not found");
     }

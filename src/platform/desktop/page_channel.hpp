@@ -18,8 +18,8 @@
 #include <string_view>
 
 #include "json/value.hpp"
-#include "lib/invocation.hpp"
 #include "platform/desktop/app_handle.hpp"
+#include "platform/desktop/invocation.hpp"
 
 namespace tovren::desktop {
 
@@ -36,13 +36,13 @@ struct BridgeRequest {
 };
 
 // The body answered to a bridge request: {"ok":true,"result":…} or {"ok":false,"error":…}.
-std::string reply_envelope(const lib::Reply& reply);
+std::string reply_envelope(const Reply& reply);
 
 std::expected<std::string, std::string> percent_decode(std::string_view text);
 
 class PageChannel {
  public:
-  using CommandHandler = std::function<bool(lib::Invocation&)>;
+  using CommandHandler = std::function<bool(Invocation&)>;
   using ScriptRunner = std::function<void(std::string script)>;
 
   // Events kept for a page that has not said it is ready; the oldest go first beyond this.
@@ -50,7 +50,7 @@ class PageChannel {
 
   PageChannel(AppHandlePtr app, CommandHandler commands, ScriptRunner run_script, std::string version);
 
-  void handle(const BridgeRequest& request, lib::Responder responder);
+  void handle(const BridgeRequest& request, Responder responder);
   // A new document is about to load in the main frame.
   void page_load_started();
   void emit(std::string event, std::string payload_json);

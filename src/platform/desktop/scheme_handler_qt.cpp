@@ -96,7 +96,7 @@ void AppSchemeHandler::serve_bridge(QWebEngineUrlRequestJob* job, const QString&
   QPointer<QWebEngineUrlRequestJob> target(job);
   // Replies may come from any thread; they are carried back here. A request belongs to the
   // document that made it: a reload cancels it, and its late reply then finds no job.
-  lib::Responder responder([target](lib::Reply reply) {
+  Responder responder([target](Reply reply) {
     QMetaObject::invokeMethod(
         qApp,
         [target, body = reply_envelope(reply)] {

@@ -95,7 +95,7 @@ export const OPENINGS: Opening[] = [
     part: 'AssistantPanel',
     from: 'the sidebar',
     open: click((p) => p.getByTitle('Open Orvel Copilot AI Assistant', { exact: true })),
-    shown: (p) => p.getByRole('complementary', { name: 'Copilot AI' }),
+    shown: (p) => p.getByTestId('assistant-panel'),
     close: click((p) => p.getByTitle('Open Orvel Copilot AI Assistant', { exact: true })),
   },
   { part: 'DeveloperHub', from: 'the persona switch', open: click((p) => p.getByRole('button', { name: 'Dev Studio' })), shown: (p) => p.getByTestId('developer-hub') },

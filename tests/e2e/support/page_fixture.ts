@@ -18,12 +18,12 @@ export interface PageFixture {
 
 // The fields are set once the file's `before` hook has run, so tests read them, not the
 // values at the time of the call.
-export function usePageFixture(): PageFixture {
+export function usePageFixture(options: { chromiumArgs?: string[] } = {}): PageFixture {
   const fixture = {} as PageFixture;
   before(async () => {
     fixture.server = await serveFolder(DIST);
     fixture.api = await startWebApi();
-    fixture.browser = await launchChromium();
+    fixture.browser = await launchChromium(options.chromiumArgs);
   });
   after(async () => {
     await fixture.browser?.close();

@@ -47,6 +47,17 @@ TEST(EngineEnvironment, KeepsFlagsAlreadyGivenAfterOurs) {
             env->chromium_flags.size() - std::string_view("--use-fake-ui-for-media-stream").size());
 }
 
+// Loopback candidates and fake capture devices are for tests, which add them through the
+// environment; a shipped launcher must never have them.
+TEST(EngineEnvironment, ShipsNoTestOnlyMediaFlags) {
+  auto env = engine_environment(1000, "", nullptr);
+  ASSERT_TRUE(env);
+  for (const char* flag : {"--allow-loopback-in-peer-connection", "--use-fake-device-for-media-stream",
+                           "--use-fake-ui-for-media-stream"}) {
+    EXPECT_EQ(env->chromium_flags.find(flag), std::string::npos) << flag;
+  }
+}
+
 }  // namespace
 }  // namespace tovren::desktop
 

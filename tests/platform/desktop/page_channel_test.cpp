@@ -29,7 +29,7 @@ struct Harness {
   std::vector<std::string> scripts;
   std::vector<std::string> commands_seen;
   PageChannel channel{nullptr,
-                      [this](lib::Invocation& inv) {
+                      [this](Invocation& inv) {
                         commands_seen.push_back(inv.name + " " + json::write_compact(std::get<json::Value>(inv.body)));
                         if (inv.name != "echo") return false;
                         inv.responder.resolve(json::write_compact(std::get<json::Value>(inv.body)));
@@ -37,10 +37,10 @@ struct Harness {
                       },
                       [this](std::string s) { scripts.push_back(std::move(s)); }, "0.1.38"};
 
-  std::optional<lib::Reply> call(std::string op, std::string_view payload_json, std::string token = "page-a") {
-    std::optional<lib::Reply> reply;
+  std::optional<Reply> call(std::string op, std::string_view payload_json, std::string token = "page-a") {
+    std::optional<Reply> reply;
     channel.handle({std::move(op), std::move(token), encode(payload_json)},
-                   lib::Responder([&](lib::Reply r) { reply = std::move(r); }));
+                   Responder([&](Reply r) { reply = std::move(r); }));
     return reply;
   }
 };
@@ -78,8 +78,8 @@ TEST(PageChannel, AnswersTheFiveOperationsAndRefusesOthers) {
 
 TEST(PageChannel, MalformedPayloadsAreRefused) {
   Harness h;
-  std::optional<lib::Reply> reply;
-  h.channel.handle({"invoke", "page-a", "%7B%ZZ"}, lib::Responder([&](lib::Reply r) { reply = r; }));
+  std::optional<Reply> reply;
+  h.channel.handle({"invoke", "page-a", "%7B%ZZ"}, Responder([&](Reply r) { reply = r; }));
   ASSERT_TRUE(reply);
   EXPECT_FALSE(reply->ok);
   reply = h.call("invoke", "{\"name\":");

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { CatalogApp, CurrentUser, DeveloperTask } from '../../frame';
 import type { KanbanBoardProps } from './KanbanBoard';
 import { KanbanBoard } from './KanbanBoard';
-import type { TaskBreakdownModalProps } from './TaskBreakdownModal';
+import type { TaskBreakdownModalProps } from '../dialogs/breakdown/TaskBreakdownModal';
 
 const fakes = vi.hoisted(() => ({
   api: {
@@ -17,7 +17,7 @@ const fakes = vi.hoisted(() => ({
 }));
 vi.mock('../../frame/api/client', async (original) => ({ ...(await original<object>()), apiClient: fakes.api }));
 // The breakdown dialog is built elsewhere; here it only shows what the board hands it.
-vi.mock('./TaskBreakdownModal', () => ({
+vi.mock('../dialogs/breakdown/TaskBreakdownModal', () => ({
   TaskBreakdownModal: (props: unknown) => {
     fakes.breakdown.push(props);
     return <div data-testid="breakdown" />;

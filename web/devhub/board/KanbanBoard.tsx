@@ -24,7 +24,7 @@ import { useCopiedTag } from './useCopiedTag';
 
 // The dialogs load when they first open.
 const TaskDetailDialog = lazyComponent(() => import('./TaskDetailDialog').then((m) => m.TaskDetailDialog), DIALOG_LOADING);
-const TaskBreakdownModal = lazyComponent(() => import('./TaskBreakdownModal').then((m) => m.TaskBreakdownModal), DIALOG_LOADING);
+const TaskBreakdownModal = lazyComponent(() => import('../dialogs/breakdown/TaskBreakdownModal').then((m) => m.TaskBreakdownModal), DIALOG_LOADING);
 
 export interface KanbanBoardProps {
   app: CatalogApp;

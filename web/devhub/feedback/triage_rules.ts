@@ -1,6 +1,7 @@
 // Turning a feedback item into a board task with the AI provider: the prompt, reading the reply,
 // and the line that links the item's notes to the created task.
 import type { DeveloperTask, FeedbackItem } from '../../frame';
+import { stripCodeFences } from '../../frame/ai/ai_json_task';
 
 export interface TriageProposal {
   feedbackId: string;
@@ -54,10 +55,8 @@ export function buildTriagePrompt(gameName: string, item: FeedbackItem): string 
   ].join('\n');
 }
 
-// Models often fence their JSON anyway; the fences go before parsing.
-export function stripCodeFences(reply: string): string {
-  return reply.replace(/```json/gi, '').replace(/```/g, '').trim();
-}
+// Models often fence their JSON anyway; the fences go before parsing, as in every AI task.
+export { stripCodeFences };
 
 function derivedCategory(feedbackCategory: string): string {
   if (feedbackCategory === 'feature') return 'feature';

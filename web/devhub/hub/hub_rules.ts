@@ -28,10 +28,17 @@ export function visibilityBadge(app: CatalogApp): string {
 const BUILTIN_KVSC_TITLE = 'vantrel';
 const KVSC_PROJECTS_ROOT = 'C:/Data/GodotProjects/';
 
-export function initialKvscDir(app: CatalogApp, state: AppLocalState): string {
+// The title's kvsc workspace folder as saved, else the built-in title's usual place; empty
+// when there is none. The assistant's sync and Godot launch use exactly this.
+export function savedKvscDir(app: Pick<CatalogApp, 'id'>, state: AppLocalState): string {
   if (state.kvscWorkspacePath) return state.kvscWorkspacePath;
   if (state.localPathOverride) return state.localPathOverride;
-  if (app.id === BUILTIN_KVSC_TITLE) return `${KVSC_PROJECTS_ROOT}${BUILTIN_KVSC_TITLE}`;
+  return app.id === BUILTIN_KVSC_TITLE ? `${KVSC_PROJECTS_ROOT}${BUILTIN_KVSC_TITLE}` : '';
+}
+
+export function initialKvscDir(app: CatalogApp, state: AppLocalState): string {
+  const saved = savedKvscDir(app, state);
+  if (saved) return saved;
   const depot = app.developmentConfig?.kvscDepotId;
   return depot ? `${KVSC_PROJECTS_ROOT}${depot}` : '';
 }

@@ -18,10 +18,34 @@ import {
 } from './ai_settings';
 import { readStreamedReply, replyErrorMessage } from './ai_stream';
 import { composeSystemPrompt, type AiPromptContext } from './ai_system_prompt';
+import { breakdownTask, planSprintFeature, type BreakdownTaskRequest, type SprintPlanRequest, type SprintPlan, type TaskBreakdown } from './ai_breakdown';
+import { summarizeChatMessages, type ChatSummary, type ChatSummaryRequest } from './ai_chat_summary';
+import { diagnoseError, type DiagnoseErrorRequest, type ErrorDiagnosis } from './ai_diagnosis';
+import type { JsonTaskDeps, OnChunk } from './ai_json_task';
+import { generatePitchDeck, type PitchDeckDraft, type PitchDeckRequest } from './ai_pitch_deck';
+import { recommendGames, semanticSearch, type GameRecommendationSet, type RecommendGamesRequest, type SemanticSearchRequest, type SemanticSearchResult } from './ai_recommend';
+import { generateSentimentDigest, type SentimentDigest, type SentimentDigestRequest } from './ai_sentiment';
+import {
+  generateAnnouncement,
+  generatePlaytestObjectives,
+  generateStoreListing,
+  type AnnouncementDraft,
+  type AnnouncementRequest,
+  type PlaytestObjectivesRequest,
+  type StoreListingDraft,
+  type StoreListingRequest,
+} from './ai_store_copy';
 
 export { AI_MODEL_PRESETS, type AiModelInfo } from './ai_presets';
 export { DEFAULT_AI_SETTINGS, type AiProvider, type AiSettings } from './ai_settings';
 export type { AiPromptContext, RecentChangelist } from './ai_system_prompt';
+export type { BreakdownTaskRequest, PlannedTask, SprintPlan, SprintPlanRequest, TaskBreakdown } from './ai_breakdown';
+export type { ChatSummary, ChatSummaryRequest, ChatTopic, SummaryMessage } from './ai_chat_summary';
+export type { DiagnoseErrorRequest, DiagnosisSourceContext, ErrorDiagnosis } from './ai_diagnosis';
+export type { PitchDeckDraft, PitchDeckRequest } from './ai_pitch_deck';
+export type { GameRecommendation, GameRecommendationSet, RecommendGamesRequest, SemanticMatch, SemanticSearchRequest, SemanticSearchResult } from './ai_recommend';
+export type { RequestedFeature, SentimentDigest, SentimentDigestRequest, SentimentVote } from './ai_sentiment';
+export type { AnnouncementDraft, AnnouncementRequest, PlaytestObjectivesRequest, StoreListingDraft, StoreListingRequest } from './ai_store_copy';
 
 // The settings dialog's name for a model entry.
 export type AiModelEntry = AiModelInfo;
@@ -178,6 +202,62 @@ export class AiService {
       default:
         throw new Error(`Unsupported AI provider: ${String(settings.provider)}`);
     }
+  }
+
+  // Structured tasks: one prompt, one JSON result, and for most a result without AI when no key
+  // is set or the reply cannot be used.
+
+  diagnoseError(request: DiagnoseErrorRequest, onChunk?: OnChunk, signal?: AbortSignal): Promise<ErrorDiagnosis> {
+    return diagnoseError(this.jsonTaskDeps(), request, onChunk, signal);
+  }
+
+  generateSentimentDigest(request: SentimentDigestRequest): Promise<SentimentDigest> {
+    return generateSentimentDigest(this.jsonTaskDeps(), request);
+  }
+
+  generatePitchDeck(request: PitchDeckRequest): Promise<PitchDeckDraft> {
+    return generatePitchDeck(this.jsonTaskDeps(), request);
+  }
+
+  breakdownTask(request: BreakdownTaskRequest): Promise<TaskBreakdown> {
+    return breakdownTask(this.jsonTaskDeps(), request);
+  }
+
+  planSprintFeature(request: SprintPlanRequest): Promise<SprintPlan> {
+    return planSprintFeature(this.jsonTaskDeps(), request);
+  }
+
+  recommendGames(request: RecommendGamesRequest): Promise<GameRecommendationSet> {
+    return recommendGames(this.jsonTaskDeps(), request);
+  }
+
+  semanticSearch(request: SemanticSearchRequest): Promise<SemanticSearchResult> {
+    return semanticSearch(this.jsonTaskDeps(), request);
+  }
+
+  summarizeChatMessages(request: ChatSummaryRequest): Promise<ChatSummary> {
+    return summarizeChatMessages(this.jsonTaskDeps(), request);
+  }
+
+  generateStoreListing(request: StoreListingRequest): Promise<StoreListingDraft> {
+    return generateStoreListing(this.jsonTaskDeps(), request);
+  }
+
+  generateAnnouncement(request: AnnouncementRequest): Promise<AnnouncementDraft> {
+    return generateAnnouncement(this.jsonTaskDeps(), request);
+  }
+
+  generatePlaytestObjectives(request: PlaytestObjectivesRequest): Promise<string[]> {
+    return generatePlaytestObjectives(this.jsonTaskDeps(), request);
+  }
+
+  // Calls go through the object's own methods at call time, so a replaced streamChat is used.
+  private jsonTaskDeps(): JsonTaskDeps {
+    return {
+      streamChat: (request) => this.streamChat(request),
+      isConfigured: () => this.isConfigured(),
+      logger: this.deps.logger,
+    };
   }
 
   private record(): AiSettings {

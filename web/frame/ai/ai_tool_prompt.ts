@@ -113,11 +113,15 @@ export const AGENT_TOOLS: readonly AgentToolDef[] = [
   },
 ];
 
+// The markers around one call in the model's reply.
+export const TOOL_CALL_START = '<<<TOOL_CALL>>>';
+export const TOOL_CALL_END = '<<<END_TOOL_CALL>>>';
+
 const CALL_FORMAT = [
   'To call a tool, format your tool call in this exact block syntax:',
-  '<<<TOOL_CALL>>>',
+  TOOL_CALL_START,
   JSON.stringify({ id: 'call_<unique_id>', tool: '<tool_name>', parameters: { '<param_key>': '<param_value>' } }, null, 2),
-  '<<<END_TOOL_CALL>>>',
+  TOOL_CALL_END,
 ].join('\n');
 
 function describeTool(tool: AgentToolDef): string {

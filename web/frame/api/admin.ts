@@ -9,7 +9,7 @@ import {
   type ApiContext,
 } from './context';
 import { storeBalance, storedUser } from './session';
-import type { GreenlightPitch, JsonObject, NewPitchVersion } from './types';
+import type { GreenlightPitch, JsonObject, NewPitchVersion, PitchVote } from './types';
 
 export interface AdminUser {
   id: string;
@@ -39,10 +39,11 @@ export interface Collaborator {
   [key: string]: unknown;
 }
 
+// One version of a title's pitch with its votes; both counts may be absent in a reply.
 export interface PitchVersionEntry {
   pitch: GreenlightPitch;
-  totalVotes: number;
-  recentVotes: number;
+  totalVotes?: number;
+  recentVotes?: PitchVote[];
   [key: string]: unknown;
 }
 

@@ -124,7 +124,7 @@ export function chatOps(ctx: ApiContext) {
       return readBodyFirst<JsonObject>(response, 'Failed to create voice session');
     },
 
-    async joinVoiceChannel(channelId: string, sessionId: string, trackId: string): Promise<JsonObject> {
+    async joinVoiceChannel(channelId: string, sessionId: string | null, trackId?: string): Promise<JsonObject> {
       ctx.requireToken('Authorization required');
       const response = await ctx.send('/voice/join', { method: 'POST', json: { channelId, sessionId, trackId } });
       return readBodyFirst<JsonObject>(response, 'Failed to join voice channel');
@@ -148,7 +148,7 @@ export function chatOps(ctx: ApiContext) {
       return listField<JsonObject>(await response.json(), 'participants');
     },
 
-    async sendVoiceTracks(sessionId: string, sessionDescription: unknown, tracks: unknown): Promise<JsonObject> {
+    async sendVoiceTracks(sessionId: string, sessionDescription: unknown, tracks?: unknown): Promise<JsonObject> {
       ctx.requireToken('Authorization required');
       const response = await ctx.send('/voice/tracks/new', { method: 'POST', json: { sessionId, sessionDescription, tracks } });
       return readBodyFirst<JsonObject>(response, 'Failed to negotiate voice tracks');

@@ -247,6 +247,16 @@ export interface GreenlightPitch {
   [key: string]: unknown;
 }
 
+// One player's recorded vote on a pitch version.
+export interface PitchVote {
+  id: string;
+  userDisplayName?: string;
+  choice: 'would_play' | 'might_play' | 'would_not_play' | string;
+  feedbackText?: string;
+  createdAt?: string;
+  [key: string]: unknown;
+}
+
 export interface NewPitchVersion {
   title: string;
   summary?: string;

@@ -133,6 +133,11 @@ function cannedAnswer(command: string, args: Record<string, unknown>): unknown {
           lastSyncedCl: 1042,
         },
       };
+    // Commands that answer with a list answer with an empty one: an object would break the
+    // views that read them.
+    case 'p4_get_changelists':
+    case 'scan_workspace_projects':
+      return [];
     default:
       return {};
   }

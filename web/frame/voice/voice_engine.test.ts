@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { VoiceEngine } from './voice_engine';
 import { VoiceLog } from './voice_log';
 import { DEFAULT_VOICE_SETTINGS, VOICE_SETTINGS_KEY } from './voice_settings';
-import { fakeAudioElement, FakeStream, removeMediaDevices, silence, stubAudioContext, stubMediaDevices, tone } from './voice_test_fakes';
+import { fakeAudioElement, FakeStream, logLines, removeMediaDevices, silence, stubAudioContext, stubMediaDevices, tone } from './voice_test_fakes';
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -31,11 +31,7 @@ function makeEngine() {
     onError: (message) => events.push(`error ${message}`),
   });
   events.length = 0;
-  const lines = (category?: string) =>
-    log
-      .getLogs()
-      .filter((entry) => category === undefined || entry.category === category)
-      .map((entry) => `${entry.level} [${entry.category}] ${entry.message}`);
+  const lines = logLines(log);
   return { engine, log, events, lines };
 }
 
@@ -467,16 +463,6 @@ describe('join and leave', () => {
     const { engine, events } = makeEngine();
     await engine.leaveChannel();
     expect(events).toEqual(['participants 0', 'state disconnected']);
-  });
-
-  it('a join cannot connect yet: it fails like any failed join and opens no microphone', async () => {
-    const media = stubMediaDevices();
-    const { engine, events, lines } = makeEngine();
-    await engine.joinChannel({ id: 'c1', name: 'General Voice' }, { id: 'u1', displayName: 'Pat' });
-    expect(events).toEqual(['error Voice connections are not available in this version', 'state error', 'participants 0', 'state disconnected']);
-    expect(lines('Connection')).toContain('ERROR [Connection] Failed to join voice channel: Voice connections are not available in this version');
-    expect(engine.getCurrentChannel()).toBeNull();
-    expect(media.getUserMedia).not.toHaveBeenCalled();
   });
 
   it('the log export carries the engine state', async () => {

@@ -1,39 +1,44 @@
-// The page's one voice engine. This file holds its local audio side: the settings, microphone
-// capture through a Web Audio graph, the voice activity measure behind the speaking indicator,
-// mute, deafen and push-to-talk, and the volumes and output device of remote voices. Sessions,
-// signalling and peer connections are not part of this build: no channel is ever joined, so
-// there are no peers and no remote voices, and the hooks into that side do nothing.
-import { pageStorage } from '../storage/page_storage';
-import { captureConstraints, remoteVolume, shouldTransmit, VAD_TICK_MS } from './voice_audio_rules';
-import { connectCaptureGraph } from './voice_graph';
+// The page's one voice engine: sessions with the web API, the heartbeat that is both presence
+// and the room's participant list, and the WebRTC connections that carry the voices, either
+// one to the forwarding unit ("sfu") or one per other participant ("p2p", signalled through
+// the web API). The local audio side it builds on is voice_local_audio.ts.
+import { apiClient, type ApiClient } from '../api/client';
+import type { VoiceSignal } from '../api/types';
+import { remoteVolume } from './voice_audio_rules';
+import { VoiceLocalAudio } from './voice_local_audio';
 import { voiceLog, type VoiceLog } from './voice_log';
-import { DEFAULT_VOICE_SETTINGS, readVoiceSettings, writeVoiceSettings, type VoiceSettings } from './voice_settings';
-import { errorName, messageOf, setContextSink, setElementSink, unlockAudio } from './voice_playback';
-import { describeAudioContext, describeAudioElements, describeStream } from './voice_snapshot';
-import type { VoiceChannel, VoiceConnectionState, VoiceListener, VoiceParticipant, VoiceUser } from './voice_types';
-import { createVadTick } from './voice_vad';
+import { addOutboundAudio, audioSenderOf, hasPeerConnections, streamOfTrackEvent } from './voice_peers';
+import { createRemoteAudioElement, messageOf, removeRemoteAudioElement, setElementSink, startRemoteAudio } from './voice_playback';
+import {
+  DEFAULT_ICE_SERVERS,
+  iceServersAfter,
+  isInitiator,
+  logSafeMessage,
+  needsNewConnection,
+  participantsOf,
+  readSignalPayload,
+  sessionModeOf,
+  signalTypeOf,
+  VOICE_HEARTBEAT_MS,
+  VOICE_SIGNAL_POLL_MS,
+} from './voice_session_rules';
+import { describeAudioContext, describeAudioElements, describePeerConnections, describeStream } from './voice_snapshot';
+import type { VoiceChannel, VoiceConnectionState, VoiceListener, VoiceParticipant, VoiceSessionMode, VoiceUser } from './voice_types';
 
 export { DEFAULT_VOICE_SETTINGS, VOICE_SETTINGS_KEY, type VoiceInputMode, type VoiceSettings } from './voice_settings';
+export { DEFAULT_ICE_SERVERS, VOICE_HEARTBEAT_MS, VOICE_SIGNAL_POLL_MS } from './voice_session_rules';
+export type { VoiceChannel, VoiceConnectionState, VoiceListener, VoiceParticipant, VoiceSessionMode, VoiceUser } from './voice_types';
 
-export type { VoiceChannel, VoiceConnectionState, VoiceListener, VoiceParticipant, VoiceUser } from './voice_types';
+export type VoiceApi = Pick<
+  ApiClient,
+  'createVoiceSession' | 'joinVoiceChannel' | 'voiceHeartbeat' | 'sendVoiceTracks' | 'sendVoiceSignal' | 'getVoiceSignals' | 'leaveVoiceChannel'
+>;
 
-type AudioContextConstructor = new () => AudioContext;
+export const NO_WEBRTC_MESSAGE = 'Voice chat needs WebRTC peer connections, which this web view does not offer';
 
-function audioContextConstructor(): AudioContextConstructor | undefined {
-  if (typeof window === 'undefined') return undefined;
-  const win = window as unknown as { AudioContext?: AudioContextConstructor; webkitAudioContext?: AudioContextConstructor };
-  return win.AudioContext ?? win.webkitAudioContext;
-}
+const safeMessage = (error: unknown) => logSafeMessage(messageOf(error));
 
-function stopTracks(stream: MediaStream | null): void {
-  stream?.getTracks().forEach((track) => track.stop());
-}
-
-function audioTracks(stream: MediaStream | null): MediaStreamTrack[] {
-  return stream ? stream.getAudioTracks() : [];
-}
-
-export class VoiceEngine {
+export class VoiceEngine extends VoiceLocalAudio {
   private static instance: VoiceEngine | null = null;
 
   static getInstance(): VoiceEngine {
@@ -41,40 +46,28 @@ export class VoiceEngine {
     return VoiceEngine.instance;
   }
 
-  // Connection side: what the local side reads of it. Without sessions these keep their start
-  // values, apart from the notifications of a leave.
   private connectionState: VoiceConnectionState = 'disconnected';
   private currentChannel: VoiceChannel | null = null;
   private currentUser: VoiceUser | null = null;
-  private participants: VoiceParticipant[] = [];
-  private readonly sessionMode: 'sfu' | 'p2p' = 'p2p';
-  private readonly sessionId: string | null = null;
-  // Hidden players of remote voices, by user id or "sfu_" + track id.
-  readonly remoteAudioElements = new Map<string, HTMLAudioElement>();
-  private readonly listeners = new Set<VoiceListener>();
+  private sessionMode: VoiceSessionMode = 'p2p';
+  private sessionId: string | null = null;
+  private sfuPeerConnection: RTCPeerConnection | null = null;
+  readonly p2pPeerConnections = new Map<string, RTCPeerConnection>();
+  // Candidates that came before their peer's description, by peer id, in arrival order.
+  private readonly pendingIceCandidates = new Map<string, RTCIceCandidateInit[]>();
+  private iceServers: RTCIceServer[] = DEFAULT_ICE_SERVERS.map((server) => ({ ...server }));
+  private heartbeatInterval: ReturnType<typeof setInterval> | null = null;
+  private signalInterval: ReturnType<typeof setInterval> | null = null;
+  // Every leave (and so every join, which begins with one) starts a new session. A step that
+  // was awaiting while a newer one began stops there, so a second click on "join" or a leave
+  // cannot be undone by the late steps of the join it overtook.
+  private session = 0;
 
-  private settings: VoiceSettings = { ...DEFAULT_VOICE_SETTINGS };
-  private audioContext: AudioContext | null = null;
-  private localStream: MediaStream | null = null;
-  private localProcessedStream: MediaStream | null = null;
-  private localSourceNode: MediaStreamAudioSourceNode | null = null;
-  private localAnalyser: AnalyserNode | null = null;
-  private localGainNode: GainNode | null = null;
-  private vadInterval: ReturnType<typeof setInterval> | null = null;
-  private isMuted = false;
-  private isDeafened = false;
-  private wasMutedBeforeDeafen = false;
-  private isSpeaking = false;
-  private isPttActive = false;
-  private hasMicrophone = true;
-  // Volume factors by user id or element key; a missing entry counts as 1.
-  private readonly userVolumes = new Map<string, number>();
-  // Counts microphone starts and releases, so a capture that resolves after a newer start or a
-  // release began is stopped instead of replacing what that newer step made.
-  private captureGeneration = 0;
-  private audioUnlockInstalled = false;
-
-  constructor(private readonly log: VoiceLog) {
+  constructor(
+    log: VoiceLog,
+    private readonly api: VoiceApi = apiClient,
+  ) {
+    super(log);
     this.loadSettings();
     this.setupSnapshotProvider();
     this.setupGlobalAudioUnlock();
@@ -105,22 +98,6 @@ export class VoiceEngine {
     return this.participants;
   }
 
-  getIsMuted(): boolean {
-    return this.isMuted;
-  }
-
-  getIsDeafened(): boolean {
-    return this.isDeafened;
-  }
-
-  getIsSpeaking(): boolean {
-    return this.isSpeaking;
-  }
-
-  getHasMicrophone(): boolean {
-    return this.hasMicrophone;
-  }
-
   notifyState(state: VoiceConnectionState): void {
     this.connectionState = state;
     for (const listener of [...this.listeners]) listener.onConnectionStateChange?.(state);
@@ -130,376 +107,410 @@ export class VoiceEngine {
     for (const listener of [...this.listeners]) listener.onError?.(message);
   }
 
+  // Whoever drops out of the list loses their connection and voice at once.
   notifyParticipants(participants: VoiceParticipant[]): void {
     this.participants = participants;
+    const present = new Set(participants.map((participant) => participant.userId));
+    for (const [peerId, connection] of [...this.p2pPeerConnections]) {
+      if (present.has(peerId)) continue;
+      this.log.info('WebRTC_P2P', `Peer ${peerId} left the channel. Closing RTCPeerConnection and audio element.`);
+      connection.close();
+      this.p2pPeerConnections.delete(peerId);
+      this.removeRemoteAudio(peerId);
+    }
+    const ownId = this.currentUser?.id;
+    if (!participants.some((participant) => participant.userId !== ownId)) {
+      for (const key of [...this.remoteAudioElements.keys()]) if (key.startsWith('sfu_')) this.removeRemoteAudio(key);
+    }
     for (const listener of [...this.listeners]) listener.onParticipantsChange?.(participants);
-  }
-
-  notifySpeaking(speaking: boolean): void {
-    if (speaking === this.isSpeaking) return;
-    this.isSpeaking = speaking;
-    for (const listener of [...this.listeners]) listener.onLocalSpeakingChange?.(speaking);
-  }
-
-  notifyVolume(level: number): void {
-    for (const listener of [...this.listeners]) listener.onLocalVolumeChange?.(level);
-  }
-
-  notifyMicrophone(available: boolean): void {
-    this.hasMicrophone = available;
-    for (const listener of [...this.listeners]) listener.onMicrophoneStatusChange?.(available);
   }
 
   // ---- joining and leaving -------------------------------------------------------------
 
-  // Joining needs sessions, signalling and peer connections, which this build does not have, so
-  // a join ends the way every failed join ends: the reason in the log, "error", then a full leave.
   async joinChannel(channel: VoiceChannel, user: VoiceUser): Promise<void> {
     this.log.info('Connection', `joinChannel called for channel ${channel.id} (${channel.name}) by user ${user.id}`);
-    const message = 'Voice connections are not available in this version';
-    this.log.error('Connection', `Failed to join voice channel: ${message}`);
-    this.notifyError(message);
+    if (this.currentChannel?.id === channel.id && this.connectionState === 'connected') {
+      this.log.info('Connection', 'Already connected to this room. Skipping join.');
+      return;
+    }
+    // Without peer connections a room of one would read "Voice Connected" and carry nothing.
+    if (!hasPeerConnections()) {
+      await this.failJoin(new Error(NO_WEBRTC_MESSAGE));
+      return;
+    }
+
+    const leaving = this.leaveChannel();
+    const session = this.session;
+    const overtaken = () => session !== this.session;
+    await leaving;
+    if (overtaken()) return;
+
+    this.currentChannel = channel;
+    this.currentUser = user;
+    this.isMuted = false;
+    this.isDeafened = false;
+    this.notifyState('connecting');
+    try {
+      await this.initLocalAudio();
+      if (overtaken()) return;
+
+      const reply = await this.api.createVoiceSession();
+      if (overtaken()) return;
+      this.sessionMode = sessionModeOf(reply.mode);
+      this.sessionId = typeof reply.sessionId === 'string' ? reply.sessionId : null;
+      this.iceServers = iceServersAfter(this.iceServers, reply.iceServers);
+      this.log.info('Connection', `Voice session ${this.sessionId} in mode ${this.sessionMode} with ${this.iceServers.length} ICE servers`);
+
+      const joined = await this.api.joinVoiceChannel(channel.id, this.sessionId);
+      if (overtaken()) return;
+      this.notifyParticipants(participantsOf(joined.participants));
+
+      if (this.sessionMode === 'sfu') await this.setupSfuConnection();
+      else await this.setupP2pConnections();
+      if (overtaken()) return;
+
+      this.notifyState('connected');
+      this.log.info('Connection', 'Voice state transition: CONNECTED');
+      this.startLoops();
+    } catch (error) {
+      if (overtaken()) {
+        this.log.info('Connection', `A join that was overtaken by a newer join or a leave stopped: ${safeMessage(error)}`);
+        return;
+      }
+      await this.failJoin(error);
+    }
+  }
+
+  private async failJoin(error: unknown): Promise<void> {
+    const message = safeMessage(error);
+    this.log.error('Connection', `Failed to join voice channel: ${message}`, error instanceof Error && error.stack ? { stack: logSafeMessage(error.stack) } : undefined);
+    this.notifyError(message || 'Failed to connect to voice channel');
     this.notifyState('error');
     await this.leaveChannel();
   }
 
   async leaveChannel(): Promise<void> {
+    const session = ++this.session;
     this.log.info('Connection', 'leaveChannel called');
+    this.stopLoops();
     this.stopVadDetection();
-    await this.releaseLocalAudio();
+
+    const channel = this.currentChannel;
+    if (channel) this.api.leaveVoiceChannel(channel.id).catch((error: unknown) => console.warn('Failed to leave voice channel:', error));
+
+    this.sfuPeerConnection?.close();
+    this.sfuPeerConnection = null;
+    for (const connection of this.p2pPeerConnections.values()) connection.close();
+    this.p2pPeerConnections.clear();
+    for (const key of [...this.remoteAudioElements.keys()]) this.removeRemoteAudio(key);
+
+    // Before the wait for the audio context, so replies still in flight find no room to act on.
     this.currentChannel = null;
     this.currentUser = null;
+    this.sessionId = null;
     this.isSpeaking = false;
+    this.pendingIceCandidates.clear();
+
+    await this.releaseLocalAudio();
+    // A newer leave or join reports the room itself.
+    if (session !== this.session) return;
     this.notifyParticipants([]);
     this.notifyState('disconnected');
     this.log.info('Connection', 'Voice state transition: DISCONNECTED');
   }
 
-  // Peer connections would take the new microphone track here; there are none yet.
-  async updatePeerConnectionTracks(): Promise<void> {}
+  // ---- the forwarding unit ---------------------------------------------------------------
 
-  // The heartbeat tells the room about mute and deafen at once; without a channel there is no room.
-  sendImmediateHeartbeat(): void {}
+  private async setupSfuConnection(): Promise<void> {
+    const sessionId = this.sessionId;
+    if (!sessionId) return;
+    const session = this.session;
+    const connection = new RTCPeerConnection({ iceServers: this.iceServers, bundlePolicy: 'max-bundle' });
+    this.sfuPeerConnection = connection;
+    addOutboundAudio(connection, this.getOutboundAudioStream());
+    connection.ontrack = (event) => {
+      if (this.sfuPeerConnection !== connection) return;
+      const key = `sfu_${event.track.id}`;
+      const stream = streamOfTrackEvent(event);
+      this.log.info('WebRTC_SFU', `Received remote track ${event.track.id}`);
+      this.attachRemoteStream(key, stream);
+      event.track.onunmute = () => {
+        if (this.sfuPeerConnection === connection) this.attachRemoteStream(key, stream);
+      };
+      event.track.onmute = () => this.log.info('WebRTC_SFU', `Remote track ${event.track.id} muted`);
+    };
 
-  // ---- settings --------------------------------------------------------------------------
+    // The offer goes out at once, without waiting for candidates: the unit learns them itself.
+    const offer = await connection.createOffer();
+    if (session !== this.session) return;
+    await connection.setLocalDescription(offer);
+    if (session !== this.session) return;
+    this.log.info('WebRTC_SFU', 'Sending SFU offer');
 
-  getSettings(): VoiceSettings {
-    return { ...this.settings };
-  }
-
-  loadSettings(): void {
-    this.settings = readVoiceSettings(pageStorage);
-  }
-
-  saveSettings(): void {
-    writeVoiceSettings(pageStorage, this.settings);
-  }
-
-  updateSettings(changes: Partial<VoiceSettings>): void {
-    this.log.info('Settings', 'updateSettings called with changes:', changes);
-    this.settings = { ...this.settings, ...changes };
-    this.saveSettings();
-
-    // A mode change gates the microphone at once: switching to push-to-talk must stop an open
-    // microphone now, not at the next mute or key press. A held key is forgotten with the old
-    // mode's key listeners; left set, it would transmit without the key once the mode returns.
-    if (changes.inputMode !== undefined) {
-      this.isPttActive = false;
-      this.applyAudioTrackStates();
+    try {
+      const reply = await this.api.sendVoiceTracks(sessionId, { type: 'offer', sdp: offer.sdp });
+      if (session !== this.session) return;
+      const answer = reply.sessionDescription as RTCSessionDescriptionInit | null | undefined;
+      if (!answer) {
+        this.log.info('WebRTC_SFU', 'The SFU sent no answer');
+        return;
+      }
+      await connection.setRemoteDescription(answer);
+      this.log.info('WebRTC_SFU', 'SFU connection handshake complete!');
+    } catch (error) {
+      if (session !== this.session) return;
+      // The idle connection stays open until the leave.
+      this.log.warn('WebRTC_SFU', `Cloudflare Calls SFU handshake failed (${safeMessage(error)}). Falling back to P2P mesh.`);
+      this.sessionMode = 'p2p';
+      await this.setupP2pConnections();
     }
-
-    const captureChanged = Boolean(changes.inputDeviceId) || changes.echoCancellation !== undefined || changes.noiseSuppression !== undefined;
-    if (this.localStream && captureChanged) {
-      this.log.info('Settings', 'Capture settings changed, restarting the microphone');
-      this.initLocalAudio().catch((error: unknown) => this.log.error('Settings', `initLocalAudio on setting change failed: ${messageOf(error)}`));
-    }
-
-    if (changes.outputVolume !== undefined) {
-      for (const [key, element] of this.remoteAudioElements) element.volume = remoteVolume(this.volumeFactorFor(key), this.settings.outputVolume);
-    }
-
-    if (changes.outputDeviceId) this.switchOutputDevice(changes.outputDeviceId);
-
-    if (changes.inputVolume !== undefined && this.localGainNode) this.localGainNode.gain.value = changes.inputVolume / 100;
   }
 
-  private switchOutputDevice(deviceId: string): void {
-    setContextSink(this.audioContext, deviceId, this.log);
-    for (const [key, element] of this.remoteAudioElements) setElementSink(key, element, deviceId, this.log);
-  }
+  // ---- the mesh ------------------------------------------------------------------------
 
-  // ---- mute, deafen, push-to-talk and volumes ----------------------------------------------
-
-  toggleMute(): void {
-    if (!this.hasMicrophone) {
-      this.log.info('Controls', 'toggleMute ignored: no microphone (listen only)');
-      return;
-    }
-    this.setMuted(!this.isMuted);
-  }
-
-  setMuted(muted: boolean): void {
-    this.log.info('Controls', `setMuted: ${muted}`);
-    this.isMuted = muted;
-    if (!muted) this.isDeafened = false;
-    this.applyAudioTrackStates();
-    this.sendImmediateHeartbeat();
-  }
-
-  toggleDeafen(): void {
-    if (this.isDeafened) {
-      this.isDeafened = false;
-      this.isMuted = this.wasMutedBeforeDeafen;
-    } else {
-      this.wasMutedBeforeDeafen = this.isMuted;
-      this.isDeafened = true;
-      this.isMuted = true;
-    }
-    this.log.info('Controls', `toggleDeafen: deafened=${this.isDeafened}, muted=${this.isMuted}`);
-    this.applyAudioTrackStates();
-    this.sendImmediateHeartbeat();
-  }
-
-  setPttActive(active: boolean): void {
-    if (this.settings.inputMode !== 'push_to_talk') return;
-    // A held key repeats its key-down many times a second; only a change is worth a gating pass
-    // and its log line, which would otherwise push everything else out of the log.
-    if (active === this.isPttActive) return;
-    this.isPttActive = active;
-    this.applyAudioTrackStates();
-  }
-
-  setUserVolume(userId: string, factor: number): void {
-    this.log.info('Controls', `setUserVolume: ${userId} -> ${factor}`);
-    this.userVolumes.set(userId, factor);
-    if (this.isDeafened) return;
-    const volume = remoteVolume(factor, this.settings.outputVolume);
-    const own = this.remoteAudioElements.get(userId);
-    if (own) own.volume = volume;
-    const trackId = this.participants.find((participant) => participant.userId === userId)?.trackId;
-    const forwarded = trackId ? this.remoteAudioElements.get(`sfu_${trackId}`) : undefined;
-    if (forwarded) forwarded.volume = volume;
-  }
-
-  // A forwarded voice's element is keyed by its track, but the user sets the volume by user id;
-  // without that fallback the next gating pass would play the voice at full volume again.
-  private volumeFactorFor(key: string): number {
-    const own = this.userVolumes.get(key);
-    if (own !== undefined) return own;
-    if (key.startsWith('sfu_')) {
-      const trackId = key.slice('sfu_'.length);
-      const owner = this.participants.find((participant) => participant.trackId === trackId);
-      const factor = owner ? this.userVolumes.get(owner.userId) : undefined;
-      if (factor !== undefined) return factor;
-    }
-    return 1;
-  }
-
-  applyAudioTrackStates(): void {
-    const transmit = shouldTransmit({ isMuted: this.isMuted, isDeafened: this.isDeafened, isPttActive: this.isPttActive }, this.settings.inputMode);
-    const outbound = this.getOutboundAudioStream();
-    const tracks = [...audioTracks(this.localStream), ...audioTracks(this.localProcessedStream)];
-    // Only the stream that is sent is gated. The raw capture also feeds the level meter, and a
-    // disabled track delivers silence, so it stays on while the processed stream is the one sent.
-    for (const track of audioTracks(outbound)) track.enabled = transmit;
-    if (outbound !== this.localStream) for (const track of audioTracks(this.localStream)) track.enabled = true;
-    this.log.info(
-      'Controls',
-      `applyAudioTrackStates: shouldTransmit=${transmit} (muted=${this.isMuted}, deafened=${this.isDeafened}, mode=${this.settings.inputMode}, pttActive=${this.isPttActive}, tracks=${tracks.length})`,
-    );
-    for (const [key, element] of this.remoteAudioElements) {
-      if (this.isDeafened) {
-        element.muted = true;
+  private async setupP2pConnections(): Promise<void> {
+    const channel = this.currentChannel;
+    const user = this.currentUser;
+    if (!channel || !user) return;
+    const session = this.session;
+    for (const participant of [...this.participants]) {
+      if (session !== this.session) return;
+      const peerId = participant.userId;
+      if (peerId === user.id) continue;
+      if (isInitiator(user.id, peerId)) {
+        await this.getOrCreateP2pConnection(peerId, true);
       } else {
-        element.muted = false;
-        element.volume = remoteVolume(this.volumeFactorFor(key), this.settings.outputVolume);
+        // The lower id offers once it hears this.
+        this.log.info('WebRTC_P2P', `Sending join signal to ${peerId}`);
+        this.api.sendVoiceSignal(channel.id, 'join', '{}', peerId).catch(() => undefined);
       }
     }
   }
 
-  // ---- microphone ----------------------------------------------------------------------
+  private async getOrCreateP2pConnection(peerId: string, isInitiatorSide: boolean): Promise<RTCPeerConnection> {
+    const existing = this.p2pPeerConnections.get(peerId);
+    if (existing && !needsNewConnection(existing)) return existing;
+    existing?.close();
 
-  getOutboundAudioStream(): MediaStream | null {
-    return audioTracks(this.localProcessedStream).length > 0 ? this.localProcessedStream : this.localStream;
-  }
+    this.log.info('WebRTC_P2P', `Creating RTCPeerConnection for ${peerId} (initiator: ${isInitiatorSide})`);
+    const connection = new RTCPeerConnection({ iceServers: this.iceServers });
+    this.p2pPeerConnections.set(peerId, connection);
+    const current = () => this.p2pPeerConnections.get(peerId) === connection;
+    addOutboundAudio(connection, this.getOutboundAudioStream());
 
-  async initLocalAudio(): Promise<void> {
-    this.log.info('LocalAudio', `Initializing local audio (input device: ${this.settings.inputDeviceId})`);
-    const generation = ++this.captureGeneration;
-    this.stopVadDetection();
-    stopTracks(this.localStream);
-    stopTracks(this.localProcessedStream);
-    this.localStream = null;
-    this.localProcessedStream = null;
-    this.ensureAudioContext();
+    connection.ontrack = (event) => {
+      if (!current()) return;
+      const stream = streamOfTrackEvent(event);
+      this.log.info('WebRTC_P2P', `Received remote track from ${peerId}`);
+      this.attachRemoteStream(peerId, stream);
+      event.track.onunmute = () => {
+        if (current()) this.attachRemoteStream(peerId, stream);
+      };
+      event.track.onmute = () => this.log.info('WebRTC_P2P', `Remote track from ${peerId} muted`);
+    };
+    connection.oniceconnectionstatechange = () => {
+      this.log.info('WebRTC_ICE', `ICE connection state with ${peerId}: ${connection.iceConnectionState}`);
+      if (connection.iceConnectionState !== 'failed' || !current()) return;
+      this.log.warn('WebRTC_ICE', `ICE failed with ${peerId}, attempting restart...`);
+      if (typeof connection.restartIce === 'function') connection.restartIce();
+    };
+    connection.onconnectionstatechange = () => this.log.info('WebRTC_P2P', `Connection state with ${peerId}: ${connection.connectionState}`);
+    connection.onsignalingstatechange = () => this.log.debug('WebRTC_P2P', `Signaling state with ${peerId}: ${connection.signalingState}`);
+    connection.onicecandidate = (event) => {
+      const channel = this.currentChannel;
+      if (!event.candidate || !channel || !current()) return;
+      this.api
+        .sendVoiceSignal(channel.id, 'ice-candidate', JSON.stringify(event.candidate.toJSON()), peerId)
+        .catch((error: unknown) => this.log.warn('WebRTC_ICE', `Failed to send ICE candidate to ${peerId}: ${safeMessage(error)}`));
+    };
 
-    const media = typeof navigator === 'undefined' ? undefined : (navigator.mediaDevices as MediaDevices | undefined);
-    if (typeof media?.getUserMedia !== 'function') {
-      this.log.error('LocalAudio', 'getUserMedia is NOT supported in this environment');
-      await this.continueListenOnly();
-      return;
-    }
-
-    if (typeof media.enumerateDevices === 'function') {
+    if (isInitiatorSide) {
+      const offer = await connection.createOffer();
+      if (!current()) return connection;
+      await connection.setLocalDescription(offer);
+      const channel = this.currentChannel;
+      if (!current() || !channel) return connection;
+      this.log.info('WebRTC_P2P', `Sending offer to ${peerId}`);
       try {
-        const inputs = (await media.enumerateDevices())
-          .filter((device) => device.kind === 'audioinput')
-          .map(({ deviceId, label, groupId }) => ({ deviceId, label, groupId }));
-        this.log.info('Devices', `Available audio input devices: ${inputs.length}`, inputs);
+        await this.api.sendVoiceSignal(channel.id, 'offer', JSON.stringify({ type: offer.type, sdp: offer.sdp }), peerId);
       } catch (error) {
-        this.log.warn('Devices', `Failed to enumerate devices: ${messageOf(error)}`);
+        this.log.error('WebRTC_P2P', `Failed to send offer signal to ${peerId}: ${safeMessage(error)}`);
       }
     }
+    return connection;
+  }
 
-    let stream: MediaStream;
+  private async handleIncomingSignal(signal: VoiceSignal): Promise<void> {
+    const user = this.currentUser;
+    const channel = this.currentChannel;
+    const from = signal.fromUserId;
+    if (!user || !channel || from === user.id) return;
+    const type = signalTypeOf(signal);
+    this.log.info('Signaling', `Received voice signal '${type}' from user ${from}`);
     try {
-      stream = await media.getUserMedia(captureConstraints(this.settings));
+      if (type === 'join') {
+        if (isInitiator(user.id, from)) await this.getOrCreateP2pConnection(from, true);
+      } else if (type === 'offer') {
+        const offer = readSignalPayload(signal.payload) as RTCSessionDescriptionInit;
+        const connection = await this.getOrCreateP2pConnection(from, false);
+        await connection.setRemoteDescription(offer);
+        await this.addQueuedCandidates(from, connection);
+        const answer = await connection.createAnswer();
+        await connection.setLocalDescription(answer);
+        if (this.p2pPeerConnections.get(from) !== connection) return;
+        this.log.info('Signaling', `Sending answer to ${from}`);
+        try {
+          await this.api.sendVoiceSignal(channel.id, 'answer', JSON.stringify({ type: answer.type, sdp: answer.sdp }), from);
+        } catch (error) {
+          this.log.error('Signaling', `Failed to send answer signal to ${from}: ${safeMessage(error)}`);
+        }
+      } else if (type === 'answer') {
+        const answer = readSignalPayload(signal.payload) as RTCSessionDescriptionInit;
+        const connection = this.p2pPeerConnections.get(from);
+        if (!connection) {
+          this.log.warn('Signaling', `Received answer from user ${from} but no peer connection exists!`);
+          return;
+        }
+        await connection.setRemoteDescription(answer);
+        await this.addQueuedCandidates(from, connection);
+      } else if (type === 'ice-candidate') {
+        const candidate = readSignalPayload(signal.payload) as RTCIceCandidateInit;
+        const connection = this.p2pPeerConnections.get(from);
+        if (connection?.remoteDescription) {
+          await connection.addIceCandidate(candidate);
+        } else {
+          const queue = this.pendingIceCandidates.get(from) ?? [];
+          queue.push(candidate);
+          this.pendingIceCandidates.set(from, queue);
+        }
+      }
     } catch (error) {
-      if (generation !== this.captureGeneration) return;
-      this.log.error('LocalAudio', `getUserMedia FAILED: ${errorName(error)} - ${messageOf(error)}`);
-      await this.continueListenOnly();
-      return;
-    }
-    if (generation !== this.captureGeneration) {
-      stopTracks(stream);
-      return;
-    }
-
-    this.localStream = stream;
-    const track = stream.getAudioTracks()[0];
-    if (track) this.watchLocalTrack(track);
-    this.isMuted = false;
-    this.isDeafened = false;
-    // After the flags: a listener reads them back when it hears of the microphone.
-    this.notifyMicrophone(true);
-
-    if (this.audioContext) this.buildLocalGraph(this.audioContext, stream);
-
-    this.applyAudioTrackStates();
-    await this.updatePeerConnectionTracks();
-  }
-
-  // Without a microphone the user stays in voice and only listens.
-  private async continueListenOnly(): Promise<void> {
-    this.localStream = null;
-    this.localProcessedStream = null;
-    this.isMuted = true;
-    this.isSpeaking = false;
-    // After the flags: a listener reads them back when it hears of the microphone.
-    this.notifyMicrophone(false);
-    this.notifyVolume(0);
-    await this.updatePeerConnectionTracks();
-  }
-
-  private watchLocalTrack(track: MediaStreamTrack): void {
-    const label = track.label;
-    this.log.info('LocalAudio', `Microphone acquired: '${label}' (id ${track.id})`, typeof track.getSettings === 'function' ? track.getSettings() : undefined);
-    track.addEventListener('mute', () => this.log.warn('LocalAudio', `Local audio track '${label}' MUTED by OS/driver!`));
-    track.addEventListener('unmute', () => this.log.info('LocalAudio', `Local audio track '${label}' UNMUTED by OS/driver`));
-    track.addEventListener('ended', () => this.log.warn('LocalAudio', `Local audio track '${label}' ENDED`));
-  }
-
-  private buildLocalGraph(context: AudioContext, stream: MediaStream): void {
-    try {
-      this.localSourceNode?.disconnect();
-      this.localGainNode?.disconnect();
-      this.localSourceNode = null;
-      this.localGainNode = null;
-      this.localAnalyser = null;
-      const graph = connectCaptureGraph(context, stream, this.settings.inputVolume);
-      this.localSourceNode = graph.source;
-      this.localGainNode = graph.gain;
-      this.localAnalyser = graph.analyser;
-      this.localProcessedStream = graph.processedStream;
-      this.startVadDetection();
-    } catch (error) {
-      this.log.error('LocalAudio', `Web Audio Analyser setup failed: ${messageOf(error)}`);
+      this.log.error('Signaling', `Error processing signal '${type}' from ${from}: ${safeMessage(error)}`);
     }
   }
 
-  // Stops the capture and the graph and closes the audio context; the settings, the mute and
-  // deafen flags and the user volumes stay.
-  private async releaseLocalAudio(): Promise<void> {
-    this.captureGeneration += 1;
-    stopTracks(this.localStream);
-    stopTracks(this.localProcessedStream);
-    this.localStream = null;
-    this.localProcessedStream = null;
-    try {
-      this.localSourceNode?.disconnect();
-      this.localGainNode?.disconnect();
-    } catch {
-      // Already disconnected.
-    }
-    this.localSourceNode = null;
-    this.localGainNode = null;
-    this.localAnalyser = null;
-    const context = this.audioContext;
-    if (context) {
+  private async addQueuedCandidates(peerId: string, connection: RTCPeerConnection): Promise<void> {
+    const queued = this.pendingIceCandidates.get(peerId) ?? [];
+    this.pendingIceCandidates.delete(peerId);
+    if (queued.length > 0) this.log.info('Signaling', `Adding ${queued.length} queued ICE candidates from ${peerId}`);
+    for (const candidate of queued) {
       try {
-        await context.close();
-      } catch {
-        // Already closed.
-      }
-      this.audioContext = null;
-    }
-  }
-
-  // ---- voice activity --------------------------------------------------------------------
-
-  startVadDetection(): void {
-    this.stopVadDetection();
-    const tick = createVadTick({
-      analyser: () => this.localAnalyser,
-      rawStream: () => this.localStream,
-      audioContext: () => this.audioContext,
-      settings: () => this.settings,
-      flags: () => ({ isMuted: this.isMuted, isDeafened: this.isDeafened, isSpeaking: this.isSpeaking, isPttActive: this.isPttActive }),
-      notifyVolume: (level) => this.notifyVolume(level),
-      notifySpeaking: (speaking) => this.notifySpeaking(speaking),
-      log: this.log,
-    });
-    this.vadInterval = setInterval(tick, VAD_TICK_MS);
-  }
-
-  stopVadDetection(): void {
-    if (this.vadInterval !== null) clearInterval(this.vadInterval);
-    this.vadInterval = null;
-  }
-
-  // ---- audio context and playback ----------------------------------------------------------
-
-  ensureAudioContext(): AudioContext | null {
-    if (!this.audioContext || this.audioContext.state === 'closed') {
-      const Context = audioContextConstructor();
-      if (!Context) {
-        this.log.warn('AudioContext', 'Web Audio is not supported in this environment');
-        return null;
-      }
-      try {
-        this.audioContext = new Context();
+        await connection.addIceCandidate(candidate);
       } catch (error) {
-        this.log.error('AudioContext', `Failed to create AudioContext: ${messageOf(error)}`);
-        this.audioContext = null;
-        return null;
+        this.log.warn('Signaling', `Failed to add queued candidate: ${safeMessage(error)}`);
       }
-      this.log.info('AudioContext', `Created AudioContext: state=${this.audioContext.state}, sampleRate=${this.audioContext.sampleRate}`);
     }
-    const context = this.audioContext;
-    if (context.state === 'suspended') {
-      context.resume().catch((error: unknown) => this.log.warn('AudioContext', `AudioContext resume deferred until user interaction: ${messageOf(error)}`));
+  }
+
+  // ---- heartbeat and signal loops ------------------------------------------------------
+
+  private startLoops(): void {
+    this.stopLoops();
+    const session = this.session;
+    this.heartbeatInterval = setInterval(() => void this.heartbeat(session), VOICE_HEARTBEAT_MS);
+    if (this.sessionMode === 'p2p') this.signalInterval = setInterval(() => void this.pollSignals(session), VOICE_SIGNAL_POLL_MS);
+  }
+
+  private stopLoops(): void {
+    if (this.heartbeatInterval !== null) clearInterval(this.heartbeatInterval);
+    if (this.signalInterval !== null) clearInterval(this.signalInterval);
+    this.heartbeatInterval = null;
+    this.signalInterval = null;
+  }
+
+  // Presence and the room's list at once; the initiator of each pair also mends its side of
+  // the mesh here.
+  private async heartbeat(session: number): Promise<void> {
+    const channel = this.currentChannel;
+    if (!channel) return;
+    try {
+      const reply = await this.api.voiceHeartbeat(channel.id, this.currentFlags());
+      if (session !== this.session) return;
+      this.notifyParticipants(participantsOf(reply));
+      const user = this.currentUser;
+      if (this.sessionMode !== 'p2p' || !user) return;
+      for (const participant of [...this.participants]) {
+        const peerId = participant.userId;
+        const connection = this.p2pPeerConnections.get(peerId);
+        if (peerId === user.id || !needsNewConnection(connection)) continue;
+        this.log.info('Heartbeat', `No healthy connection to ${peerId} (${connection ? connection.connectionState : 'none'})`);
+        if (isInitiator(user.id, peerId)) await this.getOrCreateP2pConnection(peerId, true);
+        if (session !== this.session) return;
+      }
+    } catch (error) {
+      this.log.warn('Heartbeat', `Voice heartbeat failed: ${safeMessage(error)}`);
+    }
+  }
+
+  private async pollSignals(session: number): Promise<void> {
+    const channel = this.currentChannel;
+    if (!channel || !this.currentUser) return;
+    try {
+      const signals = await this.api.getVoiceSignals(channel.id);
+      for (const signal of signals) {
+        if (session !== this.session) return;
+        await this.handleIncomingSignal(signal);
+      }
+    } catch (error) {
+      this.log.warn('Signaling', `Voice signal poll failed: ${safeMessage(error)}`);
+    }
+  }
+
+  private currentFlags() {
+    return { isMuted: this.isMuted, isDeafened: this.isDeafened, isSpeaking: this.isSpeaking };
+  }
+
+  // The room hears of mute and deafen now, not at the next heartbeat.
+  sendImmediateHeartbeat(): void {
+    const channel = this.currentChannel;
+    if (!channel) return;
+    this.api.voiceHeartbeat(channel.id, this.currentFlags()).catch((error: unknown) => console.warn('Immediate voice heartbeat failed:', error));
+  }
+
+  // ---- remote voices and the microphone track --------------------------------------------
+
+  private attachRemoteStream(key: string, stream: MediaStream): void {
+    let element = this.remoteAudioElements.get(key);
+    if (!element) {
+      element = createRemoteAudioElement(key);
+      this.remoteAudioElements.set(key, element);
+      this.log.info('RemoteAudio', `Created audio element for ${key}`);
     }
     const output = this.settings.outputDeviceId;
-    if (output && output !== 'default') setContextSink(context, output, this.log);
-    return context;
+    if (output && output !== 'default') setElementSink(key, element, output, this.log);
+    element.volume = remoteVolume(this.volumeFactorFor(key), this.settings.outputVolume);
+    element.muted = this.isDeafened;
+    if (element.srcObject !== stream) element.srcObject = stream;
+    startRemoteAudio(key, element, this.log);
   }
 
-  setupGlobalAudioUnlock(): void {
-    if (this.audioUnlockInstalled || typeof window === 'undefined') return;
-    this.audioUnlockInstalled = true;
-    const unlock = () => unlockAudio(this.audioContext, this.remoteAudioElements, this.log);
-    window.addEventListener('click', unlock);
-    window.addEventListener('keydown', unlock);
+  private removeRemoteAudio(key: string): void {
+    const element = this.remoteAudioElements.get(key);
+    if (!element) return;
+    removeRemoteAudioElement(element);
+    this.remoteAudioElements.delete(key);
+  }
+
+  // A new microphone (or none) replaces the sent track in place; no renegotiation follows.
+  async updatePeerConnectionTracks(): Promise<void> {
+    const outbound = this.getOutboundAudioStream();
+    const track = outbound?.getAudioTracks()[0] ?? null;
+    const targets: [string | null, RTCPeerConnection][] = [];
+    if (this.sfuPeerConnection && this.sfuPeerConnection.connectionState !== 'closed') targets.push([null, this.sfuPeerConnection]);
+    for (const [peerId, connection] of this.p2pPeerConnections) if (connection.connectionState !== 'closed') targets.push([peerId, connection]);
+    for (const [peerId, connection] of targets) {
+      const sender = audioSenderOf(connection);
+      if (sender) {
+        try {
+          await sender.replaceTrack(track);
+        } catch (error) {
+          if (peerId === null) this.log.error('WebRTC_SFU', `replaceTrack FAILED on SFU: ${safeMessage(error)}`);
+          else this.log.error('WebRTC_P2P', `replaceTrack FAILED for user ${peerId}: ${safeMessage(error)}`);
+        }
+      } else if (track && outbound) {
+        connection.addTrack(track, outbound);
+      }
+    }
   }
 
   private setupSnapshotProvider(): void {
@@ -518,7 +529,7 @@ export class VoiceEngine {
       settings: this.settings,
       audioContext: describeAudioContext(this.audioContext),
       localStream: describeStream(this.localStream),
-      p2pConnections: {},
+      p2pConnections: describePeerConnections(this.p2pPeerConnections),
       remoteAudioElements: describeAudioElements(this.remoteAudioElements),
     }));
   }

@@ -45,3 +45,34 @@ export function unlockAudio(context: AudioContext | null, elements: Map<string, 
       .catch((error: unknown) => log.warn('AudioPlayback', `Remote audio for ${key} still blocked: ${messageOf(error)}`));
   }
 }
+
+// A hidden player of one remote voice: off screen, invisible and out of the way of the mouse,
+// but in the document, where the web view plays it.
+export function createRemoteAudioElement(key: string): HTMLAudioElement {
+  const element = document.createElement('audio');
+  element.id = `remote-audio-${key}`;
+  element.autoplay = true;
+  element.setAttribute('playsinline', '');
+  Object.assign(element.style, { position: 'fixed', top: '-9999px', left: '-9999px', width: '1px', height: '1px', opacity: '0', pointerEvents: 'none' });
+  document.body.appendChild(element);
+  return element;
+}
+
+export function removeRemoteAudioElement(element: HTMLAudioElement): void {
+  element.pause();
+  element.srcObject = null;
+  element.remove();
+}
+
+// The web view refuses to start audio before the user has acted on the page; the global unlock
+// starts such a voice at the next click or key press.
+export function startRemoteAudio(key: string, element: HTMLAudioElement, log: VoiceLog): void {
+  let playing: Promise<void> | undefined;
+  try {
+    playing = element.play();
+  } catch (error) {
+    log.warn('RemoteAudio', `Remote audio play rejected for ${key}: ${messageOf(error)}`);
+    return;
+  }
+  playing?.catch((error: unknown) => log.warn('RemoteAudio', `Remote audio play rejected for ${key}: ${messageOf(error)}`));
+}

@@ -33,3 +33,22 @@ export function describeAudioElements(elements: Map<string, HTMLAudioElement>) {
   }
   return described;
 }
+
+function describeTrackEnd(track: MediaStreamTrack | null) {
+  return { trackId: track?.id ?? null, kind: track?.kind ?? null, enabled: track?.enabled ?? null, readyState: track?.readyState ?? null, muted: track?.muted ?? null };
+}
+
+// States and tracks only: the descriptions and candidates would name this machine's addresses.
+export function describePeerConnections(connections: Map<string, RTCPeerConnection>) {
+  const described: Record<string, unknown> = {};
+  for (const [peerId, connection] of connections) {
+    described[peerId] = {
+      connectionState: connection.connectionState,
+      iceConnectionState: connection.iceConnectionState,
+      signalingState: connection.signalingState,
+      senders: connection.getSenders().map((sender) => describeTrackEnd(sender.track)),
+      receivers: connection.getReceivers().map((receiver) => describeTrackEnd(receiver.track)),
+    };
+  }
+  return described;
+}

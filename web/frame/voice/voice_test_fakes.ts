@@ -1,6 +1,7 @@
 // Minimal stand-ins for media capture and Web Audio, for the voice tests. Only what the engine
 // touches is there; the analyser plays back whatever samples the test puts in `samples`.
 import { vi } from 'vitest';
+import type { VoiceLog } from './voice_log';
 
 let nextId = 0;
 
@@ -131,4 +132,13 @@ export function fakeAudioElement(): HTMLAudioElement & { setSinkId: ReturnType<t
   const element = document.createElement('audio') as HTMLAudioElement & { setSinkId: ReturnType<typeof vi.fn> };
   element.setSinkId = vi.fn(async () => undefined);
   return element;
+}
+
+// The log's lines as "LEVEL [Category] message", of one category or of all.
+export function logLines(log: VoiceLog): (category?: string) => string[] {
+  return (category) =>
+    log
+      .getLogs()
+      .filter((entry) => category === undefined || entry.category === category)
+      .map((entry) => `${entry.level} [${entry.category}] ${entry.message}`);
 }

@@ -1,0 +1,114 @@
+#include "platform/file_download.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "platform/download_progress.hpp"
+#include "platform/os_error.hpp"
+#include "platform/whole_file.hpp"
+
+namespace tovren::platform::http {
+namespace {
+
+constexpr std::size_t write_buffer_size = 8192;
+
+// Writes through an 8 KiB buffer; a piece larger than the buffer goes straight to the file.
+class BufferedFile {
+ public:
+  explicit BufferedFile(int fd) : m_fd(fd) {}
+  ~BufferedFile() { close(); }
+  BufferedFile(const BufferedFile&) = delete;
+  BufferedFile& operator=(const BufferedFile&) = delete;
+
+  int fd() const { return m_fd; }
+
+  std::expected<void, std::string> write(std::string_view data) {
+    if (m_used + data.size() > m_buffer.size()) {
+      if (auto flushed = flush(); !flushed) return flushed;
+    }
+    if (data.size() >= m_buffer.size()) return write_all(m_fd, data);
+    std::copy(data.begin(), data.end(), m_buffer.begin() + static_cast<std::ptrdiff_t>(m_used));
+    m_used += data.size();
+    return {};
+  }
+
+  std::expected<void, std::string> flush() {
+    const std::size_t used = std::exchange(m_used, 0);
+    return write_all(m_fd, std::string_view(m_buffer.data(), used));
+  }
+
+  void close() {
+    if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
+  }
+
+ private:
+  int m_fd;
+  std::array<char, write_buffer_size> m_buffer{};
+  std::size_t m_used = 0;
+};
+
+// The new file, with the requested mode set whatever the umask; -1 and errno on failure.
+int create_file(const FileDownload& download) {
+  if (!download.mode) return ::open(download.file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int fd = ::open(download.file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0700);
+  if (fd >= 0 && ::fchmod(fd, *download.mode) != 0) {
+    const int error = errno;
+    ::close(fd);
+    ::unlink(download.file.c_str());
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+std::expected<DownloadedFile, std::string> download_to_file(const FileDownload& download) {
+  auto response = get(download.url, download.redirects);
+  if (!response) return std::unexpected("Network request failed: " + response.error());
+  auto& body = **response;
+  if (body.status() < 200 || body.status() > 299) {
+    return std::unexpected("Download failed with HTTP status: " + download_status_text(body.status()));
+  }
+
+  DownloadedFile downloaded;
+  downloaded.total_bytes = body.content_length().value_or(0);
+
+  const int fd = create_file(download);
+  if (fd < 0) return std::unexpected(std::string(download.texts.create_failed) + last_os_error_text());
+  BufferedFile file(fd);
+  const auto fail = [&](std::string text) -> std::unexpected<std::string> {
+    file.close();
+    ::unlink(download.file.c_str());
+    return std::unexpected(std::move(text));
+  };
+
+  ProgressThrottle throttle(downloaded.total_bytes);
+  for (;;) {
+    auto piece = body.next_chunk();
+    if (!piece) return fail("Error during streaming: " + piece.error());
+    if (!*piece) break;
+    const std::string& bytes = **piece;
+    if (auto written = file.write(bytes); !written) {
+      return fail(std::string(download.texts.write_failed) + written.error());
+    }
+    if (download.on_piece) download.on_piece(bytes);
+    downloaded.bytes_downloaded += bytes.size();
+    if (throttle.due(downloaded.bytes_downloaded) && download.on_progress) {
+      download.on_progress(downloaded.bytes_downloaded, downloaded.total_bytes);
+    }
+  }
+  if (auto flushed = file.flush(); !flushed) return fail(std::string(download.texts.flush_failed) + flushed.error());
+  if (download.flush_to_disk == FlushToDisk::yes && ::fsync(file.fd()) != 0) {
+    return fail(std::string(download.texts.flush_failed) + last_os_error_text());
+  }
+  file.close();
+  return downloaded;
+}
+
+}  // namespace tovren::platform::http

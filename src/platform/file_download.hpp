@@ -1,0 +1,57 @@
+#pragma once
+// A GET streamed into a file with throttled progress: the shared half of a package download
+// and the self-update. The response must be 2xx; the body goes to the file as it arrives
+// (through an 8 KiB buffer), every piece is shown to the caller, and progress is reported at
+// most every 80 ms and once a known length is reached (see download_progress.hpp). On any
+// failure after the file was created it is removed again.
+//
+// The error texts: "Network request failed: …", "Download failed with HTTP status: 404 Not
+// Found", "Error during streaming: …", and the caller's own words for creating, writing and
+// flushing the file, each followed by the system's message.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/http_client.hpp"
+
+namespace tovren::platform::http {
+
+struct FileDownloadTexts {
+  std::string_view create_failed{};  // "Failed to create temporary archive file: "
+  std::string_view write_failed{};   // "Failed writing download to disk: "
+  std::string_view flush_failed{};   // "Failed flushing download to disk: "
+};
+
+enum class FlushToDisk { no, yes };
+
+struct FileDownload {
+  std::string url{};
+  Redirects redirects = Redirects::http_or_https;
+  std::filesystem::path file{};  // created, or truncated when it exists
+  // The file's permission bits, set whatever the umask; none gives 0666 less the umask.
+  std::optional<mode_t> mode{};
+  // Yes: the bytes are on disk (fsync) before the download counts as done.
+  FlushToDisk flush_to_disk = FlushToDisk::no;
+  FileDownloadTexts texts{};
+  // Sees each piece of the body once it is written (a checksum, a header check).
+  std::function<void(std::string_view piece)> on_piece{};
+  // Called whenever a progress report is due.
+  std::function<void(std::uint64_t bytes_downloaded, std::uint64_t total_bytes)> on_progress{};
+};
+
+struct DownloadedFile {
+  std::uint64_t bytes_downloaded = 0;
+  std::uint64_t total_bytes = 0;  // the Content-Length, 0 when the response gave none
+};
+
+// Blocking.
+std::expected<DownloadedFile, std::string> download_to_file(const FileDownload& download);
+
+}  // namespace tovren::platform::http

@@ -1,0 +1,190 @@
+// The assistant panel in Debian's Chromium against the stand-in web API and a stand-in AI
+// provider that streams its replies: tool calls run one after another, a query gets a second
+// reply, a sixth call is skipped, and a turn from a prepared prompt waits for the user's Run.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import type { Page } from 'playwright-core';
+import { routeAiProviders, startAiProvider, type AiProviderStandIn } from '../webapi/ai_provider.ts';
+import { usePageFixture } from './support/page_fixture.ts';
+import { openPage, waitUntil, type PageSession } from './support/page_session.ts';
+import { vantrelTitle } from './support/vantrel_title.ts';
+
+const ADMIN = { id: 'user_admin', email: 'admin@tovren.test', displayName: 'Studio Admin', globalRole: 'admin', projectAccess: {}, tovrenBucks: 500 };
+const VANTREL_DIR = 'C:/Data/GodotProjects/vantrel';
+
+const fixture = usePageFixture();
+let ai: AiProviderStandIn;
+
+before(async () => {
+  ai = await startAiProvider();
+});
+
+let seeded = false;
+// The stand-in web API exists once the fixture's own hook has run.
+function seedVantrel(): void {
+  if (seeded) return;
+  seeded = true;
+  fixture.api.state.apps.push(
+    vantrelTitle({ userAccessLevel: 'admin', developmentConfig: { enabled: true, engine: 'godot', engineVersion: '4.3', sourceControl: 'kvsc' } }),
+  );
+  fixture.api.state.tasks.push(
+    { id: 'task_a', appId: 'vantrel', taskNumber: 1, taskKey: 'VANT-1', title: 'Grapple recoil', status: 'todo', priority: 'high', category: 'feature' },
+    { id: 'task_b', appId: 'vantrel', taskNumber: 2, taskKey: 'VANT-2', title: 'Ball clips through goal', status: 'in_progress', priority: 'critical', category: 'bug' },
+  );
+}
+
+after(async () => {
+  await ai?.stop();
+});
+
+const block = (id: string, tool: string, parameters: Record<string, unknown> = {}) => `<<<TOOL_CALL>>>\n${JSON.stringify({ id, tool, parameters }, null, 2)}\n<<<END_TOOL_CALL>>>`;
+
+async function openHub(): Promise<PageSession> {
+  seedVantrel();
+  const session = await openPage(fixture.browser, `${fixture.server.url}/index.html`, {
+    tovren_launcher_api_url: fixture.api.baseUrl,
+    tovren_launcher_token: fixture.api.tokenFor(ADMIN.email),
+    tovren_launcher_user: JSON.stringify(ADMIN),
+    tovren_launcher_persona_mode: 'developer',
+    tovren_launcher_ai_settings: JSON.stringify({ provider: 'openai', openaiApiKey: 'sk-standin', openaiModel: 'gpt-4o' }),
+  });
+  await routeAiProviders(session.page, ai);
+  await session.page.locator('button[data-app-id="vantrel"]').click();
+  await session.page.getByTestId('developer-hub').waitFor();
+  return session;
+}
+
+const card = (page: Page, tool: string) => page.getByTestId('assistant-panel').locator(`[data-testid="tool-card"][data-tool="${tool}"]`);
+const cardStatus = (page: Page, tool: string) => card(page, tool).first().getAttribute('data-status');
+const kvscSyncs = (session: PageSession) => session.nativeCalls.filter((call) => call.command === 'kvsc_sync');
+
+test('a reply runs its sync, then its listing, follows up on the listing only and skips a sixth call', async () => {
+  ai.clear();
+  fixture.api.clearLog();
+  const session = await openHub();
+  const { page } = session;
+  await page.getByTitle('Open Orvel Copilot AI Assistant').click();
+  const panel = page.getByTestId('assistant-panel');
+  await panel.getByText('Welcome to Orvel Copilot').waitFor();
+
+  const calls = [
+    block('call_sync', 'sync_workspace', { gameId: 'vantrel' }),
+    block('call_list', 'list_kanban_tasks', { gameId: 'vantrel', status: 'all' }),
+    block('call_switch', 'switch_game', { gameNameOrId: 'vantrel' }),
+    block('call_nav_1', 'navigate_view', { view: 'engine' }),
+    block('call_nav_2', 'navigate_view', { view: 'engine' }),
+    block('call_create', 'create_kanban_task', { title: 'Should never exist', category: 'bug', priority: 'low' }),
+  ];
+  ai.queue({ chunks: ['Syncing first, ', 'then the board.\n', ...calls.map((text) => `${text}\n`)] });
+  ai.queue({ chunks: ['Vantrel has 2 tasks: ', 'VANT-1 and VANT-2.'] });
+
+  // The listing is held at the web API until the test has looked at the sync's card.
+  let releaseListing!: () => void;
+  const listingHeld = new Promise<void>((resolve) => (releaseListing = resolve));
+  let listingArrived!: () => void;
+  const listingReached = new Promise<void>((resolve) => (listingArrived = resolve));
+  fixture.api.script(
+    'GET',
+    '/api/developer/tasks',
+    async () => {
+      listingArrived();
+      await listingHeld;
+      return { body: { tasks: fixture.api.state.tasks.filter((task) => task.appId === 'vantrel') } };
+    },
+    { times: 1 },
+  );
+
+  await panel.getByLabel('Message Orvel Copilot').fill('Sync Vantrel and show me the board');
+  await panel.getByLabel('Message Orvel Copilot').press('Enter');
+
+  await listingReached;
+  assert.equal(await cardStatus(page, 'sync_workspace'), 'success');
+  assert.equal(await cardStatus(page, 'list_kanban_tasks'), 'running');
+  await waitUntil('the kvsc sync to reach the native side', () => kvscSyncs(session).length === 1);
+  assert.equal(kvscSyncs(session)[0].args.dir, VANTREL_DIR);
+  releaseListing();
+
+  await panel.getByText('Vantrel has 2 tasks: VANT-1 and VANT-2.').waitFor();
+  await card(page, 'sync_workspace').getByText('KVSC Sync complete! Updated from Rev #1 to Rev #2 (0 files downloaded).').waitFor();
+  await card(page, 'list_kanban_tasks').getByText('Found 2 tasks for Vantrel.').waitFor();
+  assert.deepEqual(await panel.getByTestId('tool-card').evaluateAll((cards) => cards.map((el) => (el as HTMLElement).dataset.status)), [
+    'success',
+    'success',
+    'success',
+    'success',
+    'success',
+    'skipped',
+  ]);
+  await card(page, 'create_kanban_task').getByText('Not run: at most 5 tool calls run per reply.').waitFor();
+
+  const texts = await panel.getByTestId('message-text').allTextContents();
+  assert.deepEqual(texts, ['Sync Vantrel and show me the board', 'Syncing first, then the board.', 'Vantrel has 2 tasks: VANT-1 and VANT-2.']);
+  assert.equal((await panel.textContent())?.includes('<<<TOOL_CALL>>>'), false);
+
+  // Two chats only: the reply and the listing's follow-up, which is asked without the tools.
+  await waitUntil('the follow-up to finish', async () => (await panel.getByTitle('Send Prompt (Enter)').count()) === 1);
+  assert.equal(ai.chats.length, 2);
+  const followUp = ai.chats[1];
+  assert.equal(followUp.system.includes('AVAILABLE TOOLS:'), false);
+  assert.equal(ai.chats[0].system.includes('AVAILABLE TOOLS:'), true);
+  const lastTurn = followUp.messages.at(-1)!;
+  assert.equal(lastTurn.role, 'user');
+  assert.match(lastTurn.content, /^\[TOOL RESULT for "list_kanban_tasks"\]: \{"total":2,"tasks":\[\{"taskKey":"VANT-1"/);
+  assert.equal(followUp.messages.filter((m) => m.content.startsWith('[TOOL RESULT')).length, 1);
+  assert.ok(followUp.messages.every((m) => m.content.trim() !== ''));
+  assert.equal(fixture.api.log.filter((entry) => entry.method === 'POST' && entry.pathname === '/api/developer/tasks').length, 0);
+
+  // The stored conversation keeps the tool blocks; only the display removes them.
+  const stored = JSON.parse((await page.evaluate(() => localStorage.getItem('tovren_launcher_ai_history'))) ?? '[]') as { content: string }[];
+  assert.ok(stored.some((message) => message.content.includes('<<<TOOL_CALL>>>')));
+  assert.deepEqual(session.errors, []);
+  await session.close();
+});
+
+test('a turn from a prepared prompt waits on its card until the user runs the sync', async () => {
+  ai.clear();
+  const session = await openHub();
+  const { page } = session;
+  const summary = page.getByTitle('Summarize commits with Orvel Copilot');
+  await summary.waitFor();
+  ai.queue({ chunks: ['I will sync the workspace first.\n', block('call_prepared_sync', 'sync_workspace', { gameId: 'vantrel' })] });
+  ai.queue('Unused');
+  const syncsBefore = kvscSyncs(session).length;
+  await summary.click();
+
+  const chat = await ai.waitForChat(1);
+  assert.match(chat.messages.at(-1)!.content, /^Summarize the recent TovrenSourceControl changelists for Vantrel\./);
+  const waiting = card(page, 'sync_workspace');
+  await page.locator('[data-testid="tool-card"][data-tool="sync_workspace"][data-status="waiting"]').waitFor();
+  assert.equal(kvscSyncs(session).length, syncsBefore);
+  await waiting.getByRole('button', { name: 'Run' }).click();
+  await waiting.getByText('Completed').waitFor();
+  await waitUntil('the approved sync to reach the native side', () => kvscSyncs(session).length === syncsBefore + 1);
+  assert.equal(ai.chats.length, 1);
+  await session.close();
+});
+
+test('an open dialog stays above the panel, its controls reachable', async () => {
+  const session = await openHub();
+  const { page } = session;
+  await page.getByTitle('Open Orvel Copilot AI Assistant').click();
+  await page.getByTestId('assistant-panel').waitFor();
+  await page.getByTitle('Submit suggestions or bug feedback directly to developers').click();
+  const dialog = page.getByRole('dialog', { name: 'Send Private Suggestion / Feedback' });
+  await dialog.waitFor();
+  const panelLeft = (await page.getByTestId('assistant-panel').boundingBox())!.x;
+  const closeBox = (await dialog.getByRole('button', { name: 'Close' }).boundingBox())!;
+  // The dialog's close button lies where the panel is, so it is the dialog that must be on top.
+  assert.ok(closeBox.x + closeBox.width > panelLeft);
+  for (const control of [dialog.getByRole('button', { name: 'Close' }), dialog.getByRole('button', { name: 'Submit Private Feedback' })]) {
+    const box = (await control.boundingBox())!;
+    const onTop = await page.evaluate(
+      ({ x, y }) => document.elementFromPoint(x, y)?.closest('[role="dialog"]') !== null,
+      { x: box.x + box.width / 2, y: box.y + box.height / 2 },
+    );
+    assert.equal(onTop, true);
+  }
+  await dialog.getByRole('button', { name: 'Close' }).click();
+  await dialog.waitFor({ state: 'detached' });
+  await session.close();
+});

@@ -1,0 +1,132 @@
+#include "platform/file_download.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/os_error.hpp"
+#include "support/fake_program.hpp"
+#include "support/http_stub.hpp"
+
+namespace tovren::platform::http {
+namespace {
+
+namespace fs = std::filesystem;
+using test::HttpStub;
+using test::StubReply;
+
+const FileDownloadTexts texts{.create_failed = "create: ", .write_failed = "write: ", .flush_failed = "flush: "};
+
+struct Progress {
+  std::uint64_t bytes;
+  std::uint64_t total;
+  bool operator==(const Progress&) const = default;
+};
+
+struct Outcome {
+  std::expected<DownloadedFile, std::string> result;
+  std::string pieces;  // every piece the caller was shown, in order
+  std::vector<Progress> progress;
+};
+
+Outcome fetch(FileDownload download) {
+  Outcome outcome;
+  download.texts = texts;
+  download.on_piece = [&outcome](std::string_view piece) { outcome.pieces += piece; };
+  download.on_progress = [&outcome](std::uint64_t bytes, std::uint64_t total) {
+    outcome.progress.push_back({bytes, total});
+  };
+  outcome.result = download_to_file(download);
+  return outcome;
+}
+
+TEST(FileDownload, StreamsTheBodyIntoTheFileAndShowsEveryPiece) {
+  const std::string body(100 * 1024 + 3, 'b');
+  struct Case {
+    std::string what;
+    StubReply reply;
+    std::uint64_t total;
+  };
+  const std::vector<Case> cases = {
+      {"known length, in pieces", StubReply{.body = body, .piece_size = 10000}, body.size()},
+      {"no length", StubReply{.body = body, .framing = test::BodyFraming::until_close}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::testing::TempDir dir;
+    HttpStub stub;
+    stub.on("GET", "/file", c.reply);
+    // An existing file is replaced, not appended to.
+    const fs::path file = dir / "download.part";
+    platform::testing::write_file(file, "stale bytes of an earlier try");
+
+    const Outcome done = fetch({.url = stub.url("/file"), .file = file});
+    ASSERT_TRUE(done.result.has_value()) << done.result.error();
+    EXPECT_EQ(done.result->bytes_downloaded, body.size());
+    EXPECT_EQ(done.result->total_bytes, c.total);
+    EXPECT_TRUE(platform::testing::read_file(file) == body);
+    EXPECT_TRUE(done.pieces == body);
+    // A known total is reported the moment it is reached.
+    if (c.total != 0) {
+      ASSERT_FALSE(done.progress.empty());
+      EXPECT_EQ(done.progress.back(), (Progress{body.size(), body.size()}));
+    }
+  }
+}
+
+TEST(FileDownload, AGivenModeHoldsWhateverTheUmask) {
+  platform::testing::TempDir dir;
+  HttpStub stub;
+  stub.on("GET", "/file", StubReply{.body = "bytes"});
+  const mode_t previous = ::umask(077);
+  const Outcome done = fetch({.url = stub.url("/file"), .file = dir / "program", .mode = 0751});
+  ::umask(previous);
+  ASSERT_TRUE(done.result.has_value()) << done.result.error();
+  struct stat info {};
+  ASSERT_EQ(::stat((dir / "program").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0751u);
+}
+
+TEST(FileDownload, FailuresNameTheirStepAndLeaveNoFile) {
+  struct Case {
+    std::string what;
+    StubReply reply;
+    std::string file;  // relative to the temporary folder
+    std::string error_start;
+  };
+  const std::vector<Case> cases = {
+      {"not found", StubReply{.status = 404}, "download.part", "Download failed with HTTP status: 404 Not Found"},
+      {"cut short", StubReply{.body = "short", .announced_length = 5000}, "download.part", "Error during streaming: "},
+      {"folder missing", StubReply{.body = "bytes"}, "missing/download.part", "create: " + os_error_text(ENOENT)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::testing::TempDir dir;
+    HttpStub stub;
+    stub.on("GET", "/file", c.reply);
+    const Outcome done = fetch({.url = stub.url("/file"), .file = dir / c.file, .flush_to_disk = FlushToDisk::yes});
+    ASSERT_FALSE(done.result.has_value());
+    EXPECT_EQ(done.result.error().substr(0, c.error_start.size()), c.error_start) << done.result.error();
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+  }
+}
+
+TEST(FileDownload, ARedirectToPlainHttpIsRefusedWhereOnlyHttpsMay) {
+  platform::testing::TempDir dir;
+  HttpStub stub;
+  stub.on("GET", "/file", StubReply{.status = 302, .headers = {{"Location", "/elsewhere"}}});
+  stub.on("GET", "/elsewhere", StubReply{.body = "bytes"});
+  const Outcome refused = fetch({.url = stub.url("/file"), .redirects = Redirects::https_only, .file = dir / "a"});
+  ASSERT_FALSE(refused.result.has_value());
+  EXPECT_EQ(refused.result.error().substr(0, 24), "Network request failed: ");
+  EXPECT_FALSE(fs::exists(dir / "a"));
+  const Outcome followed = fetch({.url = stub.url("/file"), .file = dir / "b"});
+  ASSERT_TRUE(followed.result.has_value()) << followed.result.error();
+  EXPECT_EQ(platform::testing::read_file(dir / "b"), "bytes");
+}
+
+}  // namespace
+}  // namespace tovren::platform::http

@@ -1,0 +1,283 @@
+import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { CatalogApp } from '../frame';
+import { aiService } from '../frame/ai/ai_service';
+import { AssistantPanel, type AssistantPanelProps } from './AssistantPanel';
+import type { AgentToolCall } from './assistant/tool_types';
+
+const tools = vi.hoisted(() => ({ execute: vi.fn() }));
+vi.mock('./assistant/execute_tool', () => ({ executeAgentTool: tools.execute }));
+
+const HISTORY = 'tovren_launcher_ai_history';
+const block = (id: string, tool: string, parameters: Record<string, unknown> = {}) => `<<<TOOL_CALL>>>\n${JSON.stringify({ id, tool, parameters })}\n<<<END_TOOL_CALL>>>`;
+const sse = (pieces: string[]) => pieces.map((content) => `data: ${JSON.stringify({ choices: [{ delta: { content } }] })}\n\n`).join('') + 'data: [DONE]\n\n';
+
+interface Held {
+  push(text: string): void;
+  end(): void;
+}
+
+// The provider: each chat request takes the next queued reply; a held one streams what the
+// test pushes and fails as aborted when the page stops it.
+const provider = {
+  replies: [] as (string | ((held: Held) => void))[],
+  requests: [] as { messages: { role: string; content: string }[]; signal?: AbortSignal; tools: boolean }[],
+};
+
+function fakeFetch(_url: string, init: RequestInit): Promise<Response> {
+  const body = JSON.parse(String(init.body)) as { messages: { role: string; content: string }[] };
+  const system = body.messages[0].content;
+  provider.requests.push({ messages: body.messages.slice(1), signal: init.signal ?? undefined, tools: system.includes('AVAILABLE TOOLS:') });
+  const next = provider.replies.shift() ?? 'OK';
+  const encoder = new TextEncoder();
+  const stream = new ReadableStream<Uint8Array>({
+    start(controller) {
+      if (typeof next === 'string') {
+        controller.enqueue(encoder.encode(sse([next.slice(0, 5), next.slice(5)])));
+        controller.close();
+        return;
+      }
+      init.signal?.addEventListener('abort', () => controller.error(new DOMException('The user aborted a request.', 'AbortError')));
+      next({ push: (text) => controller.enqueue(encoder.encode(sse([text]))), end: () => controller.close() });
+    },
+  });
+  return Promise.resolve(new Response(stream, { status: 200 }));
+}
+
+const vantrel = { id: 'vantrel', name: 'Vantrel', developmentConfig: { enabled: true, engine: 'godot', engineVersion: '4.3', sourceControl: 'kvsc' } } as unknown as CatalogApp;
+
+function props(fields: Partial<AssistantPanelProps> = {}): AssistantPanelProps {
+  return {
+    isOpen: true,
+    onClose: vi.fn(),
+    onOpenSettings: vi.fn(),
+    selectedApp: vantrel,
+    currentUser: null,
+    personaMode: 'developer',
+    initialPrompt: null,
+    onClearInitialPrompt: vi.fn(),
+    apps: [vantrel],
+    onSelectApp: vi.fn(),
+    onNavigateView: vi.fn(),
+    onSetActivity: vi.fn(),
+    ...fields,
+  };
+}
+
+const configure = (key: string) => aiService.updateSettings({ provider: 'openai', openaiApiKey: key, openaiModel: 'gpt-4o', useCustomModel: false });
+
+function typeAndSend(text: string) {
+  fireEvent.change(screen.getByLabelText('Message Orvel Copilot'), { target: { value: text } });
+  fireEvent.keyDown(screen.getByLabelText('Message Orvel Copilot'), { key: 'Enter' });
+}
+
+const cards = () => screen.queryAllByTestId('tool-card');
+const status = (tool: string) => cards().find((card) => card.dataset.tool === tool)?.dataset.status;
+const stored = () => JSON.parse(localStorage.getItem(HISTORY) ?? '[]') as { content: string; isStreaming?: boolean }[];
+
+beforeEach(() => {
+  localStorage.clear();
+  provider.replies = [];
+  provider.requests = [];
+  vi.stubGlobal('fetch', vi.fn(fakeFetch));
+  tools.execute.mockReset();
+  tools.execute.mockImplementation(async (call: AgentToolCall) => ({ id: call.id, tool: call.tool, success: true, message: `${call.tool} ok`, data: { tool: call.tool } }));
+  configure('sk-test');
+});
+
+afterEach(() => {
+  cleanup();
+  vi.unstubAllGlobals();
+});
+
+describe('AssistantPanel without a key', () => {
+  beforeEach(() => configure(''));
+
+  it('shows the key card, and an initial prompt opens the settings and is cleared unsent', () => {
+    const p = props({ initialPrompt: 'Summarize the bugs' });
+    render(<AssistantPanel {...p} />);
+    expect(screen.getByText('API Key Required')).toBeTruthy();
+    expect(screen.getByLabelText('Message Orvel Copilot').getAttribute('placeholder')).toBe('Configure API key in settings to chat...');
+    expect(p.onOpenSettings).toHaveBeenCalledWith('ai_assistant');
+    expect(p.onClearInitialPrompt).toHaveBeenCalled();
+    expect(screen.queryAllByTestId('chat-message')).toEqual([]);
+    expect(fetch).not.toHaveBeenCalled();
+    fireEvent.click(screen.getByText('Open AI Settings'));
+    expect(p.onOpenSettings).toHaveBeenLastCalledWith('ai_assistant');
+  });
+});
+
+describe('AssistantPanel conversation', () => {
+  it('shows the reply as text without its tool block, with a card per call, and keeps the block stored', async () => {
+    const reply = `Sure, <b>syncing</b> now.\n${block('c1', 'sync_workspace')}\nThen I will check.`;
+    provider.replies.push(reply);
+    render(<AssistantPanel {...props()} />);
+    typeAndSend('Sync Vantrel please');
+
+    await screen.findByText('sync_workspace ok');
+    const messages = screen.getAllByTestId('chat-message');
+    expect(messages.map((m) => m.dataset.role)).toEqual(['user', 'assistant']);
+    const text = within(messages[1]).getByTestId('message-text');
+    expect(text.textContent).toBe('Sure, <b>syncing</b> now.\n\nThen I will check.');
+    expect(text.className).toContain('whitespace-pre-wrap');
+    expect(messages[1].querySelector('b')).toBeNull();
+    expect(status('sync_workspace')).toBe('success');
+    expect(within(cards()[0]).getByText('Completed')).toBeTruthy();
+    expect(stored().map((m) => m.content)).toEqual(['Sync Vantrel please', reply]);
+    expect(provider.requests).toHaveLength(1);
+    expect((screen.getByLabelText('Message Orvel Copilot') as HTMLTextAreaElement).value).toBe('');
+  });
+
+  it('follows up on a listing with tools left out and hides the tool result', async () => {
+    provider.replies.push(`${block('c1', 'sync_workspace')}${block('c2', 'list_kanban_tasks')}`, 'Here are your tasks.');
+    render(<AssistantPanel {...props()} />);
+    typeAndSend('Sync and show tasks');
+    await screen.findByText('Here are your tasks.');
+    expect(tools.execute.mock.calls.map(([call]) => (call as AgentToolCall).tool)).toEqual(['sync_workspace', 'list_kanban_tasks']);
+    expect(provider.requests.map((r) => r.tools)).toEqual([true, false]);
+    expect(provider.requests[1].messages.at(-1)?.content).toBe('[TOOL RESULT for "list_kanban_tasks"]: {"tool":"list_kanban_tasks"}. Please synthesize and present this information clearly.');
+    expect(screen.queryByText(/TOOL RESULT/)).toBeNull();
+    expect(stored().some((m) => m.content.startsWith('[TOOL RESULT for'))).toBe(true);
+  });
+
+  it('hands the tools the launcher as it is when they run', async () => {
+    provider.replies.push(block('c1', 'switch_game', { gameNameOrId: 'vantrel' }));
+    const p = props({ apps: [], selectedApp: vantrel });
+    render(<AssistantPanel {...p} />);
+    typeAndSend('switch');
+    await vi.waitFor(() => expect(tools.execute).toHaveBeenCalled());
+    const context = tools.execute.mock.calls[0][1];
+    expect(context.apps).toEqual([vantrel]);
+    expect(context.personaMode).toBe('developer');
+    expect(context.settings.defaultInstallDir).toBe('C:/TovrenGames/Games');
+    context.onNavigateView('tasks');
+    expect(p.onNavigateView).toHaveBeenCalledWith('tasks');
+  });
+
+  it('makes a tool from a prepared prompt wait for Run, and Skip leaves it unrun', async () => {
+    provider.replies.push(`${block('s1', 'sync_workspace')}${block('l1', 'launch_editor')}${block('q1', 'list_feedback')}`, 'Feedback summary.');
+    const p = props({ initialPrompt: 'Summarize the recent changes' });
+    render(<AssistantPanel {...p} />);
+    expect(p.onClearInitialPrompt).toHaveBeenCalled();
+    await vi.waitFor(() => expect(status('sync_workspace')).toBe('waiting'));
+    expect(tools.execute).not.toHaveBeenCalled();
+    fireEvent.click(within(cards()[0]).getByText('Run'));
+    await vi.waitFor(() => expect(status('launch_editor')).toBe('waiting'));
+    expect(status('sync_workspace')).toBe('success');
+    fireEvent.click(within(cards()[1]).getByText('Skip'));
+    await screen.findByText('Feedback summary.');
+    expect(status('launch_editor')).toBe('skipped');
+    expect(tools.execute.mock.calls.map(([call]) => (call as AgentToolCall).tool)).toEqual(['sync_workspace', 'list_feedback']);
+  });
+
+  it('runs five calls of a reply and shows the sixth as skipped', async () => {
+    provider.replies.push([1, 2, 3, 4, 5, 6].map((n) => block(`n${n}`, 'navigate_view', { view: `v${n}` })).join(''));
+    render(<AssistantPanel {...props()} />);
+    typeAndSend('go everywhere');
+    await vi.waitFor(() => expect(cards().map((card) => card.dataset.status)).toEqual(['success', 'success', 'success', 'success', 'success', 'skipped']));
+    expect(tools.execute).toHaveBeenCalledTimes(5);
+    expect(within(cards()[5]).getByText('Not run: at most 5 tool calls run per reply.')).toBeTruthy();
+  });
+
+  it('does not send an initial prompt while a reply is in progress', async () => {
+    let held!: Held;
+    provider.replies.push((h) => (held = h));
+    const p = props();
+    const view = render(<AssistantPanel {...p} />);
+    typeAndSend('first');
+    await vi.waitFor(() => expect(held).toBeDefined());
+    view.rerender(<AssistantPanel {...p} initialPrompt="from the hub" />);
+    expect(p.onClearInitialPrompt).not.toHaveBeenCalled();
+    await act(async () => {
+      held.push('done');
+      held.end();
+    });
+    await screen.findByText('done');
+    expect(provider.requests).toHaveLength(1);
+    expect(p.onClearInitialPrompt).not.toHaveBeenCalled();
+  });
+
+  it('stops a reply with the stop note', async () => {
+    provider.replies.push((h) => h.push('Half an ans'));
+    render(<AssistantPanel {...props()} />);
+    typeAndSend('long question');
+    await screen.findByText('Half an ans');
+    fireEvent.click(screen.getByTitle('Stop Generation'));
+    await screen.findByText(/\*\(Generation stopped\)\*/);
+    expect(screen.getByTitle('Send Prompt (Enter)')).toBeTruthy();
+    expect(stored().at(-1)?.content).toBe('Half an ans\n\n*(Generation stopped)*');
+  });
+
+  it('aborts the reply when the panel closes, and stores it stopped', async () => {
+    provider.replies.push((h) => h.push('Partial'));
+    const view = render(<AssistantPanel {...props()} />);
+    typeAndSend('question');
+    await screen.findByText('Partial');
+    view.unmount();
+    await act(async () => undefined);
+    expect(provider.requests[0].signal?.aborted).toBe(true);
+    expect(stored().at(-1)).toMatchObject({ content: 'Partial\n\n*(Generation stopped)*', isStreaming: false });
+  });
+
+  it('shows an error line when the provider refuses', async () => {
+    vi.stubGlobal('fetch', vi.fn(async () => new Response(JSON.stringify({ error: { message: 'Incorrect API key provided' } }), { status: 401 })));
+    render(<AssistantPanel {...props()} />);
+    typeAndSend('hello');
+    await screen.findByText('⚠️ **Error**: Incorrect API key provided');
+  });
+});
+
+describe('AssistantPanel history and controls', () => {
+  it('shows the stored last 30 messages without the hidden tool results', () => {
+    const history = Array.from({ length: 30 }, (_, i) => ({ id: `m${i}`, role: i % 2 ? 'assistant' : 'user', content: i === 4 ? '[TOOL RESULT for "list_feedback"]: {}' : `line ${i}`, timestamp: '2026-10-01T10:00:00Z' }));
+    localStorage.setItem(HISTORY, JSON.stringify(history));
+    render(<AssistantPanel {...props()} />);
+    expect(screen.getAllByTestId('chat-message')).toHaveLength(29);
+  });
+
+  it('shows earlier cards as completed after a remount, and none beyond the fifth', () => {
+    const content = [1, 2, 3, 4, 5, 6].map((n) => block(`n${n}`, 'navigate_view')).join('');
+    localStorage.setItem(HISTORY, JSON.stringify([{ id: 'a', role: 'assistant', content, timestamp: '2026-10-01T10:00:00Z' }]));
+    render(<AssistantPanel {...props()} />);
+    expect(cards().map((card) => card.dataset.status)).toEqual(['success', 'success', 'success', 'success', 'success', 'skipped']);
+  });
+
+  it('clears the history after asking', () => {
+    localStorage.setItem(HISTORY, JSON.stringify([{ id: 'a', role: 'user', content: 'hi', timestamp: '2026-10-01T10:00:00Z' }]));
+    const confirm = vi.spyOn(window, 'confirm').mockReturnValueOnce(false).mockReturnValueOnce(true);
+    render(<AssistantPanel {...props()} />);
+    fireEvent.click(screen.getByTitle('Clear chat history'));
+    expect(screen.getAllByTestId('chat-message')).toHaveLength(1);
+    fireEvent.click(screen.getByTitle('Clear chat history'));
+    expect(confirm).toHaveBeenCalledWith('Clear assistant conversation history?');
+    expect(screen.queryAllByTestId('chat-message')).toEqual([]);
+    expect(localStorage.getItem(HISTORY)).toBeNull();
+    expect(screen.getByText('Welcome to Orvel Copilot')).toBeTruthy();
+  });
+
+  it('shows the model without its date, the persona and the context details', () => {
+    aiService.updateSettings({ provider: 'claude', claudeApiKey: 'sk-ant', claudeModel: 'claude-sonnet-4-20250514' });
+    render(<AssistantPanel {...props()} />);
+    expect(screen.getByTestId('model-badge').textContent).toBe('claude-sonnet-4');
+    expect(screen.getByText('Agentic BYOK • CLAUDE')).toBeTruthy();
+    fireEvent.click(screen.getByTitle('Toggle Context Details'));
+    const details = screen.getByTestId('context-details');
+    expect(details.textContent).toContain('Project: Vantrel');
+    expect(details.textContent).toContain('Engine: godot (kvsc)');
+  });
+
+  it('closes on Escape and sends a quick action', async () => {
+    const p = props({ selectedApp: null });
+    render(<AssistantPanel {...p} />);
+    fireEvent.keyDown(window, { key: 'Escape' });
+    expect(p.onClose).toHaveBeenCalled();
+    fireEvent.click(screen.getByText('📋 Show Kanban Tasks'));
+    await vi.waitFor(() => expect(provider.requests).toHaveLength(1));
+    expect(provider.requests[0].messages.at(-1)?.content).toBe('List all active tasks on the Kanban board for Vantrel.');
+  });
+
+  it('renders nothing while closed', () => {
+    const view = render(<AssistantPanel {...props({ isOpen: false })} />);
+    expect(view.container.innerHTML).toBe('');
+  });
+});

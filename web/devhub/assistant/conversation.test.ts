@@ -1,0 +1,176 @@
+import { describe, expect, it, vi } from 'vitest';
+import type { AiChatMessage, StreamChatRequest } from '../../frame/ai/ai_service';
+import { runTurn, type TurnDeps, type TurnInput } from './conversation';
+import type { ToolExecution } from './panel_rules';
+import type { AgentToolCall } from './tool_types';
+
+const block = (id: string, tool: string, parameters: Record<string, unknown> = {}) => `<<<TOOL_CALL>>>\n${JSON.stringify({ id, tool, parameters })}\n<<<END_TOOL_CALL>>>`;
+const message = (id: string, role: 'user' | 'assistant', content: string, extra: Partial<AiChatMessage> = {}): AiChatMessage => ({ id, role, content, timestamp: '2026-10-01T10:00:00.000Z', ...extra });
+
+// Replies streamed in two pieces each; a reply may be an Error to throw instead.
+function world(replies: (string | Error)[], options: { approve?: (call: AgentToolCall) => boolean } = {}) {
+  const history: AiChatMessage[] = [];
+  const executions = new Map<string, ToolExecution[]>();
+  const requests: StreamChatRequest[] = [];
+  const events: string[] = [];
+  const callIds: Record<string, string[]> = {};
+  let clock = 1000;
+  const deps: TurnDeps = {
+    stream: vi.fn(async (request: StreamChatRequest) => {
+      requests.push({ ...request, messages: request.messages.map((m) => ({ ...m })) });
+      const reply = replies.shift() ?? '';
+      if (reply instanceof Error) {
+        request.onChunk('partial ');
+        throw reply;
+      }
+      const half = Math.floor(reply.length / 2);
+      for (const piece of [reply.slice(0, half), reply.slice(half)]) if (piece) request.onChunk(piece);
+      events.push(`stream:${request.includeTools ? 'tools' : 'no-tools'}`);
+      return reply;
+    }),
+    execute: vi.fn(async (call: AgentToolCall) => {
+      events.push(`run:${call.tool}`);
+      return { id: call.id, tool: call.tool, success: call.tool !== 'launch_editor', message: `${call.tool} done`, data: call.tool === 'list_kanban_tasks' ? { total: 1 } : undefined };
+    }),
+    approve: vi.fn(async (call: AgentToolCall) => {
+      events.push(`ask:${call.tool}`);
+      return options.approve?.(call) ?? true;
+    }),
+    append: (...added) => history.push(...added),
+    update: (id, change) => {
+      const at = history.findIndex((m) => m.id === id);
+      history[at] = change(history[at]);
+    },
+    setExecution: (execution) => executions.set(execution.call.id, [...(executions.get(execution.call.id) ?? []), execution]),
+    setCallIds: (id, ids) => (callIds[id] = ids),
+    now: () => ++clock,
+  };
+  return { history, executions, requests, events, callIds, deps };
+}
+
+function start(w: ReturnType<typeof world>, before: AiChatMessage[] = [], fields: Partial<TurnInput> = {}) {
+  const userMessage = message('msg-1', 'user', 'Sync and list my tasks');
+  const placeholder = message('asst-2', 'assistant', '', { isStreaming: true });
+  w.history.push(...before, userMessage, placeholder);
+  const controller = new AbortController();
+  const done = runTurn({ before, userMessage, placeholder, context: { personaMode: 'developer' }, signal: controller.signal, confirmMachineTools: false, ...fields }, w.deps);
+  return { done, controller };
+}
+
+const last = (w: ReturnType<typeof world>, id: string) => w.executions.get(id)?.at(-1);
+
+describe('runTurn', () => {
+  it('runs the sync, then the listing, and asks for a follow-up about the listing only', async () => {
+    const reply = `On it.\n${block('c1', 'sync_workspace')}\n${block('c2', 'list_kanban_tasks', { status: 'todo' })}`;
+    const w = world([reply, 'You have one task.']);
+    const earlier = [message('m0', 'user', 'hi'), message('a0', 'assistant', 'hello')];
+    await start(w, earlier).done;
+
+    expect(w.events).toEqual(['stream:tools', 'run:sync_workspace', 'run:list_kanban_tasks', 'stream:no-tools']);
+    expect(w.executions.get('c1')?.map((e) => e.status)).toEqual(['running', 'success']);
+    expect(w.executions.get('c2')?.map((e) => e.status)).toEqual(['running', 'success']);
+    expect(w.callIds).toEqual({ 'asst-2': ['c1', 'c2'] });
+
+    const [first, followUp] = w.requests;
+    expect(first.messages.map((m) => m.content)).toEqual(['hi', 'hello', 'Sync and list my tasks']);
+    expect(followUp.includeTools).toBe(false);
+    expect(followUp.messages.map((m) => m.role)).toEqual(['user', 'assistant', 'user', 'assistant', 'user']);
+    expect(followUp.messages[3]).toMatchObject({ id: 'asst-2', content: reply, isStreaming: false });
+    expect(followUp.messages[4].content).toBe('[TOOL RESULT for "list_kanban_tasks"]: {"total":1}. Please synthesize and present this information clearly.');
+
+    expect(w.history.map((m) => [m.id, m.isStreaming ?? false])).toEqual([
+      ['m0', false],
+      ['a0', false],
+      ['msg-1', false],
+      ['asst-2', false],
+      ['msg-tool-1001', false],
+      ['asst-cont-1001', false],
+    ]);
+    expect(w.history[3].content).toBe(reply);
+    expect(w.history[5].content).toBe('You have one task.');
+  });
+
+  it('runs at most five calls of a reply and shows the rest as skipped', async () => {
+    const reply = [1, 2, 3, 4, 5, 6, 7].map((n) => block(`n${n}`, 'navigate_view', { view: `v${n}` })).join('\n');
+    const w = world([reply]);
+    await start(w).done;
+    expect(w.deps.execute).toHaveBeenCalledTimes(5);
+    expect(last(w, 'n5')?.status).toBe('success');
+    for (const id of ['n6', 'n7']) expect(last(w, id)).toMatchObject({ status: 'skipped', result: { success: false, message: 'Not run: at most 5 tool calls run per reply.' } });
+  });
+
+  it('waits for Run on the tools that act on the machine when the prompt came from elsewhere', async () => {
+    const reply = [block('s', 'sync_workspace'), block('l', 'launch_editor'), block('q', 'list_feedback'), block('b', 'sync_and_launch_editor')].join('\n');
+    const w = world([reply, 'summary'], { approve: (call) => call.tool !== 'launch_editor' });
+    await start(w, [], { confirmMachineTools: true }).done;
+    expect(w.events).toEqual(['stream:tools', 'ask:sync_workspace', 'run:sync_workspace', 'ask:launch_editor', 'run:list_feedback', 'stream:no-tools', 'ask:sync_and_launch_editor', 'run:sync_and_launch_editor']);
+    expect(w.executions.get('s')?.map((e) => e.status)).toEqual(['waiting', 'running', 'success']);
+    expect(w.executions.get('l')?.map((e) => e.status)).toEqual(['waiting', 'skipped']);
+    expect(last(w, 'l')?.result?.message).toBe('Not run: skipped by you.');
+  });
+
+  it('asks nothing in a turn the user typed', async () => {
+    const w = world([block('s', 'sync_and_launch_editor')]);
+    await start(w).done;
+    expect(w.deps.approve).not.toHaveBeenCalled();
+    expect(w.events).toEqual(['stream:tools', 'run:sync_and_launch_editor']);
+  });
+
+  it('shows a failed tool on its card and goes on with the next call', async () => {
+    const w = world([`${block('l', 'launch_editor')}${block('n', 'navigate_view')}`]);
+    await start(w).done;
+    expect(last(w, 'l')?.status).toBe('error');
+    expect(last(w, 'n')?.status).toBe('success');
+  });
+
+  it('stops the reply being generated with the stop note and runs no tool', async () => {
+    const w = world([Object.assign(new Error('The user aborted a request.'), { name: 'AbortError' })]);
+    await start(w).done;
+    expect(w.history.at(-1)).toMatchObject({ content: 'partial \n\n*(Generation stopped)*', isStreaming: false });
+    expect(w.deps.execute).not.toHaveBeenCalled();
+  });
+
+  it('runs no further tool once stopped, and a waiting card counts as skipped', async () => {
+    const reply = `${block('s', 'sync_workspace')}${block('n', 'navigate_view')}`;
+    const w = world([reply]);
+    w.deps.approve = (_call, signal) => new Promise((resolve) => signal.addEventListener('abort', () => resolve(false)));
+    const turn = start(w, [], { confirmMachineTools: true });
+    await vi.waitFor(() => expect(last(w, 's')?.status).toBe('waiting'));
+    turn.controller.abort();
+    await turn.done;
+    expect(last(w, 's')?.status).toBe('skipped');
+    expect(w.executions.has('n')).toBe(false);
+    expect(w.deps.execute).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ['a reply without text gets the error as its content', new Error('No API key configured for OPENAI.'), '⚠️ **Error**: No API key configured for OPENAI.', 'No API key configured for OPENAI.'],
+    ['an error without a message', new Error(''), 'Failed to generate response. Check your API key.', 'Error communicating with AI service.'],
+  ])('%s', async (_name, error, content, stored) => {
+    const w = world([]);
+    w.deps.stream = async () => {
+      throw error;
+    };
+    await start(w).done;
+    expect(w.history.at(-1)).toMatchObject({ content, error: stored, isStreaming: false });
+  });
+
+  it('keeps the text a failed reply already had', async () => {
+    const w = world([new Error('network lost')]);
+    await start(w).done;
+    expect(w.history.at(-1)).toMatchObject({ content: 'partial ', error: 'network lost', isStreaming: false });
+  });
+
+  it('marks a failed follow-up, not the first reply', async () => {
+    const w = world([block('q', 'check_source_control'), new Error('overloaded')]);
+    await start(w).done;
+    expect(w.history.find((m) => m.id === 'asst-2')?.error).toBeUndefined();
+    expect(w.history.at(-1)).toMatchObject({ id: expect.stringMatching(/^asst-cont-/), error: 'overloaded' });
+  });
+
+  it('never sends a message without text', async () => {
+    const w = world(['fine']);
+    await start(w, [message('m0', 'user', 'hi'), message('a0', 'assistant', ''), message('a1', 'assistant', '  \n')]).done;
+    expect(w.requests[0].messages.map((m) => m.id)).toEqual(['m0', 'msg-1']);
+  });
+});

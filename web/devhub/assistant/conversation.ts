@@ -1,0 +1,96 @@
+// One turn of the assistant: the reply to the user's message, its tool calls one after
+// another, and for each query tool a second reply that presents the result.
+import type { AiChatMessage, AiPromptContext, StreamChatRequest } from '../../frame/ai/ai_service';
+import { parseToolCalls } from '../../frame/ai/ai_tool_calls';
+import {
+  failReply,
+  MACHINE_TOOLS,
+  MAX_TOOL_CALLS_PER_REPLY,
+  providerMessages,
+  QUERY_TOOLS,
+  SKIPPED_BY_USER,
+  SKIPPED_OVER_LIMIT,
+  skippedExecution,
+  stopReply,
+  toolResultContent,
+  type ToolExecution,
+} from './panel_rules';
+import type { AgentToolCall, AgentToolResult } from './tool_types';
+
+export interface TurnInput {
+  // The conversation before this turn.
+  before: AiChatMessage[];
+  userMessage: AiChatMessage;
+  placeholder: AiChatMessage;
+  context: AiPromptContext;
+  signal: AbortSignal;
+  // The prompt came from elsewhere (other people's text can be in it): tools that act on the
+  // machine wait for the user's Run.
+  confirmMachineTools: boolean;
+}
+
+export interface TurnDeps {
+  stream: (request: StreamChatRequest) => Promise<string>;
+  execute: (call: AgentToolCall) => Promise<AgentToolResult>;
+  // Resolves true for Run, false for Skip or when the turn is stopped.
+  approve: (call: AgentToolCall, signal: AbortSignal) => Promise<boolean>;
+  append: (...messages: AiChatMessage[]) => void;
+  update: (id: string, change: (message: AiChatMessage) => AiChatMessage) => void;
+  setExecution: (execution: ToolExecution) => void;
+  // The ids the calls of a reply were run under, in block order.
+  setCallIds: (messageId: string, ids: string[]) => void;
+  now: () => number;
+}
+
+const isAbort = (error: unknown, signal: AbortSignal) => signal.aborted || (error instanceof Error && error.name === 'AbortError');
+
+export async function runTurn(input: TurnInput, deps: TurnDeps): Promise<void> {
+  const { before, userMessage, placeholder, context, signal } = input;
+  let current: string | null = placeholder.id;
+  const streamInto = async (id: string, messages: AiChatMessage[], includeTools: boolean) => {
+    current = id;
+    const whole = await deps.stream({
+      messages: providerMessages(messages),
+      context,
+      signal,
+      includeTools,
+      onChunk: (piece) => deps.update(id, (message) => ({ ...message, content: message.content + piece })),
+    });
+    deps.update(id, (message) => ({ ...message, isStreaming: false }));
+    current = null;
+    return whole;
+  };
+
+  try {
+    const whole = await streamInto(placeholder.id, [...before, userMessage], true);
+    const firstReply: AiChatMessage = { ...placeholder, content: whole, isStreaming: false };
+    const calls = parseToolCalls(whole).toolCalls;
+    deps.setCallIds(placeholder.id, calls.map((call) => call.id));
+    for (const call of calls.slice(MAX_TOOL_CALLS_PER_REPLY)) deps.setExecution(skippedExecution(call, SKIPPED_OVER_LIMIT));
+
+    for (const call of calls.slice(0, MAX_TOOL_CALLS_PER_REPLY)) {
+      if (signal.aborted) break;
+      if (input.confirmMachineTools && MACHINE_TOOLS.has(call.tool)) {
+        deps.setExecution({ call, status: 'waiting' });
+        if (!(await deps.approve(call, signal))) {
+          deps.setExecution(skippedExecution(call, SKIPPED_BY_USER));
+          continue;
+        }
+      }
+      deps.setExecution({ call, status: 'running' });
+      const result = await deps.execute(call);
+      deps.setExecution({ call, status: result.success ? 'success' : 'error', result });
+      if (signal.aborted || !QUERY_TOOLS.has(call.tool)) continue;
+
+      const at = deps.now();
+      const timestamp = new Date(at).toISOString();
+      const toolMessage: AiChatMessage = { id: `msg-tool-${at}`, role: 'user', content: toolResultContent(result), timestamp };
+      const followUp: AiChatMessage = { id: `asst-cont-${at}`, role: 'assistant', content: '', timestamp, isStreaming: true };
+      deps.append(toolMessage, followUp);
+      await streamInto(followUp.id, [...before, userMessage, firstReply, toolMessage], false);
+    }
+  } catch (error) {
+    const failedId = current;
+    if (failedId !== null) deps.update(failedId, (message) => (isAbort(error, signal) ? stopReply(message) : failReply(message, error)));
+  }
+}

@@ -1,0 +1,223 @@
+// The assistant panel's rules: the stored conversation, quick actions, the model badge, what
+// is sent to the provider and what each message and card shows.
+import type { CatalogApp, CurrentUser, DeveloperTask, KvscChangelist, P4Changelist } from '../../frame';
+import type { AiChatMessage, AiPromptContext, RecentChangelist } from '../../frame/ai/ai_service';
+import type { AgentPersona } from '../../frame/ai/ai_tool_prompt';
+import type { KeyValueStorage } from '../../frame/storage/page_storage';
+import type { AgentToolCall, AgentToolResult } from './tool_types';
+
+export const HISTORY_KEY = 'tovren_launcher_ai_history';
+export const HISTORY_LIMIT = 30;
+export const MAX_TOOL_CALLS_PER_REPLY = 5;
+export const STOPPED_NOTE = '\n\n*(Generation stopped)*';
+export const TOOL_RESULT_PREFIX = '[TOOL RESULT for';
+
+// Their result goes back to the model for a second reply.
+export const QUERY_TOOLS: ReadonlySet<string> = new Set(['list_kanban_tasks', 'list_feedback', 'check_source_control']);
+// They act on the user's machine, so in a turn whose prompt came from elsewhere they wait for the user.
+export const MACHINE_TOOLS: ReadonlySet<string> = new Set(['sync_workspace', 'launch_editor', 'sync_and_launch_editor']);
+
+export type ToolExecutionStatus = 'running' | 'success' | 'error' | 'waiting' | 'skipped';
+
+export interface ToolExecution {
+  call: AgentToolCall;
+  status: ToolExecutionStatus;
+  result?: AgentToolResult;
+}
+
+const isRecord = (value: unknown): value is Record<string, unknown> => typeof value === 'object' && value !== null;
+
+// A message left streaming by an earlier page is shown as finished.
+export function loadHistory(storage: KeyValueStorage): AiChatMessage[] {
+  try {
+    const value: unknown = JSON.parse(storage.getItem(HISTORY_KEY) ?? '[]');
+    if (!Array.isArray(value)) return [];
+    return value
+      .filter((entry): entry is AiChatMessage => isRecord(entry) && typeof entry.id === 'string' && typeof entry.content === 'string' && (entry.role === 'user' || entry.role === 'assistant'))
+      .map((entry) => (entry.isStreaming ? { ...entry, isStreaming: false } : entry));
+  } catch {
+    return [];
+  }
+}
+
+export function saveHistory(storage: KeyValueStorage, history: AiChatMessage[]): void {
+  try {
+    storage.setItem(HISTORY_KEY, JSON.stringify(history.slice(-HISTORY_LIMIT)));
+  } catch {
+    // The conversation stays in memory.
+  }
+}
+
+// One provider refuses a turn without text, and the conversation would stay broken.
+export function providerMessages(messages: AiChatMessage[]): AiChatMessage[] {
+  return messages.filter((message) => message.content.trim() !== '');
+}
+
+export function stopReply(message: AiChatMessage): AiChatMessage {
+  return { ...message, isStreaming: false, content: message.content + STOPPED_NOTE };
+}
+
+export function failReply(message: AiChatMessage, error: unknown): AiChatMessage {
+  const text = error instanceof Error ? error.message : '';
+  return {
+    ...message,
+    isStreaming: false,
+    error: text || 'Error communicating with AI service.',
+    content: message.content !== '' ? message.content : text ? `⚠️ **Error**: ${text}` : 'Failed to generate response. Check your API key.',
+  };
+}
+
+// Closing the panel stops whatever reply is being generated.
+export function stopStreaming(history: AiChatMessage[]): AiChatMessage[] {
+  return history.map((message) => (message.isStreaming ? stopReply(message) : message));
+}
+
+export function isToolResultMessage(message: AiChatMessage): boolean {
+  return message.content.startsWith(TOOL_RESULT_PREFIX);
+}
+
+export function toolResultContent(result: AgentToolResult): string {
+  const payload = result.data !== undefined ? result.data : result.message !== undefined ? result.message : result.error;
+  return `${TOOL_RESULT_PREFIX} "${result.tool}"]: ${JSON.stringify(payload)}. Please synthesize and present this information clearly.`;
+}
+
+export function modelBadge(model: string): string {
+  return model.replace(/-202[45]\d*/g, '');
+}
+
+export function timeLabel(timestamp: string): string {
+  return new Date(timestamp).toLocaleTimeString([], { hour: '2-digit', minute: '2-digit' });
+}
+
+export interface QuickAction {
+  label: string;
+  prompt: string;
+}
+
+export function quickActions(persona: AgentPersona, appName: string | undefined, task: DeveloperTask | null): QuickAction[] {
+  const name = (fallback: string) => appName ?? fallback;
+  if (persona === 'player') {
+    return [
+      { label: 'Game Objectives & Playtest Focus', prompt: `What are the active playtest objectives and known issues for ${name('this game')}? What should I look out for?` },
+      { label: 'Controls & Keybindings', prompt: `What are the core mechanics and controls for ${name('this game')}?` },
+      { label: 'Search Known Bugs', prompt: `Show me open bug reports and feedback submitted for ${name('this game')}.` },
+    ];
+  }
+  return [
+    { label: '⚡ Sync & Launch Editor', prompt: `Sync ${name('the project')} to the latest revision and launch the game editor.` },
+    { label: '📋 Show Kanban Tasks', prompt: `List all active tasks on the Kanban board for ${name('Vantrel')}.` },
+    { label: '🔍 Check Source Control', prompt: 'Check my source control connection status and tell me if everything is operational.' },
+    {
+      label: 'Summarize Recent Changes',
+      prompt: `Summarize the most recent changes submitted to ${name('the project')} based on the changelist log. Highlight what changed and who worked on it.`,
+    },
+    {
+      label: 'Draft Patch Notes',
+      prompt: `Generate clear, formatted player release notes based on the recent changelists for ${name('our game')}. Group by Features, Bug Fixes, and Improvements.`,
+    },
+    task
+      ? {
+          label: `🔨 Decompose Task [${task.taskKey}]`,
+          prompt: `Break down the selected Kanban task [${task.taskKey}] "${task.title}" into technical subtasks, architecture risks, and acceptance criteria.`,
+        }
+      : { label: '🧩 Plan Feature Sprint', prompt: `Help me plan and break down a new feature into technical subtasks for ${name('our game')}.` },
+  ];
+}
+
+export function recentChangelists(p4: P4Changelist[], kvsc: KvscChangelist[]): RecentChangelist[] {
+  if (p4.length > 0) return p4.slice(0, 10).map((cl) => ({ id: cl.changelist, description: cl.description, user: cl.user, date: cl.date }));
+  return kvsc.slice(0, 10).map((cl) => ({ id: cl.revision, description: cl.description, user: cl.username, date: cl.submittedAt }));
+}
+
+export interface PromptContextInput {
+  selectedApp: CatalogApp | null;
+  personaMode: AgentPersona;
+  currentUser: CurrentUser | null;
+  selectedTask: DeveloperTask | null;
+  recentP4Changelists: P4Changelist[];
+  recentKvscChangelists: KvscChangelist[];
+}
+
+export function promptContext(input: PromptContextInput): AiPromptContext {
+  const changelists = recentChangelists(input.recentP4Changelists, input.recentKvscChangelists);
+  return {
+    app: input.selectedApp ?? undefined,
+    personaMode: input.personaMode,
+    userRole: input.currentUser?.globalRole,
+    userName: input.currentUser?.displayName,
+    selectedTask: input.selectedTask ?? undefined,
+    recentChangelists: changelists.length > 0 ? changelists : undefined,
+  };
+}
+
+// The execution a card shows: the stored one, else what can be told without it.
+export function shownExecution(call: AgentToolCall, index: number, stored: ToolExecution | undefined, streaming: boolean): ToolExecution {
+  if (stored) return stored;
+  if (streaming) return { call, status: 'running' };
+  return { call, status: index < MAX_TOOL_CALLS_PER_REPLY ? 'success' : 'skipped' };
+}
+
+const param = (call: AgentToolCall, key: string) => {
+  const value = call.parameters[key];
+  return typeof value === 'string' || typeof value === 'number' ? String(value) : '';
+};
+
+export function cardTitle(call: AgentToolCall): string {
+  switch (call.tool) {
+    case 'switch_game':
+      return `Switch Game: ${param(call, 'gameNameOrId')}`;
+    case 'navigate_view':
+      return `Navigate to: ${param(call, 'view')}`;
+    case 'list_kanban_tasks':
+      return 'Query Kanban Tasks';
+    case 'create_kanban_task':
+      return `Create Task: "${param(call, 'title')}"`;
+    case 'update_kanban_task':
+      return `Update Task ${param(call, 'taskKeyOrId')} -> ${param(call, 'status')}`;
+    case 'list_feedback':
+      return 'Search Bug Reports';
+    case 'check_source_control':
+      return 'Check VCS Status';
+    case 'sync_workspace':
+      return 'Sync Source Control';
+    case 'launch_editor':
+      return 'Launch Game Editor';
+    case 'sync_and_launch_editor':
+      return 'Sync & Launch Game Editor';
+    default:
+      return `Execute: ${call.tool}`;
+  }
+}
+
+export type CardIcon = 'gamepad' | 'compass' | 'kanban' | 'message' | 'shield' | 'refresh' | 'play' | 'sparkles';
+
+export function cardIcon(tool: string): CardIcon {
+  switch (tool) {
+    case 'switch_game':
+      return 'gamepad';
+    case 'navigate_view':
+      return 'compass';
+    case 'list_kanban_tasks':
+    case 'create_kanban_task':
+    case 'update_kanban_task':
+      return 'kanban';
+    case 'list_feedback':
+      return 'message';
+    case 'check_source_control':
+      return 'shield';
+    case 'sync_workspace':
+      return 'refresh';
+    case 'launch_editor':
+    case 'sync_and_launch_editor':
+      return 'play';
+    default:
+      return 'sparkles';
+  }
+}
+
+export const SKIPPED_OVER_LIMIT = `Not run: at most ${MAX_TOOL_CALLS_PER_REPLY} tool calls run per reply.`;
+export const SKIPPED_BY_USER = 'Not run: skipped by you.';
+
+export function skippedExecution(call: AgentToolCall, why: string): ToolExecution {
+  return { call, status: 'skipped', result: { id: call.id, tool: call.tool, success: false, message: why } };
+}

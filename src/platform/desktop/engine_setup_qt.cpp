@@ -1,5 +1,6 @@
 #include "platform/desktop/engine_setup_qt.hpp"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QWebEngineSettings>
 #include <cstdlib>
@@ -38,9 +39,24 @@ std::expected<void, std::string> prepare_engine_environment() {
 
 QWebEngineProfile* create_engine_profile() {
   const auto folder = storage_folder();
-  auto* profile = new QWebEngineProfile(QStringLiteral("tovren"));
-  profile->setPersistentStoragePath(QString::fromStdString(folder.string()));
-  profile->setCachePath(QString::fromStdString((folder / "cache").string()));
+  QWebEngineProfile* profile = nullptr;
+  {
+    // Qt WebEngine 6.4 sets a named profile up in the standard application data folder
+    // (<data home>/<application name>/QtWebEngine/<name>) and writes its first preferences
+    // there before a storage path can be given. Named after our own folder meanwhile, the
+    // engine keeps all its files below it. The engine itself starts first, with the default
+    // profile (kept in memory only), so that it knows the application by its own name.
+    (void)QWebEngineProfile::defaultProfile();
+    const QString application = QCoreApplication::applicationName();
+    const QString organization = QCoreApplication::organizationName();
+    QCoreApplication::setOrganizationName(QString::fromStdString(folder.parent_path().filename().string()));
+    QCoreApplication::setApplicationName(QString::fromStdString(folder.filename().string()));
+    profile = new QWebEngineProfile(QStringLiteral("tovren"));
+    profile->setPersistentStoragePath(QString::fromStdString(folder.string()));
+    profile->setCachePath(QString::fromStdString((folder / "cache").string()));
+    QCoreApplication::setApplicationName(application);
+    QCoreApplication::setOrganizationName(organization);
+  }
   profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
   profile->setHttpCacheMaximumSize(32 * 1024 * 1024);
   profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);

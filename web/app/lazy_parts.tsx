@@ -2,6 +2,11 @@
 // its own that loads when it is first shown. They are wrapped here, where they are mounted, so
 // that a view whose file is replaced stays out of the first chunk. Every chunk also waits for the
 // secrets, which some read synchronously when they mount.
+//
+// A new view or dialog of the shell: add one `part(...)` line here and import it in AppShell from
+// this file, never from its own; pass `whenOpen` when it stays mounted while closed. Then add the
+// places that open it to OPENINGS in tests/e2e/support/lazy_parts.ts. The page build fails when a
+// feature's module or a dialog reaches the first chunk (web/scripts/chunk_budget.ts).
 import type { ComponentType, ReactNode } from 'react';
 import { secretStore } from '../frame/secrets/secret_store';
 import { lazyComponent } from '../frame/ui/lazy_component';

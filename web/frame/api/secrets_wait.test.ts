@@ -30,6 +30,19 @@ describe('requests made while the secrets load', () => {
     expect(h.calls[0].headers.Authorization).toBe('Bearer tok-9');
   });
 
+  it('once they are in, a request goes out in the caller\'s own task', async () => {
+    const keyring = await slowKeyring('tok-9');
+    const secrets = createSecretStore(keyring.backend);
+    const h = harness({ secrets });
+    const loaded = secrets.preload();
+    keyring.answer();
+    await loaded;
+    const reply = h.client.sendHeartbeat(null).catch(() => undefined);
+    expect(h.calls.map((c) => `${c.method} ${c.path}`)).toEqual(['POST /presence/heartbeat']);
+    expect(h.calls[0].headers.Authorization).toBe('Bearer tok-9');
+    await reply;
+  });
+
   it('the sign-in state is read at once', async () => {
     const keyring = await slowKeyring('tok-9');
     const secrets = createSecretStore(keyring.backend);

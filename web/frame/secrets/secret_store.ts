@@ -45,6 +45,8 @@ export interface SecretStore {
   preload(then?: (store: SecretStore) => Promise<void>): Promise<void>;
   // Settles once the latest preload has; at once when none was started.
   whenLoaded(): Promise<void>;
+  // Whether no preload is under way, so that a caller can go on in the same task.
+  isLoaded(): boolean;
   get(name: SecretName): string | null;
   // Changes the value at once and persists it in the background; null or "" removes it.
   // The returned promise tells whether the backend took it; it never rejects.
@@ -77,9 +79,11 @@ export function createSecretStore(backend: SecretBackend, logger: Logger = conso
   }
 
   let loading: Promise<void> = Promise.resolve();
+  let pending = 0;
 
   const store: SecretStore = {
     preload(then) {
+      pending++;
       loading = (async () => {
         await Promise.all(
           SECRET_NAMES.map(async (name) => {
@@ -97,11 +101,15 @@ export function createSecretStore(backend: SecretBackend, logger: Logger = conso
         } catch (error) {
           logger.warn('Could not finish loading the secrets:', errorText(error));
         }
+        pending--;
       })();
       return loading;
     },
     whenLoaded() {
       return loading;
+    },
+    isLoaded() {
+      return pending === 0;
     },
     get(name) {
       return cache.get(name) ?? null;

@@ -26,6 +26,8 @@ class EmbeddedAssetTable {
 
   std::span<const AssetEntry> entries() const { return m_entries; }
   const AssetEntry* find(std::string_view key) const;
+  // The stored bytes of every entry, from the first to the last.
+  std::span<const std::uint8_t> stored_bytes() const;
 
  private:
   std::span<const AssetEntry> m_entries;  // sorted by key

@@ -1,27 +1,13 @@
 // The page's root: the signed-in account, the catalogue, navigation, persona, settings, the UI
 // scale, the launcher's version and update offer, and every dialog.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { AdminStudio } from '../admin/AdminStudio';
-import { BrowseCatalog } from '../community/BrowseCatalog';
-import { CommunityChat } from '../community/CommunityChat';
-import { DirectMessages } from '../community/DirectMessages';
-import { GreenlightArena } from '../community/GreenlightArena';
-import { MatchBeaconToast } from '../community/MatchBeaconToast';
-import { TourOverlay, type TourTrack } from '../community/TourOverlay';
+import type { TourTrack } from '../community/TourOverlay';
 import { DEVELOPER_TOUR_STEPS, PLAYER_TOUR_STEPS, type TourStep } from '../community/tour_steps';
-import { AssistantPanel } from '../devhub/AssistantPanel';
-import { DeveloperHub } from '../devhub/DeveloperHub';
 import { apiClient } from '../frame/api/client';
 import type { CurrentUser, LauncherRelease } from '../frame/api/types';
 import type { CatalogApp } from '../frame/catalog/types';
-import { ChangePasswordModal } from '../frame/auth/ChangePasswordModal';
-import { LoginModal } from '../frame/auth/LoginModal';
-import { FeedbackModal } from '../frame/dialogs/FeedbackModal';
-import { SettingsModal } from '../frame/dialogs/SettingsModal';
-import { UpdateModal } from '../frame/dialogs/UpdateModal';
 import { nativeApp } from '../frame/native/wrappers';
 import type { AppLocalState } from '../frame/native/types';
-import { ProfileModal } from '../frame/people/ProfileModal';
 import { useShellPresence } from '../frame/presence/useShellPresence';
 import { Sidebar } from '../frame/sidebar/Sidebar';
 import { pageStorage } from '../frame/storage/page_storage';
@@ -33,6 +19,24 @@ import { storePersona, storedPersona, type PersonaMode } from '../frame/shell/pe
 import { isDevPrivileged, memberRoleFor } from '../frame/shell/shell_settings';
 import { checkForUpdate, FALLBACK_VERSION } from '../frame/shell/version_check';
 import { Icon } from '../frame/ui/Icon';
+import { preloadWhenIdle } from '../frame/ui/lazy_component';
+import {
+  AdminStudio,
+  AssistantPanel,
+  BrowseCatalog,
+  ChangePasswordModal,
+  CommunityChat,
+  DeveloperHub,
+  DirectMessages,
+  FeedbackModal,
+  GreenlightArena,
+  LoginModal,
+  MatchBeaconToast,
+  ProfileModal,
+  SettingsModal,
+  TourOverlay,
+  UpdateModal,
+} from './lazy_parts';
 import { RewardNotice } from './RewardNotice';
 import { useShellData } from './useShellData';
 import { useUiScaleKeys } from './useUiScaleKeys';
@@ -129,6 +133,14 @@ export function AppShell() {
   const selectedState: AppLocalState = (nav.selectedAppId && appStates[nav.selectedAppId]) || { appId: nav.selectedAppId ?? '' };
   const packageState = usePackageState({ app: selectedApp, settings, appState: selectedState, onUpdateAppState, currentUser, onSetActivity: presence.onSetActivity });
   const devPrivileged = isDevPrivileged(currentUser, apps);
+
+  // A developer in the player persona is a click away from the hub, the largest part of the
+  // page: it loads once the page has nothing else to do.
+  const hubShown = nav.personaMode === 'developer' && nav.activeTab === 'developer';
+  useEffect(() => {
+    if (loading || !devPrivileged || hubShown) return;
+    return preloadWhenIdle([DeveloperHub]);
+  }, [loading, devPrivileged, hubShown]);
 
   const onSelectApp = useCallback((id: string) => setNav((current) => navigation.selectApp(current, id)), []);
   const onSelectAppFromAssistant = useCallback((id: string) => setNav((current) => navigation.selectApp(current, id, true)), []);

@@ -43,3 +43,5 @@ export { isDevPrivileged } from './shell/shell_settings';
 export type { PersonaMode } from './shell/persona';
 export type { TitleTab, HubTab, SettingsTab } from './shell/navigation';
 export { Icon, type IconName } from './ui/Icon';
+export { lazyComponent, preloadWhenIdle, type LazyComponent } from './ui/lazy_component';
+export { DIALOG_LOADING, PANEL_LOADING, VIEW_LOADING } from './ui/loading_states';

@@ -7,8 +7,8 @@ import { CommunityChat } from '../community/CommunityChat';
 import { DirectMessages } from '../community/DirectMessages';
 import { GreenlightArena } from '../community/GreenlightArena';
 import { MatchBeaconToast } from '../community/MatchBeaconToast';
-import { TourOverlay, type TourTrack } from '../community/TourOverlay';
-import { DEVELOPER_TOUR_STEPS, PLAYER_TOUR_STEPS, type TourStep } from '../community/tour_steps';
+import { TourOverlay } from '../community/TourOverlay';
+import { DEVELOPER_TOUR_STEPS, PLAYER_TOUR_STEPS, type TourStep, type TourTrack } from '../community/tour_steps';
 import { AssistantPanel } from '../devhub/AssistantPanel';
 import { DeveloperHub } from '../devhub/DeveloperHub';
 import { apiClient } from '../frame/api/client';
@@ -190,14 +190,13 @@ export function AppShell() {
   }, []);
   const onClearInitialPrompt = useCallback(() => setInitialPrompt(null), []);
 
-  const applyTourStep = useCallback(
+  // A tour step takes the page to its screen; its persona is kept like a chosen one.
+  const applyTourNavState = useCallback(
     (step: TourStep | undefined) => {
       if (!step) return;
-      setNav((current) => {
-        const result = navigation.applyTourNav(current, step.navState, apps);
-        if (result.personaStored) storePersona(pageStorage, result.nav.personaMode);
-        return result.nav;
-      });
+      const persona = navigation.tourPersona(step.navState);
+      if (persona) storePersona(pageStorage, persona);
+      setNav((current) => navigation.applyTourNavState(current, step.navState, apps));
     },
     [apps],
   );
@@ -205,10 +204,18 @@ export function AppShell() {
   const onStartTrack = useCallback(
     (track: TourTrack) => {
       setTour({ open: true, track, index: 0 });
-      applyTourStep((track === 'developer' ? DEVELOPER_TOUR_STEPS : PLAYER_TOUR_STEPS)[0]);
+      applyTourNavState((track === 'developer' ? DEVELOPER_TOUR_STEPS : PLAYER_TOUR_STEPS)[0]);
     },
-    [applyTourStep],
+    [applyTourNavState],
   );
+  const onChangeTourStep = useCallback(
+    (index: number, step: TourStep) => {
+      setTour((current) => ({ ...current, index }));
+      applyTourNavState(step);
+    },
+    [applyTourNavState],
+  );
+  const onCloseTour = useCallback(() => setTour({ open: false, track: null, index: 0 }), []);
 
   const onClearTargetRecipient = useCallback(() => setNav((current) => ({ ...current, targetRecipientId: null })), []);
   const onOpenDM = useCallback((userId: string) => setNav((current) => navigation.openDM(current, userId)), []);
@@ -452,11 +459,8 @@ export function AppShell() {
         stepIndex={tour.index}
         isDevPrivileged={devPrivileged}
         onStartTrack={onStartTrack}
-        onChangeStep={(index, step) => {
-          setTour((current) => ({ ...current, index }));
-          applyTourStep(step);
-        }}
-        onClose={() => setTour({ open: false, track: null, index: 0 })}
+        onChangeStep={onChangeTourStep}
+        onClose={onCloseTour}
       />
     </div>
   );

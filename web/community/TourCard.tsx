@@ -6,7 +6,7 @@ export interface TourCardProps {
   track: TourTrack;
   steps: TourStep[];
   stepIndex: number;
-  style: { top: number; left: number; width: number };
+  style: { top: number; left: number; width: number; maxHeight: number };
   onStartTrack: (track: TourTrack) => void;
   onChangeStep: (index: number, step: TourStep) => void;
   onClose: () => void;
@@ -54,7 +54,8 @@ export function TourCard({ track, steps, stepIndex, style, onStartTrack, onChang
         </button>
       </div>
 
-      <div className="space-y-2 px-4 py-3">
+      {/* The card is placed for 290 px; a longer text scrolls here so the controls stay on screen. */}
+      <div className="min-h-0 flex-1 space-y-2 overflow-y-auto px-4 py-3">
         <div className="flex flex-wrap items-center gap-2">
           <span className={`flex items-center gap-1 text-[11px] font-bold uppercase tracking-wide ${accentText}`} data-testid="tour-badge">
             <Icon name="sparkles" className="h-3.5 w-3.5" /> {step.badge}

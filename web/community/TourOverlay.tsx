@@ -3,7 +3,7 @@
 import { useEffect, useRef } from 'react';
 import { TourCard } from './TourCard';
 import { TourChooser } from './TourChooser';
-import { cardWidth, placeCard, tourKeyAction } from './tour_layout';
+import { cardMaxHeight, cardWidth, placeCard, tourKeyAction } from './tour_layout';
 import { tourStepsFor, type TourStep, type TourTrack } from './tour_steps';
 import { useTourSpotlight } from './useTourSpotlight';
 
@@ -66,7 +66,7 @@ export function TourOverlay({ isOpen, activeTrack, stepIndex, isDevPrivileged, o
         track={activeTrack}
         steps={steps}
         stepIndex={stepIndex}
-        style={{ top: place.top, left: place.left, width: cardWidth(viewport) }}
+        style={{ top: place.top, left: place.left, width: cardWidth(viewport), maxHeight: cardMaxHeight(place.top, viewport) }}
         onStartTrack={onStartTrack}
         onChangeStep={onChangeStep}
         onClose={onClose}

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { cardWidth, needsScrollIntoView, placeCard, spotlightFor, tourKeyAction } from './tour_layout';
+import { cardMaxHeight, cardWidth, needsScrollIntoView, placeCard, spotlightFor, tourKeyAction } from './tour_layout';
 
 const WINDOW = { width: 1280, height: 800 };
 const spot = (left: number, top: number, width = 100, height = 40) => ({ left, top, width, height });
@@ -29,6 +29,11 @@ describe('placing the card', () => {
   it('a small window keeps the centred card 16 px from the top and left', () => {
     expect(placeCard(null, 'bottom', { width: 300, height: 200 })).toEqual({ top: 16, left: 16 });
   });
+
+  it.each([
+    ['placed high, it may grow to 16 px above the bottom', 156, 628],
+    ['placed at the bottom clamp, it keeps the placed height', 494, 290],
+  ])('the card %s', (_name, top, expected) => expect(cardMaxHeight(top, WINDOW)).toBe(expected));
 
   it.each([
     [1280, 390],

@@ -40,6 +40,12 @@ export function cardWidth(viewport: Viewport): number {
   return Math.min(CARD_WIDTH, viewport.width - 24);
 }
 
+// The real card may be taller than the height it is placed for; it ends 16 px above the
+// window's bottom (never shorter than the placed height) and its text scrolls.
+export function cardMaxHeight(top: number, viewport: Viewport): number {
+  return Math.max(CARD_HEIGHT, viewport.height - top - EDGE);
+}
+
 // The preferred side, its fallback when the card would leave the window, then a clamp that keeps
 // the card inside the window's edges.
 export function placeCard(spot: Rect | null, placement: TourPlacement | string | undefined, viewport: Viewport): { top: number; left: number } {

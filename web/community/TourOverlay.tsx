@@ -20,6 +20,8 @@ export interface TourOverlayProps {
 }
 
 const SHADE = 'rgba(2, 6, 23, 0.76)';
+// Enough to cover the whole window from a spotlight anywhere inside it.
+const shadeSpread = (viewport: { width: number; height: number }) => Math.max(viewport.width, viewport.height);
 
 export function TourOverlay({ isOpen, activeTrack, stepIndex, isDevPrivileged, onStartTrack, onChangeStep, onClose }: TourOverlayProps) {
   const steps = tourStepsFor(activeTrack);
@@ -54,7 +56,7 @@ export function TourOverlay({ isOpen, activeTrack, stepIndex, isDevPrivileged, o
         <div
           data-testid="tour-spotlight"
           className="absolute rounded-xl transition-all duration-300 ease-out"
-          style={{ ...spot, boxShadow: `0 0 0 9999px ${SHADE}` }}
+          style={{ ...spot, boxShadow: `0 0 0 ${shadeSpread(viewport)}px ${SHADE}` }}
         >
           <div className={`absolute inset-0 animate-pulse rounded-xl border-2 ${ring}`} />
         </div>

@@ -37,7 +37,6 @@ export function TourOverlay({ isOpen, activeTrack, stepIndex, isDevPrivileged, o
       const { stepIndex: index, steps: list, onChangeStep: change, onClose: close } = latest.current;
       const action = tourKeyAction(event.key, index, list.length);
       if (!action) return;
-      event.preventDefault();
       if (action.kind === 'close') close();
       else change(action.index, list[action.index]);
     };

@@ -1,8 +1,7 @@
 // The page's root: the signed-in account, the catalogue, navigation, persona, settings, the UI
 // scale, the launcher's version and update offer, and every dialog.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import type { TourTrack } from '../community/TourOverlay';
-import { DEVELOPER_TOUR_STEPS, PLAYER_TOUR_STEPS, type TourStep } from '../community/tour_steps';
+import { DEVELOPER_TOUR_STEPS, PLAYER_TOUR_STEPS, type TourStep, type TourTrack } from '../community/tour_steps';
 import { apiClient } from '../frame/api/client';
 import type { CurrentUser, LauncherRelease } from '../frame/api/types';
 import type { CatalogApp } from '../frame/catalog/types';
@@ -202,14 +201,13 @@ export function AppShell() {
   }, []);
   const onClearInitialPrompt = useCallback(() => setInitialPrompt(null), []);
 
-  const applyTourStep = useCallback(
+  // A tour step takes the page to its screen; its persona is kept like a chosen one.
+  const applyTourNavState = useCallback(
     (step: TourStep | undefined) => {
       if (!step) return;
-      setNav((current) => {
-        const result = navigation.applyTourNav(current, step.navState, apps);
-        if (result.personaStored) storePersona(pageStorage, result.nav.personaMode);
-        return result.nav;
-      });
+      const persona = navigation.tourPersona(step.navState);
+      if (persona) storePersona(pageStorage, persona);
+      setNav((current) => navigation.applyTourNavState(current, step.navState, apps));
     },
     [apps],
   );
@@ -217,10 +215,18 @@ export function AppShell() {
   const onStartTrack = useCallback(
     (track: TourTrack) => {
       setTour({ open: true, track, index: 0 });
-      applyTourStep((track === 'developer' ? DEVELOPER_TOUR_STEPS : PLAYER_TOUR_STEPS)[0]);
+      applyTourNavState((track === 'developer' ? DEVELOPER_TOUR_STEPS : PLAYER_TOUR_STEPS)[0]);
     },
-    [applyTourStep],
+    [applyTourNavState],
   );
+  const onChangeTourStep = useCallback(
+    (index: number, step: TourStep) => {
+      setTour((current) => ({ ...current, index }));
+      applyTourNavState(step);
+    },
+    [applyTourNavState],
+  );
+  const onCloseTour = useCallback(() => setTour({ open: false, track: null, index: 0 }), []);
 
   const onClearTargetRecipient = useCallback(() => setNav((current) => ({ ...current, targetRecipientId: null })), []);
   const onOpenDM = useCallback((userId: string) => setNav((current) => navigation.openDM(current, userId)), []);
@@ -464,11 +470,8 @@ export function AppShell() {
         stepIndex={tour.index}
         isDevPrivileged={devPrivileged}
         onStartTrack={onStartTrack}
-        onChangeStep={(index, step) => {
-          setTour((current) => ({ ...current, index }));
-          applyTourStep(step);
-        }}
-        onClose={() => setTour({ open: false, track: null, index: 0 })}
+        onChangeStep={onChangeTourStep}
+        onClose={onCloseTour}
       />
     </div>
   );

@@ -177,9 +177,11 @@ export function adminOps(ctx: ApiContext) {
       return listField<JsonObject>(await readTolerant(response, 'Failed to fetch submissions'), 'submissions');
     },
 
-    async reviewAppSubmission(appId: string, action: 'approve' | 'reject', notes: string): Promise<JsonObject> {
+    // Notes are left out of the body when none are given (an approval).
+    async reviewAppSubmission(appId: string, action: 'approve' | 'deny', notes?: string): Promise<JsonObject> {
       ctx.requireToken('Super Admin authorization required');
-      const response = await ctx.send(`/apps/${enc(appId)}/review-submission`, { method: 'POST', json: { action, notes } });
+      const json = notes === undefined ? { action } : { action, notes };
+      const response = await ctx.send(`/apps/${enc(appId)}/review-submission`, { method: 'POST', json });
       return readBodyFirst<JsonObject>(response, 'Failed to review submission');
     },
   };

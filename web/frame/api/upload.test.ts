@@ -67,6 +67,16 @@ describe('chunked build upload', () => {
     });
   });
 
+  it.each([
+    [0, [100]],
+    [1, [100]],
+    [60 * 1024 * 1024, [42, 83, 100]],
+  ])('a file of %i bytes reports the percentages %j', async (size, percentages) => {
+    const progress: UploadProgress[] = [];
+    await uploadHarness().client.uploadPackagedBuildChunked(request(size, progress));
+    expect(progress.map((p) => p.percentage)).toEqual(percentages);
+  });
+
   it('a refused part aborts the upload and sends nothing more', async () => {
     const progress: UploadProgress[] = [];
     const h = uploadHarness({ part: 3, status: 500, body: { error: 'x' } });

@@ -4,7 +4,7 @@
 import type { ReactNode } from 'react';
 import type { ErrorDiagnosis } from '../../../frame/ai/ai_service';
 import { BUTTON } from '../../hub/ui';
-import { useCopiedMark } from '../useCopiedMark';
+import { useCopiedMark } from '../../../frame/ui/useCopiedMark';
 import { errorTypeLabel, severityTone } from './diagnostics_rules';
 
 const HEADING = 'mb-1 text-xs font-semibold uppercase tracking-wide text-slate-400';

@@ -5,7 +5,7 @@ import { useEffect, useId, useRef, useState } from 'react';
 import { apiClient, Icon, type CatalogApp } from '../../../frame';
 import { aiService, type ErrorDiagnosis } from '../../../frame/ai/ai_service';
 import { Backdrop } from '../../../frame/ui/Backdrop';
-import { DialogHeading } from '../DialogHeading';
+import { DialogHeading } from '../../../frame/ui/DialogHeading';
 import { BADGE, BUTTON, FIELD, PRIMARY_BUTTON } from '../../hub/ui';
 import { DiagnosisReport } from './DiagnosisReport';
 import { bugTask, diagnosisContext, discussPrompt, openingErrorText, presetAction, SAMPLE_ERRORS } from './diagnostics_rules';

@@ -4,7 +4,7 @@ import { useEffect, useRef, useState } from 'react';
 import { apiClient, Icon, type CatalogApp, type FeedbackItem, type PitchVote } from '../../../frame';
 import { aiService, type SentimentDigest } from '../../../frame/ai/ai_service';
 import { Backdrop } from '../../../frame/ui/Backdrop';
-import { DialogHeading } from '../DialogHeading';
+import { DialogHeading } from '../../../frame/ui/DialogHeading';
 import { BUTTON } from '../../hub/ui';
 import { DigestReport } from './DigestReport';
 import { brainstormPrompt, featureTask, pitchVotes } from './digest_rules';

@@ -1,7 +1,7 @@
-// The heading the AI dialogs share: a title with its badge, one line on what the dialog does,
-// and the close button.
+// The heading the AI dialogs of every feature share: a title with its badge, one line on what
+// the dialog does, and the close button.
 import type { ReactNode } from 'react';
-import { Icon } from '../../frame';
+import { Icon } from './Icon';
 
 export function DialogHeading({ title, badge, subtitle, onClose }: { title: string; badge: ReactNode; subtitle: string; onClose: () => void }) {
   return (

@@ -1,10 +1,10 @@
 // Copies a text and marks which button copied it for a moment, once the clipboard has taken it;
-// a refused write changes nothing.
+// a refused write changes nothing. Features share it.
 import { useEffect, useRef, useState } from 'react';
 
 export const COPIED_MS = 2_000;
 
-export function useCopiedMark<Which extends string>() {
+export function useCopiedMark<Which extends string>(markMs: number = COPIED_MS) {
   const [copied, setCopied] = useState<Which | null>(null);
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
   useEffect(
@@ -22,7 +22,7 @@ export function useCopiedMark<Which extends string>() {
     }
     setCopied(which);
     if (timer.current) clearTimeout(timer.current);
-    timer.current = setTimeout(() => setCopied(null), COPIED_MS);
+    timer.current = setTimeout(() => setCopied(null), markMs);
   };
 
   return { copied, copy };

@@ -1,0 +1,109 @@
+// A title's public listing: the administrator's queue, the submit dialog, and the submit,
+// cancel and review operations that the title editor and the queue call.
+import { useCallback, useRef, useState } from 'react';
+import { apiClient } from '../../frame/api/client';
+import { messageOrFallback } from '../../frame/auth/auth_rules';
+import type { CatalogApp } from '../../frame';
+import type { TitleEditor } from '../titles/useTitleEditor';
+
+export type SubmissionEntry = CatalogApp & { ownerDisplayName?: string; ownerEmail?: string };
+export type QueueFilter = 'all' | 'pending' | 'approved' | 'rejected';
+export type ReviewAction = 'approve' | 'deny';
+
+export interface SubmitDialog {
+  open: boolean;
+  appId: string;
+  appName: string;
+  notes: string;
+}
+
+const CLOSED: SubmitDialog = { open: false, appId: '', appName: '', notes: '' };
+
+type Editor = Pick<TitleEditor, 'formRef' | 'selectedIdRef' | 'setTitleForm'>;
+
+export function useSubmissions(isAdmin: boolean, editor: Editor, onSaveApp: (app: CatalogApp, previousId?: string | null) => Promise<void>) {
+  const [queue, setQueue] = useState<SubmissionEntry[]>([]);
+  const [queueLoading, setQueueLoading] = useState(false);
+  const [filter, setFilter] = useState<QueueFilter>('all');
+  const [reviewing, setReviewing] = useState(false);
+  const [dialog, setDialog] = useState<SubmitDialog>(CLOSED);
+  const [submitting, setSubmitting] = useState(false);
+  const live = useRef({ isAdmin, onSaveApp });
+  live.current = { isAdmin, onSaveApp };
+
+  const loadQueue = useCallback(async () => {
+    if (!live.current.isAdmin) return;
+    setQueueLoading(true);
+    try {
+      setQueue((await apiClient.getPendingSubmissions()) as SubmissionEntry[]);
+    } catch (error) {
+      console.error('Failed to load submissions:', error);
+    } finally {
+      setQueueLoading(false);
+    }
+  }, []);
+
+  // Stores the whole form, other unsaved edits included, without waiting.
+  const storeForm = (next: CatalogApp) => {
+    editor.setTitleForm(next);
+    live.current.onSaveApp(next, editor.selectedIdRef.current ?? null).catch((error: unknown) => console.error('Failed to save game configuration:', error));
+    if (live.current.isAdmin) void loadQueue();
+  };
+
+  const openSubmitDialog = (appId: string, appName: string) => setDialog({ open: true, appId, appName, notes: '' });
+  const closeSubmitDialog = () => setDialog(CLOSED);
+  const setNotes = (notes: string) => setDialog((current) => ({ ...current, notes }));
+
+  const submit = async () => {
+    const form = editor.formRef.current;
+    if (!form.id) return;
+    const notes = dialog.notes;
+    setSubmitting(true);
+    try {
+      await apiClient.submitAppForPublic(form.id, notes);
+      setDialog(CLOSED);
+      storeForm({ ...editor.formRef.current, submissionStatus: 'pending', submissionNotes: notes, submittedAt: new Date().toISOString() });
+    } catch (error) {
+      window.alert(messageOrFallback(error, 'Failed to submit game'));
+    } finally {
+      setSubmitting(false);
+    }
+  };
+
+  const cancel = async () => {
+    const form = editor.formRef.current;
+    if (!form.id) return;
+    if (!window.confirm('Are you sure you want to cancel the public listing submission?')) return;
+    try {
+      await apiClient.cancelAppSubmission(form.id);
+      storeForm({ ...editor.formRef.current, submissionStatus: 'none' });
+    } catch (error) {
+      window.alert(messageOrFallback(error, 'Failed to cancel submission'));
+    }
+  };
+
+  // The editor's copy follows a review without being saved: the web API has stored it.
+  const review = async (appId: string, action: ReviewAction, notes?: string) => {
+    setReviewing(true);
+    try {
+      await apiClient.reviewAppSubmission(appId, action, notes);
+      await loadQueue();
+      editor.setTitleForm((form) => {
+        if (form.id !== appId) return form;
+        const approved = action === 'approve';
+        const next: CatalogApp = { ...form, submissionStatus: approved ? 'approved' : 'rejected', defaultAccess: approved ? 'public' : 'invite_only' };
+        if (approved) delete next.submissionNotes;
+        else next.submissionNotes = notes ?? '';
+        return next;
+      });
+    } catch (error) {
+      window.alert(messageOrFallback(error, 'Failed to review submission'));
+    } finally {
+      setReviewing(false);
+    }
+  };
+
+  return { queue, queueLoading, filter, setFilter, reviewing, dialog, submitting, loadQueue, openSubmitDialog, closeSubmitDialog, setNotes, submit, cancel, review };
+}
+
+export type Submissions = ReturnType<typeof useSubmissions>;

@@ -52,6 +52,9 @@ describe('the community chat in the real launcher', { timeout: 180_000 }, () => 
     assert.match(sent.authorization ?? '', /^Bearer \S+$/);
     await page.locator('[data-testid="chat-message"]').filter({ hasText: 'Anyone up for a playtest at 8?' }).getByText('TESTER', { exact: true }).waitFor();
 
+    // A poll after one's own send still asks from the earlier message: the send moved no cursor.
+    const sentAt = api.log.indexOf(sent);
+    await waitUntil('a poll after the send', () => api.log.slice(sentAt).some((entry) => entry.method === 'GET' && entry.pathname === '/api/chat/messages'), 15_000);
     const beforeReply = api.log.length;
     // The reply is posted by another member straight to the web API, as their own launcher would.
     const reply = await fetch(`${api.baseUrl}/chat/messages`, {
@@ -65,8 +68,6 @@ describe('the community chat in the real launcher', { timeout: 180_000 }, () => 
     assert.equal(await arrived.getByText('ORVEL MANAGER', { exact: true }).count(), 1);
     assert.equal(await arrived.locator('b').count(), 0);
     assert.equal(await page.locator('[data-testid="chat-message"]').count(), 3);
-    // Until the reply, polls ask for what is newer than the last message a poll or the first load
-    // returned: one's own send never moves the cursor.
     const polls = api.log.slice(0, beforeReply).filter((entry) => entry.method === 'GET' && entry.pathname === '/api/chat/messages' && entry.url.includes('after='));
     assert.ok(polls.length > 0);
     assert.ok(polls.every((entry) => new URL(entry.url, api.origin).searchParams.get('after') === earlier.createdAt), polls.map((entry) => entry.url).join('\n'));

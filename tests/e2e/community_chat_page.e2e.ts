@@ -34,7 +34,8 @@ type Who = keyof typeof USERS;
 // Markup an attacker might post; it must show as these characters and run nothing.
 const HOSTILE = '<img src=x onerror="window.__chatRan=1">';
 
-const fixture = usePageFixture();
+// A fake microphone, so that a voice channel row can join for real.
+const fixture = usePageFixture({ chromiumArgs: ['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream'] });
 let ai: AiProviderStandIn;
 
 before(async () => {
@@ -317,6 +318,27 @@ test('"Catch Me Up" recaps the channel through the AI provider, shows its answer
     'Here are the bugs mentioned in the #general chat:\n- Grapple clips through the tower wall\n\nHelp me analyze reproduction steps and triage these.',
   );
   assert.equal(await page.evaluate(() => (window as unknown as { __chatRan?: number }).__chatRan), undefined);
+  assert.deepEqual(session.errors, []);
+  await session.close();
+});
+
+test('a voice channel row joins and leaves through the voice engine and shows who is in the room', async () => {
+  fresh();
+  const session = await openChat('player');
+  const { page } = session;
+  const row = page.getByTestId('voice-channel').filter({ hasText: 'Voice' });
+  await row.waitFor();
+  assert.equal(await row.getByTestId('voice-participant').count(), 0);
+  await row.getByRole('button').first().click();
+  await row.getByText('Connected', { exact: true }).waitFor();
+  await waitUntil('the own entry in the room', async () => (await row.getByTestId('participant-name').allTextContents()).join() === 'Pat Player (you)');
+  assert.deepEqual(requests('POST', '/api/voice/join').map((entry) => (entry.body as { channelId: string }).channelId), [`chan_${APP}_voice`]);
+  await page.getByTestId('voice-widget').waitFor();
+
+  await row.getByRole('button').first().click();
+  await waitUntil('the leave at the stand-in', () => requests('POST', '/api/voice/leave').length === 1);
+  await waitUntil('the row back to its resting state', async () => (await row.getByText('Connected', { exact: true }).count()) === 0);
+  assert.equal(await page.getByTestId('voice-widget').count(), 0);
   assert.deepEqual(session.errors, []);
   await session.close();
 });

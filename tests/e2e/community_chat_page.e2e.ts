@@ -230,10 +230,20 @@ test('a playtester sees no manager controls and may delete only their own messag
   await session.close();
 });
 
-test('a manager publishes a poll, everyone votes, and the manager closes it', async () => {
+test('a manager creates a channel, publishes a poll, votes, and closes it', async () => {
   fresh();
   const session = await openChat('dev', { accessLevel: 'developer' });
   const { page } = session;
+  await page.getByText('Welcome to #general!').waitFor();
+  await page.getByTitle('Create Text Channel').click();
+  const create = page.getByRole('dialog', { name: 'Create Text Channel' });
+  await create.getByPlaceholder('general, patch-notes, memes...').fill('  patch-notes ');
+  await create.getByRole('button', { name: 'Create Channel' }).click();
+  await create.waitFor({ state: 'detached' });
+  await page.getByText('Welcome to #patch-notes!').waitFor();
+  assert.deepEqual(requests('POST', '/api/chat/channels').map((entry) => entry.body), [{ appId: APP, name: 'patch-notes', channelType: 'text' }]);
+  assert.deepEqual(await page.getByTestId('text-channels').getByRole('button').allTextContents(), ['#general', '#patch-notes']);
+
   await page.getByRole('button', { name: 'Polls & Voting' }).click();
   await page.getByText('No Community Polls Yet').waitFor();
   await page.getByRole('button', { name: 'Create First Community Poll' }).click();

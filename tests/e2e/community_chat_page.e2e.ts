@@ -344,9 +344,12 @@ test('a voice channel row joins and leaves through the voice engine and shows wh
   await waitUntil('the own entry in the room', async () => (await row.getByTestId('participant-name').allTextContents()).join() === 'Pat Player (you)');
   assert.deepEqual(requests('POST', '/api/voice/join').map((entry) => (entry.body as { channelId: string }).channelId), [`chan_${APP}_voice`]);
   await page.getByTestId('voice-widget').waitFor();
+  // Leave once the join has run its course: the room has heard the first heartbeat.
+  await waitUntil('the first heartbeat', () => requests('POST', '/api/voice/heartbeat').length > 0, 20_000);
 
   await row.getByRole('button').first().click();
-  await waitUntil('the leave at the stand-in', () => requests('POST', '/api/voice/leave').length === 1);
+  await waitUntil('the leave at the stand-in', () => requests('POST', '/api/voice/leave').length === 1, 20_000);
+  assert.equal(requests('POST', '/api/voice/join').length, 1, 'the second click left rather than joined again');
   await waitUntil('the row back to its resting state', async () => (await row.getByText('Connected', { exact: true }).count()) === 0);
   assert.equal(await page.getByTestId('voice-widget').count(), 0);
   assert.deepEqual(session.errors, []);

@@ -18,7 +18,7 @@ export interface ConversationColumnProps {
 
 function Unread({ count }: { count: number | undefined }) {
   if (typeof count !== 'number' || count <= 0) return null;
-  return <span className="ml-auto rounded-full bg-blue-500 px-1.5 text-[10px] font-bold text-white" data-testid="unread-badge">{count}</span>;
+  return <span className="ml-auto rounded-full bg-blue-500 px-1.5 text-[10px] font-bold text-white" data-testid="conversation-unread">{count}</span>;
 }
 
 export function ConversationColumn(props: ConversationColumnProps) {

@@ -3,6 +3,7 @@
 // keeps its state in memory only and polls.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { apiClient, nativeLocalServer, nativePackages, type Activity, type AppLocalState, type CatalogApp, type CurrentUser, type LauncherSettings } from '../../frame';
+import { useTimedSlot } from '../../frame/dialogs/settings/useTimedSlot';
 import { usePaneScroll } from '../chat/usePaneScroll';
 import { ChatSummaryModal } from '../summary/ChatSummaryModal';
 import { ChatPanel } from './ChatPanel';
@@ -50,7 +51,7 @@ export function DirectMessages(props: DirectMessagesProps) {
   const [addFriendEmail, setAddFriendEmail] = useState('');
   const [addFriendStatus, setAddFriendStatus] = useState<AddFriendStatus>({ type: 'none', message: '' });
   const [respondingId, setRespondingId] = useState<string | null>(null);
-  const [copiedKey, setCopiedKey] = useState<string | null>(null);
+  const [copiedKey, showCopied] = useTimedSlot<string>();
   const [createOpen, setCreateOpen] = useState(false);
   const [groupTitle, setGroupTitle] = useState('');
   const [createSearch, setCreateSearch] = useState('');
@@ -69,8 +70,6 @@ export function DirectMessages(props: DirectMessagesProps) {
   const scroll = usePaneScroll();
   const stream = useConversation(activeView === 'chat' ? selectedId : null, scroll.control);
   const sending = useRef(false);
-  const copiedTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
-  useEffect(() => () => void (copiedTimer.current && clearTimeout(copiedTimer.current)), []);
 
   const conversation = social.conversations.find((entry) => entry.id === selectedId) ?? null;
 
@@ -144,9 +143,7 @@ export function DirectMessages(props: DirectMessagesProps) {
     } catch {
       return;
     }
-    setCopiedKey(key);
-    if (copiedTimer.current) clearTimeout(copiedTimer.current);
-    copiedTimer.current = setTimeout(() => setCopiedKey(null), COPIED_MS);
+    showCopied(key, COPIED_MS);
   };
 
   const joinGame = (appId: string, sessionId: string | undefined) =>

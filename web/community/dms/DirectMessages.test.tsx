@@ -300,6 +300,18 @@ describe('game invites', () => {
     expect(screen.getByTestId('invite-card').textContent).toContain('🎮 Live Match / Session');
   });
 
+  it('a failed reload after the invite keeps the history on screen', async () => {
+    fakes.api.getDMMessages.mockResolvedValueOnce([dm('m1', 'c1', 'ann', 0, 'earlier')]);
+    fakes.api.sendDMMessage.mockResolvedValueOnce(dm('i1', 'c1', 'me', 1));
+    await renderView();
+    await openEntry('c1');
+    fireEvent.click(screen.getByTitle('Send Game Invite'));
+    fakes.api.getDMMessages.mockResolvedValueOnce([]);
+    fireEvent.click(within(screen.getByTestId('invite-picker')).getByText('Vantrel'));
+    await flush();
+    expect(bodies()).toEqual(['earlier']);
+  });
+
   it('a refused invite shows the reason and adds nothing', async () => {
     fakes.api.sendDMMessage.mockRejectedValueOnce(new Error('You must be logged in to send messages'));
     const alert = vi.spyOn(window, 'alert').mockImplementation(() => undefined);

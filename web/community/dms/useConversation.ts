@@ -118,7 +118,9 @@ export function useConversation(conversationId: string | null, scroll: PaneScrol
   const refetch = useCallback(
     async (forConversation: string) => {
       const reply = await apiClient.getDMMessages(forConversation);
-      if (current.current !== forConversation) return;
+      // The client answers a failed read with an empty list; a conversation that has just been
+      // written to is never empty, so the history on screen stays rather than vanishing.
+      if (current.current !== forConversation || reply.length === 0) return;
       commit(firstLoad(reply).list);
       scrollSoon();
     },

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { CatalogApp, CurrentUser } from '../../frame';
 import { aiService } from '../../frame/ai/ai_service';
 import type { UseVoice } from '../../frame/voice/use_voice';
-import { DEFAULT_VOICE_SETTINGS } from '../../frame/voice/voice_settings';
+import { fakeUseVoice } from '../../frame/voice/voice_test_fakes';
 import type { ChatChannel, ChatMessage } from './chat_types';
 
 const fakes = vi.hoisted(() => ({
@@ -73,24 +73,7 @@ beforeEach(() => {
   fakes.api.createPoll.mockReset();
   fakes.api.getUserProfile.mockReset().mockResolvedValue(null);
   fakes.api.getFriends.mockReset().mockResolvedValue(null);
-  fakes.voice = {
-    connectionState: 'disconnected',
-    connectedChannel: null,
-    participants: [],
-    isMuted: false,
-    isDeafened: false,
-    isSpeaking: false,
-    hasMicrophone: true,
-    localVolume: 0,
-    settings: { ...DEFAULT_VOICE_SETTINGS },
-    joinChannel: vi.fn(async () => undefined),
-    leaveChannel: vi.fn(async () => undefined),
-    toggleMute: vi.fn(),
-    toggleDeafen: vi.fn(),
-    updateSettings: vi.fn(),
-    setUserVolume: vi.fn(),
-    setPttActive: vi.fn(),
-  };
+  fakes.voice = fakeUseVoice();
   vi.spyOn(console, 'error').mockImplementation(() => undefined);
 });
 

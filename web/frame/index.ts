@@ -39,6 +39,8 @@ export { usePackageState, type PackageState } from './title/usePackageState';
 export { formatDownloadSize } from './title/package_rules';
 export { formatBytes, tagBadge } from './title/header_rules';
 export { isNewerVersion } from './shell/version_check';
+export { GAME_INVITE_PREFIX, isGameInviteText } from './presence/game_invite';
+export { launchInstalledTitle, type InstalledLaunchDeps } from './install/launch_installed';
 export { isDevPrivileged } from './shell/shell_settings';
 export type { PersonaMode } from './shell/persona';
 export type { TitleTab, HubTab, SettingsTab } from './shell/navigation';

@@ -88,14 +88,23 @@ export function pendingMessage({ channelId, app, user, content, now }: PendingMe
 
 // The list once the send's outcome is known. A poll may already have fetched the sent message
 // (the cursor does not move past it on send), so the pending entry then simply goes.
-export function settleSend(list: ChatMessage[], tempId: string, sent: ChatMessage | null): ChatMessage[] {
+// Chat and direct messages share these three rules; any record with an id and a creation time
+// flows through them.
+interface StreamEntry {
+  id: string;
+  createdAt?: string;
+  isSending?: boolean;
+  error?: string;
+}
+
+export function settleSend<T extends StreamEntry>(list: T[], tempId: string, sent: T | null): T[] {
   if (sent === null) return list.map((message) => (message.id === tempId ? { ...message, isSending: false, error: 'Failed to send' } : message));
   if (list.some((message) => message.id === sent.id)) return list.filter((message) => message.id !== tempId);
   return list.map((message) => (message.id === tempId ? { ...sent, isSending: false } : message));
 }
 
-export interface PollMerge {
-  list: ChatMessage[];
+export interface PollMerge<T extends StreamEntry = ChatMessage> {
+  list: T[];
   // The new cursor, or null when it stays.
   cursor: string | null;
 }
@@ -103,9 +112,9 @@ export interface PollMerge {
 // Appends the entries of a poll reply that the list does not hold yet, in reply order. The
 // cursor only ever follows records the web API returned, so a page clock ahead of the server's
 // can never hide other people's messages.
-export function mergePollReply(list: ChatMessage[], reply: ChatMessage[]): PollMerge {
+export function mergePollReply<T extends StreamEntry>(list: T[], reply: T[]): PollMerge<T> {
   const known = new Set(list.map((message) => message.id));
-  const fresh: ChatMessage[] = [];
+  const fresh: T[] = [];
   for (const message of reply) {
     if (known.has(message.id)) continue;
     known.add(message.id);
@@ -116,8 +125,8 @@ export function mergePollReply(list: ChatMessage[], reply: ChatMessage[]): PollM
 }
 
 // The first load's list without repeated ids, and its cursor.
-export function firstLoad(reply: ChatMessage[]): PollMerge {
-  const merged = mergePollReply([], reply);
+export function firstLoad<T extends StreamEntry>(reply: T[]): PollMerge<T> {
+  const merged = mergePollReply<T>([], reply);
   return { list: merged.list, cursor: reply.length > 0 ? (reply[reply.length - 1].createdAt ?? null) : null };
 }
 

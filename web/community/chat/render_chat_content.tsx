@@ -4,7 +4,15 @@ import type { ReactNode } from 'react';
 import { Icon } from '../../frame';
 import { codeBlockKey, splitChatContent } from './chat_content_rules';
 
-export function renderChatContent(content: string, messageId: string, copiedKey: string | null, onCopy: (key: string, text: string) => void): ReactNode[] {
+// Direct messages wrap long code lines; the chat scrolls them sideways.
+export function renderChatContent(
+  content: string,
+  messageId: string,
+  copiedKey: string | null,
+  onCopy: (key: string, text: string) => void,
+  options: { wrapCode?: boolean } = {},
+): ReactNode[] {
+  const codeLayout = options.wrapCode ? 'whitespace-pre-wrap break-words' : 'overflow-x-auto whitespace-pre';
   return splitChatContent(content).map((segment, position) => {
     if (segment.kind === 'text') return <span key={position}>{segment.text}</span>;
     if (segment.kind === 'inline') {
@@ -18,7 +26,7 @@ export function renderChatContent(content: string, messageId: string, copiedKey:
     const copied = copiedKey === key;
     return (
       <div key={position} className="group/code relative my-1.5" data-testid="code-block" data-copied={copied}>
-        <pre className="overflow-x-auto whitespace-pre rounded-lg border border-slate-800 bg-slate-950 p-3 pr-10 font-mono text-xs text-slate-200">{segment.text}</pre>
+        <pre className={`${codeLayout} rounded-lg border border-slate-800 bg-slate-950 p-3 pr-10 font-mono text-xs text-slate-200`}>{segment.text}</pre>
         <button
           type="button"
           title="Copy Code"

@@ -4,6 +4,9 @@ import type { CatalogApp, CurrentUser, DeveloperTask } from '../../frame';
 import type { KanbanBoardProps } from './KanbanBoard';
 import { KanbanBoard } from './KanbanBoard';
 import type { TaskBreakdownModalProps } from '../dialogs/breakdown/TaskBreakdownModal';
+// The detail dialog loads on first use; imported here, its first opening does not wait for the
+// module to be transformed, which a loaded machine makes slower than findBy's wait.
+import './TaskDetailDialog';
 
 const fakes = vi.hoisted(() => ({
   api: {

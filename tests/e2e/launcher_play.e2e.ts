@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
 import { readFile, stat } from 'node:fs/promises';
 import { join } from 'node:path';
-import { existsSync } from 'node:fs';
+import { existsSync, statSync } from 'node:fs';
 import type { DesktopSession } from './support/desktop_session.ts';
 import type { RunningLauncher } from './support/launcher.ts';
 import { waitUntil } from './support/page_session.ts';
@@ -132,9 +132,10 @@ describe('installing and playing a title in the real launcher', { timeout: 18000
     const started = JSON.parse(await readFile(join(gamesDir, 'vantrel', 'Vantrel', 'started.json'), 'utf8'));
     assert.equal(started.port, '27088');
     assert.ok(started.argv.includes('--windowed'), started.argv.join(' '));
-    // The game writes the server's answer after it has read it, which can be after the heartbeat.
+    // The game writes the server's answer after it has read it, which can be after the heartbeat;
+    // the file exists a moment before its text is in it.
     const sessionReply = join(gamesDir, 'vantrel', 'Vantrel', 'session-reply.txt');
-    await waitUntil('the game to record the server reply', () => existsSync(sessionReply), 20000);
+    await waitUntil('the game to record the server reply', () => existsSync(sessionReply) && statSync(sessionReply).size > 0, 20000);
     assert.equal(await readFile(sessionReply, 'utf8'), '200');
 
     await waitUntil('the activity to clear after the game exits', () => api.state.presence.get('user_player')?.activity === null, 20000);

@@ -45,7 +45,8 @@ describe('the assistant navigation', () => {
     await screen.findByTestId('title-page');
     fireEvent.click(screen.getByTitle('Open Orvel Copilot AI Assistant', { exact: true }));
     fireEvent.click(await screen.findByRole('button', { name: `go ${view}` }));
-    expect(await screen.findByTestId(testId)).toBeTruthy();
+    // A view's first import is compiled on demand, which a loaded machine may take seconds for.
+    expect(await screen.findByTestId(testId, {}, { timeout: 15000 })).toBeTruthy();
   });
 
   it('a title opened from the assistant keeps the lazy view of its tab', async () => {
@@ -53,7 +54,7 @@ describe('the assistant navigation', () => {
     await screen.findByTestId('title-page');
     fireEvent.click(screen.getByTitle('Open Orvel Copilot AI Assistant', { exact: true }));
     fireEvent.click(await screen.findByRole('button', { name: 'go chat' }));
-    await screen.findByTestId('community-chat');
+    await screen.findByTestId('community-chat', {}, { timeout: 15000 });
     await act(async () => fireEvent.click(screen.getByRole('button', { name: 'open vantrel' })));
     expect((await screen.findByTestId('title-page')).getAttribute('data-app-id')).toBe('vantrel');
     expect(await screen.findByTestId('community-chat')).toBeTruthy();

@@ -20,7 +20,7 @@ import { buildIntegrationPrompt } from './hub/sdk_prompt';
 import { FeedbackTab } from './feedback/FeedbackTab';
 import { KanbanBoard } from './board/KanbanBoard';
 import { ErrorDiagnosticsModal } from './dialogs/diagnostics/ErrorDiagnosticsModal';
-import { SentimentDigestModal } from './dialogs/digest/SentimentDigestModal';
+import { SentimentDigestModal } from '../frame/dialogs/digest/SentimentDigestModal';
 import { useEngines } from './hub/useEngines';
 import { useKvsc } from './hub/useKvsc';
 import { usePerforce } from './hub/usePerforce';

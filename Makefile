@@ -1,7 +1,12 @@
-# The two commands of the README. Both install what is missing first.
+# The two commands of the README. Both install what is missing first. `make run` on a build
+# without a web API address (TOVREN_API_BASE_URL) starts the demo (tools/run-launcher).
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The Node that tools/install-deps fetches when the system's is too old comes first.
+export PATH := $(CURDIR)/.tools/node/bin:$(PATH)
+# How long `make fuzz` runs each libFuzzer harness, in seconds.
+FUZZ_SECONDS ?= 60
 
 .PHONY: run test build deps configure bench fuzz clean
 
@@ -15,7 +20,7 @@ build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	$(BUILD_DIR)/tovren-launcher
+	tools/run-launcher $(BUILD_DIR)
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
@@ -26,5 +31,6 @@ bench: build
 clean:
 	rm -rf $(BUILD_DIR) web/dist
 
-fuzz: deps
-	tools/run-fuzzers
+fuzz: configure
+	cmake --build $(BUILD_DIR) --target fuzzers -j $(JOBS)
+	BUILD_DIR=$(BUILD_DIR) tools/run-fuzzers $(FUZZ_SECONDS)

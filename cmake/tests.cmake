@@ -54,9 +54,9 @@ set_tests_properties(native_layers native_layers_check_catches_violations PROPER
 
 # Page unit tests (Vitest) and browser tests (node --test with Debian's Chromium).
 add_test(NAME web_unit COMMAND ${NPM_EXECUTABLE} run --silent test -w web WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-set_tests_properties(web_unit PROPERTIES LABELS web TIMEOUT 600)
+set_tests_properties(web_unit PROPERTIES LABELS web TIMEOUT 600
+  ENVIRONMENT_MODIFICATION "PATH=path_list_prepend:${TOVREN_NODE_BIN}")
 
-find_program(NODE_EXECUTABLE node REQUIRED)
 file(GLOB_RECURSE TOVREN_E2E_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.e2e.ts)
 foreach(e2e_file ${TOVREN_E2E_FILES})
   get_filename_component(name ${e2e_file} NAME_WE)
@@ -64,11 +64,21 @@ foreach(e2e_file ${TOVREN_E2E_FILES})
     COMMAND ${CMAKE_SOURCE_DIR}/tools/isolated-net ${NODE_EXECUTABLE} --import tsx --test --test-reporter=spec ${e2e_file}
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(e2e_${name} PROPERTIES LABELS e2e TIMEOUT 600
-    ENVIRONMENT "TOVREN_BUILD_DIR=${CMAKE_BINARY_DIR};TOVREN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    ENVIRONMENT "TOVREN_BUILD_DIR=${CMAKE_BINARY_DIR};TOVREN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    ENVIRONMENT_MODIFICATION "PATH=path_list_prepend:${TOVREN_NODE_BIN}")
   # Files named launcher_*.e2e.ts start the real launcher, whose game server takes port 27088.
   if(name MATCHES "^launcher_" AND NOT TOVREN_E2E_ISOLATED)
     set_tests_properties(e2e_${name} PROPERTIES RESOURCE_LOCK port_27088)
   endif()
+endforeach()
+
+# Tests of the repository's tools: every tests/tools/*_test.sh is one CTest test.
+file(GLOB TOVREN_TOOL_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/tools/*_test.sh)
+foreach(tool_test ${TOVREN_TOOL_TESTS})
+  get_filename_component(name ${tool_test} NAME_WE)
+  add_test(NAME tools_${name} COMMAND ${tool_test} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(tools_${name} PROPERTIES LABELS tools TIMEOUT 600
+    ENVIRONMENT "TOVREN_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endforeach()
 
 # The fake tray host and notification server of the launcher's browser tests.

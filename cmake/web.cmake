@@ -1,5 +1,13 @@
 # Builds the page with Vite. The deployment values reach the page as build-time defines.
+# The Node that tools/install-deps chose: its project-local one when the system's was too old.
+# Every node and npm command runs with that node's folder first on PATH, so that npm and the
+# tools' `#!/usr/bin/env node` scripts use it too.
+# Looked up at every configure (a cached entry of an older configure would hide a new .tools/node).
+unset(NODE_EXECUTABLE CACHE)
+find_program(NODE_EXECUTABLE node HINTS ${CMAKE_SOURCE_DIR}/.tools/node/bin NO_CACHE REQUIRED)
 find_program(NPM_EXECUTABLE npm REQUIRED)
+get_filename_component(TOVREN_NODE_BIN ${NODE_EXECUTABLE} DIRECTORY)
+set(TOVREN_WITH_NODE ${CMAKE_COMMAND} -E env --modify PATH=path_list_prepend:${TOVREN_NODE_BIN})
 file(GLOB_RECURSE TOVREN_WEB_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/web/*.ts ${CMAKE_SOURCE_DIR}/web/*.tsx ${CMAKE_SOURCE_DIR}/web/*.css
   ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js ${CMAKE_SOURCE_DIR}/web/*.json
@@ -9,7 +17,7 @@ list(FILTER TOVREN_WEB_SOURCES EXCLUDE REGEX "\\.test\\.tsx?$")
 set(TOVREN_WEB_DIST ${CMAKE_SOURCE_DIR}/web/dist)
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/web-dist.stamp
-  COMMAND ${CMAKE_COMMAND} -E env
+  COMMAND ${TOVREN_WITH_NODE}
     TOVREN_API_BASE_URL=${TOVREN_API_BASE_URL}
     TOVREN_P4_DEFAULT_HOST=${TOVREN_P4_DEFAULT_HOST}
     TOVREN_MAINTAINER_NAME=${TOVREN_MAINTAINER_NAME}

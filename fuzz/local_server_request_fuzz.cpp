@@ -5,9 +5,11 @@
 
 #include <asio/co_spawn.hpp>
 #include <asio/io_context.hpp>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,7 +40,8 @@ void check(bool condition) {
 // The harness stores no token, so the router must never send anything: the HTTP client is
 // replaced by traps.
 namespace tovren::platform::http {
-std::expected<PostReply, std::string> post_json(std::string_view, std::string_view, std::string_view, std::string_view) {
+std::expected<PostReply, std::string> post_json(std::string_view, std::string_view, std::string_view, std::string_view,
+                                                std::optional<std::chrono::milliseconds>) {
   std::abort();
 }
 std::string relay_status_text(int) { std::abort(); }

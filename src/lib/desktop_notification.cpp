@@ -2,7 +2,6 @@
 
 #include <thread>
 
-#include "launch/exit_watcher.hpp"
 #include "lib/shell.hpp"
 #include "platform/log.hpp"
 #include "platform/process.hpp"
@@ -53,10 +52,15 @@ std::expected<void, std::string> show_notify_send_toast(const std::string& title
   command.program = "notify-send";
   // "--" ends the options, so a title that begins with "-" is shown, not parsed.
   command.args = {"--app-name=Tovren Games Launcher", "--", title, desktop::markup_escape(body)};
-  auto child = platform::spawn(command);
-  if (!child) return std::unexpected("Failed to spawn notify-send toast: " + child.error());
-  launch::start_child_reaper(std::move(*child));
-  return {};
+  // notify-send ends once the notification service took the notification or refused it, so
+  // its exit status is the answer the page reports.
+  auto run = platform::run_captured(command);
+  if (!run) return std::unexpected("Failed to spawn notify-send toast: " + run.error());
+  if (run->exit_code == 0) return {};
+  std::string reason = run->stderr_text.substr(0, run->stderr_text.find('\n'));
+  if (reason.empty()) reason = "no notification service took it";
+  return std::unexpected("Failed to show notify-send toast (exit status " + std::to_string(run->exit_code) +
+                         "): " + reason);
 }
 
 }  // namespace tovren::lib

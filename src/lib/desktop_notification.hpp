@@ -24,7 +24,8 @@ void watch_toast(std::unique_ptr<desktop::ToastHandle> toast, desktop::AppHandle
 // An activation focuses `main`; a dismissal changes nothing.
 std::expected<void, std::string> wait_toast_click(desktop::ToastHandle& toast, desktop::AppHandle& app);
 
-// Starts `notify-send` with the title and the markup-escaped body as separate arguments.
+// Runs `notify-send` with the title and the markup-escaped body as separate arguments; an
+// error unless it ends with status 0 (the notification service took the notification).
 std::expected<void, std::string> show_notify_send_toast(const std::string& title, const std::string& body);
 
 }  // namespace tovren::lib

@@ -53,13 +53,43 @@ test('an emptied games folder is refused by the form and nothing is saved', asyn
   await page.getByRole('button', { name: 'Settings' }).click();
   const dialog = page.getByRole('dialog', { name: 'Settings' });
   await dialog.getByRole('tab', { name: 'Game Storage' }).click();
-  await dialog.getByLabel('Default Games Directory').fill('');
+  const field = dialog.getByLabel('Default Games Directory');
+  await field.fill('');
   const savesBefore = nativeCalls.filter((call) => call.command === 'update_launcher_settings').length;
+  // The browser refuses the submission with an "invalid" event on the field, in the same task
+  // in which the save would otherwise have started.
+  const refused = field.evaluate((input) => new Promise<boolean>((resolve) => input.addEventListener('invalid', () => resolve(true), { once: true })));
   await dialog.getByRole('button', { name: 'Save Settings' }).click();
-  await page.waitForTimeout(300);
+  assert.equal(await refused, true);
   assert.equal(await dialog.getByText('Settings Saved!').count(), 0);
   assert.ok(await dialog.isVisible());
   assert.equal(nativeCalls.filter((call) => call.command === 'update_launcher_settings').length, savesBefore);
+  await session.close();
+});
+
+test('the settings dialog keeps one size on every tab, so its buttons stay put', async () => {
+  const admin = { id: 'user_admin', email: 'admin@tovren.test', displayName: 'Studio Admin', globalRole: 'admin', projectAccess: {}, tovrenBucks: 500 };
+  const session = await openPage(fixture.browser, `${fixture.server.url}/index.html`, {
+    tovren_launcher_api_url: fixture.api.baseUrl,
+    tovren_launcher_token: fixture.api.tokenFor(admin.email),
+    tovren_launcher_user: JSON.stringify(admin),
+  });
+  const { page } = session;
+  await page.getByTestId('title-page').waitFor();
+  await page.getByRole('button', { name: 'Settings' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Settings' });
+  const tabs = await dialog.getByRole('tab').allTextContents();
+  assert.equal(tabs.length, 6);
+  const boxes = new Map<string, string>();
+  for (const name of tabs) {
+    const tab = dialog.getByRole('tab', { name });
+    await tab.click();
+    await dialog.locator('[role=tab][aria-selected=true]', { hasText: name }).waitFor();
+    const frame = await dialog.locator(':scope > div').boundingBox();
+    const save = await dialog.getByRole('button', { name: 'Save Settings' }).boundingBox();
+    boxes.set(name, JSON.stringify({ frame, save }));
+  }
+  assert.equal(new Set(boxes.values()).size, 1, [...boxes].map(([tab, box]) => `${tab}: ${box}`).join('\n'));
   await session.close();
 });
 

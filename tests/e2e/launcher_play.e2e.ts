@@ -123,11 +123,12 @@ describe('installing and playing a title in the real launcher', { timeout: 18000
     assert.equal(download?.authorization, null, 'the package download carries no bearer token');
 
     await page.getByRole('button', { name: 'PLAY GAME' }).click();
-    const activityText = () => {
-      const presence = api.state.presence.get('user_player');
-      return (presence?.activity as { text?: string } | null)?.text ?? null;
-    };
-    await waitUntil('the match in the heartbeat', () => activityText() === 'Playing Vantrel (1/8)', 20000);
+    // Every heartbeat is in the log, so one that came and went while the game ran is seen too.
+    const heartbeatTexts = () =>
+      api.log
+        .filter((entry) => entry.pathname === '/api/presence/heartbeat')
+        .map((entry) => ((entry.body as { activity?: { text?: string } | null }).activity ?? null)?.text ?? null);
+    await waitUntil('the match in the heartbeat', () => heartbeatTexts().includes('Playing Vantrel (1/8)'), 20000);
     const started = JSON.parse(await readFile(join(gamesDir, 'vantrel', 'Vantrel', 'started.json'), 'utf8'));
     assert.equal(started.port, '27088');
     assert.ok(started.argv.includes('--windowed'), started.argv.join(' '));

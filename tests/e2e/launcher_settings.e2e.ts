@@ -1,5 +1,6 @@
 // The settings dialog in the real launcher: the kvsc check and the test notification go through
 // the real commands, and a save lands in settings.json, keeping what the dialog does not show.
+// Where no notification service runs, the test notification reports notify-send's failure.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir, readFile, writeFile } from 'node:fs/promises';
@@ -56,7 +57,7 @@ describe('the settings dialog in the real launcher', { timeout: 180000 }, () => 
     await dialog.getByRole('button', { name: 'Send Test Notification' }).click();
     const shown = await session.bus!.waitFor((line) => 'notification' in line);
     assert.equal(shown.summary, '🎮 Test Notification: Tovren Launcher');
-    await dialog.getByText(/^Notification sent!/).waitFor();
+    await dialog.getByText('Notification sent! Check your Linux desktop notifications.').waitFor();
 
     await dialog.getByRole('tab', { name: 'Source Control' }).click();
     await dialog.getByLabel('P4PORT (Server & Port)').fill('ssl:perforce.example:1666');
@@ -69,5 +70,41 @@ describe('the settings dialog in the real launcher', { timeout: 180000 }, () => 
     assert.equal(saved.p4User, 'Old');
     assert.deepEqual(saved.futureKey, { keep: true });
     assert.equal(saved.kvscExecutablePath, join(session.root, 'no-such-kvsc'));
+  });
+});
+
+describe('the test notification where no notification service runs', { timeout: 180000 }, () => {
+  let session: DesktopSession;
+  let api: WebApi;
+  let launcher: RunningLauncher;
+
+  before(async () => {
+    session = await startDesktopSession({ tray: false, notifications: false });
+    api = await startWebApi();
+    launcher = await startLauncher(session);
+    await launcher.page.evaluate((base) => localStorage.setItem('tovren_launcher_api_url', base), api.baseUrl);
+    const dialog = launcher.page.getByRole('dialog', { name: 'Studio Authentication' });
+    await dialog.getByLabel('Email Address').fill('player@tovren.test');
+    await dialog.getByLabel('Password', { exact: true }).fill('player-password');
+    await dialog.locator('button[type=submit]').click();
+    await launcher.page.getByTestId('account-name').getByText('Pat Player').waitFor();
+  });
+
+  after(async () => {
+    await launcher?.stop();
+    await api?.stop();
+    await session?.close();
+  });
+
+  test('shows the failure of the fallback, not a success', async () => {
+    const { page } = launcher;
+    await page.getByRole('button', { name: 'Settings' }).click();
+    const dialog = page.getByRole('dialog', { name: 'Settings' });
+    await dialog.getByRole('tab', { name: 'Network & Updates' }).click();
+    await dialog.getByRole('button', { name: 'Send Test Notification' }).click();
+    const failure = dialog.getByText(/^Notification error: /);
+    await failure.waitFor();
+    assert.match((await failure.textContent()) ?? '', /^Notification error: Failed to show notify-send toast \(exit status 1\): .+/);
+    assert.equal(await dialog.getByText(/^Notification sent!/).count(), 0);
   });
 });

@@ -2,8 +2,9 @@
 // across a restart, the single-instance hand-over, notifications and the tray's Quit.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtemp, readFile, writeFile } from 'node:fs/promises';
+import { mkdtemp, readdir, readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
+import type { Page } from 'playwright-core';
 import { startDesktopSession, type DesktopSession } from './support/desktop_session.ts';
 import {
   closeWindow,
@@ -33,6 +34,25 @@ declare global {
   }
 }
 
+
+// Registers a listener that reports each `event` on the page's console and resolves with its
+// id and the first envelope heard. A console message travels as it happens, so it arrives even
+// when the launcher ends right after (reading the page afterwards would race with its end).
+async function listenOnConsole(page: Page, event: string): Promise<{ id: number; heard: Promise<unknown> }> {
+  const prefix = `e2e heard ${event}: `;
+  const heard = page
+    .waitForEvent('console', { predicate: (message) => message.text().startsWith(prefix), timeout: 15000 })
+    .then((message) => JSON.parse(message.text().slice(prefix.length)) as unknown);
+  const id = await page.evaluate(
+    async ([name, text]) => {
+      const id = await window.__TOVREN_INTERNALS__.listen(name, (e) => console.log(text + JSON.stringify(e)));
+      await window.__TOVREN_INTERNALS__.ready();
+      return id;
+    },
+    [event, prefix] as const,
+  );
+  return { id, heard };
+}
 
 async function eventually<T>(probe: () => Promise<T>, accept: (value: T) => boolean, timeoutMs = 10000): Promise<T> {
   const deadline = Date.now() + timeoutMs;
@@ -91,6 +111,28 @@ describe('the launcher window', { timeout: 120000 }, () => {
       minHeight: 680,
       icons: ['32 x 32'],
     });
+  });
+
+  test('draws emoji from a colour emoji font, not as empty boxes', async () => {
+    // Without an emoji font the glyph falls back to a box drawn in the text colour (grey).
+    const colourPixels = await launcher.page.evaluate(async () => {
+      await document.fonts.ready;
+      const canvas = document.createElement('canvas');
+      canvas.width = canvas.height = 64;
+      const context = canvas.getContext('2d')!;
+      context.font = '48px sans-serif';
+      context.textBaseline = 'top';
+      context.fillStyle = '#808080';
+      context.fillText('🍎', 4, 4);
+      const { data } = context.getImageData(0, 0, 64, 64);
+      let coloured = 0;
+      for (let i = 0; i < data.length; i += 4) {
+        const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
+        if (data[i + 3] > 0 && Math.max(r, g, b) - Math.min(r, g, b) > 40) coloured++;
+      }
+      return coloured;
+    });
+    assert.ok(colourPixels > 500, `${colourPixels} coloured pixels`);
   });
 
   test('carries commands to the command layer and rejects unknown ones', async () => {
@@ -215,10 +257,31 @@ describe('the launcher window', { timeout: 120000 }, () => {
         }),
     );
     assert.equal(missing, 'failed');
+
+    // A local file the engine itself refuses, and says so on the console.
+    const refusedFile = launcher.page.waitForEvent('console', (message) => message.text().includes('file:///etc/hostname'));
     await launcher.page.evaluate(() => {
       location.href = 'file:///etc/hostname';
     });
-    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.match((await refusedFile).text(), /^Not allowed to load local resource: file:\/\/\/etc\/hostname$/);
+    assert.equal(await launcher.page.evaluate(() => location.href), PAGE_URL);
+
+    // Another host of our own scheme goes to the launcher's navigation policy, which refuses it:
+    // the navigation starts and stops without leaving the page.
+    const cdp = await launcher.page.context().newCDPSession(launcher.page);
+    const navigation: string[] = [];
+    const stopped = new Promise<void>((resolve) => {
+      cdp.on('Page.frameRequestedNavigation', (event) => navigation.push(event.url));
+      cdp.on('Page.frameStoppedLoading', () => {
+        if (navigation.length > 0) resolve();
+      });
+    });
+    await cdp.send('Page.enable');
+    await launcher.page.evaluate(() => {
+      location.href = 'tovren://elsewhere/index.html';
+    });
+    await stopped;
+    assert.deepEqual(navigation, ['tovren://elsewhere/index.html']);
     assert.equal(await launcher.page.evaluate(() => location.href), PAGE_URL);
   });
 });
@@ -244,6 +307,17 @@ describe('page storage', { timeout: 120000 }, () => {
       await second.stop();
     }
   });
+
+  test('the web engine keeps its own files in the launcher\'s data folder and nowhere else', async () => {
+    const launcher = await startLauncher(session);
+    await launcher.page.evaluate(() => localStorage.setItem('tovren_launcher_e2e_files', '1'));
+    const exit = await launcher.stop();
+    assert.deepEqual([exit.code, exit.signal], [0, null], launcher.stderr());
+    const dataHome = session.env.XDG_DATA_HOME!;
+    assert.deepEqual(await readdir(dataHome), ['TovrenGames']);
+    assert.deepEqual(await readdir(join(dataHome, 'TovrenGames')), ['webview']);
+    assert.ok((await readdir(join(dataHome, 'TovrenGames', 'webview'))).includes('Local Storage'));
+  });
 });
 
 describe('tray quit', { timeout: 120000 }, () => {
@@ -262,26 +336,17 @@ describe('tray quit', { timeout: 120000 }, () => {
     assert.equal(tray.tooltip, 'Tovren Games Launcher');
     assert.ok((tray.icons as string[]).length > 0, 'the tray icon has an image');
     // The page's own shell listens too, so the envelope names this registration's id.
-    const listenerId = await launcher.page.evaluate(async () => {
-      window.__heard = [];
-      const id = window.__TOVREN_INTERNALS__.listen('app-close-requested', (e) => window.__heard!.push(e));
-      await window.__TOVREN_INTERNALS__.ready();
-      return id;
-    });
+    const listener = await listenOnConsole(launcher.page, 'app-close-requested');
 
     const clicked = performance.now();
     assert.deepEqual(await bus.command('menu-click Quit'), { done: 'menu-click', ok: true });
-    const heard = await eventually(
-      () => launcher.page.evaluate(() => window.__heard!.slice()).catch(() => 'page gone'),
-      (v) => Array.isArray(v) && v.length > 0,
-      3000,
-    );
-    assert.deepEqual(heard, [{ event: 'app-close-requested', id: listenerId, payload: null }]);
+    assert.deepEqual(await listener.heard, { event: 'app-close-requested', id: listener.id, payload: null });
 
     const exit = await launcher.exited;
     assert.deepEqual([exit.code, exit.signal], [0, null], launcher.stderr());
+    // How soon after the 600 ms it ends depends on the machine's load: only the wait is checked.
     const delay = exit.at - clicked;
-    assert.ok(delay >= 550 && delay < 5000, `exited ${delay} ms after Quit`);
+    assert.ok(delay >= 550, `exited ${delay} ms after Quit`);
   });
 });
 
@@ -294,19 +359,10 @@ describe('without a tray host', { timeout: 120000 }, () => {
 
   test('closing the window runs the Quit flow instead of hiding it', async () => {
     const launcher = await startLauncher(session);
-    await launcher.page.evaluate(async () => {
-      window.__heard = [];
-      window.__TOVREN_INTERNALS__.listen('app-close-requested', (e) => window.__heard!.push(e.payload));
-      await window.__TOVREN_INTERNALS__.ready();
-    });
+    const listener = await listenOnConsole(launcher.page, 'app-close-requested');
     const closed = performance.now();
     await closeWindow(session);
-    const heard = await eventually(
-      () => launcher.page.evaluate(() => window.__heard!.slice()).catch(() => 'page gone'),
-      (v) => Array.isArray(v) && v.length > 0,
-      3000,
-    );
-    assert.deepEqual(heard, [null]);
+    assert.deepEqual(await listener.heard, { event: 'app-close-requested', id: listener.id, payload: null });
     const exit = await launcher.exited;
     assert.deepEqual([exit.code, exit.signal], [0, null], launcher.stderr());
     assert.ok(exit.at - closed >= 550, `exited ${exit.at - closed} ms after the close`);

@@ -60,10 +60,17 @@ test('signing in closes the dialog, reloads the catalogue and sends the first he
   assert.match(heartbeat.authorization ?? '', /^Bearer .+/);
   const login = fixture.api.log.filter((entry) => entry.pathname === '/api/auth/login').at(-1)!;
   assert.deepEqual(login.body, { email: 'player@tovren.test', password: 'player-password' });
-  assert.ok(fixture.api.log.filter((entry) => entry.pathname === '/api/apps').length >= 2, 'the catalogue reloads for the account');
+  // The reload for the account may still be on its way when the heartbeat is in.
+  await waitUntil('the catalogue reload for the account', () =>
+    fixture.api.log.some((entry) => entry.pathname === '/api/apps' && /^Bearer .+/.test(entry.authorization ?? '')),
+  );
 
   await waitUntil('the local game server learns the player', () =>
     session.nativeCalls.some((call) => call.command === 'set_local_server_user_profile' && call.args.userId === 'user_player'),
+  );
+  // The two calls are logged one after the other, each once the page's console line is read.
+  await waitUntil('the local game server gets the token', () =>
+    session.nativeCalls.some((call) => call.command === 'set_local_server_auth' && call.args.token !== null),
   );
   const auth = session.nativeCalls.filter((call) => call.command === 'set_local_server_auth').at(-1)!;
   assert.deepEqual(auth.args, { token: '[redacted]', apiUrl: fixture.api.baseUrl });
@@ -164,7 +171,17 @@ test('a newer launcher release is offered in the sidebar; an older one is not', 
       await dialog.getByRole('button', { name: 'Later' }).click();
       await dialog.waitFor({ state: 'detached' });
     } else {
-      await page.waitForTimeout(300);
+      // The dialog's own check ends once its answer is applied: then an older release has had
+      // its chance to show.
+      await page.getByRole('button', { name: 'Settings' }).click();
+      const settings = page.getByRole('dialog', { name: 'Settings' });
+      await settings.getByRole('tab', { name: 'Network & Updates' }).click();
+      const queries = () => fixture.api.log.filter((entry) => entry.pathname === '/api/launcher/latest').length;
+      const before = queries();
+      await settings.getByRole('button', { name: 'Check for Updates' }).click();
+      await settings.getByRole('button', { name: 'Check for Updates' }).waitFor();
+      assert.equal(queries(), before + 1);
+      assert.equal(await settings.getByTestId('update-status').textContent(), 'Running the latest desktop build');
       assert.equal(await page.getByTestId('update-available').count(), 0);
     }
     await session.close();

@@ -52,13 +52,15 @@ struct FakeNotifySend {
   fs::path log = folder / "args";
   std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
 
-  explicit FakeNotifySend(bool installed) {
+  // `then` runs after the arguments are written: how the fake ends.
+  explicit FakeNotifySend(bool installed, const std::string& then = "exit 0") {
     fs::remove_all(folder);
     fs::create_directories(folder);
     if (installed) {
       std::ofstream(folder / "notify-send") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
                                              << log.string() << ".tmp'\nmv '" << log.string() << ".tmp' '"
-                                             << log.string() << "'\n";
+                                             << log.string() << "'\n"
+                                             << then << "\n";
       ::chmod((folder / "notify-send").c_str(), 0755);
     }
     ::setenv("PATH", (folder.string() + ":/usr/bin:/bin").c_str(), 1);
@@ -178,6 +180,31 @@ TEST_F(NotificationTest, EmptyTextsAreShownAsTheyAre) {
   app->set_notifier(nullptr);
   ASSERT_TRUE(send_desktop_notification(app, "", ""));
   EXPECT_EQ(fake.args(), (std::vector<std::string>{"--app-name=Tovren Games Launcher", "--", "", ""}));
+}
+
+TEST_F(NotificationTest, FallbackSucceedsOnlyWhenNotifySendSaysTheServiceTookIt) {
+  struct Case {
+    const char* then;
+    std::optional<std::string> expected_error;
+  };
+  const std::vector<Case> cases = {
+      {"exit 0", std::nullopt},
+      {"echo 'GDBus.Error:org.freedesktop.DBus.Error.ServiceUnknown: no such name' >&2\necho more >&2\nexit 1",
+       "Failed to show notify-send toast (exit status 1): GDBus.Error:org.freedesktop.DBus.Error.ServiceUnknown: no "
+       "such name"},
+      {"exit 3", "Failed to show notify-send toast (exit status 3): no notification service took it"},
+      {"kill -TERM $$", "Failed to show notify-send toast (exit status 143): no notification service took it"},
+  };
+  notifier->fail_with = "no server";
+  for (const auto& c : cases) {
+    FakeNotifySend fake(true, c.then);
+    auto outcome = send_desktop_notification(app, "t", "b");
+    EXPECT_EQ(outcome.has_value(), !c.expected_error) << c.then;
+    if (!outcome && c.expected_error) {
+      EXPECT_EQ(outcome.error(), *c.expected_error) << c.then;
+    }
+    EXPECT_EQ(fake.args().size(), 4u) << c.then;
+  }
 }
 
 TEST_F(NotificationTest, MissingNotifySendFailsTheCommand) {

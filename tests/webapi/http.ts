@@ -25,6 +25,8 @@ export interface ApiReply {
   headers?: Record<string, string>;
   // Holds the reply back, for tests of slow answers.
   delayMs?: number;
+  // Sends the body at about this rate, so that a download takes a while (the demo's package).
+  bytesPerSecond?: number;
 }
 
 export type Handler = (request: ApiRequest) => ApiReply | Promise<ApiReply>;
@@ -143,7 +145,17 @@ export async function writeReply(response: ServerResponse, reply: ApiReply, extr
   }
   headers['Content-Length'] = String(Buffer.byteLength(payload));
   response.writeHead(reply.status ?? 200, reply.statusText, headers);
-  response.end(payload);
+  if (!reply.bytesPerSecond) {
+    response.end(payload);
+    return;
+  }
+  const bytes = Buffer.from(payload);
+  const slice = Math.max(1, Math.ceil(reply.bytesPerSecond / 20));
+  for (let at = 0; at < bytes.length && !response.destroyed; at += slice) {
+    response.write(bytes.subarray(at, at + slice));
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  response.end();
 }
 
 export const json = (body: unknown, status = 200): ApiReply => ({ status, body });

@@ -5,6 +5,7 @@
 //   const api = await startWebApi();          // port 0: a free port
 //   api.script('GET', '/api/apps', { status: 503, body: 'down' }, { times: 1 });
 //   api.addFile('/files/game.zip', zipBytes); // -> `${api.origin}/files/game.zip`
+//   startWebApi({ onRequest: (entry) => … })  // hears every request once it is answered
 //   api.log                                   // every request, oldest first
 //   await api.stop();
 import { createServer, type Server } from 'node:http';
@@ -51,9 +52,14 @@ export interface WebApi {
   script(method: string, path: string, reply: ApiReply | Handler, options?: ScriptOptions): void;
   clearScripts(): void;
   clearLog(): void;
-  addFile(path: string, bytes: Buffer, contentType?: string): string;
+  addFile(path: string, bytes: Buffer, contentType?: string, options?: FileOptions): string;
   tokenFor(email: string): string;
   stop(): Promise<void>;
+}
+
+export interface FileOptions {
+  // Served at about this rate (see ApiReply.bytesPerSecond).
+  bytesPerSecond?: number;
 }
 
 export interface WebApiOptions {
@@ -61,6 +67,8 @@ export interface WebApiOptions {
   host?: string;
   // Starts without the seeded administrator, playtester and title.
   empty?: boolean;
+  // Called with each request's log entry once its reply is written.
+  onRequest?: (entry: LoggedRequest) => void;
 }
 
 export async function startWebApi(options: WebApiOptions = {}): Promise<WebApi> {
@@ -69,13 +77,13 @@ export async function startWebApi(options: WebApiOptions = {}): Promise<WebApi> 
   const router = new Router();
   const log: LoggedRequest[] = [];
   let scripts: Script[] = [];
-  const files = new Map<string, { bytes: Buffer; contentType: string }>();
+  const files = new Map<string, { bytes: Buffer; contentType: string; options: FileOptions }>();
   let origin = '';
 
   const fileStore = {
-    add(path: string, bytes: Buffer, contentType = 'application/octet-stream') {
+    add(path: string, bytes: Buffer, contentType = 'application/octet-stream', options: FileOptions = {}) {
       const normalized = path.startsWith('/') ? path : `/${path}`;
-      files.set(normalized, { bytes, contentType });
+      files.set(normalized, { bytes, contentType, options });
       return origin + normalized;
     },
   };
@@ -96,7 +104,8 @@ export async function startWebApi(options: WebApiOptions = {}): Promise<WebApi> 
     }
     if ((request.method === 'GET' || request.method === 'HEAD') && files.has(request.pathname)) {
       const file = files.get(request.pathname)!;
-      return { status: 200, body: request.method === 'HEAD' ? '' : file.bytes, headers: { 'Content-Type': file.contentType } };
+      if (request.method === 'HEAD') return { status: 200, body: '', headers: { 'Content-Type': file.contentType } };
+      return { status: 200, body: file.bytes, headers: { 'Content-Type': file.contentType }, bytesPerSecond: file.options.bytesPerSecond };
     }
     const route = router.find(request.method, request.pathname);
     if (!route) return { status: 404, body: { error: `No route for ${request.method} ${request.pathname}` } };
@@ -111,11 +120,12 @@ export async function startWebApi(options: WebApiOptions = {}): Promise<WebApi> 
       return;
     }
     let status = 500;
+    let entry: LoggedRequest | undefined;
     try {
       const request = await readRequest(message);
       const reply = await answer(request);
       status = reply.status ?? 200;
-      log.push({
+      entry = {
         method: request.method,
         url: request.url,
         pathname: request.pathname,
@@ -125,14 +135,24 @@ export async function startWebApi(options: WebApiOptions = {}): Promise<WebApi> 
         origin: request.headers.origin ?? null,
         authorization: request.headers.authorization ?? null,
         status,
-      });
+      };
+      log.push(entry);
       await writeReply(response, reply, cors);
     } catch (error) {
-      await writeReply(response, { status, body: { error: String(error) } }, cors);
+      // A reply cut off half way (the client went away) cannot be answered any more.
+      if (response.headersSent) response.destroy();
+      else await writeReply(response, { status, body: { error: String(error) } }, cors);
     }
+    if (entry) options.onRequest?.(entry);
   });
 
-  await new Promise<void>((resolve) => server.listen(options.port ?? 0, options.host ?? '127.0.0.1', resolve));
+  await new Promise<void>((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(options.port ?? 0, options.host ?? '127.0.0.1', () => {
+      server.off('error', reject);
+      resolve();
+    });
+  });
   const address = server.address() as AddressInfo;
   origin = `http://${options.host ?? '127.0.0.1'}:${address.port}`;
 
@@ -152,7 +172,7 @@ export async function startWebApi(options: WebApiOptions = {}): Promise<WebApi> 
     clearLog() {
       log.length = 0;
     },
-    addFile: (path, bytes, contentType) => fileStore.add(path, bytes, contentType),
+    addFile: (path, bytes, contentType, fileOptions) => fileStore.add(path, bytes, contentType, fileOptions),
     tokenFor(email) {
       const user = state.findUser(email);
       if (!user) throw new Error(`No stand-in user ${email}`);

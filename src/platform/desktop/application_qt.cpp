@@ -178,9 +178,23 @@ ApplicationQt::ApplicationQt(context::AppContext context, const AppBuilder& buil
       m_context.package.version);
 
   const auto folder = storage_folder();
-  m_profile = new QWebEngineProfile(QStringLiteral("tovren"));
-  m_profile->setPersistentStoragePath(QString::fromStdString(folder.string()));
-  m_profile->setCachePath(QString::fromStdString((folder / "cache").string()));
+  {
+    // Qt WebEngine 6.4 sets a named profile up in the standard application data folder
+    // (<data home>/<application name>/QtWebEngine/<name>) and writes its first preferences
+    // there before a storage path can be given. Named after our own folder meanwhile, the
+    // engine keeps all its files below it. The engine itself starts first, with the default
+    // profile (kept in memory only), so that it knows the application by its own name.
+    (void)QWebEngineProfile::defaultProfile();
+    const QString application = QCoreApplication::applicationName();
+    const QString organization = QCoreApplication::organizationName();
+    QCoreApplication::setOrganizationName(QString::fromStdString(folder.parent_path().filename().string()));
+    QCoreApplication::setApplicationName(QString::fromStdString(folder.filename().string()));
+    m_profile = new QWebEngineProfile(QStringLiteral("tovren"));
+    m_profile->setPersistentStoragePath(QString::fromStdString(folder.string()));
+    m_profile->setCachePath(QString::fromStdString((folder / "cache").string()));
+    QCoreApplication::setApplicationName(application);
+    QCoreApplication::setOrganizationName(organization);
+  }
   m_profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
   m_profile->setHttpCacheMaximumSize(32 * 1024 * 1024);
   m_profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);

@@ -50,7 +50,7 @@ export function spawnLauncher(session: DesktopSession, args: string[] = [], env:
   return { child, exited, stderr: () => stderr };
 }
 
-async function waitForEndpoint(port: number, exited: Promise<Exit>, timeoutMs: number): Promise<void> {
+async function waitForEndpoint(port: number, exited: Promise<unknown>, timeoutMs: number): Promise<void> {
   const deadline = Date.now() + timeoutMs;
   let ended = false;
   void exited.then(() => (ended = true));
@@ -89,6 +89,21 @@ async function connect(proxy: CdpProxy): Promise<{ browser: Browser; page: Page 
   throw lastError;
 }
 
+/** Connects to the page of a launcher started with TOVREN_DEVTOOLS_PORT=`port`, however it was
+ * started; the connection closes when `exited` settles. */
+export async function connectToLauncher(port: number, exited: Promise<unknown>, timeoutMs = 30000): Promise<{ browser: Browser; page: Page }> {
+  await waitForEndpoint(port, exited, timeoutMs);
+  const proxy = await startCdpProxy(port);
+  try {
+    const connection = await connect(proxy);
+    void exited.then(() => proxy.close());
+    return connection;
+  } catch (error) {
+    await proxy.close();
+    throw error;
+  }
+}
+
 /** Starts the launcher and connects to its page. */
 export async function startLauncher(
   session: DesktopSession,
@@ -96,13 +111,8 @@ export async function startLauncher(
 ): Promise<RunningLauncher> {
   const port = await freePort();
   const run = spawnLauncher(session, options.args, { ...options.env, TOVREN_DEVTOOLS_PORT: String(port) });
-  let proxy: CdpProxy | undefined;
   try {
-    await waitForEndpoint(port, run.exited, options.timeoutMs ?? 30000);
-    proxy = await startCdpProxy(port);
-    const { browser, page } = await connect(proxy);
-    const closeProxy = proxy;
-    void run.exited.then(() => closeProxy.close());
+    const { browser, page } = await connectToLauncher(port, run.exited, options.timeoutMs ?? 30000);
     return {
       ...run,
       pid: run.child.pid!,
@@ -116,7 +126,6 @@ export async function startLauncher(
   } catch (error) {
     run.child.kill('SIGKILL');
     await run.exited;
-    await proxy?.close();
     throw new Error(`${(error as Error).message}\n${run.stderr()}`);
   }
 }

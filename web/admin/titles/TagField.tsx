@@ -1,7 +1,7 @@
 // The tag chips, their input (Enter or "," adds) and the suggestions.
 import type { KeyboardEvent } from 'react';
 import { Icon } from '../../frame';
-import { INPUT, LABEL } from '../ui/styles';
+import { LABEL } from '../ui/styles';
 import { addTag, tagSuggestions } from './title_rules';
 
 export function TagField({ tags, onChange, input, onInput }: { tags: string[]; onChange: (tags: string[]) => void; input: string; onInput: (text: string) => void }) {

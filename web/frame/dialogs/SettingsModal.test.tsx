@@ -461,7 +461,7 @@ describe('network tab', () => {
       title: '🎮 Test Notification: Tovren Launcher',
       body: 'Desktop OS notifications are active! You will receive match alerts and incoming messages.',
     });
-    expect(screen.getByText('Notification sent! Check your Windows desktop & Action Center.')).toBeTruthy();
+    expect(screen.getByText('Notification sent! Check your Linux desktop notifications.')).toBeTruthy();
     click('Send Test Notification');
     await act(() => vi.advanceTimersByTimeAsync(5999));
     expect(screen.getByText('Notification error: no notification daemon')).toBeTruthy();

@@ -152,7 +152,7 @@ export function SettingsModal(props: SettingsModalProps) {
 
   return (
     <Backdrop label="Settings" widthClass="max-w-4xl">
-      <div className="flex max-h-[90vh] flex-col rounded-2xl border border-border bg-surface shadow-2xl">
+      <div className="flex h-[min(46rem,90vh)] flex-col rounded-2xl border border-border bg-surface shadow-2xl">
         <div className="flex items-start justify-between gap-4 border-b border-border px-6 py-4">
           <div>
             <h2 className="flex items-center gap-2 text-lg font-bold text-white">

@@ -9,6 +9,7 @@ import {
   connectionResultText,
   kvscStatusLines,
   notificationErrorText,
+  notificationSentText,
   settingsForSave,
   shownScale,
   shownTab,
@@ -115,6 +116,12 @@ describe('check results', () => {
     [new Error(''), 'Notification error: Error'],
     [{ message: 'plain object' }, 'Notification error: plain object'],
   ])('notification failure %j reads %s', (error, expected) => expect(notificationErrorText(error)).toBe(expected));
+
+  it.each([
+    ['Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) QtWebEngine/6.4.2 Chrome/102.0.5005.177 Safari/537.36', 'Notification sent! Check your Linux desktop notifications.'],
+    ['Mozilla/5.0 (linux) AppleWebKit/537.36 (KHTML, like Gecko) jsdom/29.1.1', 'Notification sent! Check your Linux desktop notifications.'],
+    ['Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0.0.0 Safari/537.36 Edg/120.0.0.0', 'Notification sent! Check your Windows desktop & Action Center.'],
+  ])('a notification sent from %s reads %s', (userAgent, expected) => expect(notificationSentText(userAgent)).toBe(expected));
 });
 
 describe('version and update', () => {

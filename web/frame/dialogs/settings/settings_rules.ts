@@ -123,7 +123,12 @@ export const TEST_NOTIFICATION = {
   body: 'Desktop OS notifications are active! You will receive match alerts and incoming messages.',
 };
 
-export const NOTIFICATION_SENT = 'Notification sent! Check your Windows desktop & Action Center.';
+// The success text names where the system shows the notification.
+export function notificationSentText(userAgent: string): string {
+  return /Windows/.test(userAgent)
+    ? 'Notification sent! Check your Windows desktop & Action Center.'
+    : 'Notification sent! Check your Linux desktop notifications.';
+}
 
 export function notificationErrorText(error: unknown): string {
   const message = error !== null && typeof error === 'object' ? (error as { message?: unknown }).message : undefined;

@@ -5,7 +5,7 @@ import { apiClient } from '../../api/client';
 import { messageOrFallback } from '../../auth/auth_rules';
 import type { KvscStatus } from '../../native/types';
 import { nativeKvsc, nativeNotifications } from '../../native/wrappers';
-import { KVSC_NOT_FOUND, NOTIFICATION_SENT, TEST_NOTIFICATION, notificationErrorText } from './settings_rules';
+import { KVSC_NOT_FOUND, TEST_NOTIFICATION, notificationErrorText, notificationSentText } from './settings_rules';
 import { useTimedSlot } from './useTimedSlot';
 
 export interface ConnectionResult {
@@ -81,7 +81,7 @@ export function useToolChecks(onCheckUpdate: (() => Promise<void>) | undefined):
     let text: string;
     try {
       await nativeNotifications.sendNotification(TEST_NOTIFICATION.title, TEST_NOTIFICATION.body);
-      text = NOTIFICATION_SENT;
+      text = notificationSentText(navigator.userAgent);
     } catch (error) {
       text = notificationErrorText(error);
     }

@@ -1,0 +1,95 @@
+// Points a launcher web-view profile at a web API: writes the page's override of the web API
+// address into the profile's local storage, for `make run`'s demo. It runs the launcher's web
+// engine on the same profile folder and the same origin (tovren://localhost), without a window.
+//   tovren-demo-profile <profile folder> <web API base address>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kOverrideKey = "tovren_launcher_api_url";
+
+class BlankPage : public QWebEngineUrlSchemeHandler {
+ public:
+  using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+  void requestStarted(QWebEngineUrlRequestJob* job) override {
+    auto* body = new QBuffer(job);
+    body->setData("<!doctype html><title>profile</title>");
+    job->reply("text/html", body);
+  }
+};
+
+int fail(const QString& why) {
+  std::fprintf(stderr, "tovren-demo-profile: %s\n", qPrintable(why));
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: tovren-demo-profile <profile folder> <web API base address>\n");
+    return 2;
+  }
+  const std::filesystem::path folder = argv[1];
+  const QString base = QString::fromUtf8(argv[2]);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Chromium refuses to run as root with its sandbox, as in the launcher.
+  if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --renderer-process-limit=1");
+
+  // The launcher's scheme, registered the same way, so that the origin is the same.
+  QWebEngineUrlScheme scheme("tovren");
+  scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+  scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
+  QWebEngineUrlScheme::registerScheme(scheme);
+
+  QApplication app(argc, argv);
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+  // As in the launcher: the engine's first files go below the profile folder, nowhere else.
+  QCoreApplication::setOrganizationName(QString::fromStdString(folder.parent_path().filename().string()));
+  QCoreApplication::setApplicationName(QString::fromStdString(folder.filename().string()));
+  auto* profile = new QWebEngineProfile(QStringLiteral("tovren"));
+  profile->setPersistentStoragePath(QString::fromStdString(folder.string()));
+  profile->setCachePath(QString::fromStdString((folder / "cache").string()));
+  profile->installUrlSchemeHandler("tovren", new BlankPage(profile));
+
+  auto* page = new QWebEnginePage(profile);
+  int status = 1;
+  QObject::connect(page, &QWebEnginePage::loadFinished, page, [&](bool loaded) {
+    if (!loaded) {
+      status = fail(QStringLiteral("the profile's page did not load"));
+      app.quit();
+      return;
+    }
+    // The key and the address as a JSON array literal, so that any text arrives as it is.
+    const QString entry = QString::fromUtf8(
+        QJsonDocument(QJsonArray{QString::fromUtf8(kOverrideKey), base}).toJson(QJsonDocument::Compact));
+    const QString script =
+        QStringLiteral("(([key, value]) => { localStorage.setItem(key, value); return localStorage.getItem(key); })(%1)")
+            .arg(entry);
+    page->runJavaScript(script, [&](const QVariant& stored) {
+      status = stored.toString() == base ? 0 : fail(QStringLiteral("local storage kept \"%1\"").arg(stored.toString()));
+      app.quit();
+    });
+  });
+  page->setUrl(QUrl(QStringLiteral("tovren://localhost/profile.html")));
+  app.exec();
+  // The page goes before its profile, and the profile before the application: that orderly end
+  // is what commits local storage to disk.
+  delete page;
+  delete profile;
+  return status;
+}

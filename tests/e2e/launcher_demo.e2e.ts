@@ -1,0 +1,140 @@
+// `make run` on an unconfigured build, as a newcomer meets it: tools/run-launcher starts the demo
+// web service and the launcher pointed at it. Signed in with a printed demo account, the player
+// installs the demo game with progress, plays it, and the game reports its session (the
+// heartbeat says "Playing Demo Game (1/4)") and sends feedback that the launcher relays to the
+// service. The demo keeps to its own folders: the session's own XDG folders stay empty.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn, type ChildProcess } from 'node:child_process';
+import { readdir, stat } from 'node:fs/promises';
+import { join } from 'node:path';
+import { createInterface } from 'node:readline';
+import type { Page } from 'playwright-core';
+import { BUILD_DIR, SOURCE_DIR, startDesktopSession, type DesktopSession } from './support/desktop_session.ts';
+import { connectToLauncher, freePort } from './support/launcher.ts';
+
+const FEEDBACK = 'The demo game started from the launcher.';
+
+interface DemoRun {
+  child: ChildProcess;
+  lines: string[];
+  exited: Promise<number | null>;
+  // Resolves with the first line, seen already or later, that matches.
+  line(match: RegExp, timeoutMs?: number): Promise<string>;
+}
+
+function startDemo(env: NodeJS.ProcessEnv): DemoRun {
+  const child = spawn(join(SOURCE_DIR, 'tools/run-launcher'), [BUILD_DIR], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  const lines: string[] = [];
+  const waiters: { match: RegExp; resolve: (line: string) => void }[] = [];
+  const exited = new Promise<number | null>((resolve) => child.once('exit', (code) => resolve(code)));
+  for (const stream of [child.stdout!, child.stderr!]) {
+    createInterface({ input: stream }).on('line', (line) => {
+      lines.push(line);
+      for (const waiter of waiters.splice(0)) {
+        if (waiter.match.test(line)) waiter.resolve(line);
+        else waiters.push(waiter);
+      }
+    });
+  }
+  return {
+    child,
+    lines,
+    exited,
+    line(match, timeoutMs = 30000) {
+      const seen = lines.find((line) => match.test(line));
+      if (seen) return Promise.resolve(seen);
+      return new Promise((resolve, reject) => {
+        const timer = setTimeout(() => reject(new Error(`no line ${match} from the demo:\n${lines.join('\n')}`)), timeoutMs);
+        waiters.push({
+          match,
+          resolve: (line) => {
+            clearTimeout(timer);
+            resolve(line);
+          },
+        });
+      });
+    },
+  };
+}
+
+describe('make run with the demo web service', { timeout: 240000 }, () => {
+  let session: DesktopSession;
+  let demo: DemoRun;
+  let page: Page;
+  let demoDir: string;
+
+  before(async () => {
+    session = await startDesktopSession({ tray: false, notifications: false });
+    demoDir = join(session.root, 'demo');
+    const devtools = await freePort();
+    demo = startDemo({
+      ...session.env,
+      TOVREN_DEMO_DIR: demoDir,
+      TOVREN_DEMO_PORT: String(await freePort()),
+      TOVREN_DEVTOOLS_PORT: String(devtools),
+      TOVREN_DEMO_GAME_FEEDBACK: FEEDBACK,
+    });
+    ({ page } = await connectToLauncher(devtools, demo.exited, 60000));
+  });
+
+  after(async () => {
+    if (demo && demo.child.exitCode === null) {
+      demo.child.kill('SIGTERM');
+      await demo.exited;
+    }
+    await session?.close();
+  });
+
+  test('a printed demo account signs in, installs the demo game with progress, plays it and sends feedback', async () => {
+    const account = /^\s+(player@\S+)\s+(\S+)\s+Pat Player, playtester$/.exec(await demo.line(/Pat Player, playtester$/));
+    assert.ok(account, 'the demo prints the player account');
+    const dialog = page.getByRole('dialog', { name: 'Studio Authentication' });
+    await dialog.getByLabel('Email Address').fill(account[1]);
+    await dialog.getByLabel('Password', { exact: true }).fill(account[2]);
+    await dialog.locator('button[type=submit]').click();
+    await page.getByTestId('account-name').getByText('Pat Player').waitFor();
+    await demo.line(/^\[demo\] Pat Player signed in$/);
+
+    await page.locator('button[data-app-id="demo-game"]').click();
+    await page.getByTestId('title-page').and(page.locator('[data-app-id="demo-game"]')).waitFor();
+    await page.evaluate(() => {
+      const seen: string[] = [];
+      (window as unknown as { __progress: string[] }).__progress = seen;
+      new MutationObserver(() => {
+        const card = document.querySelector('[data-testid=download-progress]');
+        if (card?.textContent && seen.at(-1) !== card.textContent) seen.push(card.textContent);
+      }).observe(document.body, { subtree: true, childList: true, characterData: true });
+    });
+    await page.getByRole('button', { name: /^Install \([\d.]+ [KM]B\)$/ }).click();
+    await page.getByTestId('download-progress').waitFor();
+    await page.getByRole('button', { name: 'PLAY GAME' }).waitFor({ timeout: 60000 });
+    const progress = await page.evaluate(() => (window as unknown as { __progress: string[] }).__progress);
+    assert.ok(progress.some((text) => text.startsWith('Downloading...')), progress.join(' | '));
+    const game = join(demoDir, 'data', 'TovrenGames', 'Games', 'demo-game', 'DemoGame', 'tovren-demo-game');
+    assert.ok(((await stat(game)).mode & 0o111) !== 0, 'the game keeps its execute bit');
+
+    // The game ends on its own once its feedback is answered.
+    await page.evaluate(() => {
+      const w = window as unknown as { __exits: unknown[]; __TOVREN_INTERNALS__: { listen(e: string, h: (e: { payload: unknown }) => void): Promise<number> } };
+      w.__exits = [];
+      return w.__TOVREN_INTERNALS__.listen('game-process-exited', (event) => w.__exits.push(event.payload));
+    });
+    await page.getByRole('button', { name: 'PLAY GAME' }).click();
+    await demo.line(/^\[demo\] Pat Player: Playing Demo Game \(1\/4\)$/);
+    const feedback = await demo.line(/^\[demo\] feedback from Pat Player about demo-game: /);
+    // The title carries the name the game read from the launcher's game server.
+    assert.equal(feedback, `[demo] feedback from Pat Player about demo-game: Played by Pat Player: ${FEEDBACK}`);
+    await page.waitForFunction(() => (window as unknown as { __exits: unknown[] }).__exits.length > 0);
+    const exits = await page.evaluate(() => (window as unknown as { __exits: Record<string, unknown>[] }).__exits);
+    assert.equal(exits[0].appId, 'demo-game');
+    await demo.line(/^\[demo\] Pat Player: online$/);
+  });
+
+  test('ends with the launcher and leaves the user\'s own launcher folders alone', async () => {
+    demo.child.kill('SIGTERM');
+    assert.equal(await demo.exited, 0, demo.lines.join('\n'));
+    for (const folder of [session.env.XDG_CONFIG_HOME!, session.env.XDG_DATA_HOME!]) assert.deepEqual(await readdir(folder), [], folder);
+    assert.deepEqual((await readdir(demoDir)).sort(), ['api-url', 'cache', 'config', 'data']);
+  });
+});

@@ -1,24 +1,139 @@
-// The administration studio: a stand-in until the studio is built.
+// The studio: one full-screen dialog whose tabs follow the user's role. It holds the state every
+// tab shares, so that switching tabs keeps it, and loads each tab's data when it is needed.
+import { useEffect, useState } from 'react';
 import type { CatalogApp, CurrentUser } from '../frame';
+import { FeedbackTab } from './feedback/FeedbackTab';
+import { useFeedbackTab } from './feedback/useFeedbackTab';
+import { PitchManager } from './greenlight/PitchManager';
+import { LauncherTab } from './launcher/LauncherTab';
+import { useLauncherTab } from './launcher/useLauncherTab';
+import { useBuilds } from './builds/useBuilds';
+import { StudioHeader } from './StudioHeader';
+import { countWith, initialTitle, isAdminUser, ownedTitles, pitchManagerInitialId, studioTabs, visibleTitles, type HeaderAction, type StudioTabId } from './studio_rules';
+import { SubmissionsTab } from './submissions/SubmissionsTab';
+import { useSubmissions } from './submissions/useSubmissions';
+import { TeamTab } from './team/TeamTab';
+import { useTeamTab } from './team/useTeamTab';
+import { ProjectsTab } from './titles/ProjectsTab';
+import { useCollaborators } from './titles/useCollaborators';
+import { useTitleEditor } from './titles/useTitleEditor';
 
 export interface AdminStudioProps {
   apps: CatalogApp[];
   onSaveApp: (app: CatalogApp, previousId?: string | null) => Promise<void>;
-  onDeleteApp: (appId: string) => void;
+  onDeleteApp: (appId: string) => Promise<void> | void;
   onClose: () => void;
   currentUser: CurrentUser | null;
   initialAppId?: string | null;
-  onOpenAiAssistant: (prompt?: string) => void;
+  onOpenAiAssistant?: (prompt?: string) => void;
 }
 
-export function AdminStudio({ onClose }: AdminStudioProps) {
+export function AdminStudio({ apps, onSaveApp, onDeleteApp, onClose, currentUser, initialAppId, onOpenAiAssistant }: AdminStudioProps) {
+  const isAdmin = isAdminUser(currentUser);
+  const visible = visibleTitles(apps, currentUser);
+  const owned = ownedTitles(apps, currentUser);
+  const initial = initialTitle(visible, initialAppId);
+  const initialId = initial?.id ?? null;
+
+  const [activeTab, setActiveTab] = useState<StudioTabId>('projects');
+  const collaborators = useCollaborators();
+  const editor = useTitleEditor({
+    initial,
+    visible,
+    currentUser,
+    onSaveApp,
+    onDeleteApp,
+    loadCollaborators: collaborators.load,
+    clearCollaborators: collaborators.clear,
+  });
+  const builds = useBuilds(editor, onSaveApp);
+  const submissions = useSubmissions(isAdmin, editor, onSaveApp);
+  const team = useTeamTab();
+  const feedback = useFeedbackTab();
+  const launcher = useLauncherTab();
+
+  const { loadStorageSummary } = builds;
+  useEffect(() => {
+    void loadStorageSummary();
+  }, [loadStorageSummary]);
+
+  // Only an administrator's studio asks for the service-wide lists, here for the badges.
+  const { prefetchFeedback } = feedback;
+  const { loadQueue } = submissions;
+  const loadCollaborators = collaborators.load;
+  useEffect(() => {
+    if (isAdmin) {
+      void prefetchFeedback();
+      void loadQueue();
+    }
+    if (initialId) void loadCollaborators(initialId);
+  }, [isAdmin, initialId, prefetchFeedback, loadQueue, loadCollaborators]);
+
+  const { loadTeam } = team;
+  const { loadFeedback } = feedback;
+  const { loadReleases } = launcher;
+  useEffect(() => {
+    if (activeTab === 'team') void loadTeam();
+    else if (activeTab === 'launcher') void loadReleases();
+    else if (activeTab === 'feedback') void loadFeedback();
+    else if (activeTab === 'submissions') void loadQueue();
+  }, [activeTab, loadTeam, loadReleases, loadFeedback, loadQueue]);
+
+  const tabs = studioTabs(isAdmin, {
+    pendingSubmissions: countWith(submissions.queue, 'submissionStatus', 'pending'),
+    openFeedback: countWith(feedback.items, 'status', 'open'),
+  });
+  // A tab the role does not have is never drawn, whatever set it.
+  const shownTab = tabs.some((tab) => tab.id === activeTab) ? activeTab : 'projects';
+
+  const runAction = (action: HeaderAction) => {
+    if (action === 'addTitle') editor.startNewTitle();
+    else if (action === 'refreshSubmissions') void submissions.loadQueue();
+    else if (action === 'addMember') team.openAddMember();
+    else if (action === 'refreshFeedback') void feedback.loadFeedback();
+    else void launcher.loadReleases();
+  };
+
+  const inspect = (appId: string) => {
+    const app = apps.find((entry) => entry.id === appId);
+    if (!app) return;
+    editor.selectTitle(app);
+    setActiveTab('projects');
+  };
+
   return (
-    <div role="dialog" aria-label="Studio" className="fixed inset-0 z-50 flex items-center justify-center bg-black/70">
-      <div className="rounded-2xl border border-border bg-surface p-6">
-        <h2 className="font-bold text-white">Studio</h2>
-        <button type="button" onClick={onClose} className="mt-4 text-sm text-slate-400 hover:text-white">
-          Close
-        </button>
+    <div className="fixed inset-0 z-40 flex items-center justify-center bg-black/70 p-4 backdrop-blur-sm">
+      <div role="dialog" aria-modal="true" aria-label={isAdmin ? 'Admin Studio Console' : 'Title Studio Console'} className="flex max-h-[92vh] w-full max-w-7xl flex-col overflow-hidden rounded-2xl border border-border bg-surface shadow-2xl">
+        <StudioHeader
+          isAdmin={isAdmin}
+          tabs={tabs}
+          activeTab={shownTab}
+          onTab={setActiveTab}
+          onAction={runAction}
+          busy={{ refreshSubmissions: submissions.queueLoading, refreshFeedback: feedback.loading, refreshReleases: launcher.loading }}
+          onClose={onClose}
+        />
+        <div className="min-h-0 flex-1 overflow-y-auto p-6">
+          {shownTab === 'projects' && (
+            <ProjectsTab
+              isAdmin={isAdmin}
+              currentUser={currentUser}
+              visible={visible}
+              editor={editor}
+              builds={builds}
+              collaborators={collaborators}
+              submissions={submissions}
+              onClose={onClose}
+              onManagePitches={() => setActiveTab('greenlight')}
+              onOpenAiAssistant={onOpenAiAssistant}
+            />
+          )}
+          {shownTab === 'submissions' && isAdmin && <SubmissionsTab submissions={submissions} onInspect={inspect} />}
+          {shownTab === 'greenlight' && <PitchManager apps={owned} initialAppId={pitchManagerInitialId(editor.selectedTitle, owned)} onOpenAiAssistant={onOpenAiAssistant} />}
+          {shownTab === 'team' && <TeamTab team={team} apps={apps} currentUser={currentUser} />}
+          {shownTab === 'feedback' && <FeedbackTab feedback={feedback} apps={apps} team={team} />}
+          {shownTab === 'launcher' && <LauncherTab launcher={launcher} />}
+        </div>
       </div>
     </div>
   );

@@ -98,3 +98,43 @@ test('serves files added by a test', async () => {
   assert.deepEqual([...new Uint8Array(await reply.arrayBuffer())], [0x7f, 0x45, 0x4c, 0x46]);
   assert.equal((await call('/files/missing.bin')).status, 404);
 });
+
+test('administration routes need an administrator or the title\'s owner', async () => {
+  api.state.apps.push({ id: 'pat-game', name: 'Pat Game', defaultAccess: 'invite_only', ownerId: 'user_player' });
+  const player = api.tokenFor('player@tovren.test');
+  const admin = api.tokenFor('admin@tovren.test');
+  const send = (token: string | null, method: string, path: string, json?: unknown) =>
+    call(path, {
+      method,
+      headers: { ...(token ? { Authorization: `Bearer ${token}` } : {}), 'Content-Type': 'application/json' },
+      ...(json === undefined ? {} : { body: JSON.stringify(json) }),
+    }).then((reply) => reply.status);
+  const cases: [string, string | null, string, string, unknown, number][] = [
+    ['no token', null, 'GET', '/api/admin/builds/storage', undefined, 401],
+    ['the team list', player, 'GET', '/api/admin/users', undefined, 403],
+    ['all feedback', player, 'GET', '/api/admin/feedback', undefined, 403],
+    ['the submission queue', player, 'GET', '/api/admin/submissions', undefined, 403],
+    ['launcher releases', player, 'GET', '/api/admin/launcher/releases', undefined, 403],
+    ['saving another\'s title', player, 'POST', '/api/admin/apps', { id: 'standin-quest', name: 'Mine now' }, 403],
+    ['saving their own title', player, 'POST', '/api/admin/apps', { id: 'pat-game', name: 'Pat Game 2', ownerId: 'user_admin' }, 200],
+    ['creating a title', player, 'POST', '/api/admin/apps', { id: 'pat-new', name: 'Pat New', ownerId: 'user_admin' }, 200],
+    ['uploading to another\'s title', player, 'POST', '/api/admin/builds/multipart/start', { appId: 'standin-quest', channel: 'release', fileName: 'a.zip', totalBytes: 1 }, 403],
+    ['uploading to their own title', player, 'POST', '/api/admin/builds/multipart/start', { appId: 'pat-game', channel: 'release', fileName: 'a.zip', totalBytes: 1 }, 200],
+    ['deleting another\'s build', player, 'DELETE', '/api/admin/builds/standin-quest/release', undefined, 403],
+    ['deleting another\'s title', player, 'DELETE', '/api/admin/apps/standin-quest', undefined, 403],
+    ['the storage summary of an owner', player, 'GET', '/api/admin/builds/storage', undefined, 200],
+    ['the team list of an administrator', admin, 'GET', '/api/admin/users', undefined, 200],
+    ['an administrator saving any title', admin, 'POST', '/api/admin/apps', { id: 'standin-quest', name: 'Stand-in Quest', defaultAccess: 'public' }, 200],
+  ];
+  for (const [name, token, method, path, json, status] of cases) assert.equal(await send(token, method, path, json), status, name);
+  // An owner keeps a title, and one they create is theirs whatever the body says.
+  assert.deepEqual(
+    api.state.apps.filter((app) => String(app.id).startsWith('pat-')).map((app) => [app.id, app.ownerId]),
+    [['pat-game', 'user_player'], ['pat-new', 'user_player']],
+  );
+  const listed = (await (await call('/api/apps', { headers: { Authorization: `Bearer ${player}` } })).json()) as { apps: Record<string, unknown>[] };
+  assert.deepEqual(
+    listed.apps.map((app) => [app.id, app.isOwner, app.canAdmin]),
+    [['standin-quest', false, false], ['pat-game', true, true], ['pat-new', true, true]],
+  );
+});

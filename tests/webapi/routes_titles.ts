@@ -2,6 +2,7 @@
 // and Greenlight.
 import { failure, json, type Router } from './http';
 import { body, signedIn, UNAUTHORIZED } from './routes_accounts';
+import { managesTitle } from './admin_access';
 import type { Json, WebApiState } from './state';
 
 export interface StaticFiles {
@@ -13,27 +14,29 @@ export function registerTitleRoutes(router: Router, state: WebApiState, files: S
     const user = signedIn(state, request);
     const followed = user ? (state.follows.get(user.id) ?? new Set<string>()) : new Set<string>();
     const visible = state.apps.filter(
-      (app) => app.defaultAccess === 'public' || user?.globalRole === 'admin' || (user && user.projectAccess[String(app.id)]),
+      (app) => app.defaultAccess === 'public' || (user && (user.globalRole === 'admin' || user.projectAccess[String(app.id)] || app.ownerId === user.id)),
     );
-    return json({ apps: visible.map((app) => ({ ...app, isFollowed: followed.has(String(app.id)) })) });
+    // What the signed-in user may do with each title, as the studio reads it.
+    const roles = (app: Json) => (user ? { isOwner: app.ownerId === user.id, canAdmin: managesTitle(state, user, String(app.id)) } : {});
+    return json({ apps: visible.map((app) => ({ ...app, ...roles(app), isFollowed: followed.has(String(app.id)) })) });
   });
 
+  // Who may call these is decided before the route (admin_access.ts).
   router.on('POST', '/api/admin/apps', (request) => {
     const user = signedIn(state, request);
     if (!user) return UNAUTHORIZED;
-    if (user.globalRole !== 'admin') return failure(403, 'Admin access required');
-    const app = body(request);
+    // What the page derives per user is not stored with the title.
+    const { isOwner: _isOwner, canAdmin: _canAdmin, isFollowed: _isFollowed, ...app } = body(request);
     if (typeof app.id !== 'string' || app.id === '') return failure(400, 'Title id is required');
     const index = state.apps.findIndex((entry) => entry.id === app.id);
+    // Only an administrator hands a title to someone else; a new title belongs to its maker.
+    if (user.globalRole !== 'admin') app.ownerId = index >= 0 ? state.apps[index].ownerId : user.id;
     if (index >= 0) state.apps[index] = app;
     else state.apps.push(app);
     return json({ success: true, app });
   });
 
   router.on('DELETE', '/api/admin/apps/:id', (request) => {
-    const user = signedIn(state, request);
-    if (!user) return UNAUTHORIZED;
-    if (user.globalRole !== 'admin') return failure(403, 'Admin access required');
     state.apps = state.apps.filter((app) => app.id !== request.params.id);
     return json({ success: true });
   });
@@ -102,7 +105,8 @@ export function registerTitleRoutes(router: Router, state: WebApiState, files: S
     const parts = Array.isArray(fields.parts) ? (fields.parts as Json[]) : [];
     const bytes = Buffer.concat(parts.map((part) => upload.parts.get(Number(part.partNumber)) ?? Buffer.alloc(0)));
     state.uploads.delete(upload.uploadId);
-    const downloadUrl = files.add(`/files/${upload.key}`, bytes, 'application/zip');
+    // Served under the key with each part of it encoded, so any file name can be fetched back.
+    const downloadUrl = files.add(`/files/${upload.key.split('/').map(encodeURIComponent).join('/')}`, bytes, 'application/zip');
     if (fields.purgeOld !== false) {
       state.builds = state.builds.filter((build) => !(build.appId === upload.appId && build.channel === upload.channel));
     }
@@ -230,7 +234,8 @@ export function registerTitleRoutes(router: Router, state: WebApiState, files: S
     const app = state.apps.find((entry) => entry.id === request.params.id);
     if (!app) return failure(404, 'Title not found');
     const { action, notes } = body(request);
-    if (action !== 'approve' && action !== 'reject') return failure(400, 'Action must be approve or reject');
+    // The studio sends "deny"; older clients send "reject".
+    if (action !== 'approve' && action !== 'reject' && action !== 'deny') return failure(400, 'Action must be approve or deny');
     Object.assign(app, { submissionStatus: action === 'approve' ? 'approved' : 'rejected', submissionNotes: notes ?? '' });
     if (action === 'approve') app.defaultAccess = 'public';
     state.submissions = state.submissions.filter((s) => s.appId !== app.id);

@@ -10,6 +10,7 @@
 //   await api.stop();
 import { createServer, type Server } from 'node:http';
 import type { AddressInfo } from 'node:net';
+import { refuseAdminRequest } from './admin_access';
 import { compilePattern, corsHeaders, readRequest, Router, writeReply, type ApiReply, type ApiRequest, type Handler } from './http';
 import { registerAccountRoutes } from './routes_accounts';
 import { registerCommunityRoutes } from './routes_community';
@@ -107,6 +108,8 @@ export async function startWebApi(options: WebApiOptions = {}): Promise<WebApi> 
       if (request.method === 'HEAD') return { status: 200, body: '', headers: { 'Content-Type': file.contentType } };
       return { status: 200, body: file.bytes, headers: { 'Content-Type': file.contentType }, bytesPerSecond: file.options.bytesPerSecond };
     }
+    const refusal = refuseAdminRequest(state, request);
+    if (refusal) return refusal;
     const route = router.find(request.method, request.pathname);
     if (!route) return { status: 404, body: { error: `No route for ${request.method} ${request.pathname}` } };
     Object.assign(request.params, route.params);

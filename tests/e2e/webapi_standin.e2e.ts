@@ -138,3 +138,28 @@ test('administration routes need an administrator or the title\'s owner', async 
     [['standin-quest', false, false], ['pat-game', true, true], ['pat-new', true, true]],
   );
 });
+
+test('an administrator cannot delete their own account', async () => {
+  const admin = api.tokenFor('admin@tovren.test');
+  const reply = await call('/api/admin/users/user_admin', { method: 'DELETE', headers: { Authorization: `Bearer ${admin}` } });
+  assert.equal(reply.status, 400);
+  assert.equal(((await reply.json()) as { error: string }).error, 'You cannot delete your own account');
+  assert.ok(api.state.users.some((user) => user.id === 'user_admin'));
+});
+
+test('the submission queue keeps reviewed titles with their owner, and a denial makes the title private', async () => {
+  api.state.apps.push({ id: 'queue-game', name: 'Queue Game', defaultAccess: 'invite_only', ownerId: 'user_player', submissionStatus: 'none' });
+  const player = api.tokenFor('player@tovren.test');
+  const admin = api.tokenFor('admin@tovren.test');
+  const post = (token: string, path: string, json: unknown) =>
+    call(path, { method: 'POST', headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' }, body: JSON.stringify(json) });
+  assert.equal((await post(player, '/api/apps/queue-game/submit-public', { notes: 'ready' })).status, 200);
+  assert.equal((await post(player, '/api/apps/queue-game/review-submission', { action: 'approve' })).status, 403);
+  assert.equal((await post(admin, '/api/apps/queue-game/review-submission', { action: 'deny', notes: 'Needs a trailer' })).status, 200);
+  const queue = (await (await call('/api/admin/submissions', { headers: { Authorization: `Bearer ${admin}` } })).json()) as { submissions: Record<string, unknown>[] };
+  const entry = queue.submissions.find((app) => app.id === 'queue-game');
+  assert.deepEqual(
+    [entry?.submissionStatus, entry?.defaultAccess, entry?.submissionNotes, entry?.ownerDisplayName, entry?.ownerEmail],
+    ['rejected', 'invite_only', 'Needs a trailer', 'Pat Player', 'player@tovren.test'],
+  );
+});

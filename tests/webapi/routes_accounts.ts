@@ -126,6 +126,8 @@ export function registerAccountRoutes(router: Router, state: WebApiState): void 
   router.on('DELETE', '/api/admin/users/:id', (request) => {
     const admin = adminOnly(request);
     if (isReply(admin)) return admin;
+    // A service never lets an administrator lock themselves out by removing their own account.
+    if (admin.id === request.params.id) return failure(400, 'You cannot delete your own account');
     const before = state.users.length;
     state.users = state.users.filter((user) => user.id !== request.params.id);
     return before === state.users.length ? failure(404, 'User not found') : json({ success: true });

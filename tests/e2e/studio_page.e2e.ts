@@ -38,6 +38,9 @@ async function openStudio(): Promise<PageSession> {
     tovren_launcher_user: JSON.stringify(PLAYER),
   });
   const { page } = session;
+  // With a route in place every request passes through the test, bodies and all: tens of
+  // megabytes of parts would crawl over the browser's debugging connection.
+  await page.unrouteAll();
   await page.locator(`button[data-app-id="${TITLE.id}"]`).waitFor();
   await page.getByTitle('Open Title Studio').click();
   await studio(page).waitFor();

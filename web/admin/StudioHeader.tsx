@@ -35,17 +35,32 @@ export function StudioHeader({ isAdmin, tabs, activeTab, onTab, onAction, busy, 
   const heading = studioHeading(isAdmin);
   const action = headerAction(activeTab);
   return (
-    <header className="flex flex-wrap items-center gap-4 border-b border-border px-6 py-4">
-      <div className="flex min-w-0 items-center gap-3">
-        <div className={`flex h-10 w-10 shrink-0 items-center justify-center rounded-xl ${isAdmin ? 'bg-rose-500/15 text-rose-300' : 'bg-primary/15 text-blue-300'}`}>
-          <Icon name={isAdmin ? 'shield' : 'gamepad'} className="h-5 w-5" />
+    <header className="border-b border-border px-6 pt-4">
+      <div className="flex items-center gap-4">
+        <div className="flex min-w-0 flex-1 items-center gap-3">
+          <div className={`flex h-10 w-10 shrink-0 items-center justify-center rounded-xl ${isAdmin ? 'bg-rose-500/15 text-rose-300' : 'bg-primary/15 text-blue-300'}`}>
+            <Icon name={isAdmin ? 'shield' : 'gamepad'} className="h-5 w-5" />
+          </div>
+          <div className="min-w-0">
+            <h2 className="text-lg font-bold text-white">{heading.title}</h2>
+            <p className="truncate text-xs text-slate-400">{heading.subtitle}</p>
+          </div>
         </div>
-        <div className="min-w-0">
-          <h2 className="text-lg font-bold text-white">{heading.title}</h2>
-          <p className="truncate text-xs text-slate-400">{heading.subtitle}</p>
-        </div>
+        {action && (
+          <button
+            type="button"
+            onClick={() => onAction(action.action)}
+            className="inline-flex items-center gap-1.5 rounded-lg bg-primary px-3 py-1.5 text-xs font-semibold text-white hover:bg-primary-hover"
+          >
+            <Icon name={ACTION_ICONS[action.action]} className={`h-3.5 w-3.5 ${busy[action.action] ? 'animate-spin' : ''}`} />
+            {action.label}
+          </button>
+        )}
+        <button type="button" aria-label="Close studio" onClick={onClose} className="rounded-md p-1.5 text-slate-400 hover:bg-surfaceHover hover:text-white">
+          <Icon name="x" />
+        </button>
       </div>
-      <nav className="flex flex-1 flex-wrap gap-1" role="tablist" aria-label="Studio tabs">
+      <nav className="mt-3 flex gap-1 overflow-x-auto pb-2" role="tablist" aria-label="Studio tabs">
         {tabs.map((tab) => (
           <button
             key={tab.id}
@@ -66,19 +81,6 @@ export function StudioHeader({ isAdmin, tabs, activeTab, onTab, onAction, busy, 
           </button>
         ))}
       </nav>
-      {action && (
-        <button
-          type="button"
-          onClick={() => onAction(action.action)}
-          className="inline-flex items-center gap-1.5 rounded-lg bg-primary px-3 py-1.5 text-xs font-semibold text-white hover:bg-primary-hover"
-        >
-          <Icon name={ACTION_ICONS[action.action]} className={`h-3.5 w-3.5 ${busy[action.action] ? 'animate-spin' : ''}`} />
-          {action.label}
-        </button>
-      )}
-      <button type="button" aria-label="Close studio" onClick={onClose} className="rounded-md p-1.5 text-slate-400 hover:bg-surfaceHover hover:text-white">
-        <Icon name="x" />
-      </button>
     </header>
   );
 }

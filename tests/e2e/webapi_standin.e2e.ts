@@ -163,3 +163,21 @@ test('the submission queue keeps reviewed titles with their owner, and a denial 
     ['rejected', 'invite_only', 'Needs a trailer', 'Pat Player', 'player@tovren.test'],
   );
 });
+
+test('a title\'s collaborators list its owner first, and only whoever manages the title changes them', async () => {
+  api.state.apps.push({ id: 'crew-game', name: 'Crew Game', defaultAccess: 'invite_only', ownerId: 'user_player' });
+  api.state.addUser({ id: 'user_guest', email: 'guest@tovren.test', password: 'guest-password', displayName: 'Gus Guest' });
+  const player = api.tokenFor('player@tovren.test');
+  const guest = api.tokenFor('guest@tovren.test');
+  const send = (token: string, method: string, path: string, json?: unknown) =>
+    call(path, { method, headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' }, ...(json === undefined ? {} : { body: JSON.stringify(json) }) });
+  assert.equal((await send(guest, 'POST', '/api/apps/crew-game/access', { emailOrId: 'guest@tovren.test', accessLevel: 'admin' })).status, 403);
+  assert.equal((await send(player, 'POST', '/api/apps/crew-game/access', { emailOrId: 'guest@tovren.test', accessLevel: 'developer' })).status, 200);
+  assert.equal((await send(guest, 'DELETE', '/api/apps/crew-game/access/user_player')).status, 403);
+  assert.equal((await send(player, 'DELETE', '/api/apps/crew-game/access/user_player')).status, 400);
+  const listed = (await (await send(guest, 'GET', '/api/apps/crew-game/access')).json()) as { collaborators: Record<string, unknown>[] };
+  assert.deepEqual(
+    listed.collaborators.map((entry) => [entry.userId, entry.accessLevel, entry.isOwner]),
+    [['user_player', 'admin', true], ['user_guest', 'developer', false]],
+  );
+});

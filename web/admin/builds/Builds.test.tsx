@@ -2,6 +2,7 @@ import { cleanup, fireEvent, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { BuildUploadRequest, CatalogApp, UploadProgress } from '../../frame';
 import { fakeApi, renderStudio, settle, title, type FakeApi } from '../studio_fakes';
+import { deferred } from '../../test/deferred';
 
 const fakes = vi.hoisted(() => ({ api: {} as Record<string, unknown> }));
 vi.mock('../../frame/api/client', async (original) => ({
@@ -27,15 +28,6 @@ const dialog = () => screen.getByRole('dialog', { name: 'Upload Packaged Build A
 const inDialog = (label: string) => within(dialog()).getByLabelText(label) as HTMLInputElement;
 const pickFile = (name: string, bytes = 3) => fireEvent.change(inDialog('Build Archive File (.zip)'), { target: { files: [new File([new Uint8Array(bytes)], name)] } });
 
-function deferred<T>() {
-  let resolve!: (value: T) => void;
-  let reject!: (error: unknown) => void;
-  const promise = new Promise<T>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
 
 describe('opening the upload dialog', () => {
   it('an existing channel continues from its build; the path comes from the title', async () => {

@@ -6,6 +6,7 @@ import type { CurrentUser, LauncherRelease } from '../api/types';
 import type { LauncherSettings } from '../native/types';
 import { maintainerP4User } from '../shell/shell_settings';
 import { UI_SCALE_KEY } from '../shell/ui_scale';
+import { deferred } from '../../test/deferred';
 
 const api = vi.hoisted(() => ({ updateProfile: vi.fn(), uploadAvatar: vi.fn(), removeAvatar: vi.fn(), testConnection: vi.fn() }));
 vi.mock('../api/client', async (importOriginal) => ({ ...(await importOriginal<typeof import('../api/client')>()), apiClient: api }));
@@ -85,15 +86,6 @@ const openTab = (name: string) => fireEvent.click(screen.getByRole('tab', { name
 const selectedTab = () => screen.getByRole('tab', { selected: true }).textContent;
 const savedRecord = (onSaveSettings: Props['onSaveSettings']) => vi.mocked(onSaveSettings).mock.calls.at(-1)?.[0];
 
-function deferred<T>() {
-  let resolve!: (value: T) => void;
-  let reject!: (error: unknown) => void;
-  const promise = new Promise<T>((ok, fail) => {
-    resolve = ok;
-    reject = fail;
-  });
-  return { promise, resolve, reject };
-}
 
 beforeEach(() => {
   ai.getSettings.mockReturnValue({ ...AI });

@@ -3,6 +3,7 @@ import { useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { aiService, type AiModelEntry, type AiProvider, type AiSettings } from '../../ai/ai_service';
 import { AiAssistantTab } from './AiAssistantTab';
+import { deferred } from '../../../test/deferred';
 
 const entry = (provider: AiProvider, id: string, fields: Partial<AiModelEntry> = {}): AiModelEntry => ({
   id,
@@ -34,15 +35,6 @@ const BLANK: AiSettings = {
   customSystemPrompt: '',
 };
 
-function deferred<T>() {
-  let resolve!: (value: T) => void;
-  let reject!: (error: unknown) => void;
-  const promise = new Promise<T>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
 
 // The dialog's part: it holds the working copy and re-renders the tab with each change.
 function open(initial: Partial<AiSettings> = {}) {

@@ -181,3 +181,38 @@ test('a title\'s collaborators list its owner first, and only whoever manages th
     [['user_player', 'admin', true], ['user_guest', 'developer', false]],
   );
 });
+
+test('Greenlight lists the active pitches with the caller\'s own vote and takes one vote per user', async () => {
+  const seeded = [
+    { id: 'gl_active', appId: 'standin-quest', title: 'Open', status: 'active', versionNumber: 1, voteCount: 3 },
+    { id: 'gl_draft', appId: 'standin-quest', title: 'Draft', status: 'draft', versionNumber: 2, voteCount: 0 },
+  ];
+  api.state.pitches.push(...seeded);
+  const player = api.state.findUser('player@tovren.test')!;
+  const balance = player.tovrenBucks;
+  const auth = (email: string) => ({ Authorization: `Bearer ${api.tokenFor(email)}`, 'Content-Type': 'application/json' });
+  const vote = (payload: unknown, headers: Record<string, string> = auth('player@tovren.test'), id = 'gl_active') =>
+    call(`/api/greenlight/pitches/${id}/vote`, { method: 'POST', headers, body: JSON.stringify(payload) });
+  const listed = async (headers: Record<string, string> = {}) => ((await (await call('/api/greenlight/pitches', { headers })).json()) as { pitches: Record<string, unknown>[] }).pitches;
+
+  assert.deepEqual((await listed()).map((pitch) => [pitch.id, pitch.hasVoted]), [['gl_active', false]]);
+  const refused: [string, unknown, Record<string, string> | undefined, string, number][] = [
+    ['signed out', { choice: 'would_play' }, { 'Content-Type': 'application/json' }, 'gl_active', 401],
+    ['an unknown choice', { choice: 'love_it' }, undefined, 'gl_active', 400],
+    ['feedback that is not text', { choice: 'might_play', feedbackText: 7 }, undefined, 'gl_active', 400],
+    ['a draft', { choice: 'would_play' }, undefined, 'gl_draft', 409],
+    ['an unknown pitch', { choice: 'would_play' }, undefined, 'gl_none', 404],
+  ];
+  for (const [name, payload, headers, id, status] of refused) assert.equal((await vote(payload, headers, id)).status, status, name);
+
+  const first = await vote({ choice: 'might_play', feedbackText: 'Tight controls' });
+  assert.deepEqual(await first.json(), { success: true, voteCount: 4, bucksAwarded: 10, newBalance: balance + 10 });
+  const again = await vote({ choice: 'would_play' });
+  assert.equal(again.status, 409);
+  assert.deepEqual(await again.json(), { error: 'You already voted on this pitch' });
+
+  const own = (await listed(auth('player@tovren.test')))[0];
+  assert.deepEqual([own.hasVoted, own.userVoteChoice, own.userVoteFeedback, own.voteCount], [true, 'might_play', 'Tight controls', 4]);
+  assert.equal((await listed(auth('admin@tovren.test')))[0].hasVoted, false);
+  api.state.pitches = api.state.pitches.filter((pitch) => !seeded.includes(pitch as (typeof seeded)[number]));
+});

@@ -1,5 +1,5 @@
-// Titles, follows, packaged builds and their upload, launcher releases, pitches, submissions
-// and Greenlight.
+// Titles, follows, packaged builds and their upload, launcher releases, pitch versions and
+// submissions.
 import { failure, json, type Router } from './http';
 import { body, signedIn, UNAUTHORIZED } from './routes_accounts';
 import { managesTitle } from './admin_access';
@@ -253,31 +253,5 @@ export function registerTitleRoutes(router: Router, state: WebApiState, files: S
     const approved = action === 'approve';
     Object.assign(app, { submissionStatus: approved ? 'approved' : 'rejected', defaultAccess: approved ? 'public' : 'invite_only', submissionNotes: approved ? '' : (notes ?? '') });
     return json({ success: true, submissionStatus: app.submissionStatus });
-  });
-
-  router.on('GET', '/api/greenlight/pitches', () => json({ pitches: state.pitches.filter((pitch) => pitch.status === 'active') }));
-
-  router.on('POST', '/api/greenlight/pitches/:id/vote', (request) => {
-    const user = signedIn(state, request);
-    if (!user) return UNAUTHORIZED;
-    const pitch = state.pitches.find((entry) => entry.id === request.params.id);
-    if (!pitch) return failure(404, 'Pitch not found');
-    if (state.votes.some((vote) => vote.pitchId === pitch.id && vote.userId === user.id)) return failure(409, 'You already voted on this pitch');
-    const { choice, feedbackText } = body(request);
-    state.votes.push({ pitchId: pitch.id, userId: user.id, choice: choice ?? 'would_play', feedbackText });
-    pitch.voteCount = Number(pitch.voteCount ?? 0) + 1;
-    user.tovrenBucks += 10;
-    return json({ success: true, voteCount: pitch.voteCount, bucksAwarded: 10, newBalance: user.tovrenBucks });
-  });
-
-  router.on('DELETE', '/api/greenlight/pitches/:id/vote', (request) => {
-    const user = signedIn(state, request);
-    if (!user) return UNAUTHORIZED;
-    const pitch = state.pitches.find((entry) => entry.id === request.params.id);
-    if (!pitch) return failure(404, 'Pitch not found');
-    const before = state.votes.length;
-    state.votes = state.votes.filter((vote) => !(vote.pitchId === pitch.id && vote.userId === user.id));
-    if (before !== state.votes.length) pitch.voteCount = Math.max(0, Number(pitch.voteCount ?? 0) - 1);
-    return json({ success: true, voteCount: pitch.voteCount });
   });
 }

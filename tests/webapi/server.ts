@@ -14,6 +14,7 @@ import { refuseAdminRequest } from './admin_access';
 import { compilePattern, corsHeaders, readRequest, Router, writeReply, type ApiReply, type ApiRequest, type Handler } from './http';
 import { registerAccountRoutes } from './routes_accounts';
 import { registerCommunityRoutes } from './routes_community';
+import { registerGreenlightRoutes } from './routes_greenlight';
 import { registerTitleRoutes } from './routes_titles';
 import { registerVoiceRoutes } from './routes_voice';
 import { seedState, WebApiState } from './state';
@@ -92,6 +93,7 @@ export async function startWebApi(options: WebApiOptions = {}): Promise<WebApi> 
   registerAccountRoutes(router, state);
   registerTitleRoutes(router, state, fileStore);
   registerCommunityRoutes(router, state);
+  registerGreenlightRoutes(router, state);
   registerVoiceRoutes(router, state);
 
   async function answer(request: ApiRequest): Promise<ApiReply> {

@@ -20,7 +20,9 @@ const MOCK_PREFIX = '[Mock Native] ';
 export async function openPage(browser: Browser, url: string, storage: Record<string, string> = {}): Promise<PageSession> {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   await context.addInitScript((entries: Record<string, string>) => {
-    // Only on the first load of this context, so the page's own changes survive a reload.
+    // Only the page itself, not its frames (a trailer's player), and only on the first load of
+    // this context, so the page's own changes survive a reload.
+    if (window !== window.top) return;
     if (sessionStorage.getItem('seeded')) return;
     sessionStorage.setItem('seeded', '1');
     for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);

@@ -1,7 +1,7 @@
 // Match beacons and their bounties, followed titles, and Greenlight voting.
 import { enc, listField, objectField, readBodyFirst, type ApiContext } from './context';
 import { storeBalance } from './session';
-import type { BountyClaim, GreenlightPitch, JsonObject, MatchBeacon, NewMatchBeacon } from './types';
+import type { BountyClaim, GreenlightPitch, JsonObject, MatchBeacon, NewMatchBeacon, PitchVoteResult } from './types';
 
 export function communityOps(ctx: ApiContext) {
   const { lists } = ctx.deps;
@@ -102,13 +102,14 @@ export function communityOps(ctx: ApiContext) {
       return [];
     },
 
-    async voteGreenlightPitch(pitchId: string, feedbackText: string, choice = 'would_play'): Promise<JsonObject> {
+    // Feedback left undefined is left out of the body.
+    async voteGreenlightPitch(pitchId: string, feedbackText: string | undefined, choice = 'would_play'): Promise<PitchVoteResult> {
       ctx.requireToken('Please sign in to vote on a greenlight pitch');
       const response = await ctx.send(`/greenlight/pitches/${enc(pitchId)}/vote`, {
         method: 'POST',
         json: { feedbackText, choice },
       });
-      const body = await readBodyFirst<JsonObject>(response, 'Failed to submit vote');
+      const body = await readBodyFirst<PitchVoteResult>(response, 'Failed to submit vote');
       storeBalance(ctx, body?.newBalance);
       return body;
     },

@@ -231,19 +231,39 @@ export interface NewPoll {
   allowMultiple: boolean;
 }
 
+export type PitchVoteChoice = 'would_play' | 'might_play' | 'would_not_play';
+
+// One version of one title's pitch, as the web API lists it.
 export interface GreenlightPitch {
   id: string;
   appId: string;
   appName?: string;
   appIconUrl?: string;
+  appBannerUrl?: string;
+  appTags?: string[];
   title: string;
   summary?: string;
+  // Plain text with line breaks, never markup.
   pitchText?: string;
   trailerUrl?: string;
   mediaUrls?: string[];
-  status?: string;
+  status?: 'active' | 'draft' | 'archived' | string;
   versionNumber?: number;
   voteCount?: number;
+  hasVoted?: boolean;
+  userVoteChoice?: PitchVoteChoice | string;
+  userVoteFeedback?: string;
+  createdAt?: string;
+  updatedAt?: string;
+  [key: string]: unknown;
+}
+
+export interface PitchVoteResult {
+  success?: boolean;
+  voteCount?: number;
+  bucksAwarded?: number;
+  newBalance?: number;
+  error?: string;
   [key: string]: unknown;
 }
 

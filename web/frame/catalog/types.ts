@@ -35,6 +35,21 @@ export interface PackagedConfig {
   [key: string]: unknown;
 }
 
+export type ProofOfPlayTier = 'verified_hit' | 'rising_signal' | 'crucible';
+
+// A title's playtest record: approval, verified sessions and how much it still needs testers.
+export interface ProofOfPlay {
+  verifiedSessions: number;
+  wouldPlayPercent: number;
+  pulseScore: number;
+  tier: ProofOfPlayTier | string;
+  needsTesters: boolean;
+  targetTesterQuota: number;
+  scoutUrgencyScore: number;
+  scoutBonusBucks: number;
+  [key: string]: unknown;
+}
+
 export interface Keybinding {
   action: string;
   key: string;
@@ -65,13 +80,7 @@ export interface CatalogApp {
   knownIssues?: string[];
   keybindings?: Keybinding[];
   greenlightPitch?: { voteCount?: number; [key: string]: unknown };
-  proofOfPlay?: {
-    verifiedSessions?: number;
-    needsTesters?: boolean;
-    targetTesterQuota?: number;
-    scoutUrgencyScore?: number;
-    scoutBonusBucks?: number;
-    [key: string]: unknown;
-  };
+  // The web API's figures; the page fills in the tester-need figures a record lacks.
+  proofOfPlay?: Partial<ProofOfPlay>;
   [key: string]: unknown;
 }

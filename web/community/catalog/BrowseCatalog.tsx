@@ -1,0 +1,175 @@
+// The catalogue view, "Explore Games": every title ranked as a never-ending Next Fest, with plain
+// and AI search, sections, genres, sort orders, the featured title, the scout shortcut, the way
+// into Greenlight and the "What Should I Play?" dialog.
+import { useMemo, useRef, useState } from 'react';
+import { aiService, type SemanticMatch } from '../../frame/ai/ai_service';
+import type { CurrentUser } from '../../frame/api/types';
+import type { CatalogApp } from '../../frame/catalog/types';
+import { useMountedRef } from '../../frame/ui/useMountedRef';
+import { CatalogCard } from './CatalogCard';
+import { CatalogControls } from './CatalogControls';
+import { CatalogHeader } from './CatalogHeader';
+import { AiBanner, CatalogEmptyState, GreenlightStrip } from './CatalogNotices';
+import { CatalogRecommendModal } from './CatalogRecommendModal';
+import {
+  aiBannerTitle,
+  catalogTags,
+  emptyStateText,
+  featuredTitle,
+  picksLabelFor,
+  scoutPick,
+  scoutQueue,
+  sectionCounts,
+  showsFeatured,
+  visibleTitles,
+  type CatalogSection,
+  type SortOrder,
+} from './catalog_rules';
+import { FeaturedTitle } from './FeaturedTitle';
+import { buildTasteWeights, computeNextFestMatch } from './proof_of_play';
+
+export interface BrowseCatalogProps {
+  apps: CatalogApp[];
+  currentUser: CurrentUser | null;
+  onSelectApp: (appId: string) => void;
+  onToggleFollow: (appId: string) => void;
+  onOpenGreenlight?: () => void;
+  onOpenAdmin?: () => void;
+  onOpenAiAssistant?: (prompt?: string) => void;
+}
+
+export function BrowseCatalog({ apps, currentUser, onSelectApp, onToggleFollow, onOpenGreenlight, onOpenAdmin, onOpenAiAssistant }: BrowseCatalogProps) {
+  const [searchText, setSearchText] = useState('');
+  const [genre, setGenre] = useState('all');
+  const [section, setSection] = useState<CatalogSection>('all');
+  const [sortOrder, setSortOrder] = useState<SortOrder>('next_fest');
+  const [scoutCursor, setScoutCursor] = useState(0);
+  const [dialogOpen, setDialogOpen] = useState(false);
+  const [aiMode, setAiMode] = useState(false);
+  const [aiMatches, setAiMatches] = useState<SemanticMatch[] | null>(null);
+  const [searching, setSearching] = useState(false);
+  const [picks, setPicks] = useState<string[] | null>(null);
+  const [picksLabel, setPicksLabel] = useState<string | null>(null);
+
+  const alive = useMountedRef();
+  const searchRunning = useRef(false);
+
+  const weights = useMemo(() => buildTasteWeights(apps), [apps]);
+  const tags = useMemo(() => catalogTags(apps), [apps]);
+  const counts = useMemo(() => sectionCounts(apps), [apps]);
+  const queue = useMemo(() => scoutQueue(apps, weights), [apps, weights]);
+  const featured = useMemo(() => featuredTitle(apps, weights), [apps, weights]);
+  const matches = useMemo(() => new Map(apps.map((app) => [app, computeNextFestMatch(app, weights)])), [apps, weights]);
+  const visible = useMemo(
+    () => visibleTitles(apps, { searchText, genre, section, sortOrder, aiMode, aiMatches, picks }, weights),
+    [apps, searchText, genre, section, sortOrder, aiMode, aiMatches, picks, weights],
+  );
+
+  const leaveAiMode = () => {
+    setAiMode(false);
+    setAiMatches(null);
+  };
+
+  const semanticSearch = async () => {
+    const query = searchText.trim();
+    if (query === '' || searchRunning.current) return;
+    searchRunning.current = true;
+    setSearching(true);
+    try {
+      const result = await aiService.semanticSearch({ apps, query });
+      if (!alive.current) return;
+      setAiMatches(result.matches);
+      setAiMode(true);
+      setSortOrder('ai_match');
+    } catch (error) {
+      console.warn('Semantic search failed, falling back:', error);
+    } finally {
+      searchRunning.current = false;
+      if (alive.current) setSearching(false);
+    }
+  };
+
+  const scout = () => {
+    const pick = scoutPick(queue, scoutCursor);
+    if (!pick) return;
+    onSelectApp(pick.id);
+    setScoutCursor((cursor) => cursor + 1);
+  };
+
+  const clearAiFilter = () => {
+    setPicks(null);
+    setPicksLabel(null);
+    leaveAiMode();
+    setSearchText('');
+    setSortOrder('next_fest');
+  };
+
+  const applyPicks = (ids: string[], label: string) => {
+    setPicks(ids);
+    setPicksLabel(picksLabelFor(label));
+    leaveAiMode();
+  };
+
+  const featuredMatch = featured ? matches.get(featured) : undefined;
+  const aiMatchFor = (app: CatalogApp) => aiMatches?.find((match) => match.appId === app.id);
+
+  return (
+    <div className="flex flex-col gap-5 p-6" data-testid="browse-catalog">
+      <CatalogHeader
+        total={apps.length}
+        hasScoutQueue={queue.length > 0}
+        onScout={scout}
+        onAskAi={() => setDialogOpen(true)}
+        searchText={searchText}
+        onSearchTextChange={(text) => {
+          setSearchText(text);
+          if (aiMode) leaveAiMode();
+        }}
+        onClearSearch={() => {
+          setSearchText('');
+          leaveAiMode();
+        }}
+        onSemanticSearch={() => void semanticSearch()}
+        searching={searching}
+        aiMode={aiMode}
+        onAddGame={onOpenAdmin}
+      />
+
+      {(aiMode || picksLabel !== null) && <AiBanner title={aiBannerTitle(picksLabel, searchText)} count={visible.length} onAdjustVibe={() => setDialogOpen(true)} onClear={clearAiFilter} />}
+
+      {featured && featuredMatch && showsFeatured({ searchText, genre, section }) && <FeaturedTitle app={featured} match={featuredMatch} onSelectApp={onSelectApp} onToggleFollow={onToggleFollow} />}
+
+      {onOpenGreenlight && <GreenlightStrip onOpen={onOpenGreenlight} />}
+
+      <CatalogControls counts={counts} section={section} onSection={setSection} sortOrder={sortOrder} onSortOrder={setSortOrder} tags={tags} genre={genre} onGenre={setGenre} />
+
+      {visible.length > 0 ? (
+        <div className="grid grid-cols-1 gap-4 sm:grid-cols-2 xl:grid-cols-3 2xl:grid-cols-4" data-testid="catalog-grid">
+          {visible.map((app) => (
+            <CatalogCard key={app.id} app={app} match={matches.get(app) ?? computeNextFestMatch(app, weights)} weights={weights} aiMatch={aiMatchFor(app)} onSelectApp={onSelectApp} onToggleFollow={onToggleFollow} />
+          ))}
+        </div>
+      ) : (
+        <CatalogEmptyState
+          text={emptyStateText(searchText, section)}
+          onClearSearch={searchText !== '' ? () => setSearchText('') : undefined}
+          onResetGenre={genre !== 'all' ? () => setGenre('all') : undefined}
+          onShowAll={section === 'followed' ? () => setSection('all') : undefined}
+        />
+      )}
+
+      {dialogOpen && (
+        <CatalogRecommendModal
+          isOpen
+          onClose={() => setDialogOpen(false)}
+          apps={apps}
+          currentUser={currentUser}
+          onSelectApp={onSelectApp}
+          onToggleFollow={onToggleFollow}
+          onOpenAiAssistant={onOpenAiAssistant}
+          onApplyCatalogFilter={applyPicks}
+        />
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,142 @@
+import { describe, expect, it } from 'vitest';
+import type { CatalogApp } from '../../frame/catalog/types';
+import {
+  aiBannerTitle,
+  approvalBadgeText,
+  cardReward,
+  catalogTags,
+  emptyStateText,
+  featuredTitle,
+  scoutPick,
+  scoutQueue,
+  sectionCounts,
+  showsFeatured,
+  visibleTitles,
+  type CatalogView,
+} from './catalog_rules';
+import { buildTasteWeights, computeProofOfPlay } from './proof_of_play';
+
+const channel = { version: '1', buildNumber: 1, downloadUrl: '', sizeBytes: 0, releaseNotes: '', updatedAt: '' };
+const build = { enabled: true, executableRelativePath: 'g', channels: { main: channel } };
+
+function title(id: string, fields: Partial<CatalogApp> = {}): CatalogApp {
+  return { id, name: id, tagline: '', description: '', iconUrl: '', bannerUrl: '', defaultAccess: 'public', userAccessLevel: 'playtester', tags: [], ...fields };
+}
+
+// Estimated Next Fest scores: alpha 58, bravo 57, charlie 53 (needs testers); delta comes from a
+// server record that no longer needs testers and sits in the crucible with a low pulse.
+const alpha = title('alpha', { name: 'Alpha', tags: ['Action'], tagline: 'Swing a rope', matchmakingBounty: 10 });
+const bravo = title('bravo', { name: 'Bravo', tags: ['Puzzle', 'action'], packagedConfig: build, isFollowed: true, description: 'A cosy ROPE puzzle' });
+const charlie = title('charlie', { name: 'Charlie', tags: ['Racing'], packagedConfig: build, playtestObjectives: ['x'], greenlightPitch: { voteCount: 5 }, matchmakingBounty: 80, bannerUrl: '/images/c.jpg' });
+const delta = title('delta', { name: 'delta', tags: ['Racing'], proofOfPlay: { verifiedSessions: 12, wouldPlayPercent: 40, pulseScore: 30, tier: 'crucible' } });
+const CATALOGUE = [alpha, bravo, charlie, delta];
+const weights = buildTasteWeights(CATALOGUE);
+
+const VIEW: CatalogView = { searchText: '', genre: 'all', section: 'all', sortOrder: 'next_fest', aiMode: false, aiMatches: null, picks: null };
+const ids = (apps: CatalogApp[]) => apps.map((app) => app.id);
+const match = (appId: string, matchScore: number) => ({ appId, matchScore, reason: 'r' });
+
+describe('visibleTitles', () => {
+  const cases: [string, Partial<CatalogView>, string[]][] = [
+    // Bravo's followed tags Puzzle and action give bravo 32 and alpha 18 of taste.
+    ['the default Next Fest order', {}, ['bravo', 'alpha', 'charlie', 'delta']],
+    ['needs testers first, ties by name', { sortOrder: 'needs_testers' }, ['bravo', 'alpha', 'charlie', 'delta']],
+    ['approval, then pulse, then name', { sortOrder: 'proof_of_play' }, ['charlie', 'bravo', 'alpha', 'delta']],
+    ['bounty, ties in catalogue order', { sortOrder: 'bounty' }, ['charlie', 'alpha', 'bravo', 'delta']],
+    ['followed first', { sortOrder: 'followed' }, ['bravo', 'alpha', 'charlie', 'delta']],
+    ['by name, locale-aware', { sortOrder: 'name' }, ['alpha', 'bravo', 'charlie', 'delta']],
+    ['the followed section', { section: 'followed' }, ['bravo']],
+    ['the needs-testers section', { section: 'needs_testers' }, ['bravo', 'alpha', 'charlie']],
+    ['high approval drops only a server crucible below 45', { section: 'verified' }, ['bravo', 'alpha', 'charlie']],
+    ['a genre is compared exactly', { genre: 'Action' }, ['alpha']],
+    ['the text filter reads name, tagline, description and tags', { searchText: '  ROPE ' }, ['bravo', 'alpha']],
+    ['a text filter by tag', { searchText: 'racing' }, ['charlie', 'delta']],
+    ['a blank search filters nothing', { searchText: '   ' }, ['bravo', 'alpha', 'charlie', 'delta']],
+    ['an AI match of 44 hides, 45 shows; scores order first', { aiMode: true, sortOrder: 'ai_match', aiMatches: [match('alpha', 44), match('charlie', 45), match('delta', 90)] }, ['delta', 'charlie']],
+    ['AI mode skips the text filter', { aiMode: true, searchText: 'zzz', aiMatches: [match('alpha', 80)] }, ['alpha']],
+    ['AI scores beat the chosen order, which breaks ties', { aiMode: true, sortOrder: 'name', aiMatches: ['delta', 'charlie', 'bravo', 'alpha'].map((id) => match(id, 70)).concat([match('zulu', 99)]) }, ['alpha', 'bravo', 'charlie', 'delta']],
+    ['AI mode without matches keeps every title in catalogue order', { aiMode: true, sortOrder: 'ai_match', searchText: 'zzz', aiMatches: [] }, ['alpha', 'bravo', 'charlie', 'delta']],
+    ['picks show in the picks order whatever the sort', { picks: ['charlie', 'alpha'], sortOrder: 'name' }, ['charlie', 'alpha']],
+    ['picks still meet the other filters', { picks: ['charlie', 'alpha'], genre: 'Racing' }, ['charlie']],
+    ['an empty pick list filters nothing', { picks: [] }, ['bravo', 'alpha', 'charlie', 'delta']],
+  ];
+  it.each(cases)('%s', (_name, view, expected) => {
+    expect(ids(visibleTitles(CATALOGUE, { ...VIEW, ...view }, weights))).toEqual(expected);
+  });
+
+  it('an empty catalogue shows nothing', () => {
+    expect(visibleTitles([], VIEW, new Map())).toEqual([]);
+  });
+});
+
+describe('scout queue and featured title', () => {
+  it('orders the titles needing testers by Next Fest score, then urgency, then catalogue order', () => {
+    expect(ids(scoutQueue(CATALOGUE, weights))).toEqual(['bravo', 'alpha', 'charlie']);
+    const twins = [title('one'), title('two', { packagedConfig: { ...build, channels: {} } })];
+    expect(ids(scoutQueue(twins, new Map()))).toEqual(['one', 'two']);
+  });
+
+  it('takes every title when none needs testers', () => {
+    const done = [delta, title('echo', { proofOfPlay: { verifiedSessions: 9, wouldPlayPercent: 90, pulseScore: 90, tier: 'verified_hit' } })];
+    expect(ids(scoutQueue(done, new Map()))).toEqual(['echo', 'delta']);
+  });
+
+  it('walks the queue with the cursor and wraps', () => {
+    const queue = [alpha, bravo];
+    expect([0, 1, 2].map((cursor) => scoutPick(queue, cursor)?.id)).toEqual(['alpha', 'bravo', 'alpha']);
+    expect(scoutPick([], 3)).toBeUndefined();
+  });
+
+  it('features the best-scored title with a banner, else the best-scored title', () => {
+    expect(featuredTitle(CATALOGUE, weights)?.id).toBe('charlie');
+    expect(featuredTitle([alpha, bravo], weights)?.id).toBe('bravo');
+    expect(featuredTitle([], new Map())).toBeUndefined();
+  });
+
+  it.each([
+    [{ searchText: '', genre: 'all', section: 'all' } as const, true],
+    [{ searchText: ' ', genre: 'all', section: 'all' } as const, false],
+    [{ searchText: '', genre: 'Action', section: 'all' } as const, false],
+    [{ searchText: '', genre: 'all', section: 'followed' } as const, false],
+  ])('shows the featured title for %o: %s', (view, shown) => expect(showsFeatured(view)).toBe(shown));
+});
+
+describe('catalogue texts and figures', () => {
+  it('lists each tag once, exactly, in code-unit order', () => {
+    expect(catalogTags(CATALOGUE)).toEqual(['Action', 'Puzzle', 'Racing', 'action']);
+  });
+
+  it('counts the sections over all titles', () => {
+    expect(sectionCounts(CATALOGUE)).toEqual({ all: 4, needs_testers: 3, followed: 1 });
+    expect(sectionCounts([])).toEqual({ all: 0, needs_testers: 0, followed: 0 });
+  });
+
+  it.each([
+    ['a bounty and a bonus', { matchmakingBounty: 10 }, undefined, 50],
+    ['no bounty, a bonus of 40', {}, undefined, 90],
+    ['neither', {}, { verifiedSessions: 9, wouldPlayPercent: 90, pulseScore: 90, tier: 'verified_hit' }, null],
+    ['a bounty without a bonus', { matchmakingBounty: 30 }, { verifiedSessions: 9, wouldPlayPercent: 90, pulseScore: 90, tier: 'verified_hit' }, 30],
+  ] as const)('reward chip: %s', (_name, fields, proofOfPlay, expected) => {
+    const app = title('x', { ...fields, proofOfPlay });
+    expect(cardReward(app, computeProofOfPlay(app))).toBe(expected);
+  });
+
+  it.each([
+    ['estimated', {}, '78% Would Play • 0/8 Testers (+40 Scout Bonus)'],
+    ['a server bonus of 0 shows 25', { proofOfPlay: { verifiedSessions: 1, wouldPlayPercent: 60, pulseScore: 20, tier: 'crucible', scoutBonusBucks: 0, targetTesterQuota: 5 } }, '60% Would Play • 1/5 Testers (+25 Scout Bonus)'],
+    ['no testers needed', { proofOfPlay: { verifiedSessions: 12, wouldPlayPercent: 85, pulseScore: 70, tier: 'verified_hit' } }, '85% Would Play • 12 Verified Sessions'],
+  ])('approval badge: %s', (_name, fields, text) => {
+    expect(approvalBadgeText(computeProofOfPlay(title('x', fields)))).toBe(text);
+  });
+
+  it.each([
+    ['rope', 'all', 'No games matched "rope". Try searching for another term or clear the filter.'],
+    ['', 'followed', 'You have not followed any games yet. Star titles in the catalog to follow them.'],
+    ['', 'all', 'No games available matching the selected criteria.'],
+  ] as const)('empty state for %j in %s', (search, section, text) => expect(emptyStateText(search, section)).toBe(text));
+
+  it('names the picks or the searched text in the AI banner', () => {
+    expect(aiBannerTitle('AI Picks: Co-Op Squad Play', 'x')).toBe('AI Picks: Co-Op Squad Play');
+    expect(aiBannerTitle(null, 'cozy co-op')).toBe('AI Semantic Matches for "cozy co-op"');
+  });
+});

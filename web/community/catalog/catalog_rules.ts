@@ -1,0 +1,170 @@
+// What the catalogue browser shows: its sections, filters and sort orders, the scout queue, the
+// featured title and the texts that depend on them.
+import type { SemanticMatch } from '../../frame/ai/ai_recommend';
+import type { CatalogApp, ProofOfPlay } from '../../frame/catalog/types';
+import { computeNextFestMatch, computeProofOfPlay, DEFAULT_TESTER_QUOTA, type NextFestMatch, type TasteWeights } from './proof_of_play';
+
+export type CatalogSection = 'all' | 'needs_testers' | 'verified' | 'followed';
+export type SortOrder = 'next_fest' | 'needs_testers' | 'proof_of_play' | 'bounty' | 'followed' | 'name' | 'ai_match';
+
+export const SORT_OPTIONS: readonly { key: SortOrder; label: string }[] = [
+  { key: 'next_fest', label: 'For Your Taste (Next Fest Match)' },
+  { key: 'needs_testers', label: 'Needs Playtesters First (Scout Queue)' },
+  { key: 'proof_of_play', label: 'Highest Approval Rate (% Would Play)' },
+  { key: 'bounty', label: 'Highest Match Bounty' },
+  { key: 'followed', label: 'Followed First' },
+  { key: 'name', label: 'Alphabetical (A-Z)' },
+  { key: 'ai_match', label: 'AI Match Score' },
+];
+
+export const AI_MATCH_THRESHOLD = 45;
+const DEFAULT_BOUNTY = 50;
+const DEFAULT_SCOUT_BONUS = 25;
+
+export interface CatalogView {
+  searchText: string;
+  genre: string;
+  section: CatalogSection;
+  sortOrder: SortOrder;
+  aiMode: boolean;
+  aiMatches: SemanticMatch[] | null;
+  picks: string[] | null;
+}
+
+const num = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) ? value : 0);
+const nameOf = (app: CatalogApp) => (typeof app.name === 'string' ? app.name : '');
+const byName = (a: CatalogApp, b: CatalogApp) => nameOf(a).localeCompare(nameOf(b));
+
+export const testerQuota = (pop: ProofOfPlay) => num(pop.targetTesterQuota) || DEFAULT_TESTER_QUOTA;
+export const shownScoutBonus = (pop: ProofOfPlay) => num(pop.scoutBonusBucks) || DEFAULT_SCOUT_BONUS;
+
+// Every tag of every title once, compared exactly, in code-unit order.
+export function catalogTags(apps: readonly CatalogApp[]): string[] {
+  const tags = new Set<string>();
+  for (const app of apps) for (const tag of Array.isArray(app.tags) ? app.tags : []) if (typeof tag === 'string') tags.add(tag);
+  return [...tags].sort();
+}
+
+export function sectionCounts(apps: readonly CatalogApp[]): Record<'all' | 'needs_testers' | 'followed', number> {
+  return {
+    all: apps.length,
+    needs_testers: apps.filter((app) => computeProofOfPlay(app).needsTesters).length,
+    followed: apps.filter((app) => app.isFollowed === true).length,
+  };
+}
+
+// The titles that need testers most, best matches first; every title when none needs testers.
+export function scoutQueue(apps: readonly CatalogApp[], weights: TasteWeights): CatalogApp[] {
+  const scored = apps.map((app) => ({ app, match: computeNextFestMatch(app, weights) }));
+  const needing = scored.filter((entry) => entry.match.pop.needsTesters);
+  return (needing.length > 0 ? needing : scored)
+    .sort((a, b) => b.match.nextFestScore - a.match.nextFestScore || num(b.match.pop.scoutUrgencyScore) - num(a.match.pop.scoutUrgencyScore))
+    .map((entry) => entry.app);
+}
+
+export function scoutPick(queue: readonly CatalogApp[], cursor: number): CatalogApp | undefined {
+  return queue.length === 0 ? undefined : queue[cursor % queue.length];
+}
+
+export function featuredTitle(apps: readonly CatalogApp[], weights: TasteWeights): CatalogApp | undefined {
+  const ranked = apps.map((app) => ({ app, score: computeNextFestMatch(app, weights).nextFestScore })).sort((a, b) => b.score - a.score);
+  return (ranked.find((entry) => typeof entry.app.bannerUrl === 'string' && entry.app.bannerUrl.trim() !== '') ?? ranked[0])?.app;
+}
+
+export function showsFeatured(view: Pick<CatalogView, 'searchText' | 'genre' | 'section'>): boolean {
+  return view.searchText === '' && view.genre === 'all' && view.section === 'all';
+}
+
+const matchFor = (matches: SemanticMatch[] | null, id: string) => matches?.find((match) => match.appId === id);
+
+function keeps(app: CatalogApp, pop: ProofOfPlay, view: CatalogView): boolean {
+  if (view.picks && view.picks.length > 0 && !view.picks.includes(app.id)) return false;
+  if (view.section === 'followed' && app.isFollowed !== true) return false;
+  if (view.section === 'needs_testers' && !pop.needsTesters) return false;
+  if (view.section === 'verified' && pop.tier === 'crucible' && num(pop.pulseScore) < 45) return false;
+  const tags = Array.isArray(app.tags) ? app.tags : [];
+  if (view.genre !== 'all' && !tags.includes(view.genre)) return false;
+  if (view.aiMode) {
+    if (!view.aiMatches || view.aiMatches.length === 0) return true;
+    return num(matchFor(view.aiMatches, app.id)?.matchScore) >= AI_MATCH_THRESHOLD;
+  }
+  const needle = view.searchText.trim().toLowerCase();
+  if (needle === '') return true;
+  const fields = [app.name, app.tagline, app.description, ...tags];
+  return fields.some((field) => typeof field === 'string' && field.toLowerCase().includes(needle));
+}
+
+function bySortOrder(order: SortOrder, a: Scored, b: Scored): number {
+  switch (order) {
+    case 'next_fest':
+      return b.match.nextFestScore - a.match.nextFestScore || byName(a.app, b.app);
+    case 'needs_testers':
+      return num(b.match.pop.scoutUrgencyScore) - num(a.match.pop.scoutUrgencyScore) || byName(a.app, b.app);
+    case 'proof_of_play':
+      return num(b.match.pop.wouldPlayPercent) - num(a.match.pop.wouldPlayPercent) || num(b.match.pop.pulseScore) - num(a.match.pop.pulseScore) || byName(a.app, b.app);
+    case 'bounty':
+      return num(b.app.matchmakingBounty) - num(a.app.matchmakingBounty);
+    case 'followed':
+      return Number(b.app.isFollowed === true) - Number(a.app.isFollowed === true);
+    case 'name':
+      return byName(a.app, b.app);
+    default:
+      return 0;
+  }
+}
+
+interface Scored {
+  app: CatalogApp;
+  match: NextFestMatch;
+}
+
+// The list as shown: filtered in the fixed order of tests, then AI score, picks order and the
+// chosen sort order. The sort is stable, so remaining ties keep catalogue order.
+export function visibleTitles(apps: readonly CatalogApp[], view: CatalogView, weights: TasteWeights): CatalogApp[] {
+  const byAiScore = view.sortOrder === 'ai_match' || (view.aiMode && (view.aiMatches?.length ?? 0) > 0);
+  const picks = view.picks && view.picks.length > 0 ? view.picks : null;
+  const aiScore = (app: CatalogApp) => num(matchFor(view.aiMatches, app.id)?.matchScore);
+  return apps
+    .map((app): Scored => ({ app, match: computeNextFestMatch(app, weights) }))
+    .filter((entry) => keeps(entry.app, entry.match.pop, view))
+    .sort((a, b) => {
+      if (byAiScore) {
+        const difference = aiScore(b.app) - aiScore(a.app);
+        if (difference !== 0) return difference;
+      }
+      if (picks && picks.includes(a.app.id) && picks.includes(b.app.id)) return picks.indexOf(a.app.id) - picks.indexOf(b.app.id);
+      return bySortOrder(view.sortOrder, a, b);
+    })
+    .map((entry) => entry.app);
+}
+
+export function emptyStateText(searchText: string, section: CatalogSection): string {
+  if (searchText !== '') return `No games matched "${searchText}". Try searching for another term or clear the filter.`;
+  if (section === 'followed') return 'You have not followed any games yet. Star titles in the catalog to follow them.';
+  return 'No games available matching the selected criteria.';
+}
+
+export function aiBannerTitle(picksLabel: string | null, searchText: string): string {
+  return picksLabel ?? `AI Semantic Matches for "${searchText}"`;
+}
+
+export const picksLabelFor = (label: string) => `AI Picks: ${label}`;
+
+// The reward chip of a card: the bounty (the default one when unset) plus the scout bonus; none
+// when the title offers neither.
+export function cardReward(app: CatalogApp, pop: ProofOfPlay): number | null {
+  const bonus = num(pop.scoutBonusBucks);
+  if (num(app.matchmakingBounty) + bonus <= 0) return null;
+  return (num(app.matchmakingBounty) || DEFAULT_BOUNTY) + bonus;
+}
+
+export function cardRewardTooltip(pop: ProofOfPlay): string {
+  return pop.needsTesters ? `Includes +${num(pop.scoutBonusBucks)} Next Fest Scout Bonus for testing an under-tested build!` : 'Matchmaking Bounty';
+}
+
+export function approvalBadgeText(pop: ProofOfPlay): string {
+  const tail = pop.needsTesters
+    ? `${num(pop.verifiedSessions)}/${testerQuota(pop)} Testers (+${shownScoutBonus(pop)} Scout Bonus)`
+    : `${num(pop.verifiedSessions)} Verified Sessions`;
+  return `${num(pop.wouldPlayPercent)}% Would Play • ${tail}`;
+}

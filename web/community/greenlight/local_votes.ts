@@ -1,0 +1,43 @@
+// The pitch votes cast on this device, per user, so that a voted pitch stays out of that user's
+// queue even when the web API did not take the vote.
+import type { PitchVoteChoice } from '../../frame/api/types';
+import { pageStorage, readJson, type KeyValueStorage } from '../../frame/storage/page_storage';
+
+export const LOCAL_PITCH_VOTES_KEY = 'tovren_launcher_local_pitch_votes';
+
+export interface LocalPitchVote {
+  choice: PitchVoteChoice | string;
+  feedback: string;
+}
+
+// Older entries hold a plain string: "voted", or the feedback itself.
+export type StoredPitchVote = LocalPitchVote | string;
+export type LocalPitchVotes = Record<string, StoredPitchVote>;
+
+export const localVotesKey = (userId?: string | null) => (userId ? `${LOCAL_PITCH_VOTES_KEY}_${userId}` : LOCAL_PITCH_VOTES_KEY);
+
+export function loadLocalPitchVotes(userId?: string | null, storage: KeyValueStorage = pageStorage): LocalPitchVotes {
+  const value = readJson(storage, localVotesKey(userId));
+  return typeof value === 'object' && value !== null && !Array.isArray(value) ? (value as LocalPitchVotes) : {};
+}
+
+export function saveLocalPitchVote(pitchId: string, feedback: string, choice: PitchVoteChoice | string, userId?: string | null, storage: KeyValueStorage = pageStorage): void {
+  try {
+    const votes = loadLocalPitchVotes(userId, storage);
+    votes[pitchId] = { choice, feedback };
+    storage.setItem(localVotesKey(userId), JSON.stringify(votes));
+  } catch {
+    // A vote that cannot be kept on the device is still shown as cast.
+  }
+}
+
+// What an entry says about the vote: a legacy string counts as "would play".
+export function readLocalVote(entry: unknown): { choice: string; feedback: string | undefined } {
+  if (typeof entry === 'object' && entry !== null) {
+    const vote = entry as Partial<LocalPitchVote>;
+    return { choice: typeof vote.choice === 'string' ? vote.choice : 'would_play', feedback: typeof vote.feedback === 'string' ? vote.feedback : undefined };
+  }
+  return { choice: 'would_play', feedback: typeof entry === 'string' && entry !== 'voted' ? entry : undefined };
+}
+
+export const hasLocalVote = (votes: LocalPitchVotes, pitchId: string) => Object.hasOwn(votes, pitchId);

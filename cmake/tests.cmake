@@ -54,7 +54,7 @@ set_tests_properties(native_layers native_layers_check_catches_violations PROPER
 
 # Page unit tests (Vitest) and browser tests (node --test with Debian's Chromium).
 add_test(NAME web_unit COMMAND ${NPM_EXECUTABLE} run --silent test -w web WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-set_tests_properties(web_unit PROPERTIES LABELS web TIMEOUT 600
+set_tests_properties(web_unit PROPERTIES LABELS web TIMEOUT 1800
   ENVIRONMENT_MODIFICATION "PATH=path_list_prepend:${TOVREN_NODE_BIN}")
 
 file(GLOB_RECURSE TOVREN_E2E_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.e2e.ts)

@@ -5,16 +5,12 @@ import { AppShell } from './app/AppShell';
 import { migrateLegacyToken, secretStore } from './frame/secrets/secret_store';
 import { pageStorage } from './frame/storage/page_storage';
 
-// The shell tells the native side it is ready once its event listeners are registered.
-async function start(): Promise<void> {
-  // The web API client reads the token synchronously, so the secrets are loaded first.
-  await secretStore.preload();
-  await migrateLegacyToken(secretStore, pageStorage);
-  createRoot(document.getElementById('root')!).render(
-    <StrictMode>
-      <AppShell />
-    </StrictMode>,
-  );
-}
-
-void start();
+// The first frame does not wait for the keyring: the web API client and the parts of the page
+// that load later wait for the secrets instead. The shell tells the native side it is ready once
+// its event listeners are registered.
+void secretStore.preload((store) => migrateLegacyToken(store, pageStorage));
+createRoot(document.getElementById('root')!).render(
+  <StrictMode>
+    <AppShell />
+  </StrictMode>,
+);

@@ -1,22 +1,35 @@
 import { defineConfig, type Plugin } from 'vitest/config';
 import react from '@vitejs/plugin-react';
-import { brotliCompressSync, constants as zlib } from 'node:zlib';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { catalogImageVariants } from './scripts/catalog_image_variants.ts';
+import { brotliSize, checkFirstScreen, FIRST_CHUNK_BUDGET } from './scripts/chunk_budget.ts';
 
-// Prints the brotli size of each script chunk: the main chunk decides how fast the launcher's
-// window shows its first frame, so keep an eye on it.
-function brotliSizes(): Plugin {
+const WEB_ROOT = fileURLToPath(new URL('.', import.meta.url));
+
+// Prints the brotli size of each script chunk and fails the build when the first screen's page
+// code passes its budget or holds a view or dialog that should load on first use: that code
+// decides how fast the launcher's window shows its first frame and how much it holds at idle.
+function firstScreenBudget(): Plugin {
   return {
-    name: 'tovren-brotli-sizes',
+    name: 'tovren-first-screen-budget',
     apply: 'build',
     generateBundle(_options, bundle) {
-      for (const file of Object.values(bundle)) {
-        if (file.type !== 'chunk') continue;
-        const bytes = brotliCompressSync(Buffer.from(file.code), {
-          params: { [zlib.BROTLI_PARAM_QUALITY]: 11 },
-        }).length;
-        const label = file.isEntry ? 'main chunk' : 'chunk';
-        console.log(`${label} ${file.fileName}: ${(file.code.length / 1024).toFixed(1)} kB, brotli ${(bytes / 1024).toFixed(1)} kB`);
+      const chunks = Object.values(bundle).flatMap((file) =>
+        file.type === 'chunk'
+          ? [{ fileName: file.fileName, isEntry: file.isEntry, code: file.code, imports: file.imports, moduleIds: Object.keys(file.modules) }]
+          : [],
+      );
+      const sizes = new Map(chunks.map((chunk) => [chunk.code, brotliSize(chunk.code)]));
+      const result = checkFirstScreen(chunks, WEB_ROOT, (code) => sizes.get(code) ?? brotliSize(code));
+      const kb = (bytes: number) => `${(bytes / 1024).toFixed(1)} kB`;
+      for (const chunk of chunks) {
+        const first = result.firstScreen.find((entry) => entry.fileName === chunk.fileName);
+        const label = !first ? 'chunk' : first.packagesOnly ? 'first screen, packages' : 'first screen';
+        console.log(`${label} ${chunk.fileName}: ${kb(chunk.code.length)}, brotli ${kb(sizes.get(chunk.code)!)}`);
       }
+      console.log(`first screen page code: brotli ${kb(result.pageBrotli)} of ${kb(FIRST_CHUNK_BUDGET)}`);
+      if (result.problems.length > 0) this.error(`first-screen budget: ${result.problems.join('; ')}`);
     },
   };
 }
@@ -32,7 +45,7 @@ const deployment = {
 };
 
 export default defineConfig({
-  plugins: [react(), brotliSizes()],
+  plugins: [react(), firstScreenBudget(), catalogImageVariants(join(WEB_ROOT, 'public/images'), join(WEB_ROOT, 'node_modules/.cache/catalog-images'))],
   base: '/',
   define: Object.fromEntries(Object.entries(deployment).map(([k, v]) => [k, JSON.stringify(v)])),
   build: {
@@ -41,6 +54,12 @@ export default defineConfig({
     // The web view is Chromium 102 (Qt WebEngine 6.4).
     target: 'chrome102',
     assetsInlineLimit: 0,
+    rolldownOptions: {
+      output: {
+        // React is the same for every build of the page; the budget is for our own code.
+        codeSplitting: { groups: [{ name: 'react', test: /node_modules[\\/](react|react-dom|scheduler)[\\/]/ }] },
+      },
+    },
   },
   test: {
     environment: 'jsdom',

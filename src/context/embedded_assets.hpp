@@ -26,10 +26,18 @@ class EmbeddedAssetTable {
 
   std::span<const AssetEntry> entries() const { return m_entries; }
   const AssetEntry* find(std::string_view key) const;
+  // The stored bytes of every entry, from the first to the last.
+  std::span<const std::uint8_t> stored_bytes() const;
 
  private:
   std::span<const AssetEntry> m_entries;  // sorted by key
 };
+
+// What a request for `path` is answered with: the file itself when the table has it; the page
+// (index.html) for a path that names no file but reads like a page address (no extension, or
+// .html / .htm), so a mistyped or stale address inside the window shows the app, not a blank
+// engine error page; none for a missing file of another kind (a script, an image).
+const AssetEntry* asset_for_request(const EmbeddedAssetTable& table, std::string_view path);
 
 // The entry's bytes; an error when the stored stream is damaged.
 std::expected<std::string, std::string> decode_asset(const AssetEntry& entry);

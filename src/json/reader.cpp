@@ -1,5 +1,6 @@
 #include "json/reader.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -8,8 +9,12 @@
 namespace tovren::json {
 namespace {
 
+// Thrown by the iterator to stop the tokenizer inside a token that grew too long: the builder
+// hears of a token only once the tokenizer has buffered all of it.
+struct TokenTooLong {};
+
 // Reports to the builder how far the tokenizer has read, so every value can remember where it
-// ends in the text.
+// ends in the text, and stops the tokenizer in a token longer than the limit.
 struct CountingIterator {
   using iterator_category = std::forward_iterator_tag;
   using value_type = char;
@@ -20,9 +25,12 @@ struct CountingIterator {
   const char* at = nullptr;
   const char* base = nullptr;
   std::size_t* consumed = nullptr;
+  const std::size_t* token_start = nullptr;
+  std::size_t max_token = static_cast<std::size_t>(-1);
 
   reference operator*() const {
     *consumed = static_cast<std::size_t>(at - base) + 1;
+    if (*consumed - *token_start > max_token) throw TokenTooLong{};
     return *at;
   }
   CountingIterator& operator++() {
@@ -45,8 +53,8 @@ bool is_number_char(char c) {
 
 class TreeBuilder {
  public:
-  TreeBuilder(std::string_view text, const std::size_t& consumed, int max_depth)
-      : m_text(text), m_consumed(consumed), m_max_depth(max_depth) {}
+  TreeBuilder(std::string_view text, const std::size_t& consumed, const ParseOptions& options)
+      : m_text(text), m_consumed(consumed), m_max_depth(options.max_depth), m_max_tree_bytes(options.max_tree_bytes) {}
 
   bool null() { return place(Value(), scalar_span()); }
   bool boolean(bool b) { return place(Value(b), scalar_span()); }
@@ -56,13 +64,13 @@ class TreeBuilder {
     if (!std::isfinite(d)) return fail("number out of range", m_consumed);
     return place(Value(Floating{d, false, text}), number_span());
   }
-  bool string(std::string& s) { return place(Value(std::move(s)), scalar_span()); }
+  bool string(std::string& s) { return place(Value(take_text(s)), scalar_span()); }
   bool binary(nlohmann::json::binary_t&) { return fail("expected value", m_consumed); }
 
   bool start_object(std::size_t) { return open(Value(Object{})); }
   bool start_array(std::size_t) { return open(Value(Array{})); }
   bool key(std::string& k) {
-    m_key = std::move(k);
+    m_key = take_text(k);
     m_key_end = static_cast<std::uint32_t>(m_consumed);
     m_last_end = m_consumed;
     return true;
@@ -87,6 +95,7 @@ class TreeBuilder {
   }
 
   bool failed() const { return m_error.has_value(); }
+  const std::size_t& last_token_end() const { return m_last_end; }
   ParseError take_error() { return std::move(*m_error); }
   Value take_root() { return std::move(m_root); }
 
@@ -102,26 +111,66 @@ class TreeBuilder {
     return Span{static_cast<std::uint32_t>(end), static_cast<std::uint32_t>(end)};
   }
 
+  // The tokenizer's buffer grows by doubling; a long text taken over as it is would keep that
+  // slack for the life of the value, so such a text is copied to its own size instead.
+  static std::string take_text(std::string& text) {
+    if (text.capacity() > text.size() + text.size() / 8 + 32) return std::string(text);
+    return std::move(text);
+  }
+
+  static std::size_t heap_bytes(const std::string& text) {
+    return text.capacity() > std::string().capacity() ? text.capacity() + 1 : 0;
+  }
+
+  static std::size_t heap_bytes(const Value& value) {
+    if (const std::string* text = value.as_string()) return heap_bytes(*text);
+    if (const Floating* number = value.as_floating()) return heap_bytes(number->text);
+    return 0;
+  }
+
+  // What the tree holds so far: every container's storage and every text's own.
+  bool account(std::size_t added) {
+    m_tree_bytes += added;
+    if (m_tree_bytes > m_max_tree_bytes) return fail("document too large to hold in memory", m_consumed);
+    return true;
+  }
+
   bool place(Value value, Span span) {
     value.set_span(span);
     m_last_end = span.end == Span::npos ? m_consumed : span.end;
+    std::size_t added = heap_bytes(value);
     if (m_stack.empty()) {
       m_root = std::move(value);
-      return true;
+      return account(added);
     }
     Value& parent = *m_stack.back();
     if (Object* members = parent.as_object()) {
+      added += heap_bytes(m_key);
+      if (!account(added) || !make_room(*members)) return false;
       members->push_back(Member{std::move(m_key), std::move(value), m_key_end});
     } else {
-      parent.as_array()->push_back(std::move(value));
+      Array* elements = parent.as_array();
+      if (!account(added) || !make_room(*elements)) return false;
+      elements->push_back(std::move(value));
     }
+    return true;
+  }
+
+  // Grows a full container by doubling, after counting the room, so a limit stops reading
+  // before the allocation that would pass it.
+  template <typename Elements>
+  bool make_room(Elements& elements) {
+    if (elements.size() < elements.capacity()) return true;
+    const std::size_t grown = std::max<std::size_t>(4, elements.capacity() * 2);
+    if (!account((grown - elements.capacity()) * sizeof(typename Elements::value_type))) return false;
+    elements.reserve(grown);
     return true;
   }
 
   bool open(Value container) {
     if (static_cast<int>(m_stack.size()) + 1 > m_max_depth) return fail("recursion limit exceeded", m_consumed);
     auto begin = static_cast<std::uint32_t>(m_consumed - 1);
-    place(std::move(container), Span{begin, Span::npos});
+    if (!place(std::move(container), Span{begin, Span::npos})) return false;
     // Children are appended only after this container closes, so the pointer stays valid.
     Value* opened = nullptr;
     if (m_stack.empty()) {
@@ -176,6 +225,8 @@ class TreeBuilder {
   std::string_view m_text;
   const std::size_t& m_consumed;
   int m_max_depth;
+  std::size_t m_max_tree_bytes;
+  std::size_t m_tree_bytes = 0;
   Value m_root;
   std::vector<Value*> m_stack;
   std::string m_key;
@@ -210,10 +261,16 @@ std::expected<Value, ParseError> parse(std::string_view text, ParseOptions optio
   if (text.size() >= Span::npos) return std::unexpected(ParseError{"document too large", Position{1, 0}});
 
   std::size_t consumed = 0;
-  TreeBuilder builder(text, consumed, options.max_depth);
-  CountingIterator first{text.data(), text.data(), &consumed};
-  CountingIterator last{text.data() + text.size(), text.data(), &consumed};
-  const bool ok = nlohmann::json::sax_parse(first, last, &builder, nlohmann::json::input_format_t::json, true, false);
+  TreeBuilder builder(text, consumed, options);
+  CountingIterator first{text.data(), text.data(), &consumed, &builder.last_token_end(), options.max_token_bytes};
+  CountingIterator last{text.data() + text.size(), text.data(), &consumed, &builder.last_token_end(),
+                        options.max_token_bytes};
+  bool ok = false;
+  try {
+    ok = nlohmann::json::sax_parse(first, last, &builder, nlohmann::json::input_format_t::json, true, false);
+  } catch (const TokenTooLong&) {
+    return std::unexpected(ParseError{"value too long to hold in memory", position_of_offset(text, consumed)});
+  }
   if (!ok || builder.failed()) {
     if (builder.failed()) return std::unexpected(builder.take_error());
     return std::unexpected(ParseError{"expected value", position_of_offset(text, consumed)});

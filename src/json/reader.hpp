@@ -31,6 +31,13 @@ struct ParseError {
 
 struct ParseOptions {
   int max_depth = 127;  // the top-level object or array is level 1
+  // The most memory the value read may take; a document that would need more is refused with
+  // "document too large to hold in memory" before reading passes the limit.
+  std::size_t max_tree_bytes = static_cast<std::size_t>(-1);
+  // The longest single token (a text, a number, or white space between two), which the
+  // tokenizer holds twice over while reading it; a longer one is refused with "value too long
+  // to hold in memory".
+  std::size_t max_token_bytes = static_cast<std::size_t>(-1);
 };
 
 std::expected<Value, ParseError> parse(std::string_view text, ParseOptions options = {});

@@ -1,51 +1,22 @@
-// The commands whose body waits on a program, a folder walk or the keyring: each runs on the
-// blocking pool while its task is suspended. What a job that ends without its outcome answers
-// differs per command (a fallback value or the runtime's failure text).
-#include <functional>
+// The developer tools', the keyring's and the desktop notification's commands: each body waits
+// on a program, a folder walk, the keyring or the session bus, so it runs on the blocking pool
+// while its task is suspended. What a job that ends without its outcome answers differs per
+// command (a fallback value or the runtime's failure text).
 #include <tuple>
 
 #include "lib/argument_decoder.hpp"
 #include "lib/command_handlers.hpp"
 #include "lib/command_layer.hpp"
-#include "lib/reply.hpp"
+#include "lib/pool_job.hpp"
 
 namespace tovren::lib::blocking_commands {
 namespace {
 
-using Job = std::move_only_function<Outcome()>;
-using Fallback = json::Value (*)();
-
-Outcome as_outcome(std::expected<void, std::string> result) {
-  if (!result) return std::unexpected(std::move(result.error()));
-  return json::Value();
-}
-
-// Binds decoded arguments to a body; a decoding failure passes through as the error text.
-template <typename Args, typename Body>
-std::expected<Job, std::string> bind_job(CommandLayer* layer, std::expected<Args, std::string> args, Body body) {
-  if (!args) return std::unexpected(std::move(args.error()));
-  return Job([services = layer->shared_services(), args = std::move(*args), body]() mutable -> Outcome {
-    return std::apply([&](auto&... values) { return body(*services, std::move(values)...); }, args);
-  });
-}
-
-asio::awaitable<void> run_on_pool(CommandLayer* layer, desktop::Invocation call, std::expected<Job, std::string> job,
-                                  Fallback on_job_failure) {
-  if (!job) {
-    call.responder.reject_with_text(job.error());
-    co_return;
-  }
-  runtime::JobOutcome<Outcome> outcome = co_await layer->runtime().run_blocking(std::move(*job));
-  if (!outcome) {
-    if (on_job_failure) {
-      reply_value(call.responder, on_job_failure());
-    } else {
-      call.responder.reject_with_text(outcome.error());
-    }
-    co_return;
-  }
-  reply_outcome(call.responder, *outcome);
-}
+using pool_job::as_outcome;
+using pool_job::bind_job;
+using pool_job::Job;
+using pool_job::no_arguments;
+using pool_job::run_on_pool;
 
 json::Value failed_installation_check() { return json::Array{false, "Task failed"}; }
 json::Value empty_list() { return json::Array{}; }
@@ -56,8 +27,6 @@ json::Value empty_kvsc_status() {
                        {"isGuiInstalled", false},
                        {"guiPath", nullptr}});
 }
-
-std::expected<std::tuple<>, std::string> no_arguments() { return std::tuple<>(); }
 
 constexpr std::uint64_t default_change_limit = 20;
 
@@ -228,6 +197,20 @@ asio::awaitable<void> delete_secret(CommandLayer* layer, desktop::Invocation cal
   auto job = bind_job(layer, std::move(args), [](CommandServices& s, std::string name) {
     return as_outcome(s.delete_secret(std::move(name)));
   });
+  co_await run_on_pool(layer, std::move(call), std::move(job), nullptr);
+}
+
+asio::awaitable<void> send_desktop_notification(CommandLayer* layer, desktop::Invocation call) {
+  auto args = decode_arguments(call.name, call.body, arg::Text{"title"}, arg::Text{"body"});
+  std::expected<Job, std::string> job = std::unexpected(std::string());
+  if (!args) {
+    job = std::unexpected(args.error());
+  } else {
+    job = Job([services = layer->shared_services(), app = call.app, args = std::move(*args)]() mutable -> Outcome {
+      auto& [title, body] = args;
+      return as_outcome(services->send_desktop_notification(app, std::move(title), std::move(body)));
+    });
+  }
   co_await run_on_pool(layer, std::move(call), std::move(job), nullptr);
 }
 

@@ -11,27 +11,28 @@ namespace tovren::lib {
 class CommandLayer;
 
 namespace inline_commands {
-void launch_game(CommandLayer& layer, desktop::Invocation& call);
-void launch_godot(CommandLayer& layer, desktop::Invocation& call);
-void launch_unreal(CommandLayer& layer, desktop::Invocation& call);
-void launch_custom(CommandLayer& layer, desktop::Invocation& call);
-void get_installed_game(CommandLayer& layer, desktop::Invocation& call);
 void set_local_server_user_profile(CommandLayer& layer, desktop::Invocation& call);
 void set_local_server_auth(CommandLayer& layer, desktop::Invocation& call);
 void set_pending_join_session(CommandLayer& layer, desktop::Invocation& call);
 }  // namespace inline_commands
 
 namespace task_commands {
+asio::awaitable<void> download_package(CommandLayer* layer, desktop::Invocation call);
+asio::awaitable<void> apply_launcher_update(CommandLayer* layer, desktop::Invocation call);
+}  // namespace task_commands
+
+// Spread over blocking_commands.cpp, store_commands.cpp and launch_commands.cpp.
+namespace blocking_commands {
+asio::awaitable<void> launch_game(CommandLayer* layer, desktop::Invocation call);
+asio::awaitable<void> launch_godot(CommandLayer* layer, desktop::Invocation call);
+asio::awaitable<void> launch_unreal(CommandLayer* layer, desktop::Invocation call);
+asio::awaitable<void> launch_custom(CommandLayer* layer, desktop::Invocation call);
+asio::awaitable<void> get_installed_game(CommandLayer* layer, desktop::Invocation call);
 asio::awaitable<void> get_launcher_settings(CommandLayer* layer, desktop::Invocation call);
 asio::awaitable<void> update_launcher_settings(CommandLayer* layer, desktop::Invocation call);
 asio::awaitable<void> get_app_states(CommandLayer* layer, desktop::Invocation call);
 asio::awaitable<void> update_app_state(CommandLayer* layer, desktop::Invocation call);
-asio::awaitable<void> download_package(CommandLayer* layer, desktop::Invocation call);
-asio::awaitable<void> apply_launcher_update(CommandLayer* layer, desktop::Invocation call);
 asio::awaitable<void> send_desktop_notification(CommandLayer* layer, desktop::Invocation call);
-}  // namespace task_commands
-
-namespace blocking_commands {
 asio::awaitable<void> p4_check_installed(CommandLayer* layer, desktop::Invocation call);
 asio::awaitable<void> p4_test_connection(CommandLayer* layer, desktop::Invocation call);
 asio::awaitable<void> p4_login(CommandLayer* layer, desktop::Invocation call);

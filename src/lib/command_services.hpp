@@ -31,7 +31,7 @@ class CommandServices {
  public:
   virtual ~CommandServices() = default;
 
-  // Run inline on the main thread: short, bounded work only.
+  // Run on the blocking pool, like every body that touches files or programs.
   virtual LaunchOutcome launch_game(const desktop::AppHandlePtr& app, launch::LaunchRequest request) = 0;
   virtual LaunchOutcome launch_godot(const desktop::AppHandlePtr& app, engines::GodotLaunchRequest request) = 0;
   virtual LaunchOutcome launch_unreal(const desktop::AppHandlePtr& app, engines::UnrealLaunchRequest request) = 0;
@@ -39,22 +39,22 @@ class CommandServices {
   // The installed-game record in the folder, or null.
   virtual json::Value get_installed_game(const std::string& install_dir) = 0;
 
-  // Run inside a task.
   virtual json::Value load_settings() = 0;
   virtual std::expected<void, std::string> save_settings(const settings::LauncherSettings& record) = 0;
   virtual json::Value load_app_states() = 0;
   virtual std::expected<void, std::string> save_app_state(const std::string& app_id,
                                                           const settings::AppLocalState& record) = 0;
+  virtual std::expected<void, std::string> send_desktop_notification(const desktop::AppHandlePtr& app,
+                                                                     std::string title, std::string body) = 0;
+
+  // Tasks on the runtime, which hand their blocking steps to its pool.
   virtual asio::awaitable<Outcome> download_package(desktop::AppHandlePtr app, runtime::TaskRuntime& runtime,
                                                     packages::DownloadRequest request) = 0;
   // Success means the new build was started and the launcher is quitting: no reply is sent.
   virtual asio::awaitable<std::expected<void, std::string>> apply_launcher_update(desktop::AppHandlePtr app,
                                                                                   runtime::TaskRuntime& runtime,
                                                                                   std::string download_url) = 0;
-  virtual std::expected<void, std::string> send_desktop_notification(const desktop::AppHandlePtr& app,
-                                                                     std::string title, std::string body) = 0;
 
-  // Run on the blocking pool.
   virtual std::pair<bool, std::string> p4_check_installed() = 0;
   virtual Outcome p4_test_connection(std::string port, std::string user) = 0;
   virtual Outcome p4_login(std::string port, std::string user, std::string password) = 0;

@@ -1,5 +1,5 @@
-// The eight commands that run to completion inside the dispatcher, on the main thread: four
-// process starts, one small file read and the three setters of the local game server's state.
+// The commands that run to completion inside the dispatcher, on the main thread: the three
+// setters of the local game server's state, which touch memory only.
 #include <tuple>
 
 #include "lib/argument_decoder.hpp"
@@ -8,48 +8,6 @@
 #include "lib/reply.hpp"
 
 namespace tovren::lib::inline_commands {
-
-void launch_game(CommandLayer& layer, desktop::Invocation& call) {
-  auto args = decode_arguments(call.name, call.body, arg::Text{"executablePath"}, arg::Text{"workingDir"},
-                               arg::TextList{"extraArgs"}, arg::OptionalText{"appId"}, arg::OptionalText{"userId"},
-                               arg::OptionalText{"displayName"}, arg::OptionalText{"email"},
-                               arg::OptionalText{"sessionId"});
-  if (!args) return call.responder.reject_with_text(args.error());
-  reply_process_id(call.responder, layer.services().launch_game(
-                                       call.app, std::make_from_tuple<launch::LaunchRequest>(std::move(*args))));
-}
-
-void launch_godot(CommandLayer& layer, desktop::Invocation& call) {
-  auto args = decode_arguments(call.name, call.body, arg::Text{"godotExe"}, arg::Text{"projectDir"},
-                               arg::TextList{"extraArgs"}, arg::OptionalText{"appId"}, arg::OptionalText{"userId"},
-                               arg::OptionalText{"displayName"});
-  if (!args) return call.responder.reject_with_text(args.error());
-  reply_process_id(call.responder, layer.services().launch_godot(
-                                       call.app, std::make_from_tuple<engines::GodotLaunchRequest>(std::move(*args))));
-}
-
-void launch_unreal(CommandLayer& layer, desktop::Invocation& call) {
-  auto args = decode_arguments(call.name, call.body, arg::Text{"editorPath"}, arg::Text{"uprojectPath"},
-                               arg::TextList{"extraArgs"}, arg::OptionalText{"appId"});
-  if (!args) return call.responder.reject_with_text(args.error());
-  reply_process_id(call.responder, layer.services().launch_unreal(
-                                       call.app, std::make_from_tuple<engines::UnrealLaunchRequest>(std::move(*args))));
-}
-
-void launch_custom(CommandLayer& layer, desktop::Invocation& call) {
-  auto args = decode_arguments(call.name, call.body, arg::Text{"workingDir"}, arg::Text{"launchCommand"},
-                               arg::TextList{"extraArgs"}, arg::OptionalText{"appId"}, arg::OptionalText{"userId"},
-                               arg::OptionalText{"displayName"});
-  if (!args) return call.responder.reject_with_text(args.error());
-  reply_process_id(call.responder, layer.services().launch_custom(
-                                       call.app, std::make_from_tuple<engines::CustomLaunchRequest>(std::move(*args))));
-}
-
-void get_installed_game(CommandLayer& layer, desktop::Invocation& call) {
-  auto args = decode_arguments(call.name, call.body, arg::Text{"installDir"});
-  if (!args) return call.responder.reject_with_text(args.error());
-  reply_value(call.responder, layer.services().get_installed_game(std::get<0>(*args)));
-}
 
 void set_local_server_user_profile(CommandLayer& layer, desktop::Invocation& call) {
   auto args = decode_arguments(call.name, call.body, arg::OptionalText{"userId"}, arg::OptionalText{"displayName"},

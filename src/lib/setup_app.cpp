@@ -6,14 +6,25 @@
 #include "lib/shell.hpp"
 #include "local_server/server.hpp"
 #include "platform/process.hpp"
+#include "settings/store.hpp"
 #include "updater/previous_instance.hpp"
 
 namespace tovren::lib {
+namespace {
+
+// The data folder may sit on a slow or hung file system, so the sweep runs on the blocking pool.
+asio::awaitable<void> remove_stale_temporaries(runtime::TaskRuntime* runtime) {
+  co_await runtime->run_blocking([] { settings::remove_stale_temporaries(); });
+}
+
+}  // namespace
 
 std::expected<void, std::string> setup_app(desktop::App& app, local_server::LocalServerState state,
                                            runtime::TaskRuntime& runtime) {
   // A server that cannot start is not reported: the launcher runs without it.
   local_server::start_local_server(app.handle(), std::move(state));
+  // What writes cut off by a crash or a kill left behind.
+  runtime.spawn(remove_stale_temporaries(&runtime));
 
   if (auto exe = platform::current_executable_path()) {
     auto old_path = updater::sibling_path(*exe, "old");

@@ -1,5 +1,5 @@
-// The commands whose body runs inside a task on the shared async runtime: the four store
-// operations, the package install, the self-update and desktop notifications.
+// The commands whose body is a task on the shared async runtime: the package install and the
+// self-update, which hand their downloads, file work and unpacking to the blocking pool.
 #include <exception>
 #include <tuple>
 
@@ -18,52 +18,6 @@ void answer_fault(desktop::Responder& responder) {
 }
 
 }  // namespace
-
-asio::awaitable<void> get_launcher_settings(CommandLayer* layer, desktop::Invocation call) {
-  try {
-    reply_value(call.responder, layer->services().load_settings());
-  } catch (...) {
-    answer_fault(call.responder);
-  }
-  co_return;
-}
-
-asio::awaitable<void> update_launcher_settings(CommandLayer* layer, desktop::Invocation call) {
-  try {
-    auto args = decode_arguments(call.name, call.body,
-                                 arg::Record<settings::LauncherSettings>{"settings", settings::read_launcher_settings});
-    if (!args) {
-      call.responder.reject_with_text(args.error());
-      co_return;
-    }
-    reply_nothing(call.responder, layer->services().save_settings(std::get<0>(*args)));
-  } catch (...) {
-    answer_fault(call.responder);
-  }
-}
-
-asio::awaitable<void> get_app_states(CommandLayer* layer, desktop::Invocation call) {
-  try {
-    reply_value(call.responder, layer->services().load_app_states());
-  } catch (...) {
-    answer_fault(call.responder);
-  }
-  co_return;
-}
-
-asio::awaitable<void> update_app_state(CommandLayer* layer, desktop::Invocation call) {
-  try {
-    auto args = decode_arguments(call.name, call.body, arg::Text{"appId"},
-                                 arg::Record<settings::AppLocalState>{"state", settings::read_app_local_state});
-    if (!args) {
-      call.responder.reject_with_text(args.error());
-      co_return;
-    }
-    reply_nothing(call.responder, layer->services().save_app_state(std::get<0>(*args), std::get<1>(*args)));
-  } catch (...) {
-    answer_fault(call.responder);
-  }
-}
 
 asio::awaitable<void> download_package(CommandLayer* layer, desktop::Invocation call) {
   auto args = decode_arguments(call.name, call.body, arg::Text{"appId"}, arg::Text{"channel"}, arg::Text{"url"},
@@ -102,21 +56,6 @@ asio::awaitable<void> apply_launcher_update(CommandLayer* layer, desktop::Invoca
   }
   // On success the new build runs and the launcher is quitting; the page gets no reply.
   if (!*outcome) call.responder.reject_with_text(outcome->error());
-}
-
-asio::awaitable<void> send_desktop_notification(CommandLayer* layer, desktop::Invocation call) {
-  try {
-    auto args = decode_arguments(call.name, call.body, arg::Text{"title"}, arg::Text{"body"});
-    if (!args) {
-      call.responder.reject_with_text(args.error());
-      co_return;
-    }
-    auto& [title, body] = *args;
-    reply_nothing(call.responder,
-                  layer->services().send_desktop_notification(call.app, std::move(title), std::move(body)));
-  } catch (...) {
-    answer_fault(call.responder);
-  }
 }
 
 }  // namespace tovren::lib::task_commands

@@ -24,20 +24,23 @@ asio::awaitable<bool> cancelled() {
 }  // namespace
 
 asio::awaitable<void> handle_connection(asio::ip::tcp::socket stream, desktop::EventEmitterPtr events,
-                                        LocalServerState state, BackendPoster& backend) {
+                                        LocalServerState state, BackendPoster& backend, ConnectionProgress& progress) {
   RequestReader reader;
   std::array<char, LOCAL_SERVER_READ_CHUNK> chunk;
   RequestReader::Next next = RequestReader::Next::read_more;
   while (next == RequestReader::Next::read_more) {
     auto [error, count] = co_await stream.async_read_some(asio::buffer(chunk), use_tuple);
     if (co_await cancelled()) co_return;
+    if (!error && count > 0) progress.bytes_arrived(ServerClock::now());
     next = error || count == 0 ? reader.stream_ended() : reader.received(std::string_view(chunk.data(), count));
+    if (reader.head_complete()) progress.head_arrived();
   }
 
   std::string reply;
   if (next == RequestReader::Next::send_fixed) {
     reply = reader.fixed_reply();
   } else if (next == RequestReader::Next::route) {
+    progress.being_answered();
     RoutableRequest request = reader.take_request();
     RouteReply routed = co_await route_request(std::move(request.method), std::move(request.target),
                                                std::move(request.body), std::move(events), std::move(state), backend);

@@ -32,6 +32,8 @@ class RequestReader {
   // The peer closed its side, or a read failed.
   Next stream_ended();
 
+  // True once reading is past the head: it came whole, or the request ended before it did.
+  bool head_complete() const { return m_phase != Phase::head; }
   std::string_view fixed_reply() const { return m_fixed_reply; }
   RoutableRequest take_request();
 

@@ -14,7 +14,11 @@ namespace tovren::local_server {
 
 inline constexpr std::uint16_t LOCAL_SERVER_PORT = 27088;
 inline constexpr std::chrono::milliseconds LOCAL_SERVER_CONNECTION_TIMEOUT = std::chrono::seconds(15);
-// Connections beyond this many at once are closed as soon as they are accepted.
+// A connection whose request head has not all come within this time is closed, so a slow
+// sender holds its place for seconds, not for the whole deadline.
+inline constexpr std::chrono::milliseconds LOCAL_SERVER_HEAD_TIMEOUT = std::chrono::seconds(5);
+// Connections open at once. Beyond this many, the longest-idle one still sending its request
+// gives way to the new one; when every one is being answered, the new one is closed at once.
 inline constexpr std::size_t LOCAL_SERVER_MAX_CONNECTIONS = 256;
 // The pause after a failed accept, so a persistent failure (no descriptors left) cannot spin.
 inline constexpr std::chrono::milliseconds LOCAL_SERVER_ACCEPT_BACKOFF = std::chrono::milliseconds(50);

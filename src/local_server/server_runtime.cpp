@@ -23,59 +23,52 @@ using asio::ip::tcp;
 
 constexpr auto use_tuple = asio::experimental::as_tuple(asio::use_awaitable);
 
-// Holds one of the connection places while its task lives.
-class ConnectionPlace {
- public:
-  explicit ConnectionPlace(std::atomic<std::size_t>& active) : m_active(&active) { ++*m_active; }
-  ConnectionPlace(ConnectionPlace&& other) noexcept : m_active(std::exchange(other.m_active, nullptr)) {}
-  ConnectionPlace(const ConnectionPlace&) = delete;
-  ConnectionPlace& operator=(const ConnectionPlace&) = delete;
-  ConnectionPlace& operator=(ConnectionPlace&&) = delete;
-  ~ConnectionPlace() {
-    if (m_active) --*m_active;
-  }
+// A connection's end before its reply: the deadline, a head that has not all come in time, or
+// its place given to a newer connection. Whichever comes first emits the signal, which cancels
+// the connection's task wherever it waits. All of it lives on the connection's event loop.
+struct ConnectionEnd {
+  explicit ConnectionEnd(const asio::any_io_executor& executor)
+      : executor(executor), deadline(executor), head_deadline(executor) {}
+  void now() { signal.emit(asio::cancellation_type::terminal); }
 
- private:
-  std::atomic<std::size_t>* m_active;
-};
-
-// A connection's deadline: when the timer fires, the signal cancels the connection's task
-// wherever it waits. Both live on the connection's event loop.
-struct ConnectionDeadline {
-  explicit ConnectionDeadline(const asio::any_io_executor& executor) : timer(executor) {}
-  asio::steady_timer timer;
+  asio::any_io_executor executor;
+  asio::steady_timer deadline;
+  asio::steady_timer head_deadline;
   asio::cancellation_signal signal;
 };
 
-// The connection's task: whatever `handle_connection` has reached when the deadline passes is
-// abandoned there, and the connection is closed without a reply.
-asio::awaitable<void> serve_connection_with_timeout(tcp::socket stream, desktop::EventEmitterPtr events,
-                                                    LocalServerState state, BackendPoster& backend,
-                                                    std::chrono::milliseconds timeout,
-                                                    std::shared_ptr<ConnectionDeadline> deadline,
-                                                    [[maybe_unused]] ConnectionPlace place) {
-  deadline->timer.expires_after(timeout);
-  deadline->timer.async_wait([deadline](const asio::error_code& error) {
-    if (!error) deadline->signal.emit(asio::cancellation_type::terminal);
+// The connection's task: whatever `handle_connection` has reached when it is ended is abandoned
+// there, and the connection is closed without a reply.
+asio::awaitable<void> serve_connection(tcp::socket stream, desktop::EventEmitterPtr events, LocalServerState state,
+                                       BackendPoster& backend, ServerOptions options,
+                                       std::shared_ptr<ConnectionEnd> end, ConnectionPlaces::Place place) {
+  end->deadline.expires_after(options.connection_timeout);
+  end->deadline.async_wait([end](const asio::error_code& error) {
+    if (!error) end->now();
+  });
+  end->head_deadline.expires_after(options.head_timeout);
+  end->head_deadline.async_wait([end, progress = place.shared_progress()](const asio::error_code& error) {
+    if (!error && !progress->head_has_arrived()) end->now();
   });
   try {
-    co_await handle_connection(std::move(stream), std::move(events), std::move(state), backend);
+    co_await handle_connection(std::move(stream), std::move(events), std::move(state), backend, place.progress());
   } catch (...) {
     // A failure inside one connection never reaches the listener or other connections.
   }
 }
 
-// Starts the connection's task on the loop that accepted it, cancellable by its deadline; the
-// timer is stopped once the task has ended.
+// Starts the connection's task on the loop that accepted it; the timers are stopped once the
+// task has ended.
 void spawn_connection(tcp::socket stream, const desktop::EventEmitterPtr& events, const LocalServerState& state,
-                      BackendPoster& backend, std::chrono::milliseconds timeout, ConnectionPlace place) {
+                      BackendPoster& backend, const ServerOptions& options, std::shared_ptr<ConnectionEnd> end,
+                      ConnectionPlaces::Place place) {
   const asio::any_io_executor executor = stream.get_executor();
-  auto deadline = std::make_shared<ConnectionDeadline>(executor);
-  asio::cancellation_slot slot = deadline->signal.slot();
-  asio::co_spawn(
-      executor,
-      serve_connection_with_timeout(std::move(stream), events, state, backend, timeout, deadline, std::move(place)),
-      asio::bind_cancellation_slot(slot, [deadline](std::exception_ptr) { deadline->timer.cancel(); }));
+  asio::cancellation_slot slot = end->signal.slot();
+  asio::co_spawn(executor, serve_connection(std::move(stream), events, state, backend, options, end, std::move(place)),
+                 asio::bind_cancellation_slot(slot, [end](std::exception_ptr) {
+                   end->deadline.cancel();
+                   end->head_deadline.cancel();
+                 }));
 }
 
 std::string error_text(const asio::error_code& error) {
@@ -86,7 +79,7 @@ std::string error_text(const asio::error_code& error) {
 }  // namespace
 
 LocalServerRuntime::LocalServerRuntime(desktop::EventEmitterPtr events, LocalServerState state, ServerOptions options)
-    : m_events(std::move(events)), m_state(std::move(state)), m_options(options) {
+    : m_events(std::move(events)), m_state(std::move(state)), m_options(options), m_places(options.max_connections) {
   for (std::size_t i = 0; i < LOCAL_SERVER_WORKER_THREADS; ++i) m_workers.push_back(std::make_unique<Worker>());
   try {
     for (auto& worker : m_workers) {
@@ -181,13 +174,15 @@ asio::awaitable<void> LocalServerRuntime::accept_loop(Worker& worker) {
       co_await backoff.async_wait(use_tuple);
       continue;
     }
-    if (m_active_connections.load() >= LOCAL_SERVER_MAX_CONNECTIONS) {
+    auto end = std::make_shared<ConnectionEnd>(stream.get_executor());
+    // The connection that gives way is ended on its own loop, which may be the other worker's.
+    auto place = m_places.take([end] { asio::post(end->executor, [end] { end->now(); }); }, ServerClock::now());
+    if (!place) {
       asio::error_code ignored;
       stream.close(ignored);
       continue;
     }
-    spawn_connection(std::move(stream), m_events, m_state, m_backend, m_options.connection_timeout,
-                     ConnectionPlace(m_active_connections));
+    spawn_connection(std::move(stream), m_events, m_state, m_backend, m_options, std::move(end), std::move(*place));
   }
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "local_server/backend_poster.hpp"
+#include "local_server/connection_places.hpp"
 #include "local_server/local_server_state.hpp"
 #include "local_server/server.hpp"
 #include "platform/desktop/event_emitter.hpp"
@@ -27,6 +28,8 @@ namespace tovren::local_server {
 struct ServerOptions {
   std::uint16_t port = LOCAL_SERVER_PORT;  // 0 picks a free port (tests)
   std::chrono::milliseconds connection_timeout = LOCAL_SERVER_CONNECTION_TIMEOUT;
+  std::chrono::milliseconds head_timeout = LOCAL_SERVER_HEAD_TIMEOUT;
+  std::size_t max_connections = LOCAL_SERVER_MAX_CONNECTIONS;
 };
 
 inline constexpr std::size_t LOCAL_SERVER_WORKER_THREADS = 2;
@@ -60,7 +63,7 @@ class LocalServerRuntime {
   desktop::EventEmitterPtr m_events;
   LocalServerState m_state;
   ServerOptions m_options;
-  std::atomic<std::size_t> m_active_connections{0};
+  ConnectionPlaces m_places;
   std::vector<std::unique_ptr<Worker>> m_workers;
   // Destroyed before the event loops: it waits for the POSTs in flight, whose outcomes are then
   // queued to the stopped loops and dropped with them.

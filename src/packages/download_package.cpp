@@ -9,9 +9,11 @@
 
 #include "json/writer.hpp"
 #include "packages/extract_archive.hpp"
+#include "packages/output_file.hpp"
 #include "platform/download_progress.hpp"
 #include "platform/file_download.hpp"
 #include "platform/os_error.hpp"
+#include "platform/whole_file.hpp"
 #include "settings/store.hpp"
 #include "settings/timestamp.hpp"
 
@@ -108,11 +110,16 @@ std::expected<platform::http::DownloadedFile, std::string> fetch_package(desktop
   return fetched;
 }
 
+// Leftovers of an earlier run that was killed or crashed go first, so they neither pile up
+// across reinstalls nor take the room the new build needs.
 std::expected<void, std::string> prepare_install_dir(const std::string& install_dir, const fs::path& archive) {
   if (!install_dir.empty()) {
     std::error_code ec;
     fs::create_directories(install_dir, ec);
     if (ec) return std::unexpected("Failed to create install dir: " + platform::os_error_text(ec));
+    // An empty folder means the launcher's own working folder, which is not walked.
+    remove_stale_parts(install_dir);
+    platform::remove_stale_temporaries(install_dir);
   }
   remove_quietly(archive);
   return {};
@@ -155,10 +162,15 @@ asio::awaitable<std::expected<settings::InstalledGameInfo, std::string>> downloa
   events->emit("package-progress", package_progress_payload(request.app_id, counts.bytes_downloaded, counts.total_bytes,
                                                             "extracting", 100.0f));
 
-  auto extracted = co_await runtime.run_blocking(
-      [&archive, &request] { return extract_package_archive(archive, fs::path(request.install_dir)); });
-  remove_quietly(archive);
-  if (!extracted) co_return std::unexpected(std::move(extracted.error()));
+  auto extracted = co_await runtime.run_blocking([&archive, &request] {
+    auto result = extract_package_archive(archive, fs::path(request.install_dir));
+    remove_quietly(archive);
+    return result;
+  });
+  if (!extracted) {
+    co_await runtime.run_blocking([&archive] { remove_quietly(archive); });
+    co_return std::unexpected(std::move(extracted.error()));
+  }
   if (!*extracted) co_return std::unexpected(std::move(extracted->error()));
 
   settings::InstalledGameInfo record{
@@ -172,9 +184,10 @@ asio::awaitable<std::expected<settings::InstalledGameInfo, std::string>> downloa
   };
   // The page takes a successful reply as a finished install; one whose record is missing
   // would be gone from the library after the next start.
-  if (auto written = settings::write_installed_info(request.install_dir, record); !written) {
-    co_return std::unexpected("Failed to write installed.json: " + written.error());
-  }
+  auto written =
+      co_await runtime.run_blocking([&request, &record] { return settings::write_installed_info(request.install_dir, record); });
+  if (!written) co_return std::unexpected(std::move(written.error()));
+  if (!*written) co_return std::unexpected("Failed to write installed.json: " + written->error());
 
   events->emit("package-progress", package_progress_payload(request.app_id, counts.bytes_downloaded, counts.total_bytes,
                                                             "finished", 100.0f));

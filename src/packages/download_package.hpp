@@ -29,8 +29,9 @@ struct DownloadRequest {
   std::optional<std::string> sha256;
 };
 
-// The download runs on the blocking pool (libcurl blocks), and so does the extraction; the
-// calling task holds no runtime worker while either runs.
+// Every step that waits on the network or the disk (the download, the clean-up of leftovers,
+// the extraction, the record) runs on the blocking pool; the calling task holds no runtime
+// worker while one runs.
 asio::awaitable<std::expected<settings::InstalledGameInfo, std::string>> download_package(
     desktop::EventEmitterPtr events, runtime::TaskRuntime& runtime, DownloadRequest request);
 

@@ -1,12 +1,15 @@
 #include "packages/entry_decoder.hpp"
 
 #include <libdeflate.h>
+#include <unistd.h>
 #include <zlib.h>
 
-#include <memory>
+#include <algorithm>
+#include <cerrno>
 #include <new>
 
 #include "packages/zip_errors.hpp"
+#include "platform/os_error.hpp"
 
 namespace tovren::packages {
 namespace {
@@ -17,24 +20,37 @@ std::string checksum_mismatch_text() { return invalid_archive_text("CRC error");
 std::string size_mismatch_text() { return invalid_archive_text("Entry data does not match its recorded size"); }
 std::string bad_deflate_text() { return invalid_archive_text("Invalid deflate data"); }
 
-struct ZipFileCloser {
-  void operator()(zip_file_t* file) const { zip_fclose(file); }
-};
-using ZipFile = std::unique_ptr<zip_file_t, ZipFileCloser>;
-
-// Reads exactly `size` bytes unless the stored data ends first; returns how many were read.
-std::expected<std::size_t, std::string> read_stored(zip_file_t* file, unsigned char* buffer, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    const zip_int64_t got = zip_fread(file, buffer + done, size - done);
-    if (got < 0) return std::unexpected(zip_error_text(zip_file_get_error(file)));
-    if (got == 0) break;
-    done += static_cast<std::size_t>(got);
-  }
-  return done;
-}
-
 }  // namespace
+
+// The entry's stored bytes in the archive file, read front to back; never past their recorded
+// end, so an entry cannot reach into the data that follows it.
+class EntryDecoder::StoredBytes {
+ public:
+  StoredBytes(int fd, std::uint64_t offset, std::uint64_t size) : m_fd(fd), m_offset(offset), m_left(size) {}
+
+  // Reads exactly `size` bytes unless the stored data ends first; returns how many were read.
+  std::expected<std::size_t, std::string> read(unsigned char* buffer, std::size_t size) {
+    std::size_t done = 0;
+    size = static_cast<std::size_t>(std::min<std::uint64_t>(size, m_left));
+    while (done < size) {
+      const ssize_t got = ::pread(m_fd, buffer + done, size - done, static_cast<off_t>(m_offset));
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        return std::unexpected("i/o error: " + platform::last_os_error_text());
+      }
+      if (got == 0) break;
+      done += static_cast<std::size_t>(got);
+      m_offset += static_cast<std::uint64_t>(got);
+      m_left -= static_cast<std::uint64_t>(got);
+    }
+    return done;
+  }
+
+ private:
+  int m_fd;
+  std::uint64_t m_offset;
+  std::uint64_t m_left;
+};
 
 EntryDecoder::EntryDecoder() : m_decompressor(libdeflate_alloc_decompressor()) {
   if (m_decompressor == nullptr) throw std::bad_alloc();
@@ -42,24 +58,23 @@ EntryDecoder::EntryDecoder() : m_decompressor(libdeflate_alloc_decompressor()) {
 
 EntryDecoder::~EntryDecoder() { libdeflate_free_decompressor(m_decompressor); }
 
-std::expected<void, std::string> EntryDecoder::decode(zip_t* archive, const EntryData& entry, OutputFile& out) {
-  ZipFile file(zip_fopen_index(archive, entry.index, ZIP_FL_COMPRESSED));
-  if (!file) return std::unexpected(zip_error_text(zip_get_error(archive)));
-  if (entry.method == ZIP_CM_STORE) return copy_stored(file.get(), entry, out);
+std::expected<void, std::string> EntryDecoder::decode(int archive_fd, const EntryData& entry, OutputFile& out) {
+  StoredBytes stored(archive_fd, entry.offset, entry.compressed_size);
+  if (entry.method == ZIP_CM_STORE) return copy_stored(stored, entry, out);
   // Deflate grows incompressible data by a few bytes per 64 KiB block at most.
   if (entry.size <= in_memory_entry_limit &&
       entry.compressed_size <= in_memory_entry_limit + in_memory_entry_limit / 16) {
-    return inflate_in_memory(file.get(), entry, out);
+    return inflate_in_memory(stored, entry, out);
   }
-  return inflate_streaming(file.get(), entry, out);
+  return inflate_streaming(stored, entry, out);
 }
 
-std::expected<void, std::string> EntryDecoder::copy_stored(zip_file_t* file, const EntryData& entry, OutputFile& out) {
+std::expected<void, std::string> EntryDecoder::copy_stored(StoredBytes& stored, const EntryData& entry, OutputFile& out) {
   m_input.resize(stream_buffer_size);
   std::uint32_t crc = 0;
   zip_uint64_t total = 0;
   for (;;) {
-    auto got = read_stored(file, m_input.data(), m_input.size());
+    auto got = stored.read(m_input.data(), m_input.size());
     if (!got) return std::unexpected(got.error());
     if (*got == 0) break;
     total += *got;
@@ -72,10 +87,10 @@ std::expected<void, std::string> EntryDecoder::copy_stored(zip_file_t* file, con
   return {};
 }
 
-std::expected<void, std::string> EntryDecoder::inflate_in_memory(zip_file_t* file, const EntryData& entry,
+std::expected<void, std::string> EntryDecoder::inflate_in_memory(StoredBytes& stored, const EntryData& entry,
                                                                  OutputFile& out) {
   m_input.resize(entry.compressed_size);
-  auto got = read_stored(file, m_input.data(), m_input.size());
+  auto got = stored.read(m_input.data(), m_input.size());
   if (!got) return std::unexpected(got.error());
   if (*got != entry.compressed_size) return std::unexpected(size_mismatch_text());
 
@@ -92,7 +107,7 @@ std::expected<void, std::string> EntryDecoder::inflate_in_memory(zip_file_t* fil
   return out.write(m_output.data(), m_output.size());
 }
 
-std::expected<void, std::string> EntryDecoder::inflate_streaming(zip_file_t* file, const EntryData& entry,
+std::expected<void, std::string> EntryDecoder::inflate_streaming(StoredBytes& stored, const EntryData& entry,
                                                                  OutputFile& out) {
   z_stream stream{};
   if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) throw std::bad_alloc();
@@ -108,7 +123,7 @@ std::expected<void, std::string> EntryDecoder::inflate_streaming(zip_file_t* fil
   bool ended = false;
   while (!ended) {
     if (stream.avail_in == 0) {
-      auto got = read_stored(file, m_input.data(), m_input.size());
+      auto got = stored.read(m_input.data(), m_input.size());
       if (!got) return std::unexpected(got.error());
       if (*got == 0) return std::unexpected(bad_deflate_text());
       stream.next_in = m_input.data();

@@ -1,15 +1,26 @@
 #pragma once
 // Unpacks a downloaded zip package into a game's install folder. Entry names are never
-// trusted: a name that would land outside the folder is skipped. Blocks until done; several
-// threads unpack at once on large packages.
+// trusted: a name that would land outside the folder is skipped. Before anything is written a
+// package is refused when entries share their data, when an entry is neither a file nor a
+// folder, or when what it unpacks to does not fit on the folder's file system (see
+// package_limits.hpp). Blocks until done; several threads unpack at once on large packages.
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+
+#include "platform/free_space.hpp"
 
 namespace tovren::packages {
 
+// Bytes still free on the file system of a folder, none when unknown; tests give their own.
+using FreeSpaceReader = std::function<std::optional<std::uint64_t>(const std::filesystem::path& folder)>;
+
 std::expected<void, std::string> extract_package_archive(const std::filesystem::path& archive,
-                                                         const std::filesystem::path& target_dir);
+                                                         const std::filesystem::path& target_dir,
+                                                         const FreeSpaceReader& free_space = platform::free_space_of);
 
 }  // namespace tovren::packages

@@ -46,6 +46,11 @@ class OutputFile {
   std::filesystem::path m_final_path;
 };
 
+// Deletes, anywhere under `install_dir`, the temporary files of unpacks whose process is gone
+// (`.tovren-part-<pid>-…`, left by a crash or a kill), so they do not pile up across
+// reinstalls. Links are not followed; failures are ignored.
+void remove_stale_parts(const std::filesystem::path& install_dir);
+
 // True when both paths name one existing file.
 bool is_same_file(const std::filesystem::path& path, dev_t device, ino_t inode);
 

@@ -129,6 +129,9 @@ std::expected<std::filesystem::path, std::string> current_executable_path();
 
 std::uint32_t current_process_id();
 
+// True while a process with this id exists (any process, not only our children).
+bool process_exists(std::uint32_t pid);
+
 // Writing to a pipe whose reader has gone must fail with EPIPE instead of ending the launcher.
 // Called once at start-up and by `spawn`; safe to call again.
 void ignore_sigpipe();

@@ -52,6 +52,10 @@ class Store {
   // file alone, when apps_state.json is there but can neither be read nor copied aside.
   std::expected<void, std::string> save_app_state(std::string_view app_id, const AppLocalState& state) const;
 
+  // Deletes the temporary files that writes cut off by a crash or a kill left in the data
+  // folder. Run once at start.
+  void remove_stale_temporaries() const;
+
  private:
   platform::UserEnvironment m_env;
 };
@@ -61,6 +65,7 @@ std::expected<void, std::string> save_settings(const LauncherSettings& settings)
 AppStates read_app_states_file();
 AppStates load_app_states();
 std::expected<void, std::string> save_app_state(std::string_view app_id, const AppLocalState& state);
+void remove_stale_temporaries();
 
 // <install_dir>/installed.json, the argument used as given. No lock is taken.
 std::optional<InstalledGameInfo> read_installed_info(std::string_view install_dir);

@@ -47,6 +47,52 @@ TEST(EmbeddedAssets, LookupIsByExactPath) {
   }
 }
 
+TEST(EmbeddedAssets, PageAddressesThatNameNoFileGetThePage) {
+  const auto table = EmbeddedAssetTable::linked();
+  const AssetEntry* page = table.find("/index.html");
+  ASSERT_NE(page, nullptr);
+  const AssetEntry* some_asset = nullptr;
+  for (const auto& entry : table.entries()) {
+    if (entry.key != "/index.html") some_asset = &entry;
+  }
+  ASSERT_NE(some_asset, nullptr);
+  const std::pair<std::string_view, const AssetEntry*> cases[] = {
+      {"/index.html", page},
+      {some_asset->key, some_asset},
+      {"/", page},
+      {"", page},
+      {"/library", page},
+      {"/library/vantrel/settings", page},
+      {"/dir.v2/page", page},
+      {"/index.htm", page},
+      {"/settings.html", page},
+      {"/missing.js", nullptr},
+      {"/assets/index-missing.css", nullptr},
+      {"/images/missing.jpg", nullptr},
+      {"/favicon.ico", nullptr},
+  };
+  for (const auto& [path, expected] : cases) EXPECT_EQ(asset_for_request(table, path), expected) << path;
+}
+
+TEST(EmbeddedAssets, StoredBytesRunFromTheFirstEntryToTheLastWhateverTheKeyOrder) {
+  static const std::uint8_t blob[64] = {};
+  const AssetEntry entries[] = {
+      {"/a.js", "", {blob + 40, 8}, 8},
+      {"/b.js", "", {blob + 4, 10}, 10},
+      {"/c.js", "", {}, 0},
+      {"/d.js", "", {blob + 20, 30}, 30},
+  };
+  const auto stored = EmbeddedAssetTable(entries).stored_bytes();
+  EXPECT_EQ(stored.data(), blob + 4);
+  EXPECT_EQ(stored.size(), 46u);
+  EXPECT_TRUE(EmbeddedAssetTable({}).stored_bytes().empty());
+  const auto linked = EmbeddedAssetTable::linked();
+  for (const auto& entry : linked.entries()) {
+    EXPECT_GE(entry.stored.data(), linked.stored_bytes().data()) << entry.key;
+    EXPECT_LE(entry.stored.data() + entry.stored.size(), linked.stored_bytes().data() + linked.stored_bytes().size()) << entry.key;
+  }
+}
+
 TEST(EmbeddedAssets, DamagedStreamIsAnError) {
   const std::uint8_t garbage[] = {0xff, 0x00, 0x12, 0x34};
   const AssetEntry entry{"/broken.js", "text/javascript; charset=utf-8", garbage, 10};

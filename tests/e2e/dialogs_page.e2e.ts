@@ -78,6 +78,8 @@ test('the settings dialog keeps one size on every tab, so its buttons stay put',
   await page.getByTestId('title-page').waitFor();
   await page.getByRole('button', { name: 'Settings' }).click();
   const dialog = page.getByRole('dialog', { name: 'Settings' });
+  // The dialog's chunk loads on its first opening.
+  await dialog.getByRole('tab').first().waitFor();
   const tabs = await dialog.getByRole('tab').allTextContents();
   assert.equal(tabs.length, 6);
   const boxes = new Map<string, string>();

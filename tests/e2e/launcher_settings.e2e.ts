@@ -3,7 +3,8 @@
 // Where no notification service runs, the test notification reports notify-send's failure.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdir, readFile, writeFile } from 'node:fs/promises';
+import { spawnSync } from 'node:child_process';
+import { access, mkdir, readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { startDesktopSession, type DesktopSession } from './support/desktop_session.ts';
 import { startLauncher, type RunningLauncher } from './support/launcher.ts';
@@ -15,6 +16,8 @@ describe('the settings dialog in the real launcher', { timeout: 180000 }, () => 
   let api: WebApi;
   let launcher: RunningLauncher;
   let settingsFile: string;
+  let deadWritersFile: string;
+  let liveWritersFile: string;
 
   before(async () => {
     session = await startDesktopSession({ tray: true, notifications: true });
@@ -24,6 +27,13 @@ describe('the settings dialog in the real launcher', { timeout: 180000 }, () => 
     settingsFile = join(configDir, 'settings.json');
     await mkdir(configDir, { recursive: true });
     await writeFile(settingsFile, JSON.stringify({ p4Port: 'ssl:old.example:1666', p4User: 'Old', defaultInstallDir: '/srv/games', theme: 'dark', futureKey: { keep: true } }));
+    // What a save cut off by a kill leaves: the temporary file of a process that is gone, and
+    // one of a process that still runs.
+    const gone = spawnSync('true').pid;
+    deadWritersFile = join(configDir, `.settings.json.${gone}.4.tmp`);
+    liveWritersFile = join(configDir, `.settings.json.${process.pid}.5.tmp`);
+    await writeFile(deadWritersFile, '{"p4Port":');
+    await writeFile(liveWritersFile, '{"p4Port":');
     launcher = await startLauncher(session);
     await launcher.page.evaluate((base) => localStorage.setItem('tovren_launcher_api_url', base), api.baseUrl);
     const dialog = launcher.page.getByRole('dialog', { name: 'Studio Authentication' });
@@ -37,6 +47,12 @@ describe('the settings dialog in the real launcher', { timeout: 180000 }, () => 
     await launcher?.stop();
     await api?.stop();
     await session?.close();
+  });
+
+  test('removes at start what a killed save left, and only that', async () => {
+    const exists = (path: string) => access(path).then(() => true, () => false);
+    await waitUntil('the dead writer\'s temporary file gone', async () => !(await exists(deadWritersFile)));
+    assert.equal(await exists(liveWritersFile), true);
   });
 
   test('checks kvsc, sends a test notification and saves the Perforce server', async () => {

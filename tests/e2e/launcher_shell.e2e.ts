@@ -245,6 +245,22 @@ describe('the launcher window', { timeout: 120000 }, () => {
     assert.equal(await launcher.page.evaluate(() => window.devicePixelRatio), 1);
   });
 
+  test('a page address that names no file shows the page, not an engine error page', async () => {
+    const { page } = launcher;
+    const mistyped = 'tovren://localhost/library/no-such-view';
+    await page.evaluate((url) => {
+      location.href = url;
+    }, mistyped);
+    await page.waitForURL(mistyped);
+    await page.waitForFunction(() => (document.getElementById('root')?.childElementCount ?? 0) > 0);
+    assert.equal(await page.evaluate(() => typeof window.__TOVREN_INTERNALS__), 'object');
+    await page.evaluate((url) => {
+      location.href = url;
+    }, PAGE_URL);
+    await page.waitForURL(PAGE_URL);
+    await page.waitForFunction(() => (document.getElementById('root')?.childElementCount ?? 0) > 0);
+  });
+
   test('answers an unknown path with a failed request and keeps the main frame home (last: a refused navigation may swap the page target)', async () => {
     const missing = await launcher.page.evaluate(
       () =>

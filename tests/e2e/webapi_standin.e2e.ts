@@ -1,5 +1,5 @@
 // The stand-in web API itself: what later browser and launcher tests rely on.
-import { after, before, test } from 'node:test';
+import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { startWebApi, type WebApi } from '../webapi/server.ts';
 
@@ -215,4 +215,94 @@ test('Greenlight lists the active pitches with the caller\'s own vote and takes 
   assert.deepEqual([own.hasVoted, own.userVoteChoice, own.userVoteFeedback, own.voteCount], [true, 'might_play', 'Tight controls', 4]);
   assert.equal((await listed(auth('admin@tovren.test')))[0].hasVoted, false);
   api.state.pitches = api.state.pitches.filter((pitch) => !seeded.includes(pitch as (typeof seeded)[number]));
+});
+
+describe('chat and polls: what a real service would refuse', () => {
+  const APP = 'standin-quest';
+  let tokens: Record<'admin' | 'dev' | 'player' | 'other', string>;
+
+  before(() => {
+    api.state.addUser({ id: 'user_dev', email: 'dev@tovren.test', password: 'dev-password', displayName: 'Dana Dev', globalRole: 'user', projectAccess: { [APP]: 'developer' } });
+    api.state.addUser({ id: 'user_other', email: 'other@tovren.test', password: 'other-password', displayName: 'Oli Other', globalRole: 'user', projectAccess: { [APP]: 'playtester' } });
+    tokens = {
+      admin: api.tokenFor('admin@tovren.test'),
+      dev: api.tokenFor('dev@tovren.test'),
+      player: api.tokenFor('player@tovren.test'),
+      other: api.tokenFor('other@tovren.test'),
+    };
+  });
+
+  const as = (who: keyof typeof tokens, method: string, path: string, json?: unknown) =>
+    call(path, { method, headers: { Authorization: `Bearer ${tokens[who]}`, 'Content-Type': 'application/json' }, body: json === undefined ? undefined : JSON.stringify(json) });
+
+  test('only managers create channels, and only of the two types', async () => {
+    const cases: [keyof typeof tokens, Record<string, unknown>, number][] = [
+      ['player', { appId: APP, name: 'memes', channelType: 'text' }, 403],
+      ['other', { appId: APP, name: 'memes', channelType: 'voice' }, 403],
+      ['dev', { appId: APP, name: ' patch-notes ', channelType: 'text' }, 201],
+      ['admin', { appId: APP, name: 'Squad 1', channelType: 'voice', topic: 'Raids' }, 201],
+      ['admin', { appId: APP, name: 'odd', channelType: 'stage' }, 400],
+      ['admin', { appId: APP, name: '  ', channelType: 'text' }, 400],
+    ];
+    for (const [who, json, status] of cases) assert.equal((await as(who, 'POST', '/api/chat/channels', json)).status, status, `${who} ${JSON.stringify(json)}`);
+    const names = (api.state.channels.filter((c) => c.appId === APP && String(c.id).startsWith('chan_')) as { name: string }[]).map((c) => c.name);
+    assert.ok(names.includes('patch-notes') && names.includes('Squad 1') && !names.includes('memes'), names.join());
+  });
+
+  test('a message carries the author\'s standing in the title; only the author or a manager deletes it', async () => {
+    const post = async (who: keyof typeof tokens) => {
+      const reply = await as(who, 'POST', '/api/chat/messages', { channelId: `chan_${APP}_general`, appId: APP, content: `from ${who}` });
+      return ((await reply.json()) as { message: { id: string; userRole: string } }).message;
+    };
+    const roles = [];
+    for (const who of ['admin', 'dev', 'player'] as const) roles.push((await post(who)).userRole);
+    assert.deepEqual(roles, ['admin', 'developer', 'playtester']);
+
+    const cases: [keyof typeof tokens, keyof typeof tokens, number][] = [
+      ['player', 'other', 403],
+      ['player', 'player', 200],
+      ['player', 'dev', 200],
+      ['dev', 'admin', 200],
+      ['admin', 'player', 403],
+    ];
+    for (const [author, deleter, status] of cases) {
+      const message = await post(author);
+      assert.equal((await as(deleter, 'DELETE', `/api/chat/messages/${message.id}`)).status, status, `${author}'s message deleted by ${deleter}`);
+      assert.equal(api.state.messages.some((m) => m.id === message.id), status !== 200);
+    }
+    assert.equal((await as('admin', 'DELETE', '/api/chat/messages/msg_none')).status, 404);
+  });
+
+  test('the member list names each user\'s standing in that title', async () => {
+    const reply = (await (await call(`/api/chat/members?appId=${APP}`)).json()) as { members: { id: string; role: string }[] };
+    const role = (id: string) => reply.members.find((member) => member.id === id)?.role;
+    assert.deepEqual([role('user_admin'), role('user_dev'), role('user_other'), role('user_player')], ['admin', 'developer', 'playtester', 'playtester']);
+  });
+
+  test('only managers create, close, reopen and delete polls; a vote toggles like the page\'s', async () => {
+    const draft = { appId: APP, question: 'Best map?', options: ['Docks', 'Cliffs', 'Caves'], allowMultiple: false };
+    assert.equal((await as('player', 'POST', '/api/polls', draft)).status, 403);
+    const created = await as('dev', 'POST', '/api/polls', draft);
+    assert.equal(created.status, 201);
+    const { poll } = (await created.json()) as { poll: { id: string; creatorName: string; createdAt: string; description?: string } };
+    assert.equal(poll.creatorName, 'Dana Dev');
+    assert.ok(!Number.isNaN(Date.parse(poll.createdAt)));
+    assert.equal(poll.description, undefined);
+
+    const vote = async (optionId: string) => (await (await as('player', 'POST', `/api/polls/${poll.id}/vote`, { optionId })).json()) as { votes: Record<string, number>; totalVotes: number; userVotedOptionIds: string[] };
+    assert.deepEqual(await vote('opt_1'), { votes: { opt_1: 1, opt_2: 0, opt_3: 0 }, totalVotes: 1, userVotedOptionIds: ['opt_1'] });
+    assert.deepEqual(await vote('opt_2'), { votes: { opt_1: 0, opt_2: 1, opt_3: 0 }, totalVotes: 1, userVotedOptionIds: ['opt_2'] });
+    assert.deepEqual(await vote('opt_2'), { votes: { opt_1: 0, opt_2: 0, opt_3: 0 }, totalVotes: 0, userVotedOptionIds: [] });
+
+    const cases: [keyof typeof tokens, string, string, unknown, number][] = [
+      ['player', 'PATCH', `/api/polls/${poll.id}/status`, { isClosed: true }, 403],
+      ['other', 'DELETE', `/api/polls/${poll.id}`, undefined, 403],
+      ['dev', 'PATCH', `/api/polls/${poll.id}/status`, { isClosed: true }, 200],
+      ['player', 'POST', `/api/polls/${poll.id}/vote`, { optionId: 'opt_1' }, 400],
+      ['admin', 'PATCH', `/api/polls/${poll.id}/status`, { isClosed: false }, 200],
+      ['admin', 'DELETE', `/api/polls/${poll.id}`, undefined, 200],
+      ['admin', 'DELETE', `/api/polls/${poll.id}`, undefined, 404],
+    ];
+    for (const [who, method, path, json, status] of cases) assert.equal((await as(who, method, path, json)).status, status, `${who} ${method} ${path}`);
+  });
 });

@@ -44,6 +44,41 @@ TEST(JsonReader, RefusesWhatTheFileRulesRefuse) {
   }
 }
 
+// Limits on the tree's memory and on the longest token stop reading once passed, whatever
+// takes the room: many small values, one long text, a long run of white space.
+TEST(JsonReader, RefusesWhatWouldTakeMoreMemoryThanItsLimits) {
+  std::string numbers = "[";
+  for (int i = 0; i < 10000; ++i) numbers += "0,";
+  numbers += "0]";
+  const std::string text = "[\"" + std::string(100000, 't') + "\"]";
+  const std::string spaces = "[" + std::string(100000, ' ') + "1]";
+  const std::string tree_error = "document too large to hold in memory";
+  const std::string token_error = "value too long to hold in memory";
+  struct Case {
+    std::string name;
+    std::string text;
+    ParseOptions options;
+    std::string error;  // the start of the message; empty when accepted
+  };
+  const std::vector<Case> cases = {
+      {"numbers within the tree limit", numbers, {.max_tree_bytes = 10001 * sizeof(Value) * 2}, ""},
+      {"numbers beyond the tree limit", numbers, {.max_tree_bytes = 10001 * sizeof(Value) / 2}, tree_error},
+      {"a long text within the tree limit", text, {.max_tree_bytes = 100000 + 100000 / 8 + 256}, ""},
+      {"a long text beyond the tree limit", text, {.max_tree_bytes = 90000}, tree_error},
+      {"short tokens within the token limit", numbers, {.max_token_bytes = 4}, ""},
+      {"a long text beyond the token limit", text, {.max_token_bytes = 50000}, token_error},
+      {"long white space beyond the token limit", spaces, {.max_token_bytes = 50000}, token_error},
+      {"no limits", text, {}, ""},
+  };
+  for (const auto& c : cases) {
+    auto parsed = parse(c.text, c.options);
+    EXPECT_EQ(parsed.has_value(), c.error.empty()) << c.name;
+    if (!parsed) {
+      EXPECT_TRUE(parsed.error().text().starts_with(c.error + " at line 1 column ")) << c.name << ": " << parsed.error().text();
+    }
+  }
+}
+
 TEST(JsonReader, AcceptsOneValueWithJsonWhitespaceAround) {
   const std::vector<std::string> texts = {"{}", " {} ", "\t{}\r\n", "[]", "null", "\"x\"", "-0", nested_arrays(127)};
   for (const std::string& text : texts) {

@@ -2,7 +2,10 @@
 // calls per family, to catch wiring faults (an argument handed to the wrong parameter, a result
 // written in the wrong form) that the body's own tests and the fake-backed dispatcher tests
 // cannot see.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <future>
@@ -32,13 +35,17 @@ class RealCommands : public ::testing::Test {
   std::shared_ptr<testing::RecordingApp> app = std::make_shared<testing::RecordingApp>();
   CommandLayer layer{local_server::new_local_server_state()};
 
-  desktop::Reply call(std::string name, std::string args = "{}") {
+  std::future<desktop::Reply> send(std::string name, std::string args = "{}") {
     auto promise = std::make_shared<std::promise<desktop::Reply>>();
     auto future = promise->get_future();
     desktop::Invocation invocation{
         std::move(name), *json::parse(args),
         desktop::Responder([promise](desktop::Reply r) { promise->set_value(std::move(r)); }), app};
     EXPECT_TRUE(layer.dispatch(invocation));
+    return future;
+  }
+  desktop::Reply call(std::string name, std::string args = "{}") {
+    auto future = send(std::move(name), std::move(args));
     EXPECT_EQ(future.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     return future.get();
   }
@@ -122,6 +129,68 @@ TEST_F(RealCommands, SecretNamesOutsideTheListAreRefused) {
   desktop::Reply refused = call("get_secret", R"({"name":"password"})");
   EXPECT_FALSE(refused.ok);
   EXPECT_EQ(refused.json, R"("Unknown secret name: password")");
+}
+
+
+// A settings.json whose read never ends (a FIFO here; a hung network home does the same) holds
+// the calls that need it, and only those: more of them than the runtime has workers, and the
+// install, the notification, the tool check and the keyring still answer meanwhile.
+TEST_F(RealCommands, AStalledSettingsFileHoldsOnlyTheCallsThatNeedIt) {
+  ScopedEnv no_keyring{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (home / "no-bus").string()};
+  const auto settings_file = home / "config/TovrenGames/settings.json";
+  std::filesystem::create_directories(settings_file.parent_path());
+  ASSERT_EQ(::mkfifo(settings_file.c_str(), 0600), 0);
+  // However the test ends, the stalled reads are ended too, or the runtime could not stop.
+  struct Unstall {
+    std::filesystem::path fifo;
+    ~Unstall() {
+      for (int i = 0; i < 500 && std::filesystem::is_fifo(fifo); ++i) {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+        ::usleep(10000);
+      }
+    }
+  } unstall{settings_file};
+  std::vector<std::future<desktop::Reply>> stalled;
+  for (int i = 0; i < 8; ++i) stalled.push_back(send("get_launcher_settings"));
+  stalled.push_back(send("get_app_states"));
+
+  write_script(home / "bin/p4", "echo 'Rev. P4/LINUX26X86_64/2026.1'");
+  write_script(home / "bin/notify-send", "exit 0");
+  test::HttpStub stub;
+  std::filesystem::create_directories(home / "served");
+  test::write_zip(home / "served/game.zip", {{"bin/game", "#!/bin/sh\n"}});
+  stub.serve_folder("/packages/", home / "served");
+  const std::string install_dir = (home / "data/TovrenGames/Games/vantrel").string();
+  struct Case {
+    std::string command;
+    std::string args;
+  };
+  const std::vector<Case> others = {
+      {"download_package", R"({"appId":"vantrel","channel":"stable","url":")" + stub.url("/packages/game.zip") +
+                               R"(","version":"1","buildNumber":1,"installDir":")" + install_dir +
+                               R"(","executableRelPath":"bin/game"})"},
+      {"send_desktop_notification", R"({"title":"Build ready","body":"Vantrel 1.0"})"},
+      {"p4_check_installed", "{}"},
+      {"get_secret", R"({"name":"web_api_token"})"},
+      {"get_installed_game", R"({"installDir":")" + install_dir + R"("})"},
+  };
+  for (const auto& other : others) {
+    auto reply = send(other.command, other.args);
+    ASSERT_EQ(reply.wait_for(std::chrono::seconds(20)), std::future_status::ready) << other.command;
+    const desktop::Reply answer = reply.get();
+    EXPECT_TRUE(answer.ok) << other.command << ": " << answer.json;
+  }
+  for (auto& call : stalled) EXPECT_EQ(call.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+
+  // A writer that opens and closes the FIFO ends the stalled read; the calls are answered.
+  const int writer = ::open(settings_file.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ::close(writer);
+  for (auto& call : stalled) {
+    ASSERT_EQ(call.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_TRUE(call.get().ok);
+  }
 }
 
 }  // namespace

@@ -53,6 +53,16 @@ class LoopbackClient {
 
   void shutdown_sending() { ::shutdown(m_fd, SHUT_WR); }
 
+  // True when the server has ended the connection by now (what it sent before is discarded).
+  bool ended() {
+    char buffer[4096];
+    for (;;) {
+      pollfd p{m_fd, POLLIN, 0};
+      if (::poll(&p, 1, 0) <= 0) return false;
+      if (::recv(m_fd, buffer, sizeof buffer, 0) <= 0) return true;
+    }
+  }
+
   // Reads until the server closes or `limit` passes.
   Received receive(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
     Received out;

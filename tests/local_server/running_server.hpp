@@ -16,8 +16,9 @@ class RunningServer {
  public:
   explicit RunningServer(std::shared_ptr<testing::RecordingApp> app, LocalServerState state,
                          std::chrono::milliseconds deadline = std::chrono::seconds(2), std::uint16_t port = 0)
-      : m_runtime(std::move(app), std::move(state), ServerOptions{port, deadline}),
-        m_thread([this] { m_runtime.run(); }) {
+      : RunningServer(std::move(app), std::move(state), ServerOptions{.port = port, .connection_timeout = deadline}) {}
+  RunningServer(std::shared_ptr<testing::RecordingApp> app, LocalServerState state, ServerOptions options)
+      : m_runtime(std::move(app), std::move(state), options), m_thread([this] { m_runtime.run(); }) {
     m_port = m_runtime.wait_until_listening(std::chrono::seconds(10));
   }
   ~RunningServer() {

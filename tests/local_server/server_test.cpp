@@ -193,26 +193,81 @@ TEST_F(PatientServer, OversizedHeadIsRefusedWithoutWaitingForTheDeadline) {
   EXPECT_EQ(received.bytes, "");
 }
 
-TEST_F(PatientServer, ConnectionsBeyondTheCapAreClosedAtOnce) {
-  std::vector<std::unique_ptr<LoopbackClient>> idle;
-  for (std::size_t i = 0; i < LOCAL_SERVER_MAX_CONNECTIONS; ++i) {
-    idle.push_back(std::make_unique<LoopbackClient>(port));
-    ASSERT_TRUE(idle.back()->connected());
-  }
-  // Each idle connection holds its place; give the server time to accept them all.
-  std::this_thread::sleep_for(300ms);
-  auto refused = round_trip(port, "GET /api/profile HTTP/1.1\r\n\r\n", 1000ms);
-  EXPECT_TRUE(refused.closed);
-  EXPECT_EQ(refused.bytes, "");
+// A connection that has not sent its whole head in time is closed long before the deadline; one
+// whose head came keeps its connection for its body, however long the head time has passed.
+TEST(LocalServerLimits, AHeadThatDoesNotComeInTimeEndsTheConnection) {
+  auto app = std::make_shared<RecordingApp>();
+  RunningServer server(app, new_local_server_state(), ServerOptions{.port = 0, .connection_timeout = 30s, .head_timeout = 400ms});
+  ASSERT_TRUE(server.port());
+  LoopbackClient slow_body(*server.port());
+  LoopbackClient slow_head(*server.port());
+  ASSERT_TRUE(slow_body.connected() && slow_head.connected());
+  slow_body.send("POST /api/match-joined HTTP/1.1\r\nContent-Length: 16\r\n\r\n{\"beacon");
+  slow_head.send("GET /api/profile HTTP/1.1\r\nHost: 127.0.0.1\r\n");
 
-  idle.clear();
-  // Freed places are taken again once the server has seen the closes.
-  std::string reply;
-  for (int attempt = 0; attempt < 50 && reply.empty(); ++attempt) {
-    reply = round_trip(port, "GET /api/profile HTTP/1.1\r\n\r\n", 1000ms).bytes;
-    if (reply.empty()) std::this_thread::sleep_for(20ms);
+  const auto closed = slow_head.receive(10s);
+  EXPECT_TRUE(closed.closed);
+  EXPECT_EQ(closed.bytes, "");
+  // The body's connection is older than the head's, so its head timer has passed as well.
+  slow_body.send("Id\":\"b\"}");
+  EXPECT_EQ(slow_body.receive(10s).bytes, http("200 OK", R"({"success":true})"));
+}
+
+// Slow senders that fill every place, and reopen whatever the server closes, keep no game out:
+// each new connection takes the place of the longest-idle sender. The head timer is longer than
+// the test, so only that hand-over can let the games in.
+TEST(LocalServerLimits, GamesAreAnsweredThroughAFloodOfSlowConnections) {
+  auto app = std::make_shared<RecordingApp>();
+  LocalServerState state = new_local_server_state();
+  state.user_profile.replace(LocalUserProfile{"u1", "Zoë", std::nullopt});
+  constexpr std::size_t places = 16;
+  RunningServer server(app, state,
+                       ServerOptions{.port = 0, .connection_timeout = 120s, .head_timeout = 120s, .max_connections = places});
+  ASSERT_TRUE(server.port());
+  const std::uint16_t port = *server.port();
+
+  std::atomic<bool> flooding{true};
+  std::atomic<int> reopened{0};
+  std::thread flood([&] {
+    const std::string head = "GET /api/profile HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Filler: ";
+    std::vector<std::unique_ptr<LoopbackClient>> senders;
+    std::vector<std::size_t> sent;
+    for (std::size_t i = 0; i < places + 24; ++i) {
+      senders.push_back(std::make_unique<LoopbackClient>(port));
+      sent.push_back(0);
+    }
+    while (flooding) {
+      for (std::size_t i = 0; i < senders.size() && flooding; ++i) {
+        if (!senders[i]->connected() || senders[i]->ended()) {
+          senders[i] = std::make_unique<LoopbackClient>(port);
+          sent[i] = 0;
+          ++reopened;
+        }
+        // One byte at a time; the head never ends.
+        senders[i]->send(std::string_view(&head[sent[i] % head.size()], 1));
+        ++sent[i];
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+  });
+  struct StopFlood {
+    std::atomic<bool>& flooding;
+    std::thread& flood;
+    ~StopFlood() {
+      flooding = false;
+      flood.join();
+    }
+  } stop{flooding, flood};
+  // Every place is taken once the server has closed as many senders as it has places.
+  const auto give_up = std::chrono::steady_clock::now() + 60s;
+  while (reopened < static_cast<int>(places) && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(10ms);
   }
-  EXPECT_EQ(reply, http("200 OK", profile));
+  ASSERT_GE(reopened, static_cast<int>(places));
+  for (int game = 0; game < 5; ++game) {
+    EXPECT_EQ(round_trip(port, "GET /api/profile HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").bytes, http("200 OK", profile))
+        << "game request " << game;
+  }
 }
 
 struct CapturedLog {

@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "json/reader.hpp"
+#include "packages/extract_archive.hpp"
 #include "packages/zip_fixture.hpp"
 #include "settings/store.hpp"
 #include "support/http_stub.hpp"
@@ -205,6 +210,67 @@ TEST(DownloadPackage, InstallFolderThatCannotBeCreated) {
   const auto record = install.run(install.request("/game.zip"));
   ASSERT_FALSE(record.has_value());
   EXPECT_EQ(record.error(), "Failed to create install dir: Not a directory (os error 20)");
+}
+
+
+std::vector<std::string> part_files_under(const fs::path& folder, const std::string& prefix) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.path().filename().string().starts_with(prefix)) found.push_back(fs::relative(entry.path(), folder));
+  }
+  return found;
+}
+
+// An unpack killed midway leaves part files beside the entries it was writing; the next
+// install into that folder removes them before it starts, and keeps those of living writers.
+TEST(DownloadPackage, LeftoversOfAKilledUnpackAreRemovedBeforeTheNextInstall) {
+  TempDir scratch;
+  const fs::path killed_into = scratch.path() / "title-1";
+  std::vector<test::ZipEntry> entries;
+  for (int i = 0; i < 600; ++i) {
+    entries.push_back({"data/pack" + std::to_string(i % 6) + "/f" + std::to_string(i), std::string(64 << 10, 'd'),
+                       ZIP_CM_STORE});
+  }
+  write_zip(scratch.path() / "large.zip", entries);
+
+  // Forked before any thread of this test exists.
+  pid_t unpacker = 0;
+  std::vector<std::string> leftovers;
+  for (int attempt = 0; attempt < 20 && leftovers.empty(); ++attempt) {
+    fs::remove_all(killed_into);
+    fs::create_directories(killed_into);
+    unpacker = ::fork();
+    ASSERT_GE(unpacker, 0);
+    if (unpacker == 0) {
+      (void)extract_package_archive(scratch.path() / "large.zip", killed_into);
+      ::_exit(0);
+    }
+    const std::string prefix = ".tovren-part-" + std::to_string(unpacker) + "-";
+    for (int poll = 0; poll < 5000 && part_files_under(killed_into, prefix).empty(); ++poll) ::usleep(1000);
+    ::kill(unpacker, SIGKILL);
+    ASSERT_EQ(::waitpid(unpacker, nullptr, 0), unpacker);
+    leftovers = part_files_under(killed_into, prefix);
+  }
+  ASSERT_FALSE(leftovers.empty()) << "no unpack was caught midway";
+  const std::string dead = std::to_string(unpacker);
+  const std::string own = std::to_string(::getpid());
+  write_file(killed_into / (".installed.json." + dead + ".0.tmp"), "{");
+  const std::vector<std::string> kept = {".tovren-part-1-4", "data/.tovren-part-" + own + "-9", "saves/.tovren-part-notes"};
+  for (const auto& name : kept) {
+    fs::create_directories((killed_into / name).parent_path());
+    write_file(killed_into / name, "kept");
+  }
+
+  Install install;
+  fs::create_directories(install.install_dir.parent_path());
+  fs::rename(killed_into, install.install_dir);
+  install.stub.on("GET", "/game.zip", StubReply{.body = install.package});
+  ASSERT_TRUE(install.run(install.request("/game.zip")).has_value());
+
+  EXPECT_TRUE(part_files_under(install.install_dir, ".tovren-part-" + dead + "-").empty());
+  EXPECT_FALSE(fs::exists(install.install_dir / (".installed.json." + dead + ".0.tmp")));
+  for (const auto& name : kept) EXPECT_TRUE(fs::exists(install.install_dir / name)) << name;
+  EXPECT_EQ(read_file(install.install_dir / "bin/game"), "#!/bin/sh\necho game\n");
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include "packages/extract_archive.hpp"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+
+#include <cstring>
 
 #include <algorithm>
 #include <filesystem>
@@ -20,10 +24,24 @@ namespace {
 namespace fs = std::filesystem;
 using test::read_file;
 using test::TempDir;
+using test::crc_of;
+using test::crc_of_repeated;
+using test::deflate_bytes;
+using test::deflate_repeated;
+using test::raw_local_record;
+using test::RawEntry;
 using test::tree_of;
 using test::write_file;
+using test::write_raw_zip;
 using test::write_zip;
 using test::ZipEntry;
+
+constexpr std::uint64_t MiB = 1u << 20;
+constexpr std::uint64_t GiB = 1u << 30;
+
+// A disk with room for anything the tests write, so that only the cases about free space
+// depend on it.
+std::optional<std::uint64_t> roomy_disk(const fs::path&) { return 1024 * GiB; }
 
 // The target sits two folders deep, so that a name climbing out of it would land inside the
 // temporary folder, where the test can see it.
@@ -304,6 +322,216 @@ TEST(ExtractArchive, UnpacksManyFilesLargeEntriesAndDuplicates) {
   EXPECT_TRUE(read_file(ws.target / "large.bin") == large);
   EXPECT_EQ(read_file(ws.target / "dupA.txt"), "second copy");
   EXPECT_EQ(tree_of(ws.target).size(), 60u + 1 + 2);
+}
+
+
+// Packages made to fill the disk or to write more than they say. Each is stopped at its hostile
+// entry: refused before anything is written, or, when the lie shows only while inflating, with
+// the entries before it in place and nothing of its own (no part file either).
+TEST(ExtractArchive, HostileArchivesAreStoppedLeavingNothingOfThemBehind) {
+  const RawEntry readme{.name = "readme.txt", .stored = "hello", .crc = crc_of("hello"), .size = 5};
+  const std::uint64_t after_readme = raw_local_record(readme).size();
+  const std::string four_mib_of_zeros = deflate_repeated('\0', 4 * MiB);
+  const std::uint32_t four_mib_crc = crc_of_repeated('\0', 4 * MiB);
+  const RawEntry kernel{.name = "bomb0.bin", .stored = four_mib_of_zeros, .method = ZIP_CM_DEFLATE,
+                        .crc = four_mib_crc, .size = 4 * MiB};
+
+  std::vector<RawEntry> shared_stream = {readme, kernel};
+  for (int i = 1; i < 8; ++i) {
+    RawEntry alias = kernel;
+    alias.name = "bomb" + std::to_string(i) + ".bin";
+    alias.header_at = after_readme;
+    shared_stream.push_back(alias);
+  }
+
+  // The inner entry's header and data stand inside the outer entry's stored bytes.
+  RawEntry inner = kernel;
+  inner.name = "inner.bin";
+  const std::string quoted = raw_local_record(inner);
+  const RawEntry outer{.name = "outer.bin", .stored = quoted, .crc = crc_of(quoted), .size = quoted.size()};
+  inner.header_at = after_readme + 30 + outer.name.size();
+
+  RawEntry short_in_memory = kernel;
+  short_in_memory.name = "liar.bin";
+  short_in_memory.size = 1000;
+  // Above the in-memory limit, so it streams and is cut off at its recorded 20 MiB.
+  const RawEntry short_streamed{.name = "liar.bin", .stored = deflate_repeated('\0', 64 * MiB),
+                                .method = ZIP_CM_DEFLATE, .crc = 0, .size = 20 * MiB};
+  const std::string long_text(5000, 's');
+  const RawEntry short_stored{.name = "liar.txt", .stored = long_text, .crc = crc_of(long_text), .size = 100};
+  const RawEntry huge_declared{.name = "huge.bin", .stored = deflate_bytes("tiny"), .method = ZIP_CM_DEFLATE,
+                               .crc = crc_of("tiny"), .size = 10 * GiB, .zip64 = true};
+
+  const std::string size_lie = "invalid Zip archive: Entry data does not match its recorded size";
+  struct Case {
+    std::string what;
+    std::vector<RawEntry> entries;
+    std::uint64_t free_bytes;
+    std::string error;
+    std::set<std::string> left;
+  };
+  const std::vector<Case> cases = {
+      {"eight entries read one stream", shared_stream, 1024 * GiB,
+       "Refused to unpack the package: its entries 'bomb0.bin' and 'bomb1.bin' share the same data in the archive, "
+       "the way a zip bomb multiplies one stream.",
+       {}},
+      {"an entry inside another's data", {readme, outer, inner}, 1024 * GiB,
+       "Refused to unpack the package: its entries 'outer.bin' and 'inner.bin' share the same data in the archive, "
+       "the way a zip bomb multiplies one stream.",
+       {}},
+      {"inflates beyond its size in memory", {readme, short_in_memory}, 1024 * GiB, size_lie, {"readme.txt"}},
+      {"inflates beyond its size streamed", {readme, short_streamed}, 1024 * GiB, size_lie, {"readme.txt"}},
+      {"stored beyond its size", {readme, short_stored}, 1024 * GiB, size_lie, {"readme.txt"}},
+      {"declares more than the disk holds", {readme, huge_declared}, 1 * GiB,
+       "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace ws;
+    write_raw_zip(ws.archive, c.entries);
+    const auto free_space = [&c](const fs::path&) -> std::optional<std::uint64_t> { return c.free_bytes; };
+    const auto result = extract_package_archive(ws.archive, ws.target, free_space);
+    ASSERT_FALSE(result.has_value());
+    const std::string expected =
+        !c.error.empty() ? c.error
+                         : "Not enough disk space to unpack the package: it needs 10.0 GiB in '" + ws.target.string() +
+                               "', where 1.0 GiB is free and 64.0 MiB must stay free.";
+    EXPECT_EQ(result.error(), expected);
+    EXPECT_EQ(tree_of(ws.target), c.left);
+  }
+}
+
+TEST(ExtractArchive, EntriesThatAreNeitherFilesNorFoldersAreRefusedBeforeWriting) {
+  struct Case {
+    mode_t mode;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {S_IFLNK | 0777,
+       "Refused to unpack the package: its entry 'lib/libgame.so' is a symbolic link; packages may hold only files "
+       "and folders."},
+      {S_IFIFO | 0644,
+       "Refused to unpack the package: its entry 'lib/libgame.so' is a named pipe; packages may hold only files and "
+       "folders."},
+      {S_IFCHR | 0644,
+       "Refused to unpack the package: its entry 'lib/libgame.so' is a device file; packages may hold only files and "
+       "folders."},
+      {S_IFSOCK | 0644,
+       "Refused to unpack the package: its entry 'lib/libgame.so' is a socket; packages may hold only files and "
+       "folders."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Workspace ws;
+    write_zip(ws.archive, {{"bin/game", "#!/bin/sh\n", ZIP_CM_DEFLATE, false, S_IFREG | 0755},
+                           {"lib/libgame.so", "libgame.so.1", ZIP_CM_STORE, false, c.mode},
+                           {"lib/libgame.so/inside.txt", "x"}});
+    const auto result = extract_package_archive(ws.archive, ws.target, roomy_disk);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), c.error);
+    EXPECT_TRUE(tree_of(ws.target).empty());
+  }
+}
+
+// Games of tens of gigabytes carry their sizes and offsets in Zip64 fields.
+TEST(ExtractArchive, ReadsZip64Fields) {
+  Workspace ws;
+  const std::string text = "level data " + std::string(3000, 'l');
+  write_raw_zip(ws.archive, {{.name = "data/level.txt", .stored = deflate_bytes(text), .method = ZIP_CM_DEFLATE,
+                              .crc = crc_of(text), .size = text.size(), .zip64 = true},
+                             {.name = "bin/game", .stored = "#!/bin/sh\n", .crc = crc_of("#!/bin/sh\n"), .size = 10,
+                              .zip64 = true, .unix_mode = S_IFREG | 0755}});
+  const auto result = extract_package_archive(ws.archive, ws.target, roomy_disk);
+  ASSERT_TRUE(result.has_value()) << result.error();
+  EXPECT_EQ(read_file(ws.target / "data/level.txt"), text);
+  EXPECT_EQ(read_file(ws.target / "bin/game"), "#!/bin/sh\n");
+  EXPECT_NE(fs::status(ws.target / "bin/game").permissions() & fs::perms::owner_exec, fs::perms::none);
+}
+
+// The space a package needs is what its files take in whole blocks, less what the files they
+// replace give back, and 64 MiB must stay free.
+TEST(ExtractArchive, FreeSpaceCountsWhatAReinstallGivesBack) {
+  struct Case {
+    std::string what;
+    std::uint64_t free_bytes;
+    std::uint64_t existing_size;  // of big.bin before the install; 0 for none
+    bool installs;
+  };
+  const std::vector<Case> cases = {
+      {"fresh install, room to spare", 64 * MiB + 9 * MiB, 0, true},
+      {"fresh install, exactly enough", 64 * MiB + 8 * MiB + 4096, 0, true},
+      {"fresh install, one block short", 64 * MiB + 8 * MiB, 0, false},
+      {"fresh install, only the margin", 64 * MiB, 0, false},
+      {"reinstall over the same size", 64 * MiB + 4096, 8 * MiB, true},
+      {"reinstall over a smaller build", 64 * MiB + 4096, 2 * MiB, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace ws;
+    write_zip(ws.archive, {{"big.bin", std::string(8 * MiB, 'b')}, {"small.txt", "s"}});
+    if (c.existing_size > 0) write_file(ws.target / "big.bin", std::string(c.existing_size, 'o'));
+    const auto free_space = [&c](const fs::path&) -> std::optional<std::uint64_t> { return c.free_bytes; };
+    const auto result = extract_package_archive(ws.archive, ws.target, free_space);
+    EXPECT_EQ(result.has_value(), c.installs) << (result ? "" : result.error());
+    if (!c.installs) {
+      ASSERT_FALSE(result.has_value());
+      EXPECT_TRUE(result.error().starts_with("Not enough disk space to unpack the package: it needs ")) << result.error();
+    }
+  }
+}
+
+// A tmpfs of 96 MiB in a mount namespace of this test process's own.
+class SmallFileSystem {
+ public:
+  explicit SmallFileSystem(const fs::path& mount_point) : m_mount_point(mount_point) {
+    fs::create_directories(mount_point);
+    if (::unshare(CLONE_NEWNS) != 0) {
+      m_error = std::string("unshare: ") + std::strerror(errno);
+    } else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      m_error = std::string("private mounts: ") + std::strerror(errno);
+    } else if (::mount("tmpfs", mount_point.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=96m") != 0) {
+      m_error = std::string("mount tmpfs: ") + std::strerror(errno);
+    } else {
+      m_mounted = true;
+    }
+  }
+  ~SmallFileSystem() {
+    if (m_mounted) ::umount2(m_mount_point.c_str(), MNT_DETACH);
+  }
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+  const std::optional<std::string>& error() const { return m_error; }
+
+ private:
+  fs::path m_mount_point;
+  bool m_mounted = false;
+  std::optional<std::string> m_error;
+};
+
+TEST(ExtractArchive, ABombIsRefusedOnARealSmallFileSystem) {
+  TempDir root;
+  const fs::path target = root.path() / "small-disk" / "game";
+  SmallFileSystem disk(root.path() / "small-disk");
+  if (disk.error()) GTEST_SKIP() << "no small file system can be made here (" << *disk.error() << ")";
+  fs::create_directories(target);
+
+  const fs::path game = root.path() / "game.zip";
+  write_zip(game, {{"bin/game", "#!/bin/sh\n", ZIP_CM_DEFLATE, false, S_IFREG | 0755},
+                   {"data/level.dat", std::string(1 * MiB, 'l')}});
+  ASSERT_TRUE(extract_package_archive(game, target).has_value()) << "a small game fits";
+  const auto installed = tree_of(target);
+
+  const fs::path bomb = root.path() / "bomb.zip";
+  write_raw_zip(bomb, {{.name = "zeros.bin", .stored = deflate_repeated('\0', 256 * MiB), .method = ZIP_CM_DEFLATE,
+                        .crc = crc_of_repeated('\0', 256 * MiB), .size = 256 * MiB}});
+  const auto result = extract_package_archive(bomb, target);
+  ASSERT_FALSE(result.has_value());
+  EXPECT_TRUE(result.error().starts_with("Not enough disk space to unpack the package: it needs 256.0 MiB in '" +
+                                         target.string() + "', where "))
+      << result.error();
+  EXPECT_TRUE(result.error().ends_with(" is free and 64.0 MiB must stay free.")) << result.error();
+  EXPECT_EQ(tree_of(target), installed);
 }
 
 }  // namespace

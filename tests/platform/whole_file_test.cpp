@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "platform/os_error.hpp"
 
@@ -153,6 +155,51 @@ TEST_F(WholeFileTest, WholeReadsGiveEveryByteOrTheErrno) {
   }
 }
 
+// A limit refuses a regular file by its size before reading it, and anything else (here a
+// device that never ends) once one byte more than the limit has come.
+TEST_F(WholeFileTest, ReadsStopAtTheirLimit) {
+  const std::string bytes(100000, 'l');
+  ASSERT_TRUE(write_file_durably(m_dir / "file", bytes));
+  struct Case {
+    std::string name;
+    std::filesystem::path path;
+    std::size_t limit;
+    std::expected<std::string, int> read;
+  };
+  const std::vector<Case> cases = {
+      {"file within its limit", m_dir / "file", bytes.size(), bytes},
+      {"file one byte over", m_dir / "file", bytes.size() - 1, std::unexpected(EFBIG)},
+      {"endless device", "/dev/zero", 70000, std::unexpected(EFBIG)},
+      {"empty device", "/dev/null", 10, std::string()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(read_whole_file(c.path, c.limit), c.read) << c.name;
+}
+
+TEST_F(WholeFileTest, CopiesARegularFileWholeAndRefusesStreams) {
+  std::string big(3 * 1024 * 1024 + 11, 'c');
+  for (std::size_t i = 0; i < big.size(); i += 65537) big[i] = '\0';
+  ASSERT_TRUE(write_file_durably(m_dir / "source", big));
+  ASSERT_TRUE(copy_file_durably(m_dir / "source", m_dir / "copy"));
+  EXPECT_TRUE(content(m_dir / "copy") == big);
+
+  struct Case {
+    std::string name;
+    std::filesystem::path from;
+    std::string error;
+  };
+  const std::vector<Case> refused = {
+      {"endless device", "/dev/zero", "Not a regular file"},
+      {"missing", m_dir / "none", os_error_text(ENOENT)},
+  };
+  for (const auto& c : refused) {
+    auto copied = copy_file_durably(c.from, m_dir / "refused");
+    ASSERT_FALSE(copied) << c.name;
+    EXPECT_EQ(copied.error(), c.error) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "refused")) << c.name;
+  }
+  EXPECT_EQ(entry_count(), 2u) << "no temporary file is left";
+}
+
 TEST(WriteAll, GoesOnPastShortWritesUntilEveryByteIsOut) {
   // A pipe holds far less than this, so the writes come back short until the reader drains it.
   const std::string bytes(1 << 20, 'p');
@@ -179,6 +226,62 @@ TEST(WriteAll, AFailureCarriesTheSystemMessage) {
   ASSERT_GE(read_only, 0);
   EXPECT_EQ(write_all(read_only, "bytes"), std::unexpected(os_error_text(EBADF)));
   ::close(read_only);
+}
+
+
+// A writer killed between its write and its rename leaves its temporary file; the next start
+// removes it, and only it.
+TEST_F(WholeFileTest, TemporariesOfAKilledWriterAreRemovedAndNothingElse) {
+  const auto target = m_dir / "data.json";
+  const std::string payload(8u << 20, 'x');
+  const std::string own = std::to_string(::getpid());
+  std::optional<std::string> leftover;
+  pid_t writer = 0;
+  for (int attempt = 0; attempt < 20 && !leftover; ++attempt) {
+    writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      for (;;) (void)write_file_durably(target, payload);
+    }
+    const std::string prefix = ".data.json." + std::to_string(writer) + ".";
+    const auto pending = [&]() -> std::optional<std::string> {
+      for (const auto& entry : std::filesystem::directory_iterator(m_dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(prefix)) return name;
+      }
+      return std::nullopt;
+    };
+    for (int poll = 0; poll < 10000 && !pending(); ++poll) ::usleep(1000);
+    ::kill(writer, SIGKILL);
+    ASSERT_EQ(::waitpid(writer, nullptr, 0), writer);
+    leftover = pending();
+  }
+  ASSERT_TRUE(leftover) << "no write was caught between its start and its rename";
+
+  struct Case {
+    std::string name;
+    bool kept;
+  };
+  const std::vector<Case> cases = {
+      {*leftover, false},
+      {".data.json." + own + ".3.tmp", true},  // this process's own write may be in progress
+      {".data.json.1.0.tmp", true},            // its writer still runs
+      {".data.json.abc.1.tmp", true},
+      {".data.json.1.tmp", true},
+      {"data.json.1.2.tmp", true},
+      {"notes.tmp", true},
+      {"data.json", true},
+  };
+  for (const auto& c : cases) {
+    if (!std::filesystem::exists(m_dir / c.name)) std::ofstream(m_dir / c.name) << "x";
+  }
+  const std::string dead_folder = ".cache." + std::to_string(writer) + ".0.tmp";
+  std::filesystem::create_directory(m_dir / dead_folder);
+
+  remove_stale_temporaries(m_dir);
+
+  for (const auto& c : cases) EXPECT_EQ(std::filesystem::exists(m_dir / c.name), c.kept) << c.name;
+  EXPECT_TRUE(std::filesystem::is_directory(m_dir / dead_folder)) << "folders are never removed";
 }
 
 }  // namespace

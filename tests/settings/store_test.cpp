@@ -117,6 +117,50 @@ TEST_F(StoreTest, AnUnreadableSettingsFileIsKeptAsideThenReplaced) {
   }
 }
 
+// Far beyond any real settings: a file over 64 MiB is not read but copied aside a piece at a
+// time, and so is one whose tree would take far more memory than its text; both are replaced
+// like an unreadable file. A device that never ends is read no further than the limit and left
+// alone, since it cannot be copied.
+TEST_F(StoreTest, OversizedSettingsAreKeptAsideUnread) {
+  const std::string head = R"({"p4Port":"p","p4User":"u","defaultInstallDir":"d","theme":"t","notes":)";
+  std::string dense = head + "[";
+  for (int i = 0; i < 10'000'000; ++i) dense += "0,";
+  dense += "0]}";
+  struct Case {
+    std::string what;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"over 64 MiB", head + "\"" + std::string((64u << 20) + 1, 'x') + "\"}"},
+      {"a tree far larger than its text", dense},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file(settings_file(), c.text);
+    EXPECT_EQ(store().load_settings(), default_launcher_settings(environment()));
+    EXPECT_EQ(read_file(settings_file()), default_settings_text());
+    EXPECT_TRUE(read_file(data_dir() / "settings.json.corrupt") == c.text);
+    std::filesystem::remove(data_dir() / "settings.json.corrupt");
+  }
+
+  std::filesystem::remove(settings_file());
+  std::filesystem::create_symlink("/dev/zero", settings_file());
+  EXPECT_EQ(store().load_settings(), default_launcher_settings(environment()));
+  EXPECT_TRUE(std::filesystem::is_symlink(settings_file()));
+  EXPECT_FALSE(std::filesystem::exists(data_dir() / "settings.json.corrupt"));
+}
+
+TEST_F(StoreTest, AnOversizedStateFileIsKeptAsideUnreadAtTheNextSave) {
+  const std::string huge = R"({"t1":{"appId":"t1","launchCommand":")" + std::string((64u << 20) + 1, 'x') + "\"}}";
+  write_file(states_file(), huge);
+  EXPECT_TRUE(store().load_app_states().empty());
+  EXPECT_TRUE(read_file(states_file()) == huge);
+
+  ASSERT_TRUE(store().save_app_state("t2", titled("t2")));
+  EXPECT_EQ(store().load_app_states(), (AppStates{{"t2", titled("t2")}}));
+  EXPECT_TRUE(read_file(data_dir() / "apps_state.json.corrupt") == huge);
+}
+
 TEST_F(StoreTest, SavingReplacesTheWholeFile) {
   write_file(settings_file(), R"({"p4Port":"p","p4User":"u","defaultInstallDir":"d","theme":"t","old":1})");
   LauncherSettings settings = default_launcher_settings(environment());

@@ -1,9 +1,25 @@
 // Chat, presence, friends, direct messages, polls, feedback, tasks and match
 // beacons.
-import { failure, json, type ApiRequest, type Router } from './http';
+import { failure, json, type ApiReply, type ApiRequest, type Router } from './http';
 import { body, signedIn, UNAUTHORIZED } from './routes_accounts';
 import { voiceParticipantViews } from './routes_voice';
 import { publicUser, type Json, type StoredUser, type WebApiState } from './state';
+
+// A user's standing in a title, as a real service decides it: the page's own role display is
+// never trusted for what may be done.
+export function titleRole(user: StoredUser, appId: unknown): 'admin' | 'developer' | 'playtester' {
+  if (user.globalRole === 'admin') return 'admin';
+  const level = typeof appId === 'string' ? user.projectAccess[appId] : undefined;
+  return level === 'developer' || level === 'admin' ? 'developer' : 'playtester';
+}
+
+// Managers create channels and run polls: global administrators and the title's developers
+// and administrators.
+export function managesTitle(user: StoredUser, appId: unknown): boolean {
+  return titleRole(user, appId) !== 'playtester';
+}
+
+const CHANNEL_TYPES = new Set(['text', 'voice']);
 
 export function registerCommunityRoutes(router: Router, state: WebApiState): void {
   const withUser = (handler: (request: ApiRequest, user: StoredUser) => ReturnType<typeof json>) => (request: ApiRequest) => {
@@ -34,10 +50,12 @@ export function registerCommunityRoutes(router: Router, state: WebApiState): voi
     });
   });
 
-  router.on('POST', '/api/chat/channels', withUser((request) => {
-    const { appId, name, channelType, topic } = body(request);
+  router.on('POST', '/api/chat/channels', withUser((request, user) => {
+    const { appId, name, channelType = 'text', topic } = body(request);
     if (typeof appId !== 'string' || typeof name !== 'string' || name.trim() === '') return failure(400, 'Channel name is required');
-    const channel = { id: state.nextId('chan'), appId, name, channelType: channelType ?? 'text', topic: topic ?? '', createdAt: state.now() };
+    if (typeof channelType !== 'string' || !CHANNEL_TYPES.has(channelType)) return failure(400, 'Channel type must be "text" or "voice"');
+    if (!managesTitle(user, appId)) return failure(403, 'Only the title\'s developers and admins can create channels');
+    const channel = { id: state.nextId('chan'), appId, name: name.trim(), channelType, topic: typeof topic === 'string' ? topic : '', createdAt: state.now() };
     state.channels.push(channel);
     return json({ channel }, 201);
   }));
@@ -58,7 +76,7 @@ export function registerCommunityRoutes(router: Router, state: WebApiState): voi
       appId,
       userId: user.id,
       userName: user.displayName,
-      userRole: user.globalRole === 'admin' ? 'admin' : 'developer',
+      userRole: titleRole(user, appId),
       userAvatarUrl: user.avatarUrl ?? null,
       content,
       createdAt: state.now(),
@@ -67,14 +85,18 @@ export function registerCommunityRoutes(router: Router, state: WebApiState): voi
     return json({ message }, 201);
   }));
 
-  router.on('DELETE', '/api/chat/messages/:id', withUser((request) => {
-    state.messages = state.messages.filter((m) => m.id !== request.params.id);
+  router.on('DELETE', '/api/chat/messages/:id', withUser((request, user) => {
+    const message = state.messages.find((m) => m.id === request.params.id);
+    if (!message) return failure(404, 'Message not found');
+    if (message.userId !== user.id && !managesTitle(user, message.appId)) return failure(403, 'Only the author or a manager can delete this message');
+    state.messages = state.messages.filter((m) => m !== message);
     return json({ success: true });
   }));
 
-  router.on('GET', '/api/chat/members', () =>
-    json({ members: state.users.map((user) => ({ ...friendView(user), role: user.globalRole === 'admin' ? 'admin' : user.globalRole === 'playtester' ? 'playtester' : 'developer' })) }),
-  );
+  router.on('GET', '/api/chat/members', (request) => {
+    const appId = request.query.get('appId');
+    return json({ members: state.users.map((user) => ({ ...friendView(user), role: titleRole(user, appId) })) });
+  });
 
   // Presence.
   router.on('POST', '/api/presence/heartbeat', withUser((request, user) => {
@@ -254,20 +276,31 @@ export function registerCommunityRoutes(router: Router, state: WebApiState): voi
     return json({ polls: state.polls.filter((p) => p.appId === request.query.get('appId')).map((p) => pollView(p, user)) });
   });
 
+  // Polls are run by the title's managers; everyone signed in votes.
+  const managedPoll = (request: ApiRequest, user: StoredUser): { poll: Json } | { refusal: ApiReply } => {
+    const poll = state.polls.find((p) => p.id === request.params.id);
+    if (!poll) return { refusal: failure(404, 'Poll not found') };
+    if (!managesTitle(user, poll.appId)) return { refusal: failure(403, 'Only the title\'s developers and admins can manage polls') };
+    return { poll };
+  };
+
   router.on('POST', '/api/polls', withUser((request, user) => {
     const { appId, question, description, options, allowMultiple } = body(request);
     const texts = Array.isArray(options) ? options.filter((o): o is string => typeof o === 'string' && o.trim() !== '') : [];
     if (typeof question !== 'string' || question.trim() === '' || texts.length < 2) return failure(400, 'A question and at least two options are required');
+    if (!managesTitle(user, appId)) return failure(403, 'Only the title\'s developers and admins can create polls');
     const poll = {
       id: state.nextId('poll'),
       appId,
       question,
-      description: description ?? '',
+      ...(typeof description === 'string' && description !== '' ? { description } : {}),
       options: texts.map((text, i) => ({ id: `opt_${i + 1}`, text })),
       votes: {},
       allowMultiple: allowMultiple === true,
       isClosed: false,
       createdBy: user.id,
+      creatorName: user.displayName,
+      createdAt: state.now(),
     };
     state.polls.push(poll);
     return json({ poll: pollView(poll, user) }, 201);
@@ -280,21 +313,28 @@ export function registerCommunityRoutes(router: Router, state: WebApiState): voi
     const optionId = String(body(request).optionId);
     const votes = poll.votes as Record<string, string[]>;
     if (!(poll.options as Json[]).some((o) => o.id === optionId)) return failure(400, 'Unknown option');
-    if (!poll.allowMultiple) for (const ids of Object.values(votes)) ids.splice(0, ids.length, ...ids.filter((id) => id !== user.id));
-    votes[optionId] = [...(votes[optionId] ?? []).filter((id) => id !== user.id), user.id];
+    // The page's rule: a click on one's own choice withdraws it; a single-choice poll moves it.
+    if ((votes[optionId] ?? []).includes(user.id)) {
+      votes[optionId] = votes[optionId].filter((id) => id !== user.id);
+    } else {
+      if (!poll.allowMultiple) for (const ids of Object.values(votes)) ids.splice(0, ids.length, ...ids.filter((id) => id !== user.id));
+      votes[optionId] = [...(votes[optionId] ?? []), user.id];
+    }
     const view = pollView(poll, user);
     return json({ votes: view.votes, totalVotes: view.totalVotes, userVotedOptionIds: view.userVotedOptionIds });
   }));
 
-  router.on('PATCH', '/api/polls/:id/status', withUser((request) => {
-    const poll = state.polls.find((p) => p.id === request.params.id);
-    if (!poll) return failure(404, 'Poll not found');
-    poll.isClosed = body(request).isClosed === true;
+  router.on('PATCH', '/api/polls/:id/status', withUser((request, user) => {
+    const found = managedPoll(request, user);
+    if ('refusal' in found) return found.refusal;
+    found.poll.isClosed = body(request).isClosed === true;
     return json({ success: true });
   }));
 
-  router.on('DELETE', '/api/polls/:id', withUser((request) => {
-    state.polls = state.polls.filter((p) => p.id !== request.params.id);
+  router.on('DELETE', '/api/polls/:id', withUser((request, user) => {
+    const found = managedPoll(request, user);
+    if ('refusal' in found) return found.refusal;
+    state.polls = state.polls.filter((p) => p !== found.poll);
     return json({ success: true });
   }));
 

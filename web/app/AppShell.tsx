@@ -1,27 +1,12 @@
 // The page's root: the signed-in account, the catalogue, navigation, persona, settings, the UI
 // scale, the launcher's version and update offer, and every dialog.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { AdminStudio } from '../admin/AdminStudio';
-import { BrowseCatalog } from '../community/BrowseCatalog';
-import { CommunityChat } from '../community/CommunityChat';
-import { DirectMessages } from '../community/DirectMessages';
-import { GreenlightArena } from '../community/GreenlightArena';
-import { MatchBeaconToast } from '../community/MatchBeaconToast';
-import { TourOverlay, type TourTrack } from '../community/TourOverlay';
-import { DEVELOPER_TOUR_STEPS, PLAYER_TOUR_STEPS, type TourStep } from '../community/tour_steps';
-import { AssistantPanel } from '../devhub/AssistantPanel';
-import { DeveloperHub } from '../devhub/DeveloperHub';
+import { DEVELOPER_TOUR_STEPS, PLAYER_TOUR_STEPS, type TourStep, type TourTrack } from '../community/tour_steps';
 import { apiClient } from '../frame/api/client';
 import type { CurrentUser, LauncherRelease } from '../frame/api/types';
 import type { CatalogApp } from '../frame/catalog/types';
-import { ChangePasswordModal } from '../frame/auth/ChangePasswordModal';
-import { LoginModal } from '../frame/auth/LoginModal';
-import { FeedbackModal } from '../frame/dialogs/FeedbackModal';
-import { SettingsModal } from '../frame/dialogs/SettingsModal';
-import { UpdateModal } from '../frame/dialogs/UpdateModal';
 import { nativeApp } from '../frame/native/wrappers';
 import type { AppLocalState } from '../frame/native/types';
-import { ProfileModal } from '../frame/people/ProfileModal';
 import { useShellPresence } from '../frame/presence/useShellPresence';
 import { Sidebar } from '../frame/sidebar/Sidebar';
 import { pageStorage } from '../frame/storage/page_storage';
@@ -33,6 +18,24 @@ import { storePersona, storedPersona, type PersonaMode } from '../frame/shell/pe
 import { isDevPrivileged, memberRoleFor } from '../frame/shell/shell_settings';
 import { checkForUpdate, FALLBACK_VERSION } from '../frame/shell/version_check';
 import { Icon } from '../frame/ui/Icon';
+import { preloadWhenIdle } from '../frame/ui/lazy_component';
+import {
+  AdminStudio,
+  AssistantPanel,
+  BrowseCatalog,
+  ChangePasswordModal,
+  CommunityChat,
+  DeveloperHub,
+  DirectMessages,
+  FeedbackModal,
+  GreenlightArena,
+  LoginModal,
+  MatchBeaconToast,
+  ProfileModal,
+  SettingsModal,
+  TourOverlay,
+  UpdateModal,
+} from './lazy_parts';
 import { RewardNotice } from './RewardNotice';
 import { useShellData } from './useShellData';
 import { useUiScaleKeys } from './useUiScaleKeys';
@@ -130,6 +133,14 @@ export function AppShell() {
   const packageState = usePackageState({ app: selectedApp, settings, appState: selectedState, onUpdateAppState, currentUser, onSetActivity: presence.onSetActivity });
   const devPrivileged = isDevPrivileged(currentUser, apps);
 
+  // A developer in the player persona is a click away from the hub, the largest part of the
+  // page: it loads once the page has nothing else to do.
+  const hubShown = nav.personaMode === 'developer' && nav.activeTab === 'developer';
+  useEffect(() => {
+    if (loading || !devPrivileged || hubShown) return;
+    return preloadWhenIdle([DeveloperHub]);
+  }, [loading, devPrivileged, hubShown]);
+
   const onSelectApp = useCallback((id: string) => setNav((current) => navigation.selectApp(current, id)), []);
   const onSelectAppFromAssistant = useCallback((id: string) => setNav((current) => navigation.selectApp(current, id, true)), []);
   const onTogglePersonaMode = useCallback((persona: PersonaMode) => {
@@ -190,14 +201,13 @@ export function AppShell() {
   }, []);
   const onClearInitialPrompt = useCallback(() => setInitialPrompt(null), []);
 
-  const applyTourStep = useCallback(
+  // A tour step takes the page to its screen; its persona is kept like a chosen one.
+  const applyTourNavState = useCallback(
     (step: TourStep | undefined) => {
       if (!step) return;
-      setNav((current) => {
-        const result = navigation.applyTourNav(current, step.navState, apps);
-        if (result.personaStored) storePersona(pageStorage, result.nav.personaMode);
-        return result.nav;
-      });
+      const persona = navigation.tourPersona(step.navState);
+      if (persona) storePersona(pageStorage, persona);
+      setNav((current) => navigation.applyTourNavState(current, step.navState, apps));
     },
     [apps],
   );
@@ -205,10 +215,18 @@ export function AppShell() {
   const onStartTrack = useCallback(
     (track: TourTrack) => {
       setTour({ open: true, track, index: 0 });
-      applyTourStep((track === 'developer' ? DEVELOPER_TOUR_STEPS : PLAYER_TOUR_STEPS)[0]);
+      applyTourNavState((track === 'developer' ? DEVELOPER_TOUR_STEPS : PLAYER_TOUR_STEPS)[0]);
     },
-    [applyTourStep],
+    [applyTourNavState],
   );
+  const onChangeTourStep = useCallback(
+    (index: number, step: TourStep) => {
+      setTour((current) => ({ ...current, index }));
+      applyTourNavState(step);
+    },
+    [applyTourNavState],
+  );
+  const onCloseTour = useCallback(() => setTour({ open: false, track: null, index: 0 }), []);
 
   const onClearTargetRecipient = useCallback(() => setNav((current) => ({ ...current, targetRecipientId: null })), []);
   const onOpenDM = useCallback((userId: string) => setNav((current) => navigation.openDM(current, userId)), []);
@@ -452,11 +470,8 @@ export function AppShell() {
         stepIndex={tour.index}
         isDevPrivileged={devPrivileged}
         onStartTrack={onStartTrack}
-        onChangeStep={(index, step) => {
-          setTour((current) => ({ ...current, index }));
-          applyTourStep(step);
-        }}
-        onClose={() => setTour({ open: false, track: null, index: 0 })}
+        onChangeStep={onChangeTourStep}
+        onClose={onCloseTour}
       />
     </div>
   );

@@ -1,7 +1,13 @@
-// The guided tour: a minimal stand-in that offers the two tracks and walks their steps.
-import { DEVELOPER_TOUR_STEPS, PLAYER_TOUR_STEPS, type TourStep } from './tour_steps';
+// The guided tour: the chooser, or a spotlight on the current step's element with its card.
+// The shell keeps which track and step are open and moves the page to each step's screen.
+import { useEffect, useRef } from 'react';
+import { TourCard } from './TourCard';
+import { TourChooser } from './TourChooser';
+import { cardMaxHeight, cardWidth, placeCard, tourKeyAction } from './tour_layout';
+import { tourStepsFor, type TourStep, type TourTrack } from './tour_steps';
+import { useTourSpotlight } from './useTourSpotlight';
 
-export type TourTrack = 'playtester' | 'developer';
+export type { TourTrack } from './tour_steps';
 
 export interface TourOverlayProps {
   isOpen: boolean;
@@ -13,51 +19,59 @@ export interface TourOverlayProps {
   onClose: () => void;
 }
 
+const SHADE = 'rgba(2, 6, 23, 0.76)';
+// Enough to cover the whole window from a spotlight anywhere inside it.
+const shadeSpread = (viewport: { width: number; height: number }) => Math.max(viewport.width, viewport.height);
+
 export function TourOverlay({ isOpen, activeTrack, stepIndex, isDevPrivileged, onStartTrack, onChangeStep, onClose }: TourOverlayProps) {
+  const steps = tourStepsFor(activeTrack);
+  const step: TourStep | null = isOpen ? (steps[stepIndex] ?? null) : null;
+  const { spot, viewport } = useTourSpotlight(step);
+
+  // The key listener stays put while the handlers change with every render of the shell.
+  const latest = useRef({ stepIndex, steps, onChangeStep, onClose });
+  latest.current = { stepIndex, steps, onChangeStep, onClose };
+  useEffect(() => {
+    if (!isOpen) return;
+    const onKey = (event: KeyboardEvent) => {
+      const { stepIndex: index, steps: list, onChangeStep: change, onClose: close } = latest.current;
+      const action = tourKeyAction(event.key, index, list.length);
+      if (!action) return;
+      if (action.kind === 'close') close();
+      else change(action.index, list[action.index]);
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, [isOpen]);
+
   if (!isOpen) return null;
-  const steps = activeTrack === 'developer' ? DEVELOPER_TOUR_STEPS : PLAYER_TOUR_STEPS;
-  const step = activeTrack ? steps[stepIndex] : undefined;
+  if (!step || !activeTrack) return <TourChooser isDevPrivileged={isDevPrivileged} onStartTrack={onStartTrack} onClose={onClose} />;
+
+  const place = placeCard(spot, step.preferredPlacement, viewport);
+  const ring = activeTrack === 'developer' ? 'border-emerald-400' : 'border-sky-400';
   return (
-    <div role="dialog" aria-label="Guided tour" className="fixed bottom-6 left-1/2 z-[60] w-96 -translate-x-1/2 rounded-2xl border border-border bg-surface p-5 shadow-2xl">
-      {step ? (
-        <>
-          <h3 className="font-bold text-white">{step.title}</h3>
-          <p className="mt-1 text-sm text-slate-400">{step.body}</p>
-          <div className="mt-4 flex justify-end gap-2 text-sm">
-            {stepIndex > 0 && (
-              <button type="button" onClick={() => onChangeStep(stepIndex - 1, steps[stepIndex - 1])} className="rounded-lg border border-border px-3 py-1.5 text-slate-300">
-                Back
-              </button>
-            )}
-            {stepIndex < steps.length - 1 ? (
-              <button type="button" onClick={() => onChangeStep(stepIndex + 1, steps[stepIndex + 1])} className="rounded-lg bg-primary px-3 py-1.5 text-white">
-                Next
-              </button>
-            ) : (
-              <button type="button" onClick={onClose} className="rounded-lg bg-primary px-3 py-1.5 text-white">
-                Done
-              </button>
-            )}
-          </div>
-        </>
+    <div className="pointer-events-none fixed inset-0 z-[80]" data-testid="tour-overlay" data-spotlight={spot ? 'on' : 'off'}>
+      {spot ? (
+        <div
+          data-testid="tour-spotlight"
+          className="absolute rounded-xl transition-all duration-300 ease-out"
+          style={{ ...spot, boxShadow: `0 0 0 ${shadeSpread(viewport)}px ${SHADE}` }}
+        >
+          <div className={`absolute inset-0 animate-pulse rounded-xl border-2 ${ring}`} />
+        </div>
       ) : (
-        <>
-          <h3 className="font-bold text-white">Feature Tours</h3>
-          <div className="mt-4 flex flex-col gap-2 text-sm">
-            <button type="button" onClick={() => onStartTrack('playtester')} className="rounded-lg border border-border px-3 py-2 text-left text-slate-200 hover:bg-surfaceHover">
-              Playtester Tour
-            </button>
-            {isDevPrivileged && (
-              <button type="button" onClick={() => onStartTrack('developer')} className="rounded-lg border border-border px-3 py-2 text-left text-slate-200 hover:bg-surfaceHover">
-                Developer Tour
-              </button>
-            )}
-            <button type="button" onClick={onClose} className="text-xs text-slate-500 hover:text-white">
-              Maybe Later
-            </button>
-          </div>
-        </>
+        // Nothing to point at: the page waits behind a dim layer.
+        <div className="pointer-events-auto absolute inset-0" style={{ background: SHADE }} data-testid="tour-blocker" />
       )}
+      <TourCard
+        track={activeTrack}
+        steps={steps}
+        stepIndex={stepIndex}
+        style={{ top: place.top, left: place.left, width: cardWidth(viewport), maxHeight: cardMaxHeight(place.top, viewport) }}
+        onStartTrack={onStartTrack}
+        onChangeStep={onChangeStep}
+        onClose={onClose}
+      />
     </div>
   );
 }

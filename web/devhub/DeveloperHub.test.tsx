@@ -281,7 +281,7 @@ describe('Perforce login', () => {
     const log = vi.spyOn(console, 'error').mockImplementation(() => undefined);
     const { props } = await renderHub({ appState: { appId: 'ombertide', selectedWorkspace: 'build_ombertide_ws' } });
     fireEvent.click(screen.getByRole('button', { name: /Login to P4/ }));
-    const dialog = within(screen.getByRole('dialog', { name: 'Perforce Authentication' }));
+    const dialog = within(await screen.findByRole('dialog', { name: 'Perforce Authentication' }));
     const userField = dialog.getByPlaceholderText('e.g. alex.rivera or sam.okafor');
     expect((userField as HTMLInputElement).value).toBe('pat');
     fireEvent.change(userField, { target: { value: '   ' } });

@@ -1,7 +1,7 @@
 // The developer hub of one title: source control, engine launches, the task board and the
 // playtesters' feedback. The shell mounts a fresh hub per title.
 import { useEffect, useMemo, useRef, useState } from 'react';
-import { apiClient, type Activity, type AppLocalState, type CatalogApp, type CurrentUser, type FeedbackItem, type HubTab, type LauncherSettings } from '../frame';
+import { apiClient, DIALOG_LOADING, lazyComponent, type Activity, type AppLocalState, type CatalogApp, type CurrentUser, type FeedbackItem, type HubTab, type LauncherSettings } from '../frame';
 import type { HubDeps } from './hub/hub_deps';
 import { HubHeader } from './hub/HubHeader';
 import {
@@ -19,12 +19,14 @@ import { PerforcePanel } from './hub/PerforcePanel';
 import { buildIntegrationPrompt } from './hub/sdk_prompt';
 import { FeedbackTab } from './feedback/FeedbackTab';
 import { KanbanBoard } from './board/KanbanBoard';
-import { ErrorDiagnosticsModal } from './dialogs/diagnostics/ErrorDiagnosticsModal';
-import { SentimentDigestModal } from '../frame/dialogs/digest/SentimentDigestModal';
 import { useEngines } from './hub/useEngines';
 import { useKvsc } from './hub/useKvsc';
 import { usePerforce } from './hub/usePerforce';
 import { useStateRef } from './hub/useStateRef';
+
+// The AI dialogs load when they first open.
+const ErrorDiagnosticsModal = lazyComponent(() => import('./dialogs/diagnostics/ErrorDiagnosticsModal').then((m) => m.ErrorDiagnosticsModal), DIALOG_LOADING, (props) => props.isOpen);
+const SentimentDigestModal = lazyComponent(() => import('../frame/dialogs/digest/SentimentDigestModal').then((m) => m.SentimentDigestModal), DIALOG_LOADING, (props) => props.isOpen);
 
 export interface DeveloperHubProps {
   app: CatalogApp;

@@ -62,10 +62,10 @@ function parseBody(body: BodyInit | null | undefined): unknown {
   }
 }
 
-export function harness(options: { now?: Date } = {}): Harness {
+export function harness(options: { now?: Date; secrets?: SecretStore } = {}): Harness {
   const calls: RecordedRequest[] = [];
   const storage = new MemoryStorage();
-  const secrets = createSecretStore(createMemorySecretBackend());
+  const secrets = options.secrets ?? createSecretStore(createMemorySecretBackend());
   const warnings: unknown[][] = [];
   let responder: Responder = () => ({ status: 200, body: {} });
   const logger = {

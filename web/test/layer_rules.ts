@@ -1,13 +1,14 @@
 // The page's layers and which may import which: web/app (the composition root) → the features →
 // web/frame (the base). The entry files at the top of web/ may use anything; web/test holds
-// fakes shared by every layer and so stands beside the base. Paths are relative to web/.
+// fakes shared by every layer and so stands beside the base; web/scripts is build-time code that
+// reads the base's tables. Paths are relative to web/.
 import { posix } from 'node:path';
 
 export const FEATURES = ['devhub', 'community', 'admin'] as const;
 
-type Layer = 'entry' | 'app' | 'frame' | 'test' | (typeof FEATURES)[number];
+type Layer = 'entry' | 'app' | 'frame' | 'test' | 'scripts' | (typeof FEATURES)[number];
 
-const FOLDERS: readonly Layer[] = ['app', 'frame', 'test', ...FEATURES];
+const FOLDERS: readonly Layer[] = ['app', 'frame', 'test', 'scripts', ...FEATURES];
 
 const MAY_IMPORT: Record<Exclude<Layer, 'entry'>, readonly Layer[]> = {
   app: ['app', ...FEATURES, 'frame', 'test'],
@@ -16,6 +17,7 @@ const MAY_IMPORT: Record<Exclude<Layer, 'entry'>, readonly Layer[]> = {
   admin: ['admin', 'frame', 'test'],
   frame: ['frame', 'test'],
   test: ['frame', 'test'],
+  scripts: ['scripts', 'frame'],
 };
 
 // A path whose first segment is a layer folder belongs to it (a bare folder name is its index);

@@ -3,26 +3,23 @@
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
-#include <QLoggingCategory>
 #include <QPixmap>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
-#include <QWebEngineSettings>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
-#include <pwd.h>
 #include <set>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "platform/desktop/bridge_script.hpp"
-#include "platform/desktop/chromium_settings.hpp"
+#include "platform/desktop/engine_setup_qt.hpp"
 #include "platform/desktop/single_instance.hpp"
 
 namespace tovren::desktop {
@@ -52,12 +49,6 @@ void message_handler(QtMsgType type, const QMessageLogContext& where, const QStr
 bool has_display() {
   return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
          !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
-std::filesystem::path storage_folder() {
-  if (auto folder = webview_storage_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))) return *folder;
-  const passwd* entry = ::getpwuid(::getuid());
-  return webview_storage_folder(nullptr, entry ? entry->pw_dir : "/tmp").value_or("/tmp/TovrenGames/webview");
 }
 
 template <typename Result, typename Fn>
@@ -177,30 +168,7 @@ ApplicationQt::ApplicationQt(context::AppContext context, const AppBuilder& buil
       },
       m_context.package.version);
 
-  const auto folder = storage_folder();
-  {
-    // Qt WebEngine 6.4 sets a named profile up in the standard application data folder
-    // (<data home>/<application name>/QtWebEngine/<name>) and writes its first preferences
-    // there before a storage path can be given. Named after our own folder meanwhile, the
-    // engine keeps all its files below it. The engine itself starts first, with the default
-    // profile (kept in memory only), so that it knows the application by its own name.
-    (void)QWebEngineProfile::defaultProfile();
-    const QString application = QCoreApplication::applicationName();
-    const QString organization = QCoreApplication::organizationName();
-    QCoreApplication::setOrganizationName(QString::fromStdString(folder.parent_path().filename().string()));
-    QCoreApplication::setApplicationName(QString::fromStdString(folder.filename().string()));
-    m_profile = new QWebEngineProfile(QStringLiteral("tovren"));
-    m_profile->setPersistentStoragePath(QString::fromStdString(folder.string()));
-    m_profile->setCachePath(QString::fromStdString((folder / "cache").string()));
-    QCoreApplication::setApplicationName(application);
-    QCoreApplication::setOrganizationName(organization);
-  }
-  m_profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
-  m_profile->setHttpCacheMaximumSize(32 * 1024 * 1024);
-  m_profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
-  m_profile->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-  m_profile->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
-  m_profile->settings()->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+  m_profile = create_engine_profile();
 
   m_frame_guard = new FrameGuard(m_profile);
   m_profile->setUrlRequestInterceptor(m_frame_guard);
@@ -287,13 +255,7 @@ void ApplicationQt::open_main_window() {
 // ---- build and run ------------------------------------------------------------------------
 
 std::expected<int, std::string> AppBuilder::build_and_run(context::AppContext context, int argc, char** argv) {
-  auto engine = engine_environment(::geteuid(), qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").toStdString(),
-                                   std::getenv("TOVREN_DEVTOOLS_PORT"));
-  if (!engine) return std::unexpected(engine.error());
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", QByteArray::fromStdString(engine->chromium_flags));
-  if (engine->disable_sandbox) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  if (engine->remote_debugging) qputenv("QTWEBENGINE_REMOTE_DEBUGGING", QByteArray::fromStdString(*engine->remote_debugging));
-
+  if (auto prepared = prepare_engine_environment(); !prepared) return std::unexpected(prepared.error());
   register_app_scheme();
 
   std::unique_ptr<PrimaryInstance> primary;
@@ -322,13 +284,7 @@ std::expected<int, std::string> AppBuilder::build_and_run(context::AppContext co
   }
 
   if (!has_display()) return std::unexpected("no display to open the window on (DISPLAY is not set)");
-  // Chromium composites in software (no GPU process), so Qt Quick needs no OpenGL either:
-  // skipping the GL set-up saves a quarter of a second at start. A user's own choice stays.
-  if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
-  if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
   g_previous_handler = qInstallMessageHandler(message_handler);
-  // The engine prints its whole configuration at every start otherwise.
-  QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 
   static int qt_argc;
   qt_argc = argc;

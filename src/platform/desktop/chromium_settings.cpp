@@ -6,11 +6,12 @@ namespace tovren::desktop {
 namespace {
 
 // One renderer, no GPU process and small caches keep the idle footprint down; WebRTC must not
-// announce the machine over mDNS.
+// announce the machine over mDNS. Hidden to the tray the page goes on working (presence,
+// notifications, voice activity) at the pace it asks for, so its timers are not throttled.
 constexpr std::string_view kFlags =
     "--renderer-process-limit=1 --disable-gpu --disable-gpu-compositing --in-process-gpu "
     "--disable-features=WebRtcHideLocalIpsWithMdns,MediaRouter,BackForwardCache "
-    "--disable-background-networking --disk-cache-size=33554432";
+    "--disable-background-networking --disable-background-timer-throttling --disk-cache-size=33554432";
 
 }  // namespace
 

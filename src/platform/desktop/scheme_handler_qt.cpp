@@ -7,6 +7,7 @@
 #include <QWebEngineUrlScheme>
 
 #include "context/app_context.hpp"
+#include "platform/idle_memory.hpp"
 
 namespace tovren::desktop {
 namespace {
@@ -34,7 +35,16 @@ void register_app_scheme() {
 }
 
 AppSchemeHandler::AppSchemeHandler(const context::EmbeddedAssetTable& assets, PageChannel& channel, QObject* parent)
-    : QWebEngineUrlSchemeHandler(parent), m_assets(assets), m_channel(channel) {}
+    : QWebEngineUrlSchemeHandler(parent), m_assets(assets), m_channel(channel) {
+  // Each file is asked for about once, most of them at start: once the page has had what it
+  // asked for, the stored files need not stay resident, nor the heap the copies took.
+  m_release_stored.setSingleShot(true);
+  m_release_stored.setInterval(release_stored_after);
+  connect(&m_release_stored, &QTimer::timeout, this, [this] {
+    platform::drop_mapped_pages(m_assets.stored_bytes());
+    platform::return_free_heap();
+  });
+}
 
 void AppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   const QUrl url = job->requestUrl();
@@ -56,14 +66,17 @@ void AppSchemeHandler::serve_asset(QWebEngineUrlRequestJob* job, const QString& 
     return;
   }
   const QByteArray key = path.toUtf8();
-  const context::AssetEntry* entry = m_assets.find(std::string_view(key.constData(), key.size()));
+  const context::AssetEntry* entry =
+      context::asset_for_request(m_assets, std::string_view(key.constData(), static_cast<std::size_t>(key.size())));
   if (!entry) {
-    // Qt cannot send a status from a scheme handler: a miss fails the request.
+    // Qt cannot send a status from a scheme handler: a missing file fails the request.
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     return;
   }
   QByteArray bytes(static_cast<qsizetype>(entry->decoded_size), Qt::Uninitialized);
-  if (!context::decode_asset_into(*entry, {reinterpret_cast<std::uint8_t*>(bytes.data()), entry->decoded_size})) {
+  const bool decoded = context::decode_asset_into(*entry, {reinterpret_cast<std::uint8_t*>(bytes.data()), entry->decoded_size}).has_value();
+  m_release_stored.start();
+  if (!decoded) {
     job->fail(QWebEngineUrlRequestJob::RequestFailed);
     return;
   }

@@ -2,6 +2,7 @@
 // Serves the `tovren` scheme: the page's files from the embedded asset table, and the bridge's
 // requests, which only our own page may make.
 
+#include <QTimer>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlSchemeHandler>
 
@@ -16,6 +17,9 @@ void register_app_scheme();
 class AppSchemeHandler : public QWebEngineUrlSchemeHandler {
   Q_OBJECT
  public:
+  // How long after the last file served the stored files' pages and the free heap are given back.
+  static constexpr std::chrono::milliseconds release_stored_after{2000};
+
   AppSchemeHandler(const context::EmbeddedAssetTable& assets, PageChannel& channel, QObject* parent);
   void requestStarted(QWebEngineUrlRequestJob* job) override;
 
@@ -25,6 +29,7 @@ class AppSchemeHandler : public QWebEngineUrlSchemeHandler {
 
   const context::EmbeddedAssetTable& m_assets;
   PageChannel& m_channel;
+  QTimer m_release_stored;
 };
 
 }  // namespace tovren::desktop

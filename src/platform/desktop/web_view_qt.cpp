@@ -1,10 +1,13 @@
 #include "platform/desktop/web_view_qt.hpp"
 
 #include <QDesktopServices>
+#include <QPointer>
+#include <QTimer>
 #include <QWebEngineUrlRequestInfo>
 
 #include "context/app_context.hpp"
 #include "platform/desktop/navigation_policy.hpp"
+#include "platform/idle_memory.hpp"
 
 namespace tovren::desktop {
 namespace {
@@ -15,6 +18,20 @@ bool is_own_origin(const QUrl& url) {
 }
 
 QUrl without_fragment(const QUrl& url) { return url.adjusted(QUrl::RemoveFragment); }
+
+// In the tray the page goes on working (presence, notifications, voice), so it is not left
+// frozen: freezing makes the engine purge what the page can do without, and the page resumes at
+// once. The engine recommends staying active while that is not safe (DevTools attached, say).
+void give_back_memory(QWebEnginePage* page) {
+  platform::return_free_heap();
+  if (!page || page->recommendedState() == QWebEnginePage::LifecycleState::Active) return;
+  page->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
+  QTimer::singleShot(0, page, [page = QPointer<QWebEnginePage>(page)] {
+    if (page && page->lifecycleState() == QWebEnginePage::LifecycleState::Frozen) {
+      page->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+    }
+  });
+}
 
 }  // namespace
 
@@ -73,6 +90,18 @@ void MainWindowQt::closeEvent(QCloseEvent* event) {
   } else {
     event->accept();
   }
+}
+
+void MainWindowQt::hideEvent(QHideEvent* event) {
+  QWebEngineView::hideEvent(event);
+  give_back_memory(page());
+}
+
+void MainWindowQt::showEvent(QShowEvent* event) {
+  if (page() && page()->lifecycleState() != QWebEnginePage::LifecycleState::Active) {
+    page()->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+  }
+  QWebEngineView::showEvent(event);
 }
 
 void MainWindowQt::changeEvent(QEvent* event) {

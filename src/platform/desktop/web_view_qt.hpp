@@ -1,6 +1,7 @@
 #pragma once
 // The window `main`: a web view on our own page, with the navigation, new-window and
-// permission rules of the page, and close requests handed to the window-event handler.
+// permission rules of the page, close requests handed to the window-event handler, and memory
+// given back when it is hidden.
 
 #include <QCloseEvent>
 #include <QWebEnginePage>
@@ -57,6 +58,9 @@ class MainWindowQt : public QWebEngineView {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // Hidden to the tray, the engine gives back the memory it can.
+  void hideEvent(QHideEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   EventSink m_sink;

@@ -42,6 +42,7 @@ TEST(EngineEnvironment, KeepsFlagsAlreadyGivenAfterOurs) {
   ASSERT_TRUE(env);
   EXPECT_NE(env->chromium_flags.find("--renderer-process-limit=1"), std::string::npos);
   EXPECT_NE(env->chromium_flags.find("WebRtcHideLocalIpsWithMdns"), std::string::npos);
+  EXPECT_NE(env->chromium_flags.find("--disable-background-timer-throttling"), std::string::npos);
   EXPECT_EQ(env->chromium_flags.rfind("--use-fake-ui-for-media-stream"),
             env->chromium_flags.size() - std::string_view("--use-fake-ui-for-media-stream").size());
 }

@@ -259,6 +259,7 @@ describe('KanbanBoard detail dialog', () => {
     const { props, rerender } = await renderBoard();
     expect(screen.queryByRole('dialog')).toBeNull();
     await rerender({ selectedTaskId: 't3' });
+    await screen.findByRole('dialog');
     expect((within(dialog()).getByLabelText('Task title') as HTMLInputElement).value).toBe('Odd status');
     for (const close of within(dialog()).getAllByRole('button', { name: 'Close' })) fireEvent.click(close);
     expect(props.onSelectTask).toHaveBeenCalledTimes(2);
@@ -269,6 +270,7 @@ describe('KanbanBoard detail dialog', () => {
 
   it('edits fields in the list at once and saves each as its own patch', async () => {
     await renderBoard({ selectedTaskId: 't1' });
+    await screen.findByRole('dialog');
     const title = within(dialog()).getByLabelText('Task title');
     fireEvent.change(title, { target: { value: '' } });
     fireEvent.blur(title);
@@ -363,6 +365,7 @@ describe('KanbanBoard breakdown dialog', () => {
   it('opens for sprint planning or a task and applies what the dialog hands back', async () => {
     const { props } = await renderBoard();
     fireEvent.click(screen.getByTitle('Plan feature sprints or decompose tasks with AI'));
+    await screen.findByTestId('breakdown');
     expect(last()).toMatchObject({ isOpen: true, appId: 'vantrel', appName: 'Vantrel', engine: 'godot', initialTask: null, onOpenAiAssistant: props.onOpenAiAssistant });
     act(() => last().onTasksCreated([task('n1', 4, { title: 'Task 4' }), task('n2', 5, { title: 'Task 5' })]));
     expect(cardTitles('todo')).toEqual(['Grapple hook recoil', 'Task 4', 'Task 5']);

@@ -1,7 +1,7 @@
 // One title's task board: four status columns with search and filters, moves by drag and
 // drop or by buttons, the create form, the task's detail dialog and its linked checkins.
 import { useMemo, useRef, useState, type DragEvent } from 'react';
-import type { CatalogApp, CurrentUser, DeveloperTask, KvscChangelist, P4Changelist } from '../../frame';
+import { DIALOG_LOADING, lazyComponent, type CatalogApp, type CurrentUser, type DeveloperTask, type KvscChangelist, type P4Changelist } from '../../frame';
 import type { Provider } from '../hub/hub_rules';
 import { BoardColumn } from './BoardColumn';
 import { BoardToolbar } from './BoardToolbar';
@@ -18,11 +18,13 @@ import {
 } from './board_rules';
 import { KANBAN_COLUMNS } from './board_tables';
 import { CreateTaskForm, EMPTY_DRAFT, type TaskDraft } from './CreateTaskForm';
-import { TaskBreakdownModal } from '../dialogs/breakdown/TaskBreakdownModal';
 import { TaskCard } from './TaskCard';
-import { TaskDetailDialog } from './TaskDetailDialog';
 import { useBoardTasks } from './useBoardTasks';
 import { useCopiedTag } from './useCopiedTag';
+
+// The dialogs load when they first open.
+const TaskDetailDialog = lazyComponent(() => import('./TaskDetailDialog').then((m) => m.TaskDetailDialog), DIALOG_LOADING);
+const TaskBreakdownModal = lazyComponent(() => import('../dialogs/breakdown/TaskBreakdownModal').then((m) => m.TaskBreakdownModal), DIALOG_LOADING);
 
 export interface KanbanBoardProps {
   app: CatalogApp;

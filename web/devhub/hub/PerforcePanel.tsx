@@ -1,15 +1,17 @@
 // The engine tab for a title served from Perforce: launch bar, console, configuration block,
 // changelists and the login dialog.
-import { Icon } from '../../frame';
+import { DIALOG_LOADING, Icon, lazyComponent } from '../../frame';
 import { ChangelistHeading } from './ChangelistHeading';
 import { CustomCommandField, EngineChoice, ProjectFileField } from './EngineFields';
-import { P4LoginDialog } from './P4LoginDialog';
 import type { SourceControlPanelProps } from './panel_props';
 import { ProviderToggle } from './ProviderToggle';
 import { StatusLine, SyncConsole } from './SyncConsole';
 import { TaskKeyText } from './TaskKeyText';
 import { BADGE, BUTTON, FIELD, LABEL, PANEL, PRIMARY_BUTTON } from './ui';
 import type { PerforceApi } from './usePerforce';
+
+// Loads when it first opens.
+const P4LoginDialog = lazyComponent(() => import('./P4LoginDialog').then((m) => m.P4LoginDialog), DIALOG_LOADING);
 
 export interface PerforcePanelProps extends SourceControlPanelProps {
   p4: PerforceApi;

@@ -1,6 +1,6 @@
 // The page's one client of the web API.
 import { createLocalLists } from '../catalog/local_lists';
-import { secretStore } from '../secrets/secret_store';
+import { secretStore, type SecretStore } from '../secrets/secret_store';
 import { pageStorage } from '../storage/page_storage';
 import { accountOps } from './accounts';
 import { adminOps } from './admin';
@@ -15,19 +15,38 @@ import { socialOps } from './social';
 import { taskOps } from './tasks';
 import { titleOps } from './titles';
 
+type AsyncOps = Record<string, (...args: never[]) => Promise<unknown>>;
+
+// The page draws before the secrets have loaded: a request made meanwhile waits for them, so that
+// none goes out signed out by mistake. Once they are in, a request starts in the caller's own task
+// (a heartbeat sent from a click goes out with it). The sign-in state and the local title list are
+// read synchronously.
+function afterSecrets<T extends AsyncOps>(ops: T, secrets: Pick<SecretStore, 'isLoaded' | 'whenLoaded'>): T {
+  const wrapped: AsyncOps = {};
+  for (const [name, op] of Object.entries(ops)) wrapped[name] = (...args) => (secrets.isLoaded() ? op(...args) : secrets.whenLoaded().then(() => op(...args)));
+  return wrapped as T;
+}
+
 export function createApiClient(deps: ApiDeps) {
   const ctx = new ApiContext(deps);
+  const { updateLocalAppCache, ...titles } = titleOps(ctx);
   return {
     ...sessionOps(ctx),
-    ...accountOps(ctx),
-    ...titleOps(ctx),
-    ...adminOps(ctx),
-    ...buildOps(ctx),
-    ...chatOps(ctx),
-    ...socialOps(ctx),
-    ...feedbackOps(ctx),
-    ...taskOps(ctx),
-    ...communityOps(ctx),
+    updateLocalAppCache,
+    ...afterSecrets(
+      {
+        ...accountOps(ctx),
+        ...titles,
+        ...adminOps(ctx),
+        ...buildOps(ctx),
+        ...chatOps(ctx),
+        ...socialOps(ctx),
+        ...feedbackOps(ctx),
+        ...taskOps(ctx),
+        ...communityOps(ctx),
+      },
+      deps.secrets,
+    ),
   };
 }
 
@@ -46,8 +65,7 @@ export function pageApiDeps(): ApiDeps {
   };
 }
 
-// The page's client. The token is read from the secret store at every call, so the page
-// preloads its secrets before the first call (see main.tsx).
+// The page's client. The token is read from the secret store at every call.
 export const apiClient: ApiClient = createApiClient(pageApiDeps());
 
 export function getApiBaseUrl(): string {

@@ -187,10 +187,18 @@ export interface FriendsReply {
   [key: string]: unknown;
 }
 
+export interface DMParticipant {
+  id: string;
+  displayName: string;
+  isOnline?: boolean;
+  [key: string]: unknown;
+}
+
 export interface DMConversation {
   id: string;
   isGroup?: boolean;
   title?: string | null;
+  participants?: DMParticipant[];
   recipient?: FriendUser | null;
   lastMessage?: DMMessage | null;
   unreadCount?: number;

@@ -1,28 +1,21 @@
 // Answering another player's match beacon: the pending join reaches the local game server
 // before the bounty claim and before the game starts, so a game that asks for it at start
 // finds it.
-import type { Activity, BountyClaim, CurrentUser, MatchBeacon } from '../api/types';
+import type { BountyClaim, CurrentUser, MatchBeacon } from '../api/types';
 import type { CatalogApp } from '../catalog/types';
-import { gamesFolder, titleInstallDir } from '../install/install_dir';
-import { launchGameArgs, type LaunchGameArgs } from '../install/launch_request';
-import type { InstalledGameInfo } from '../native/types';
-import { installedRecord } from '../title/package_rules';
+import { launchInstalledTitle, type InstalledLaunchDeps } from '../install/launch_installed';
 import { rewardFromClaim, type RewardNotice } from './beacon_rules';
 
-export interface JoinBeaconDeps {
+export interface JoinBeaconDeps extends InstalledLaunchDeps {
   apps: CatalogApp[];
-  defaultInstallDir: string | null | undefined;
   currentUser: CurrentUser | null;
   setPendingJoin: (sessionId: string, appId: string) => Promise<unknown>;
   claimMatchBounty: (beaconId: string) => Promise<BountyClaim>;
-  getInstalled: (installDir: string) => Promise<InstalledGameInfo | null>;
-  launchGame: (...args: LaunchGameArgs) => Promise<unknown>;
   showReward: (notice: RewardNotice) => void;
   setBalance: (newBalance: number) => void;
   clearBeacon: () => void;
   selectAppId: (appId: string) => void;
   openTitle: (appId: string) => void;
-  onSetActivity: (activity: Activity) => void;
   logger: Pick<Console, 'warn' | 'log'>;
 }
 
@@ -50,14 +43,8 @@ export async function joinMatchBeacon(beacon: MatchBeacon, deps: JoinBeaconDeps)
     deps.selectAppId(beacon.appId);
     return;
   }
-  const installDir = titleInstallDir(gamesFolder(deps.defaultInstallDir), app.id);
   try {
-    const record = installedRecord(await deps.getInstalled(installDir));
-    if (record) {
-      await deps.launchGame(...launchGameArgs({ app, installDir, installedExecutablePath: record.executablePath, user: deps.currentUser, sessionId: beacon.sessionId }));
-      deps.onSetActivity({ type: 'playing', text: `Playing ${app.name}`, appId: app.id, sessionId: beacon.sessionId });
-      return;
-    }
+    if (await launchInstalledTitle(app, beacon.sessionId, deps)) return;
   } catch (error) {
     deps.logger.warn('Could not directly launch packaged game for beacon:', error);
   }

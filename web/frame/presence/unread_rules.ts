@@ -1,7 +1,6 @@
 // Unread direct messages: the count the sidebar shows and the notifications that are due.
 import type { DMConversation } from '../api/types';
-
-export const INVITE_PREFIX = 'TOVREN_INVITE:';
+import { isGameInviteText } from './game_invite';
 
 export interface UnreadView {
   isDMsActive: boolean;
@@ -27,7 +26,7 @@ function conversationName(conversation: DMConversation): string {
 }
 
 function messageBody(content: unknown): string {
-  if (typeof content === 'string' && content.startsWith(INVITE_PREFIX)) return '🎮 Sent a game invite';
+  if (isGameInviteText(content)) return '🎮 Sent a game invite';
   return typeof content === 'string' && content !== '' ? content : 'Sent you a message';
 }
 

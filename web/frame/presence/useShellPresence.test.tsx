@@ -108,3 +108,26 @@ describe('game events', () => {
     expect(native.setAuth).toHaveBeenLastCalledWith(null, expect.any(String));
   });
 });
+
+describe('other players\' match beacons', () => {
+  afterEach(() => vi.useRealTimers());
+
+  it('shows each beacon once in the page\'s life: a dismissed one does not come back at the next poll', async () => {
+    vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval'] });
+    const first = { id: 'b1', appId: 'vantrel', appName: 'Vantrel', hostDisplayName: 'Ann', bountyBucks: 50, isHost: false, hasClaimed: false } as MatchBeacon;
+    const polls = vi.spyOn(apiClient, 'getActiveMatchBeacons').mockResolvedValue([first]);
+    const hook = renderPresence(PAT);
+    await act(async () => void (await vi.advanceTimersByTimeAsync(0)));
+    expect(hook.result.current.presence.activeBeacon?.id).toBe('b1');
+    expect(native.sendNotification).toHaveBeenCalledWith('🎮 Match Available: Vantrel', 'Ann is looking for players! Join now to earn 50 Tovren Bucks!');
+    act(() => hook.result.current.presence.dismissBeacon());
+
+    await act(async () => void (await vi.advanceTimersByTimeAsync(12_000)));
+    expect(polls).toHaveBeenCalledTimes(2);
+    expect(hook.result.current.presence.activeBeacon).toBeNull();
+
+    polls.mockResolvedValue([{ ...first, id: 'b2' }]);
+    await act(async () => void (await vi.advanceTimersByTimeAsync(12_000)));
+    expect(hook.result.current.presence.activeBeacon?.id).toBe('b2');
+  });
+});

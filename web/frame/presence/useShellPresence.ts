@@ -8,6 +8,7 @@ import type { Activity, CurrentUser, MatchBeacon } from '../api/types';
 import type { CatalogApp } from '../catalog/types';
 import { markNativeReady } from '../native/bridge';
 import { nativeLocalServer, nativeNotifications, nativePackages } from '../native/wrappers';
+import { secretStore } from '../secrets/secret_store';
 import { NATIVE_EVENTS, type LauncherSettings } from '../native/types';
 import { beaconNotification, beaconToAnnounce, rewardFromClaim, type RewardNotice } from './beacon_rules';
 import { activityAfterExit, activityAfterSessionCleared, activityForSession } from './game_event_rules';
@@ -38,8 +39,10 @@ export function useShellPresence({ currentUser, setCurrentUser, apps, settings, 
   const [unreadDMsCount, setUnreadDMsCount] = useState(0);
   const userRef = useRef(currentUser);
   const activityRef = useRef(currentActivity);
+  const appsRef = useRef(apps);
   userRef.current = currentUser;
   activityRef.current = currentActivity;
+  appsRef.current = apps;
   const announced = useRef(new Set<string>());
   const broadcastBeaconId = useRef<string | null>(null);
   const lastSeenUnread = useRef<Record<string, number>>({});
@@ -78,8 +81,16 @@ export function useShellPresence({ currentUser, setCurrentUser, apps, settings, 
     nativeLocalServer
       .setProfile(currentUser?.id ?? null, currentUser?.displayName ?? null, currentUser?.email ?? null)
       .catch((error: unknown) => console.warn('Could not sync profile to local IPC server:', error));
-    const token = currentUser ? apiClient.getAuthToken() : null;
-    nativeLocalServer.setAuth(token, getApiBaseUrl()).catch((error: unknown) => console.warn('Could not sync auth to local IPC server:', error));
+    // The token comes from the secret store, which may still be loading at start.
+    let current = true;
+    void secretStore.whenLoaded().then(() => {
+      if (!current) return;
+      const token = currentUser ? apiClient.getAuthToken() : null;
+      nativeLocalServer.setAuth(token, getApiBaseUrl()).catch((error: unknown) => console.warn('Could not sync auth to local IPC server:', error));
+    });
+    return () => {
+      current = false;
+    };
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [currentUser?.id, currentUser?.displayName, currentUser?.email]);
 
@@ -109,7 +120,8 @@ export function useShellPresence({ currentUser, setCurrentUser, apps, settings, 
   }, [userId]);
 
   // What games report through the local game server. Events the native side held back wait
-  // for these listeners: the page says it is ready once they are registered.
+  // for these listeners: the page says it is ready once they are registered. Registered once:
+  // the titles are read when an event comes.
   useEffect(() => {
     const subscription = subscribeNative({
       [NATIVE_EVENTS.gameProcessExited]: (payload) => {
@@ -122,7 +134,7 @@ export function useShellPresence({ currentUser, setCurrentUser, apps, settings, 
       },
       [NATIVE_EVENTS.gameSessionUpdated]: (payload) => {
         console.log('Game session updated via local server:', payload);
-        const activity = activityForSession(apps, activityRef.current, payload as never);
+        const activity = activityForSession(appsRef.current, activityRef.current, payload as never);
         changeActivity(activity);
         void apiClient.sendHeartbeat(activity);
       },
@@ -179,7 +191,7 @@ export function useShellPresence({ currentUser, setCurrentUser, apps, settings, 
     });
     void subscription.ready.then(() => markNativeReady());
     return subscription;
-  }, [apps, changeActivity, showReward, setBalance]);
+  }, [changeActivity, showReward, setBalance]);
 
   // Other players' match beacons.
   useEffect(() => {
@@ -246,8 +258,6 @@ export function useShellPresence({ currentUser, setCurrentUser, apps, settings, 
     };
   }, [userId, isDMsActive, targetRecipientId, notificationsEnabled]);
 
-  const appsRef = useRef(apps);
-  appsRef.current = apps;
   const settingsRef = useRef(settings);
   settingsRef.current = settings;
 

@@ -26,6 +26,31 @@ describe('secret store', () => {
     expect([store.get('web_api_token'), store.get('ai_claude_api_key'), store.get('ai_openai_api_key')]).toEqual(['t', 'k', null]);
   });
 
+  it('counts as loaded once the secrets and the step after them are in, even when both fail', async () => {
+    const keyring = createMemorySecretBackend();
+    await keyring.set('web_api_token', 't');
+    const waiting: (() => void)[] = [];
+    const slow: SecretBackend = { ...keyring, get: (name) => new Promise((resolve) => waiting.push(() => void keyring.get(name).then(resolve))) };
+    const store = createSecretStore(slow);
+    await store.whenLoaded();
+    const seen: (string | null)[] = [];
+    void store.preload(async (loaded) => {
+      seen.push(loaded.get('web_api_token'));
+      await loaded.set('web_api_token', 'moved');
+    });
+    const loaded = store.whenLoaded().then(() => store.get('web_api_token'));
+    expect(seen).toEqual([]);
+    for (const release of waiting) release();
+    expect(await loaded).toBe('moved');
+    expect(seen).toEqual(['t']);
+
+    const logger = quietLogger();
+    const broken = createSecretStore(failingBackend(), logger);
+    await broken.preload(() => Promise.reject(new Error('migration failed')));
+    await broken.whenLoaded();
+    expect(logger.lines.map((line) => line[0])).toContain('Could not finish loading the secrets:');
+  });
+
   it('persists changes in order and removes on null or empty', async () => {
     const backend = createMemorySecretBackend();
     const store = createSecretStore(backend);

@@ -1,6 +1,7 @@
 // Secrets the page holds (the web API token, the assistant's provider keys). Inside the
 // launcher they live in the native secret store (the keyring); outside it, in memory for the
-// page's life. Never in local storage. Reads are synchronous from a cache filled by `preload`.
+// page's life. Never in local storage. Reads are synchronous from a cache filled by `preload`;
+// the page draws before that has finished, so what reads a secret at start waits for `whenLoaded`.
 import { isNative } from '../native/bridge';
 import { SECRET_NAMES, nativeSecrets, type SecretName } from '../native/wrappers';
 
@@ -39,8 +40,13 @@ export const nativeSecretBackend: SecretBackend = {
 };
 
 export interface SecretStore {
-  // Loads every secret into memory; call once before anything reads one.
-  preload(): Promise<void>;
+  // Loads every secret into memory, then runs `then` (moving an old token in, say) before the
+  // store counts as loaded. Never rejects.
+  preload(then?: (store: SecretStore) => Promise<void>): Promise<void>;
+  // Settles once the latest preload has; at once when none was started.
+  whenLoaded(): Promise<void>;
+  // Whether no preload is under way, so that a caller can go on in the same task.
+  isLoaded(): boolean;
   get(name: SecretName): string | null;
   // Changes the value at once and persists it in the background; null or "" removes it.
   // The returned promise tells whether the backend took it; it never rejects.
@@ -72,19 +78,38 @@ export function createSecretStore(backend: SecretBackend, logger: Logger = conso
     return settled;
   }
 
-  return {
-    async preload() {
-      await Promise.all(
-        SECRET_NAMES.map(async (name) => {
-          try {
-            const value = await backend.get(name);
-            if (value !== null && value !== '') cache.set(name, value);
-            else cache.delete(name);
-          } catch (error) {
-            logger.warn(`Could not read secret ${name}:`, errorText(error));
-          }
-        }),
-      );
+  let loading: Promise<void> = Promise.resolve();
+  let pending = 0;
+
+  const store: SecretStore = {
+    preload(then) {
+      pending++;
+      loading = (async () => {
+        await Promise.all(
+          SECRET_NAMES.map(async (name) => {
+            try {
+              const value = await backend.get(name);
+              if (value !== null && value !== '') cache.set(name, value);
+              else cache.delete(name);
+            } catch (error) {
+              logger.warn(`Could not read secret ${name}:`, errorText(error));
+            }
+          }),
+        );
+        try {
+          await then?.(store);
+        } catch (error) {
+          logger.warn('Could not finish loading the secrets:', errorText(error));
+        }
+        pending--;
+      })();
+      return loading;
+    },
+    whenLoaded() {
+      return loading;
+    },
+    isLoaded() {
+      return pending === 0;
     },
     get(name) {
       return cache.get(name) ?? null;
@@ -96,6 +121,7 @@ export function createSecretStore(backend: SecretBackend, logger: Logger = conso
       return persist(name, normalized);
     },
   };
+  return store;
 }
 
 export const LEGACY_TOKEN_KEY = 'tovren_launcher_token';

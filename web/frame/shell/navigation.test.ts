@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { CatalogApp } from '../catalog/types';
-import { applyTourNav, initialNav, navigateView, reconcileTab, selectApp, settingsTabFor, type NavState } from './navigation';
+import { applyTourNavState, initialNav, navigateView, reconcileTab, selectApp, settingsTabFor, tourPersona, type NavState } from './navigation';
 
 const base: NavState = { ...initialNav('player'), selectedAppId: 'vantrel', activeTab: 'chat', isDMsActive: true };
 const view = (nav: NavState | null) =>
@@ -41,27 +41,41 @@ describe('tabs follow the persona', () => {
   });
 });
 
-describe('applyTourNav', () => {
+describe('applyTourNavState', () => {
   const apps = [
     { id: 'sodrick', developmentConfig: { enabled: false } },
     { id: 'mirelay', developmentConfig: { enabled: true } },
   ] as CatalogApp[];
+  const packagedOnly = [{ id: 'sodrick' }, { id: 'peskwin', developmentConfig: { enabled: false } }] as CatalogApp[];
   const cleared = { ...initialNav('player') };
+  const onTitle = (id: string) => ({ ...cleared, selectedAppId: id, isGreenlightActive: true });
   it.each([
-    ['browse clears the selection', base, { view: 'browse' }, { browse: true, selected: null, stored: false }],
-    ['a player game step selects the first title', cleared, { view: 'game', personaMode: 'player' }, { browse: false, selected: 'sodrick', stored: true }],
-    ['a developer game step selects the first dev title', cleared, { view: 'game', personaMode: 'developer' }, { browse: false, selected: 'mirelay', stored: true }],
-    ['a developer step moves off a title without a dev side', { ...cleared, selectedAppId: 'sodrick' }, { view: 'game', personaMode: 'developer' }, { browse: false, selected: 'mirelay', stored: true }],
-    ['a player step keeps the selection', { ...cleared, selectedAppId: 'mirelay' }, { view: 'game' }, { browse: false, selected: 'mirelay', stored: false }],
-  ] as const)('%s', (_name, start, step, expected) => {
-    const result = applyTourNav(start, step, apps);
-    expect({ browse: result.nav.isBrowseActive, selected: result.nav.selectedAppId, stored: result.personaStored }).toEqual(expected);
+    ['browse clears the selection', base, { view: 'browse' }, apps, { dms: false, browse: true, greenlight: false, selected: null, persona: 'player' }],
+    ['greenlight clears the selection', base, { view: 'greenlight', personaMode: 'player' }, apps, { dms: false, browse: false, greenlight: true, selected: null, persona: 'player' }],
+    ['a player game step selects the first title', cleared, { view: 'game', personaMode: 'player' }, apps, { dms: false, browse: false, greenlight: false, selected: 'sodrick', persona: 'player' }],
+    ['a developer game step selects the first dev title', cleared, { view: 'game', personaMode: 'developer' }, apps, { dms: false, browse: false, greenlight: false, selected: 'mirelay', persona: 'developer' }],
+    ['a developer step moves off a title without a dev side', onTitle('sodrick'), { view: 'game', personaMode: 'developer' }, apps, { dms: false, browse: false, greenlight: false, selected: 'mirelay', persona: 'developer' }],
+    ['a developer step moves off a title no longer listed', onTitle('gone'), { view: 'game', personaMode: 'developer' }, apps, { dms: false, browse: false, greenlight: false, selected: 'mirelay', persona: 'developer' }],
+    ['without any dev title the selection stays', onTitle('peskwin'), { view: 'game', personaMode: 'developer' }, packagedOnly, { dms: false, browse: false, greenlight: false, selected: 'peskwin', persona: 'developer' }],
+    ['without any dev title the first title is taken', cleared, { view: 'game', personaMode: 'developer' }, packagedOnly, { dms: false, browse: false, greenlight: false, selected: 'sodrick', persona: 'developer' }],
+    ['a player step keeps the selection', onTitle('mirelay'), { view: 'game', personaMode: 'player' }, apps, { dms: false, browse: false, greenlight: false, selected: 'mirelay', persona: 'player' }],
+    ['an empty catalogue selects nothing', cleared, { view: 'game', personaMode: 'developer' }, [], { dms: false, browse: false, greenlight: false, selected: null, persona: 'developer' }],
+  ] as const)('%s', (_name, start, step, list, expected) => {
+    const { tab: _tab, hub: _hub, ...shown } = view(applyTourNavState(start, step, list as CatalogApp[]))!;
+    expect(shown).toEqual(expected);
   });
 
   it('only a game step sets its tabs', () => {
-    expect(applyTourNav(cleared, { view: 'game', activeTab: 'chat', devHubTab: 'tasks' }, apps).nav).toMatchObject({ activeTab: 'chat', hubTab: 'tasks' });
-    expect(applyTourNav(cleared, { view: 'browse', activeTab: 'chat' }, apps).nav.activeTab).toBe('packaged');
+    expect(applyTourNavState(cleared, { view: 'game', activeTab: 'chat', devHubTab: 'tasks' }, apps)).toMatchObject({ activeTab: 'chat', hubTab: 'tasks' });
+    expect(applyTourNavState(cleared, { view: 'browse', activeTab: 'chat', devHubTab: 'tasks' }, apps)).toMatchObject({ activeTab: 'packaged', hubTab: 'engine' });
   });
+
+  it.each([
+    [{ view: 'game', personaMode: 'developer' }, 'developer'],
+    [{ view: 'browse', personaMode: 'player' }, 'player'],
+    [{ view: 'browse', personaMode: 'admin' }, null],
+    [{ view: 'browse' }, null],
+  ] as const)('the persona stored for %j is %s', (step, expected) => expect(tourPersona(step)).toBe(expected));
 });
 
 it.each([

@@ -104,17 +104,17 @@ export interface TourNavState {
 const TITLE_TABS: readonly string[] = ['packaged', 'specs', 'developer', 'chat'];
 const HUB_TABS: readonly string[] = ['engine', 'tasks', 'feedback'];
 
-// A tour step moves the shell to the screen the step explains. `personaStored` tells the caller
-// to write the step's persona to local storage.
-export function applyTourNav(nav: NavState, navState: TourNavState | undefined, apps: CatalogApp[]): { nav: NavState; personaStored: boolean } {
-  if (!navState) return { nav, personaStored: false };
-  let next = nav;
-  let personaStored = false;
-  if (navState.personaMode === 'player' || navState.personaMode === 'developer') {
-    next = { ...next, personaMode: navState.personaMode };
-    personaStored = true;
-  }
-  const developerStep = navState.personaMode === 'developer';
+// A tour step moves the shell to the screen the step explains. The caller stores the step's
+// persona (`tourPersona`), whatever the user's privileges.
+export function tourPersona(navState: TourNavState | undefined): PersonaMode | null {
+  return navState?.personaMode === 'player' || navState?.personaMode === 'developer' ? navState.personaMode : null;
+}
+
+export function applyTourNavState(nav: NavState, navState: TourNavState | undefined, apps: CatalogApp[]): NavState {
+  if (!navState) return nav;
+  const persona = tourPersona(navState);
+  let next = persona ? { ...nav, personaMode: persona } : nav;
+  const developerStep = persona === 'developer';
   const firstDev = () => apps.find((app) => app.developmentConfig?.enabled);
   if (navState.view === 'browse') next = selectBrowse(next);
   else if (navState.view === 'greenlight') next = selectGreenlight(next);
@@ -133,7 +133,7 @@ export function applyTourNav(nav: NavState, navState: TourNavState | undefined, 
     if (navState.activeTab && TITLE_TABS.includes(navState.activeTab)) next = { ...next, activeTab: navState.activeTab as TitleTab };
     if (navState.devHubTab && HUB_TABS.includes(navState.devHubTab)) next = { ...next, hubTab: navState.devHubTab as HubTab };
   }
-  return { nav: next, personaStored };
+  return next;
 }
 
 export const SETTINGS_TABS = ['account', 'source_control', 'engines_storage', 'network_updates', 'voice_audio', 'ai_assistant'] as const;

@@ -2,7 +2,7 @@
 // account area. It holds no application state; every action calls back into the shell.
 import { useState } from 'react';
 import { VoiceWidget } from '../voice/VoiceWidget';
-import { imageSrc } from '../ui/image_src';
+import { catalogImage } from '../catalog/image_variants';
 import type { CurrentUser, LauncherRelease } from '../api/types';
 import type { CatalogApp } from '../catalog/types';
 import { BucksIcon } from '../people/BucksIcon';
@@ -176,12 +176,12 @@ export function Sidebar(props: SidebarProps) {
             ))}
           {list.map((app) => {
             const selected = app.id === selectedAppId;
-            const icon = imageSrc(app.iconUrl);
+            const icon = catalogImage(app.iconUrl, 'icon');
             const second = librarySecondLine(app, personaMode);
             return (
               <li key={app.id} className="group relative">
                 <button type="button" data-app-id={app.id} aria-current={selected ? 'true' : undefined} onClick={() => props.onSelectApp(app.id)} className={`flex w-full items-center gap-2.5 rounded-lg px-2 py-1.5 pr-8 text-left ${selected ? 'bg-white/10 text-white' : 'text-slate-300 hover:bg-surfaceHover'}`}>
-                  {icon ? <img src={icon} alt="" className="h-8 w-8 shrink-0 rounded-md object-cover" /> : <span className="flex h-8 w-8 shrink-0 items-center justify-center rounded-md bg-slate-800"><Icon name="gamepad" className="text-slate-500" /></span>}
+                  {icon.src ? <img {...icon} alt="" loading="lazy" decoding="async" className="h-8 w-8 shrink-0 rounded-md object-cover" /> : <span className="flex h-8 w-8 shrink-0 items-center justify-center rounded-md bg-slate-800"><Icon name="gamepad" className="text-slate-500" /></span>}
                   <span className="min-w-0">
                     <span className="block truncate text-sm font-semibold">{app.name}</span>
                     {second && <span className="block truncate text-[10px] text-slate-500">{second}</span>}

@@ -1,5 +1,6 @@
 // The full-screen screenshot viewer, driven by the window's arrow and Escape keys while open.
 import { useEffect } from 'react';
+import { catalogImage } from '../catalog/image_variants';
 import { imageSrc } from '../ui/image_src';
 import { Icon } from '../ui/Icon';
 
@@ -58,7 +59,7 @@ export function ScreenshotViewer({ title, shots, index, onIndex, onClose }: Scre
         <div className="flex justify-center gap-2">
           {shots.map((shot, i) => (
             <button key={`${shot}-${i}`} type="button" onClick={() => onIndex(i)} className={`h-14 w-24 overflow-hidden rounded border-2 ${i === index ? 'border-primary' : 'border-transparent opacity-60'}`}>
-              <img src={imageSrc(shot)} alt="" className="h-full w-full object-cover" />
+              <img {...catalogImage(shot, 'thumb')} alt="" loading="lazy" decoding="async" className="h-full w-full object-cover" />
             </button>
           ))}
         </div>

@@ -1,7 +1,7 @@
 // The head of the title page: the tall banner or the compact bar, the persona's tabs, follow
 // and feedback, and for the player the install, update or play action.
 import { useState } from 'react';
-import { imageSrc } from '../ui/image_src';
+import { catalogImage } from '../catalog/image_variants';
 import type { CatalogApp } from '../catalog/types';
 import type { PackageProgressPayload } from '../native/types';
 import { BucksIcon } from '../people/BucksIcon';
@@ -53,8 +53,8 @@ export function TitleHeader({ app, activeTab, onTabChange, userAccessLevel = 'pl
   const engine = app.developmentConfig?.engine;
   const engineAllowed = personaMode === 'developer' && (userAccessLevel === 'admin' || userAccessLevel === 'developer');
   const tabs = tabsFor(personaMode);
-  const banner = imageSrc(app.bannerUrl);
-  const icon = imageSrc(app.iconUrl);
+  const banner = catalogImage(app.bannerUrl, 'banner');
+  const icon = catalogImage(app.iconUrl, 'icon');
   const followed = Boolean(app.isFollowed);
   const action = personaMode === 'player' ? primaryAction : undefined;
 
@@ -75,9 +75,9 @@ export function TitleHeader({ app, activeTab, onTabChange, userAccessLevel = 'pl
   if (compact) {
     return (
       <header className="relative flex items-center gap-3 overflow-hidden border-b border-border bg-surface px-5 py-3" data-testid="title-header-compact">
-        {banner && <img src={banner} alt="" aria-hidden="true" className="absolute inset-0 h-full w-full object-cover opacity-10 blur-md" />}
+        {banner.src && <img {...catalogImage(app.bannerUrl, 'backdrop')} alt="" aria-hidden="true" className="absolute inset-0 h-full w-full object-cover opacity-10 blur-md" />}
         <div className="relative flex min-w-0 flex-1 items-center gap-3">
-          {icon ? <img src={icon} alt="" className="h-9 w-9 rounded-lg object-cover" /> : <Icon name="gamepad" className="h-9 w-9 text-slate-500" />}
+          {icon.src ? <img {...icon} alt="" className="h-9 w-9 rounded-lg object-cover" /> : <Icon name="gamepad" className="h-9 w-9 text-slate-500" />}
           <h1 className="truncate text-lg font-bold text-white">{app.name}</h1>
           {engineAllowed && engine && <span className="rounded border border-purple-500/40 bg-purple-500/20 px-1.5 py-0.5 text-[10px] font-bold text-purple-300">{engine.toUpperCase()}</span>}
           {app.tagline && <span className="hidden truncate text-xs text-slate-400 xl:inline">{app.tagline}</span>}
@@ -112,7 +112,7 @@ export function TitleHeader({ app, activeTab, onTabChange, userAccessLevel = 'pl
 
   return (
     <header className="relative overflow-hidden border-b border-border" data-testid="title-header-banner">
-      {banner ? <img src={banner} alt="" aria-hidden="true" className="absolute inset-0 h-full w-full object-cover opacity-50" /> : <div className="absolute inset-0 bg-gradient-to-br from-slate-800 to-slate-950" />}
+      {banner.src ? <img {...banner} alt="" aria-hidden="true" className="absolute inset-0 h-full w-full object-cover opacity-50" /> : <div className="absolute inset-0 bg-gradient-to-br from-slate-800 to-slate-950" />}
       <div className="absolute inset-0 bg-gradient-to-t from-background via-background/60 to-transparent" />
       <div className="relative flex min-h-[18rem] flex-col justify-between p-6">
         <div className="flex items-start justify-between gap-4">

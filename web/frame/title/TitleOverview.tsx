@@ -2,8 +2,8 @@
 // testing objectives, description and controls, build status, friends playing, and the
 // release notes on the "specs" sub-tab.
 import { useEffect, useState } from 'react';
-import { imageSrc } from '../ui/image_src';
 import type { Activity, CurrentUser, FriendUser } from '../api/types';
+import { catalogImage } from '../catalog/image_variants';
 import type { CatalogApp } from '../catalog/types';
 import { launchGameArgs } from '../install/launch_request';
 import { nativeLocalServer, nativePackages } from '../native/wrappers';
@@ -11,12 +11,15 @@ import type { AppLocalState, LauncherSettings } from '../native/types';
 import { BucksIcon } from '../people/BucksIcon';
 import { Backdrop } from '../ui/Backdrop';
 import { Icon } from '../ui/Icon';
+import { lazyComponent } from '../ui/lazy_component';
+import { DIALOG_LOADING } from '../ui/loading_states';
 import { ChannelSwitch, showsChannelSwitch } from './ChannelSwitch';
 import { copilotPrompt, formatDownloadSize, keybindings, knownIssues, localDate, screenshotList, testingObjectives } from './package_rules';
-import { ScreenshotViewer } from './ScreenshotViewer';
 import { BuildDetailsPanel } from './BuildDetailsPanel';
 import { useFriendsPlaying } from './useFriendsPlaying';
 import { usePackageState, type PackageState } from './usePackageState';
+
+const ScreenshotViewer = lazyComponent(() => import('./ScreenshotViewer').then((m) => m.ScreenshotViewer), DIALOG_LOADING);
 
 export interface TitleOverviewProps {
   app: CatalogApp;
@@ -138,8 +141,8 @@ function OverviewBody({ app, currentUser, personaMode = 'player', subTab = 'over
             {shots.length > 0 && (
               <div className={`${CARD} p-3`}>
                 <button type="button" onClick={() => setViewerOpen(true)} className="group relative block aspect-video w-full overflow-hidden rounded-xl">
-                  <img src={imageSrc(shots[shotIndex])} alt="" aria-hidden="true" className="absolute inset-0 h-full w-full scale-110 object-cover opacity-40 blur-xl" />
-                  <img src={imageSrc(shots[shotIndex])} alt={`${app.name} screenshot ${shotIndex + 1}`} className="relative h-full w-full object-contain" />
+                  <img {...catalogImage(shots[shotIndex], 'backdrop')} alt="" aria-hidden="true" className="absolute inset-0 h-full w-full scale-110 object-cover opacity-40 blur-xl" />
+                  <img {...catalogImage(shots[shotIndex], 'screenshot')} alt={`${app.name} screenshot ${shotIndex + 1}`} className="relative h-full w-full object-contain" />
                   <span className="absolute left-3 top-3 rounded-full bg-black/60 px-2 py-0.5 text-[10px] font-semibold uppercase text-white">Feature in Focus</span>
                   <span className="absolute inset-0 flex items-center justify-center bg-black/40 text-sm font-semibold text-white opacity-0 group-hover:opacity-100">Click to View Fullscreen</span>
                   <span className="absolute bottom-3 left-3 rounded bg-black/60 px-2 py-0.5 text-[10px] text-slate-200">
@@ -153,7 +156,7 @@ function OverviewBody({ app, currentUser, personaMode = 'player', subTab = 'over
                   <div className="mt-3 flex gap-2 overflow-x-auto">
                     {shots.map((shot, i) => (
                       <button key={`${shot}-${i}`} type="button" onClick={() => setShotIndex(i)} className={`h-14 w-24 shrink-0 overflow-hidden rounded border-2 ${i === shotIndex ? 'border-primary' : 'border-transparent opacity-60 hover:opacity-100'}`}>
-                        <img src={imageSrc(shot)} alt="" className="h-full w-full object-cover" />
+                        <img {...catalogImage(shot, 'thumb')} alt="" loading="lazy" decoding="async" className="h-full w-full object-cover" />
                       </button>
                     ))}
                   </div>

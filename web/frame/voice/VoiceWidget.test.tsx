@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { UseVoice, UseVoiceState } from './use_voice';
-import { DEFAULT_VOICE_SETTINGS } from './voice_settings';
+import { fakeUseVoice } from './voice_test_fakes';
 import { voiceLog } from './voice_log';
 
 // The bar follows whatever state the test sets.
@@ -27,24 +27,7 @@ function setVoice(patch: Partial<UseVoiceState>) {
 }
 
 beforeEach(() => {
-  voice.current = {
-    connectionState: 'connected',
-    connectedChannel: CHANNEL,
-    participants: [],
-    isMuted: false,
-    isDeafened: false,
-    isSpeaking: false,
-    hasMicrophone: true,
-    localVolume: 0,
-    settings: { ...DEFAULT_VOICE_SETTINGS },
-    joinChannel: vi.fn(async () => undefined),
-    leaveChannel: vi.fn(async () => undefined),
-    toggleMute: vi.fn(),
-    toggleDeafen: vi.fn(),
-    updateSettings: vi.fn(),
-    setUserVolume: vi.fn(),
-    setPttActive: vi.fn(),
-  };
+  voice.current = fakeUseVoice({ connectionState: 'connected', connectedChannel: CHANNEL });
 });
 
 afterEach(() => {

@@ -1,7 +1,9 @@
 // Minimal stand-ins for media capture and Web Audio, for the voice tests. Only what the engine
 // touches is there; the analyser plays back whatever samples the test puts in `samples`.
 import { vi } from 'vitest';
+import type { UseVoice } from './use_voice';
 import type { VoiceLog } from './voice_log';
+import { DEFAULT_VOICE_SETTINGS } from './voice_settings';
 
 let nextId = 0;
 
@@ -141,4 +143,27 @@ export function logLines(log: VoiceLog): (category?: string) => string[] {
       .getLogs()
       .filter((entry) => category === undefined || entry.category === category)
       .map((entry) => `${entry.level} [${entry.category}] ${entry.message}`);
+}
+
+// What `useVoice` hands a component, idle and with every action a spy; a test patches the rest.
+export function fakeUseVoice(patch: Partial<UseVoice> = {}): UseVoice {
+  return {
+    connectionState: 'disconnected',
+    connectedChannel: null,
+    participants: [],
+    isMuted: false,
+    isDeafened: false,
+    isSpeaking: false,
+    hasMicrophone: true,
+    localVolume: 0,
+    settings: { ...DEFAULT_VOICE_SETTINGS },
+    joinChannel: vi.fn(async () => undefined),
+    leaveChannel: vi.fn(async () => undefined),
+    toggleMute: vi.fn(),
+    toggleDeafen: vi.fn(),
+    updateSettings: vi.fn(),
+    setUserVolume: vi.fn(),
+    setPttActive: vi.fn(),
+    ...patch,
+  };
 }

@@ -1,0 +1,389 @@
+import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { CatalogApp, CurrentUser } from '../../frame';
+import { aiService } from '../../frame/ai/ai_service';
+import type { UseVoice } from '../../frame/voice/use_voice';
+import { fakeUseVoice } from '../../frame/voice/voice_test_fakes';
+import type { ChatChannel, ChatMessage } from './chat_types';
+
+const fakes = vi.hoisted(() => ({
+  api: {
+    getChatChannels: vi.fn(),
+    getChatMembers: vi.fn(),
+    getChatMessages: vi.fn(),
+    sendChatMessage: vi.fn(),
+    deleteChatMessage: vi.fn(),
+    createChatChannel: vi.fn(),
+    getPolls: vi.fn(),
+    createPoll: vi.fn(),
+    getUserProfile: vi.fn(),
+    getFriends: vi.fn(),
+  },
+  voice: null as unknown as UseVoice,
+}));
+vi.mock('../../frame/api/client', async (original) => ({ ...(await original<object>()), apiClient: fakes.api }));
+vi.mock('../../frame/voice/use_voice', () => ({ useVoice: () => fakes.voice }));
+
+const { CommunityChat } = await import('./CommunityChat');
+
+const SERVER = Date.parse('2026-03-03T12:00:00.000Z');
+const at = (ms: number) => new Date(SERVER + ms).toISOString();
+const TEXT: ChatChannel = { id: 'chan_general', appId: 'vantrel', name: 'general', topic: 'General talk', channelType: 'text', createdAt: at(0) };
+const VOICE: ChatChannel = { id: 'chan_voice', appId: 'vantrel', name: 'General Voice', topic: '', channelType: 'voice', createdAt: at(0), activeParticipants: [] };
+const msg = (id: string, userId: string, ms: number, content = id): ChatMessage => ({ id, channelId: TEXT.id, appId: 'vantrel', userId, userName: userId, userRole: 'playtester', content, createdAt: at(ms) });
+const app = (userAccessLevel = 'playtester') => ({ id: 'vantrel', name: 'Vantrel', userAccessLevel }) as CatalogApp;
+const user = (globalRole = 'user', id = 'me'): CurrentUser => ({ id, email: `${id}@x.test`, displayName: `${id}-name`, globalRole, projectAccess: {}, tovrenBucks: 0 }) as CurrentUser;
+
+async function flush() {
+  for (let i = 0; i < 8; i += 1) await act(async () => undefined);
+}
+async function advance(ms: number) {
+  await act(async () => {
+    await vi.advanceTimersByTimeAsync(ms);
+  });
+  await flush();
+}
+
+async function renderChat(props: { app?: CatalogApp; currentUser?: CurrentUser | null } = {}) {
+  const onOpenDM = vi.fn();
+  const view = render(<CommunityChat app={props.app ?? app()} currentUser={props.currentUser === undefined ? user() : props.currentUser} onOpenDM={onOpenDM} onUpdateCurrentUser={vi.fn()} onOpenAiAssistant={vi.fn()} />);
+  await flush();
+  return { ...view, onOpenDM };
+}
+
+const bodies = () => screen.queryAllByTestId('message-body').map((node) => node.textContent);
+const composer = () => screen.getByLabelText('Message') as HTMLTextAreaElement;
+function type(text: string) {
+  fireEvent.change(composer(), { target: { value: text } });
+}
+function pressEnter(shiftKey = false) {
+  fireEvent.keyDown(composer(), { key: 'Enter', shiftKey });
+}
+
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'Date'] });
+  vi.setSystemTime(SERVER);
+  fakes.api.getChatChannels.mockReset().mockResolvedValue([TEXT, VOICE]);
+  fakes.api.getChatMembers.mockReset().mockResolvedValue([]);
+  fakes.api.getChatMessages.mockReset().mockResolvedValue([]);
+  fakes.api.sendChatMessage.mockReset();
+  fakes.api.deleteChatMessage.mockReset().mockResolvedValue(undefined);
+  fakes.api.createChatChannel.mockReset();
+  fakes.api.getPolls.mockReset().mockResolvedValue([]);
+  fakes.api.createPoll.mockReset();
+  fakes.api.getUserProfile.mockReset().mockResolvedValue(null);
+  fakes.api.getFriends.mockReset().mockResolvedValue(null);
+  fakes.voice = fakeUseVoice();
+  vi.spyOn(console, 'error').mockImplementation(() => undefined);
+});
+
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
+
+describe('the message stream', () => {
+  it('never takes the page\'s clock as the cursor, so an earlier message of someone else still arrives', async () => {
+    fakes.api.getChatMessages.mockResolvedValueOnce([msg('m1', 'bob', 0, 'first')]);
+    await renderChat();
+    expect(bodies()).toEqual(['first']);
+
+    // The page's clock runs an hour ahead of the web API's.
+    vi.setSystemTime(SERVER + 3_600_000);
+    let answer: (message: ChatMessage) => void = () => undefined;
+    fakes.api.sendChatMessage.mockReturnValueOnce(new Promise((resolve) => (answer = resolve)));
+    type('  hello  ');
+    pressEnter();
+    await flush();
+    expect(fakes.api.sendChatMessage).toHaveBeenCalledWith(TEXT.id, 'vantrel', 'hello');
+    expect(composer().value).toBe('');
+    expect(screen.getByText('Sending...')).toBeTruthy();
+    await act(async () => answer(msg('m2', 'me', 10_000, 'hello')));
+    await flush();
+    expect(screen.queryByText('Sending...')).toBeNull();
+
+    // Carol wrote before the server stamped our message; the poll still asks from the last
+    // fetched record, and our own message coming back again is not shown twice.
+    fakes.api.getChatMessages.mockResolvedValueOnce([msg('m3', 'carol', 5_000, 'from carol'), msg('m2', 'me', 10_000, 'hello')]);
+    await advance(2_500);
+    expect(bodies()).toEqual(['first', 'hello', 'from carol']);
+    fakes.api.getChatMessages.mockResolvedValueOnce([msg('m2', 'me', 10_000, 'hello')]);
+    await advance(2_500);
+    await advance(2_500);
+    expect(bodies()).toEqual(['first', 'hello', 'from carol']);
+    expect(fakes.api.getChatMessages.mock.calls.map((call) => call[1])).toEqual([undefined, at(0), at(5_000), at(5_000)]);
+  });
+
+  it('shows outside text literally and runs nothing', async () => {
+    const hostile = '<img src=x onerror="window.__chatPwned=1"> ```<script>window.__chatPwned=2</script>``` `<b>x</b>`';
+    fakes.api.getChatMessages.mockResolvedValueOnce([msg('m1', 'bob', 0, hostile)]);
+    const { container } = await renderChat();
+    const body = screen.getByTestId('message-body');
+    expect(body.textContent).toBe('<img src=x onerror="window.__chatPwned=1"> <script>window.__chatPwned=2</script> <b>x</b>');
+    expect(body.querySelector('img, script, b')).toBeNull();
+    expect(container.querySelector('img[src="x"]')).toBeNull();
+    expect((window as { __chatPwned?: number }).__chatPwned).toBeUndefined();
+  });
+
+  it('groups one author\'s messages within five minutes', async () => {
+    fakes.api.getChatMessages.mockResolvedValueOnce([msg('a', 'bob', 0), msg('b', 'bob', 299_999), msg('c', 'bob', 599_999), msg('d', 'ann', 600_000)]);
+    await renderChat();
+    const headed = screen.getAllByTestId('chat-message').map((node) => within(node).queryAllByTitle(/^View .*'s profile$/).length > 0);
+    expect(headed).toEqual([true, false, true, true]);
+  });
+
+  it('keeps a message whose send failed, marked, and does not retry it', async () => {
+    fakes.api.sendChatMessage.mockRejectedValueOnce(new Error('boom'));
+    await renderChat();
+    type('lost words');
+    pressEnter();
+    await flush();
+    expect(bodies()).toEqual(['lost words']);
+    expect(screen.getByText('Failed to send')).toBeTruthy();
+    expect(screen.queryByText('Sending...')).toBeNull();
+    expect(console.error).toHaveBeenCalledWith('Failed to send message:', expect.any(Error));
+    expect(fakes.api.sendChatMessage).toHaveBeenCalledTimes(1);
+  });
+
+  it('Shift+Enter breaks the line; the counter counts the untrimmed text and does not stop it', async () => {
+    fakes.api.sendChatMessage.mockImplementation(async (channelId: string, appId: string, content: string) => ({ ...msg('s1', 'me', 1), channelId, appId, content }));
+    await renderChat();
+    type('x'.repeat(2_001));
+    pressEnter(true);
+    expect(fakes.api.sendChatMessage).not.toHaveBeenCalled();
+    expect(screen.getByTestId('composer-count').textContent).toBe('2001/2000');
+    pressEnter();
+    await flush();
+    expect(fakes.api.sendChatMessage).toHaveBeenCalledWith(TEXT.id, 'vantrel', 'x'.repeat(2_001));
+  });
+
+  it('a title without channels names "general", polls nothing and sends nothing', async () => {
+    fakes.api.getChatChannels.mockResolvedValue([]);
+    await renderChat();
+    expect(screen.getByTestId('chat-channel-name').textContent).toBe('#general');
+    expect(screen.getByText('Welcome to #general!')).toBeTruthy();
+    type('anyone?');
+    pressEnter();
+    await advance(5_000);
+    expect(fakes.api.getChatMessages).not.toHaveBeenCalled();
+    expect(fakes.api.sendChatMessage).not.toHaveBeenCalled();
+  });
+
+  it('with only voice channels the first one is opened under its name', async () => {
+    fakes.api.getChatChannels.mockResolvedValue([VOICE]);
+    fakes.api.getChatMessages.mockResolvedValueOnce([{ ...msg('v1', 'bob', 0, 'said in voice'), channelId: VOICE.id }]);
+    await renderChat();
+    expect(fakes.api.getChatMessages).toHaveBeenCalledWith(VOICE.id);
+    expect(screen.getByTestId('chat-channel-name').textContent).toBe('#General Voice');
+    expect(bodies()).toEqual(['said in voice']);
+    expect(within(screen.getByTestId('text-channels')).queryAllByRole('button')).toHaveLength(0);
+  });
+
+  it('signed out: a send carries "unknown" and "You"; no footer, no voice joins, no message buttons', async () => {
+    fakes.api.sendChatMessage.mockReturnValueOnce(new Promise(() => undefined));
+    fakes.api.getChatMembers.mockResolvedValue([{ id: 'bob', displayName: 'Bob', role: 'developer', isOnline: true }]);
+    await renderChat({ currentUser: null });
+    type('hi');
+    pressEnter();
+    await flush();
+    const pending = screen.getByTestId('chat-message');
+    expect(within(pending).getAllByTitle("View You's profile").length).toBeGreaterThan(0);
+    expect(pending.getAttribute('data-message-id')).toMatch(/^temp_\d+$/);
+    expect(screen.queryByTestId('chat-footer')).toBeNull();
+    fireEvent.click(within(screen.getByTestId('voice-channels')).getByRole('button'));
+    expect(fakes.voice.joinChannel).not.toHaveBeenCalled();
+    fireEvent.click(screen.getByTitle('Show Member List'));
+    expect(screen.queryByTitle('Direct message Bob')).toBeNull();
+  });
+});
+
+describe('what each role sees', () => {
+  // global role, title level → create buttons; delete on own / others' messages
+  it.each<[string, string, string, boolean, [boolean, boolean]]>([
+    ['a playtester', 'playtester', 'playtester', false, [true, false]],
+    ['a plain user', 'user', 'playtester', false, [true, false]],
+    ['a title developer', 'user', 'developer', true, [true, false]],
+    ['a title admin', 'user', 'admin', true, [true, false]],
+    ['a global admin', 'admin', 'playtester', true, [true, true]],
+  ])('%s', async (_name, globalRole, level, manages, [deletesOwn, deletesOthers]) => {
+    fakes.api.getChatMessages.mockResolvedValueOnce([msg('mine', 'me', 0), msg('theirs', 'bob', 1)]);
+    await renderChat({ app: app(level), currentUser: user(globalRole) });
+    expect(screen.queryByTitle('Create Text Channel') !== null).toBe(manages);
+    expect(screen.queryByTitle('Create Voice Channel') !== null).toBe(manages);
+    const [own, other] = screen.getAllByTestId('chat-message');
+    expect(within(own).queryByTitle('Delete message') !== null).toBe(deletesOwn);
+    expect(within(other).queryByTitle('Delete message') !== null).toBe(deletesOthers);
+    fireEvent.click(screen.getByText('Polls & Voting'));
+    await flush();
+    expect(screen.queryByText('Create Poll') !== null).toBe(manages);
+    expect(screen.queryByText('Create First Community Poll') !== null).toBe(manages);
+  });
+
+  it('a deleted message goes at once and the deletion is sent', async () => {
+    fakes.api.getChatMessages.mockResolvedValueOnce([msg('mine', 'me', 0, 'oops')]);
+    await renderChat();
+    fireEvent.click(screen.getByTitle('Delete message'));
+    expect(bodies()).toEqual([]);
+    expect(fakes.api.deleteChatMessage).toHaveBeenCalledWith('mine');
+  });
+});
+
+describe('voice channels', () => {
+  it('a signed-in click joins through the voice hook', async () => {
+    await renderChat();
+    fireEvent.click(within(screen.getByTestId('voice-channels')).getByRole('button'));
+    expect(fakes.voice.joinChannel).toHaveBeenCalledWith({ id: VOICE.id, name: 'General Voice' }, { id: 'me', displayName: 'me-name' });
+  });
+
+  it.each<[boolean, string, string]>([
+    [true, 'Connected', 'me-name (you)'],
+    [false, 'Listen Only', 'me-name (you - Listen Only)'],
+  ])('connected with a microphone %s: badge %s, own entry %s; a click leaves', async (hasMicrophone, badge, own) => {
+    fakes.voice = {
+      ...fakes.voice,
+      connectionState: 'connected',
+      connectedChannel: { id: VOICE.id, name: VOICE.name },
+      hasMicrophone,
+      isMuted: true,
+      participants: [
+        { userId: 'me', displayName: 'me-name' },
+        { userId: 'bob', displayName: 'Bob', isDeafened: true },
+      ],
+    };
+    await renderChat();
+    const row = screen.getByTestId('voice-channel');
+    expect(within(row).getByText(badge)).toBeTruthy();
+    const entries = within(row).getAllByTestId('voice-participant');
+    expect(entries.map((entry) => within(entry).getByTestId('participant-name').textContent)).toEqual([own, 'Bob']);
+    expect(within(entries[0]).getByLabelText('Muted')).toBeTruthy();
+    expect(within(entries[1]).getByLabelText('Deafened')).toBeTruthy();
+    fireEvent.click(within(row).getAllByRole('button')[0]);
+    expect(fakes.voice.leaveChannel).toHaveBeenCalled();
+    expect(fakes.voice.joinChannel).not.toHaveBeenCalled();
+  });
+
+  it('another room shows what the web API last saw, with its count', async () => {
+    fakes.api.getChatChannels.mockResolvedValue([TEXT, { ...VOICE, activeParticipants: [{ userId: 'bob', displayName: 'Bob' }, { userId: 'cy', displayName: 'Cy' }] }]);
+    await renderChat();
+    const row = screen.getByTestId('voice-channel');
+    expect(within(row).getByText('2')).toBeTruthy();
+    expect(within(row).getAllByTestId('participant-name').map((entry) => entry.textContent)).toEqual(['Bob', 'Cy']);
+  });
+});
+
+describe('the rest of the chat', () => {
+  it('a copy marks only the clicked code block, for two seconds', async () => {
+    const writeText = vi.fn(async () => undefined);
+    Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
+    fakes.api.getChatMessages.mockResolvedValueOnce([msg('m1', 'bob', 0, '```one``` and ```two```')]);
+    await renderChat();
+    const blocks = screen.getAllByTestId('code-block');
+    fireEvent.click(within(blocks[1]).getByTitle('Copy Code'));
+    await flush();
+    expect(writeText).toHaveBeenCalledWith('two');
+    expect(blocks.map((block) => block.getAttribute('data-copied'))).toEqual(['false', 'true']);
+    await advance(2_000);
+    expect(blocks.map((block) => block.getAttribute('data-copied'))).toEqual(['false', 'false']);
+  });
+
+  it('a channel that cannot be created says why and keeps the dialog with its input', async () => {
+    const alert = vi.spyOn(window, 'alert').mockImplementation(() => undefined);
+    fakes.api.createChatChannel.mockRejectedValueOnce(new Error('Only title managers can create channels'));
+    await renderChat({ currentUser: user('admin') });
+    fireEvent.click(screen.getByTitle('Create Text Channel'));
+    const dialog = screen.getByRole('dialog', { name: 'Create Text Channel' });
+    fireEvent.change(within(dialog).getByPlaceholderText('general, patch-notes, memes...'), { target: { value: ' patch-notes ' } });
+    fireEvent.change(within(dialog).getByPlaceholderText('What is this channel for?'), { target: { value: '   ' } });
+    fireEvent.click(within(dialog).getByText('Create Channel'));
+    await flush();
+    expect(fakes.api.createChatChannel).toHaveBeenCalledWith('vantrel', 'patch-notes', 'text', undefined);
+    expect(alert).toHaveBeenCalledWith('Only title managers can create channels');
+    expect((within(dialog).getByPlaceholderText('general, patch-notes, memes...') as HTMLInputElement).value).toBe(' patch-notes ');
+
+    const created: ChatChannel = { id: 'chan_new', appId: 'vantrel', name: 'patch-notes', topic: '', channelType: 'text', createdAt: at(1) };
+    fakes.api.createChatChannel.mockResolvedValueOnce(created);
+    fireEvent.click(within(dialog).getByText('Create Channel'));
+    await flush();
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(screen.getByTestId('chat-channel-name').textContent).toBe('#patch-notes');
+    expect(fakes.api.getChatMessages).toHaveBeenLastCalledWith('chan_new');
+  });
+
+  it('the member list groups roles and messages a member', async () => {
+    fakes.api.getChatMembers.mockResolvedValue([
+      { id: 'me', displayName: 'me-name', role: 'playtester', isOnline: true },
+      { id: 'bob', displayName: 'Bob', role: 'developer', isOnline: true, activity: { type: 'developing', text: 'Editing maps' } },
+      { id: 'amy', displayName: 'Amy', role: 'admin', isOnline: false },
+    ]);
+    const { onOpenDM } = await renderChat();
+    fireEvent.click(screen.getByTitle('Show Member List'));
+    const list = screen.getByTestId('member-list');
+    expect(within(list).getByText('2 Online')).toBeTruthy();
+    expect(within(list).getByText('Orvel Management — 1')).toBeTruthy();
+    expect(within(list).getByText('🛠️ Editing maps')).toBeTruthy();
+    expect(within(list).queryByTitle('Direct message me-name')).toBeNull();
+    fireEvent.click(within(list).getByTitle('Direct message Bob'));
+    expect(onOpenDM).toHaveBeenCalledWith('bob');
+    expect(screen.getByTitle('Hide Member List').textContent).toBe('3 Members');
+  });
+
+  it('the channel and member refresh replaces both lists and keeps the open channel', async () => {
+    const other: ChatChannel = { ...TEXT, id: 'chan_other', name: 'other' };
+    fakes.api.getChatChannels.mockResolvedValueOnce([TEXT, other, VOICE]);
+    await renderChat();
+    fireEvent.click(screen.getByText('other'));
+    await flush();
+    fakes.api.getChatChannels.mockResolvedValue([other, TEXT]);
+    await advance(6_000);
+    expect(within(screen.getByTestId('text-channels')).getAllByRole('button').map((b) => b.textContent)).toEqual(['#other', '#general']);
+    expect(screen.getByTestId('chat-channel-name').textContent).toBe('#other');
+    expect(screen.queryByTestId('voice-channel')).toBeNull();
+  });
+});
+
+describe('polls and the recap from the chat', () => {
+  const poll = (id: string, isClosed: boolean, question: string, totalVotes: number) => ({ id, appId: 'vantrel', question, options: [{ id: 'o1', text: 'Yes' }], votes: { o1: totalVotes }, totalVotes, isClosed });
+
+  it('counts open polls, shows the first one and takes the user to it', async () => {
+    fakes.api.getPolls.mockResolvedValue([poll('p0', true, 'Old?', 9), poll('p1', false, 'Raid Friday?', 1), poll('p2', false, 'Second?', 4)]);
+    await renderChat();
+    expect(screen.getByTestId('open-poll-count').textContent).toBe('2');
+    const banner = screen.getByTestId('poll-banner');
+    expect(banner.textContent).toContain('Raid Friday?');
+    expect(banner.textContent).toContain('• 1 vote');
+    fireEvent.click(within(banner).getByText('Vote Now →'));
+    expect(screen.getByTestId('polls-view')).toBeTruthy();
+    expect(screen.getByTitle('Show Member List').textContent).toBe('0');
+  });
+
+  it('a published poll comes first and opens the polls view', async () => {
+    fakes.api.getPolls.mockResolvedValue([poll('p1', false, 'Earlier?', 0)]);
+    fakes.api.createPoll.mockResolvedValueOnce(poll('p_new', false, 'Brand new?', 0));
+    await renderChat({ app: app('developer') });
+    fireEvent.click(screen.getByText('Polls & Voting'));
+    fireEvent.click(screen.getByText('Create Poll'));
+    const dialog = screen.getByRole('dialog', { name: 'Create Community Poll' });
+    fireEvent.change(within(dialog).getByPlaceholderText('e.g. Which boss arena mechanic felt most challenging?'), { target: { value: 'Brand new?' } });
+    fireEvent.change(within(dialog).getByPlaceholderText('Option 1'), { target: { value: 'A' } });
+    fireEvent.change(within(dialog).getByPlaceholderText('Option 2'), { target: { value: 'B' } });
+    fireEvent.submit(within(dialog).getByText('Publish Poll').closest('form')!);
+    await flush();
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(screen.getAllByTestId('poll-card').map((card) => within(card).getByRole('heading').textContent)).toEqual(['Brand new?', 'Earlier?']);
+  });
+
+  it('"Catch Me Up" shows only with messages and names the channel', async () => {
+    const summarize = vi.spyOn(aiService, 'summarizeChatMessages').mockReturnValue(new Promise(() => undefined));
+    await renderChat();
+    expect(screen.queryByText('Catch Me Up')).toBeNull();
+    cleanup();
+    fakes.api.getChatMessages.mockResolvedValueOnce([msg('m1', 'bob', 0, 'hi')]);
+    await renderChat();
+    fireEvent.click(screen.getByTitle('Summarize recent messages and decisions in this channel with AI'));
+    await flush();
+    const dialog = screen.getByRole('dialog', { name: 'Catch Me Up' });
+    expect(within(dialog).getByTestId('summary-context').textContent).toBe('#general');
+    expect(summarize).toHaveBeenCalledWith({ messages: [{ id: 'm1', senderName: 'bob', content: 'hi', createdAt: at(0) }], contextName: '#general', isDirectMessage: false, gameTitle: 'Vantrel' });
+  });
+});

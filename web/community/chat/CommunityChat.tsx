@@ -1,0 +1,231 @@
+// A title's community: text channels with their live stream, voice channels joined from the
+// list, the member list, polls, and the "Catch Me Up" recap of the open channel.
+import { useRef, useState } from 'react';
+import { apiClient, Icon, ProfileModal, type CatalogApp, type CurrentUser, type Member } from '../../frame';
+import { useTimedSlot } from '../../frame/dialogs/settings/useTimedSlot';
+import { useVoice } from '../../frame/voice/use_voice';
+import { CreatePollModal } from '../polls/CreatePollModal';
+import { openPolls } from '../polls/poll_rules';
+import { PollsView } from '../polls/PollsView';
+import { usePolls } from '../polls/usePolls';
+import { ChatSummaryModal } from '../summary/ChatSummaryModal';
+import { ChannelColumn } from './ChannelColumn';
+import { ChatHeader, PollBanner } from './ChatHeader';
+import { activeTextChannel, authorAsMember, canDeleteMessage, canManageChat, channelLabel, isTextChannel, ownName, pendingMessage } from './chat_rules';
+import type { ChatChannel, ChatMember, ChatMessage, ChatView } from './chat_types';
+import { Composer } from './Composer';
+import { CreateChannelModal, type ChannelDraft, type ChannelType } from './CreateChannelModal';
+import { MemberList } from './MemberList';
+import { MessagePane } from './MessagePane';
+import { useChannelMessages } from './useChannelMessages';
+import { useChatDirectory } from './useChatDirectory';
+import { usePaneScroll } from './usePaneScroll';
+
+export interface CommunityChatProps {
+  app: CatalogApp;
+  currentUser: CurrentUser | null;
+  onOpenDM: (userId: string) => void;
+  onUpdateCurrentUser: (user: CurrentUser) => void;
+  onOpenAiAssistant?: (prompt?: string) => void;
+}
+
+const WIDE_WINDOW_PX = 1_200;
+const COPIED_MS = 2_000;
+const SEND_SCROLL_MS = 20;
+
+export function CommunityChat({ app, currentUser, onOpenDM, onUpdateCurrentUser, onOpenAiAssistant }: CommunityChatProps) {
+  const { channels, members, activeChannelId, setActiveChannelId, loading, addChannel } = useChatDirectory(app.id);
+  const [view, setView] = useState<ChatView>('chat');
+  const [summaryOpen, setSummaryOpen] = useState(false);
+  const [profileMember, setProfileMember] = useState<Member | null>(null);
+  const [text, setText] = useState('');
+  const [sending, setSending] = useState(false);
+  const [showMembers, setShowMembers] = useState(() => window.innerWidth >= WIDE_WINDOW_PX);
+  const [copiedKey, showCopied] = useTimedSlot<string>();
+  const [channelDialogOpen, setChannelDialogOpen] = useState(false);
+  const [channelDraft, setChannelDraft] = useState<ChannelDraft>({ type: 'voice', name: '', topic: '' });
+  const [pollDialogOpen, setPollDialogOpen] = useState(false);
+  const sendRunning = useRef(false);
+
+  const scroll = usePaneScroll();
+  const stream = useChannelMessages(activeChannelId, scroll.control);
+  const polls = usePolls(app.id);
+  const voice = useVoice();
+
+  const canManage = canManageChat(currentUser, app);
+  const active = activeTextChannel(channels, activeChannelId);
+  const channelName = channelLabel(active);
+  const open = openPolls(polls.polls);
+
+  const send = async () => {
+    const content = text.trim();
+    if (content === '' || activeChannelId === null || sendRunning.current) return;
+    sendRunning.current = true;
+    setSending(true);
+    setText('');
+    const channelId = activeChannelId;
+    const pending = pendingMessage({ channelId, app, user: currentUser, content, now: new Date() });
+    stream.append(pending);
+    setTimeout(() => scroll.scrollToEnd(), SEND_SCROLL_MS);
+    try {
+      stream.settle(pending.id, await apiClient.sendChatMessage(channelId, app.id, content));
+    } catch (error) {
+      console.error('Failed to send message:', error);
+      stream.settle(pending.id, null);
+    } finally {
+      sendRunning.current = false;
+      setSending(false);
+    }
+  };
+
+  const deleteMessage = (id: string) => {
+    stream.remove(id);
+    void apiClient.deleteChatMessage(id);
+  };
+
+  const copyCode = async (key: string, code: string) => {
+    try {
+      await navigator.clipboard.writeText(code);
+    } catch {
+      return;
+    }
+    showCopied(key, COPIED_MS);
+  };
+
+  const onVoiceClick = (channel: ChatChannel, connected: boolean) => {
+    if (connected) {
+      voice.leaveChannel().catch((error: unknown) => console.error('Failed to leave voice channel:', error));
+      return;
+    }
+    if (!currentUser) return;
+    voice
+      .joinChannel({ id: channel.id, name: channel.name }, { id: currentUser.id, displayName: ownName(currentUser) })
+      .catch((error: unknown) => console.error('Failed to join voice channel:', error));
+  };
+
+  const openCreateChannel = (type: ChannelType) => {
+    setChannelDraft((draft) => ({ ...draft, type }));
+    setChannelDialogOpen(true);
+  };
+
+  const onChannelCreated = (channel: ChatChannel) => {
+    addChannel(channel);
+    setChannelDialogOpen(false);
+    setChannelDraft((draft) => ({ ...draft, name: '', topic: '' }));
+    if (isTextChannel(channel)) {
+      setActiveChannelId(channel.id);
+      setView('chat');
+    }
+  };
+
+  const showMember = (member: ChatMember) => setProfileMember({ id: member.id, displayName: member.displayName, role: member.role, avatarUrl: member.avatarUrl });
+  const showAuthor = (message: ChatMessage) => setProfileMember(authorAsMember(message, members));
+
+  const memberToggle = (
+    <button
+      type="button"
+      title={showMembers ? 'Hide Member List' : 'Show Member List'}
+      className={`flex items-center gap-1 rounded-md px-2 py-1.5 text-xs font-semibold ${showMembers ? 'bg-slate-800 text-white' : 'text-slate-400 hover:bg-slate-800 hover:text-white'}`}
+      onClick={() => setShowMembers((shown) => !shown)}
+    >
+      <Icon name="users" className="h-3.5 w-3.5" />
+      {view === 'chat' ? `${members.length} Members` : `${members.length}`}
+    </button>
+  );
+
+  return (
+    <div className="flex h-full min-h-0 bg-slate-950/20" data-testid="community-chat">
+      <ChannelColumn
+        appName={app.name}
+        channels={channels}
+        activeChannelId={activeChannelId}
+        view={view}
+        canManage={canManage}
+        openPollCount={open.length}
+        currentUser={currentUser}
+        voice={{
+          connectedChannelId: voice.connectedChannel?.id ?? null,
+          participants: voice.participants,
+          hasMicrophone: voice.hasMicrophone,
+          isSpeaking: voice.isSpeaking,
+          isMuted: voice.isMuted,
+          isDeafened: voice.isDeafened,
+        }}
+        onSelectText={(id) => {
+          setActiveChannelId(id);
+          setView('chat');
+        }}
+        onVoiceClick={onVoiceClick}
+        onCreate={openCreateChannel}
+        onOpenPolls={() => setView('polls')}
+      />
+
+      {view === 'chat' ? (
+        <section className="flex min-h-0 min-w-0 flex-1 flex-col" data-testid="chat-view">
+          <ChatHeader channelName={channelName} topic={active?.topic} appName={app.name} hasMessages={stream.messages.length > 0} onCatchUp={() => setSummaryOpen(true)} memberToggle={memberToggle} />
+          {open.length > 0 && <PollBanner poll={open[0]} onVoteNow={() => setView('polls')} />}
+          <MessagePane
+            loading={loading}
+            messages={stream.messages}
+            channelName={channelName}
+            appName={app.name}
+            canDelete={(message) => canDeleteMessage(message, currentUser)}
+            copiedKey={copiedKey}
+            onCopy={(key, code) => void copyCode(key, code)}
+            onOpenProfile={showAuthor}
+            onDelete={deleteMessage}
+            paneRef={scroll.paneRef}
+            endRef={scroll.endRef}
+            onScroll={scroll.onScroll}
+            showJump={scroll.showJump}
+            onJump={() => scroll.scrollToEnd(true)}
+          />
+          <Composer text={text} onChange={setText} onSend={() => void send()} sending={sending} channelName={channelName} />
+        </section>
+      ) : (
+        <PollsView
+          appName={app.name}
+          polls={polls.polls}
+          loading={polls.loading}
+          canManage={canManage}
+          voting={polls.voting}
+          memberToggle={memberToggle}
+          onRefresh={() => void polls.load()}
+          onCreate={() => setPollDialogOpen(true)}
+          onVote={(poll, optionId) => void polls.vote(poll, optionId)}
+          onToggleStatus={(poll) => void polls.toggleStatus(poll)}
+          onDelete={(poll) => void polls.remove(poll)}
+        />
+      )}
+
+      {showMembers && <MemberList members={members} currentUser={currentUser} onOpenProfile={showMember} onOpenDM={onOpenDM} />}
+
+      {summaryOpen && (
+        <ChatSummaryModal
+          isOpen
+          onClose={() => setSummaryOpen(false)}
+          contextName={`#${channelName}`}
+          messages={stream.messages.map((message) => ({ id: message.id, senderName: message.userName, content: message.content, createdAt: message.createdAt }))}
+          gameTitle={app.name}
+          onOpenAiAssistant={onOpenAiAssistant}
+        />
+      )}
+      {profileMember && (
+        <ProfileModal isOpen onClose={() => setProfileMember(null)} member={profileMember} currentUser={currentUser} app={app} onOpenDM={onOpenDM} onUpdateCurrentUser={onUpdateCurrentUser} />
+      )}
+      {channelDialogOpen && (
+        <CreateChannelModal appId={app.id} draft={channelDraft} onDraftChange={setChannelDraft} onClose={() => setChannelDialogOpen(false)} onCreated={onChannelCreated} />
+      )}
+      <CreatePollModal
+        isOpen={pollDialogOpen}
+        onClose={() => setPollDialogOpen(false)}
+        appId={app.id}
+        appName={app.name}
+        onPollCreated={(poll) => {
+          polls.addCreated(poll);
+          setView('polls');
+        }}
+      />
+    </div>
+  );
+}

@@ -1,0 +1,66 @@
+// The message box: grows with its text up to a limit, sends on Enter, breaks lines on
+// Shift+Enter, and counts characters against the web API's usual limit.
+import { useLayoutEffect, useRef, type FormEvent, type KeyboardEvent } from 'react';
+import { Icon } from '../../frame';
+import { MESSAGE_LIMIT_HINT } from './chat_rules';
+
+const MAX_HEIGHT_PX = 160;
+
+export interface ComposerProps {
+  text: string;
+  onChange: (text: string) => void;
+  onSend: () => void;
+  sending: boolean;
+  channelName: string;
+}
+
+export function Composer({ text, onChange, onSend, sending, channelName }: ComposerProps) {
+  const box = useRef<HTMLTextAreaElement>(null);
+  useLayoutEffect(() => {
+    const area = box.current;
+    if (!area) return;
+    area.style.height = 'auto';
+    area.style.height = `${Math.min(area.scrollHeight, MAX_HEIGHT_PX)}px`;
+  }, [text]);
+
+  const submit = (event: FormEvent) => {
+    event.preventDefault();
+    onSend();
+  };
+  const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
+    if (event.key === 'Enter' && !event.shiftKey && !event.nativeEvent.isComposing) {
+      event.preventDefault();
+      onSend();
+    }
+  };
+
+  return (
+    <form onSubmit={submit} className="border-t border-slate-800 px-4 pb-3 pt-2">
+      <div className="flex items-end gap-2 rounded-xl border border-slate-700 bg-slate-900 px-3 py-2 focus-within:border-indigo-500">
+        <textarea
+          ref={box}
+          rows={1}
+          value={text}
+          onChange={(event) => onChange(event.target.value)}
+          onKeyDown={onKeyDown}
+          placeholder={`Message #${channelName} (Enter to send, Shift+Enter for newline)`}
+          aria-label="Message"
+          className="max-h-40 min-h-[1.5rem] flex-1 resize-none bg-transparent text-sm text-slate-100 placeholder-slate-500 outline-none"
+        />
+        <button
+          type="submit"
+          title="Send message"
+          aria-label="Send message"
+          disabled={text.trim() === '' || sending}
+          className="rounded-lg bg-indigo-600 p-2 text-white hover:bg-indigo-500 disabled:cursor-not-allowed disabled:opacity-40"
+        >
+          <Icon name={sending ? 'loader' : 'arrowRight'} className={`h-4 w-4 ${sending ? 'animate-spin' : ''}`} />
+        </button>
+      </div>
+      <div className="mt-1 flex justify-between text-[10px] text-slate-500">
+        <span>Supports code blocks with ```code``` and inline `code`</span>
+        <span data-testid="composer-count">{`${text.length}/${MESSAGE_LIMIT_HINT}`}</span>
+      </div>
+    </form>
+  );
+}

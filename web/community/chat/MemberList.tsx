@@ -1,0 +1,78 @@
+// The title's members by role, online first, with their activity and the profile and message
+// buttons.
+import { Icon, UserAvatar, type CurrentUser } from '../../frame';
+import { activityText, memberGroups } from './chat_rules';
+import type { ChatMember } from './chat_types';
+
+const ONLINE_NAME: Record<string, string> = { admin: 'text-red-400', developer: 'text-purple-400', playtester: 'text-blue-400' };
+
+export interface MemberListProps {
+  members: ChatMember[];
+  currentUser: CurrentUser | null;
+  onOpenProfile: (member: ChatMember) => void;
+  onOpenDM?: (userId: string) => void;
+}
+
+export function MemberList({ members, currentUser, onOpenProfile, onOpenDM }: MemberListProps) {
+  const online = members.filter((member) => member.isOnline).length;
+  return (
+    <aside className="flex w-60 shrink-0 flex-col overflow-y-auto border-l border-slate-800 bg-slate-950/40 p-3" data-testid="member-list">
+      <h3 className="text-sm font-bold text-white">Game Community</h3>
+      <p className="mb-3 text-[11px] text-slate-400">
+        <span className="text-emerald-400">{`${online} Online`}</span> · {`${members.length} total`}
+      </p>
+      {memberGroups(members).map((group) => (
+        <section key={group.role} className="mb-3">
+          <h4 className="mb-1 text-[10px] font-bold uppercase tracking-wider text-slate-500">{group.heading}</h4>
+          {group.members.map((member) => {
+            const activity = activityText(member);
+            const canMessage = currentUser !== null && member.id !== currentUser.id && onOpenDM !== undefined;
+            return (
+              <div
+                key={member.id}
+                className={`group flex cursor-pointer items-center gap-2 rounded-md px-2 py-1 hover:bg-slate-800/50 ${member.isOnline ? '' : 'opacity-50'}`}
+                onClick={() => onOpenProfile(member)}
+                data-testid="member-row"
+              >
+                <UserAvatar src={member.avatarUrl} name={member.displayName} role={member.role} size="md" isOnline={member.isOnline} showPresence />
+                <div className="min-w-0 flex-1">
+                  <div className="flex items-center gap-1">
+                    <span className={`truncate text-sm font-medium ${member.isOnline ? (ONLINE_NAME[member.role] ?? 'text-slate-300') : 'text-slate-500'}`}>{member.displayName}</span>
+                    {member.role === 'admin' && <span className="rounded bg-red-500/15 px-1 text-[9px] font-bold text-red-300">Orvel Manager</span>}
+                  </div>
+                  {activity && <p className="truncate text-[10px] text-slate-400">{activity}</p>}
+                </div>
+                <div className="flex gap-0.5 opacity-0 group-hover:opacity-100">
+                  <button
+                    type="button"
+                    title={`View ${member.displayName}'s profile`}
+                    className="rounded p-1 text-slate-400 hover:bg-slate-700 hover:text-white"
+                    onClick={(event) => {
+                      event.stopPropagation();
+                      onOpenProfile(member);
+                    }}
+                  >
+                    <Icon name="user" className="h-3.5 w-3.5" />
+                  </button>
+                  {canMessage && (
+                    <button
+                      type="button"
+                      title={`Direct message ${member.displayName}`}
+                      className="rounded p-1 text-slate-400 hover:bg-slate-700 hover:text-white"
+                      onClick={(event) => {
+                        event.stopPropagation();
+                        onOpenDM(member.id);
+                      }}
+                    >
+                      <Icon name="message" className="h-3.5 w-3.5" />
+                    </button>
+                  )}
+                </div>
+              </div>
+            );
+          })}
+        </section>
+      ))}
+    </aside>
+  );
+}

@@ -1,0 +1,62 @@
+// One message: a group's first message with its author, badge and time; a continuation with
+// only its body. The body is always text.
+import { Icon, UserAvatar } from '../../frame';
+import { clockText, formatChatTime, roleBadge } from './chat_rules';
+import type { ChatMessage } from './chat_types';
+import { renderChatContent } from './render_chat_content';
+
+export interface MessageItemProps {
+  message: ChatMessage;
+  continuation: boolean;
+  canDelete: boolean;
+  copiedKey: string | null;
+  onCopy: (key: string, text: string) => void;
+  onOpenProfile: (message: ChatMessage) => void;
+  onDelete: (id: string) => void;
+}
+
+export function MessageItem({ message, continuation, canDelete, copiedKey, onCopy, onOpenProfile, onDelete }: MessageItemProps) {
+  const badge = roleBadge(message.userRole);
+  const profileTitle = `View ${message.userName}'s profile`;
+  const created = new Date(message.createdAt);
+  return (
+    <div className={`group relative flex gap-3 rounded-md px-4 hover:bg-slate-800/30 ${continuation ? 'py-0.5' : 'mt-3 py-1'}`} data-testid="chat-message" data-message-id={message.id}>
+      <div className="w-10 shrink-0">
+        {continuation ? (
+          <span className="invisible block pt-1 text-center text-[10px] text-slate-500 group-hover:visible">{Number.isNaN(created.getTime()) ? '' : clockText(created)}</span>
+        ) : (
+          <button type="button" title={profileTitle} onClick={() => onOpenProfile(message)}>
+            <UserAvatar src={message.userAvatarUrl} name={message.userName} role={message.userRole} size="lg" title={profileTitle} />
+          </button>
+        )}
+      </div>
+      <div className="min-w-0 flex-1">
+        {!continuation && (
+          <div className="flex flex-wrap items-baseline gap-2">
+            <button type="button" title={profileTitle} className={`text-sm font-semibold hover:underline ${badge.nameClass}`} onClick={() => onOpenProfile(message)}>
+              {message.userName}
+            </button>
+            <span className={`rounded border px-1.5 py-px text-[9px] font-bold tracking-wide ${badge.badgeClass}`}>{badge.label}</span>
+            <span className="text-[11px] text-slate-500">{formatChatTime(message.createdAt)}</span>
+          </div>
+        )}
+        <div className="whitespace-pre-wrap break-words text-sm text-slate-200" data-testid="message-body">
+          {renderChatContent(String(message.content ?? ''), message.id, copiedKey, onCopy)}
+        </div>
+        {message.isSending && <p className="text-[11px] italic text-slate-500">Sending...</p>}
+        {message.error && <p className="text-[11px] text-red-400">{message.error}</p>}
+      </div>
+      {canDelete && (
+        <button
+          type="button"
+          title="Delete message"
+          aria-label="Delete message"
+          className="absolute right-3 top-1 rounded p-1 text-slate-500 opacity-0 hover:bg-red-500/15 hover:text-red-400 focus:opacity-100 group-hover:opacity-100"
+          onClick={() => onDelete(message.id)}
+        >
+          <Icon name="trash" className="h-3.5 w-3.5" />
+        </button>
+      )}
+    </div>
+  );
+}

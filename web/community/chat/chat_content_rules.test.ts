@@ -1,0 +1,25 @@
+import { describe, expect, it } from 'vitest';
+import { splitChatContent, type ChatSegment } from './chat_content_rules';
+
+const text = (t: string): ChatSegment => ({ kind: 'text', text: t });
+const inline = (t: string): ChatSegment => ({ kind: 'inline', text: t });
+const block = (t: string, index: number): ChatSegment => ({ kind: 'block', text: t, index });
+
+describe('a message body', () => {
+  it.each<[string, string, ChatSegment[]]>([
+    ['plain text', 'hello world', [text('hello world')]],
+    ['HTML stays text', '<img src=x onerror=alert(1)> <b>hi</b>', [text('<img src=x onerror=alert(1)> <b>hi</b>')]],
+    ['links and emphasis stay text', 'see https://x.test and **bold** @ann', [text('see https://x.test and **bold** @ann')]],
+    ['inline code', 'run `make test` now', [text('run '), inline('make test'), text(' now')]],
+    ['a lone backtick', 'it`s fine', [text('it`s fine')]],
+    ['a fenced block, trimmed', 'before ```\n  let x = 1;\n``` after', [text('before '), block('let x = 1;', 0), text(' after')]],
+    ['a language word stays the first line', '```ts\nconst a = 1;\n```', [block('ts\nconst a = 1;', 0)]],
+    ['shortest match first, indexed from 0', '```a``` mid ```b```', [block('a', 0), text(' mid '), block('b', 1)]],
+    ['an unclosed fence stays text', 'oops ```never closed', [text('oops ```never closed')]],
+    ['HTML inside a block is text too', '```<script>x()</script>```', [block('<script>x()</script>', 0)]],
+    ['inline code between blocks', '```a``` and `b`', [block('a', 0), text(' and '), inline('b')]],
+    ['empty', '', []],
+  ])('%s', (_name, content, expected) => {
+    expect(splitChatContent(content)).toEqual(expected);
+  });
+});

@@ -1,0 +1,234 @@
+// The chat's rules: who may do what, which channel is open, how the message stream grows, and
+// how messages, members and times are shown.
+import type { CatalogApp, CurrentUser, JsonObject } from '../../frame';
+import type { ChatChannel, ChatMember, ChatMessage } from './chat_types';
+
+export const CHAT_CHANNEL_POLL_MS = 6_000;
+export const CHAT_MESSAGE_POLL_MS = 2_500;
+// Messages of one author closer together than this share one header.
+export const GROUP_WINDOW_MS = 300_000;
+export const MESSAGE_LIMIT_HINT = 2_000;
+
+type Viewer = Pick<CurrentUser, 'id' | 'globalRole'> | null;
+type TitleAccess = Pick<CatalogApp, 'userAccessLevel'>;
+
+const MANAGING_LEVELS = new Set(['developer', 'admin']);
+
+// Who may create channels and manage polls. The web API decides what it accepts.
+export function canManageChat(user: Viewer, app: TitleAccess): boolean {
+  return user?.globalRole === 'admin' || MANAGING_LEVELS.has(app.userAccessLevel);
+}
+
+// Only one's own messages, or every message for a global administrator.
+export function canDeleteMessage(message: Pick<ChatMessage, 'userId'>, user: Viewer): boolean {
+  if (!user) return false;
+  return message.userId === user.id || user.globalRole === 'admin';
+}
+
+export function authorRole(user: Viewer, app: TitleAccess): 'admin' | 'developer' | 'playtester' {
+  if (user?.globalRole === 'admin') return 'admin';
+  if (MANAGING_LEVELS.has(app.userAccessLevel)) return 'developer';
+  return 'playtester';
+}
+
+function emailName(email: unknown): string {
+  return typeof email === 'string' && email.includes('@') ? email.split('@')[0] : typeof email === 'string' ? email : '';
+}
+
+// The name a message of the user carries, and the footer shows.
+export function ownName(user: Pick<CurrentUser, 'displayName' | 'email'> | null): string {
+  return user?.displayName || emailName(user?.email) || 'You';
+}
+
+export function isTextChannel(channel: ChatChannel): boolean {
+  return channel.channelType === undefined || channel.channelType === null || channel.channelType === 'text';
+}
+
+export function isVoiceChannel(channel: ChatChannel): boolean {
+  return channel.channelType === 'voice';
+}
+
+// Where a fresh list opens: its first text channel, else its first channel.
+export function firstChannelId(channels: ChatChannel[]): string | null {
+  return (channels.find(isTextChannel) ?? channels[0])?.id ?? null;
+}
+
+// The channel the header, placeholder and texts name.
+export function activeTextChannel(channels: ChatChannel[], activeId: string | null): ChatChannel | null {
+  const text = channels.filter(isTextChannel);
+  return text.find((channel) => channel.id === activeId) ?? text[0] ?? channels[0] ?? null;
+}
+
+export function channelLabel(channel: ChatChannel | null): string {
+  return channel?.name || 'general';
+}
+
+export interface PendingMessageInput {
+  channelId: string;
+  app: Pick<CatalogApp, 'id' | 'userAccessLevel'>;
+  user: (Pick<CurrentUser, 'id' | 'globalRole' | 'displayName' | 'email'> & { avatarUrl?: string | null }) | null;
+  content: string;
+  now: Date;
+}
+
+export function pendingMessage({ channelId, app, user, content, now }: PendingMessageInput): ChatMessage {
+  return {
+    id: `temp_${now.getTime()}`,
+    channelId,
+    appId: app.id,
+    userId: user?.id || 'unknown',
+    userName: ownName(user),
+    userRole: authorRole(user, app),
+    userAvatarUrl: user?.avatarUrl ?? undefined,
+    content,
+    createdAt: now.toISOString(),
+    isSending: true,
+  };
+}
+
+// The list once the send's outcome is known. A poll may already have fetched the sent message
+// (the cursor does not move past it on send), so the pending entry then simply goes.
+// Chat and direct messages share these three rules; any record with an id and a creation time
+// flows through them.
+interface StreamEntry {
+  id: string;
+  createdAt?: string;
+  isSending?: boolean;
+  error?: string;
+}
+
+export function settleSend<T extends StreamEntry>(list: T[], tempId: string, sent: T | null): T[] {
+  if (sent === null) return list.map((message) => (message.id === tempId ? { ...message, isSending: false, error: 'Failed to send' } : message));
+  if (list.some((message) => message.id === sent.id)) return list.filter((message) => message.id !== tempId);
+  return list.map((message) => (message.id === tempId ? { ...sent, isSending: false } : message));
+}
+
+export interface PollMerge<T extends StreamEntry = ChatMessage> {
+  list: T[];
+  // The new cursor, or null when it stays.
+  cursor: string | null;
+}
+
+// Appends the entries of a poll reply that the list does not hold yet, in reply order. The
+// cursor only ever follows records the web API returned, so a page clock ahead of the server's
+// can never hide other people's messages.
+export function mergePollReply<T extends StreamEntry>(list: T[], reply: T[]): PollMerge<T> {
+  const known = new Set(list.map((message) => message.id));
+  const fresh: T[] = [];
+  for (const message of reply) {
+    if (known.has(message.id)) continue;
+    known.add(message.id);
+    fresh.push(message);
+  }
+  if (fresh.length === 0) return { list, cursor: null };
+  return { list: [...list, ...fresh], cursor: fresh[fresh.length - 1].createdAt ?? null };
+}
+
+// The first load's list without repeated ids, and its cursor.
+export function firstLoad<T extends StreamEntry>(reply: T[]): PollMerge<T> {
+  const merged = mergePollReply<T>([], reply);
+  return { list: merged.list, cursor: reply.length > 0 ? (reply[reply.length - 1].createdAt ?? null) : null };
+}
+
+// Does this message continue the group of the one before it?
+export function continuesGroup(previous: ChatMessage | undefined, message: ChatMessage): boolean {
+  if (!previous || previous.userId !== message.userId) return false;
+  const gap = Math.abs(Date.parse(message.createdAt) - Date.parse(previous.createdAt));
+  return gap < GROUP_WINDOW_MS;
+}
+
+export interface RoleBadge {
+  label: string;
+  nameClass: string;
+  badgeClass: string;
+}
+
+export const CHAT_ROLE_BADGES: Record<'admin' | 'developer' | 'playtester', RoleBadge> = {
+  admin: { label: 'ORVEL MANAGER', nameClass: 'text-red-400', badgeClass: 'border-red-500/40 bg-red-500/15 text-red-300' },
+  developer: { label: 'DEV', nameClass: 'text-purple-400', badgeClass: 'border-purple-500/40 bg-purple-500/15 text-purple-300' },
+  playtester: { label: 'TESTER', nameClass: 'text-blue-400', badgeClass: 'border-blue-500/40 bg-blue-500/15 text-blue-300' },
+};
+
+export function roleBadge(role: unknown): RoleBadge {
+  return role === 'admin' || role === 'developer' ? CHAT_ROLE_BADGES[role] : CHAT_ROLE_BADGES.playtester;
+}
+
+export function clockText(date: Date, locale?: string): string {
+  return date.toLocaleTimeString(locale, { hour: '2-digit', minute: '2-digit' });
+}
+
+// "Today at 14:05", else "Mar 3 at 14:05"; an unreadable value gives an empty text.
+export function formatChatTime(iso: string, now: Date = new Date(), locale?: string): string {
+  const date = new Date(iso);
+  if (typeof iso !== 'string' || Number.isNaN(date.getTime())) return '';
+  const sameDay = date.getFullYear() === now.getFullYear() && date.getMonth() === now.getMonth() && date.getDate() === now.getDate();
+  const time = clockText(date, locale);
+  if (sameDay) return `Today at ${time}`;
+  return `${date.toLocaleDateString(locale, { month: 'short', day: 'numeric' })} at ${time}`;
+}
+
+// The member list as the web API gave it, each field read defensively.
+export function readMembers(list: JsonObject[]): ChatMember[] {
+  const members: ChatMember[] = [];
+  for (const entry of list) {
+    if (entry === null || typeof entry !== 'object' || typeof entry.id !== 'string') continue;
+    const activity = entry.activity !== null && typeof entry.activity === 'object' ? (entry.activity as ChatMember['activity']) : null;
+    members.push({
+      id: entry.id,
+      displayName: typeof entry.displayName === 'string' ? entry.displayName : '',
+      role: typeof entry.role === 'string' ? entry.role : '',
+      avatarUrl: typeof entry.avatarUrl === 'string' ? entry.avatarUrl : undefined,
+      isOnline: entry.isOnline === true,
+      activity,
+    });
+  }
+  return members;
+}
+
+export interface MemberGroup {
+  role: 'admin' | 'developer' | 'playtester';
+  heading: string;
+  members: ChatMember[];
+}
+
+const GROUP_HEADINGS: [MemberGroup['role'], string][] = [
+  ['admin', 'Orvel Management'],
+  ['developer', 'Developers'],
+  ['playtester', 'Playtesters'],
+];
+
+// The three role groups that have members: online first, then by name in locale order.
+export function memberGroups(members: ChatMember[]): MemberGroup[] {
+  const groups: MemberGroup[] = [];
+  for (const [role, title] of GROUP_HEADINGS) {
+    const list = members
+      .filter((member) => member.role === role)
+      .sort((a, b) => Number(b.isOnline) - Number(a.isOnline) || a.displayName.localeCompare(b.displayName));
+    if (list.length > 0) groups.push({ role, heading: `${title} — ${list.length}`, members: list });
+  }
+  return groups;
+}
+
+export function activityText(member: ChatMember): string | null {
+  if (!member.isOnline || !member.activity || !member.activity.text) return null;
+  return `${member.activity.type === 'developing' ? '🛠️' : '🎮'} ${member.activity.text}`;
+}
+
+// The member the profile dialog shows for a message's author.
+export function authorAsMember(message: ChatMessage, members: ChatMember[]) {
+  const known = members.find((member) => member.id === message.userId);
+  if (known) return { id: known.id, displayName: known.displayName, role: known.role, avatarUrl: known.avatarUrl };
+  return { id: message.userId, displayName: message.userName, role: message.userRole, avatarUrl: message.userAvatarUrl };
+}
+
+export function capitalised(text: string | undefined): string {
+  return text ? text.charAt(0).toUpperCase() + text.slice(1) : '';
+}
+
+export function footerInitial(user: Pick<CurrentUser, 'displayName' | 'email'>): string {
+  return (user.displayName || user.email || '?').charAt(0).toUpperCase();
+}
+
+export function footerName(user: Pick<CurrentUser, 'displayName' | 'email'>): string {
+  return user.displayName || emailName(user.email);
+}

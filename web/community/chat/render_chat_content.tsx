@@ -1,0 +1,42 @@
+// A message body as React text: fenced blocks with a copy button, inline code spans, and
+// everything else exactly as typed.
+import type { ReactNode } from 'react';
+import { Icon } from '../../frame';
+import { codeBlockKey, splitChatContent } from './chat_content_rules';
+
+// Direct messages wrap long code lines; the chat scrolls them sideways.
+export function renderChatContent(
+  content: string,
+  messageId: string,
+  copiedKey: string | null,
+  onCopy: (key: string, text: string) => void,
+  options: { wrapCode?: boolean } = {},
+): ReactNode[] {
+  const codeLayout = options.wrapCode ? 'whitespace-pre-wrap break-words' : 'overflow-x-auto whitespace-pre';
+  return splitChatContent(content).map((segment, position) => {
+    if (segment.kind === 'text') return <span key={position}>{segment.text}</span>;
+    if (segment.kind === 'inline') {
+      return (
+        <code key={position} className="rounded bg-slate-800 px-1 py-0.5 font-mono text-[0.85em] text-pink-300">
+          {segment.text}
+        </code>
+      );
+    }
+    const key = codeBlockKey(messageId, segment.index);
+    const copied = copiedKey === key;
+    return (
+      <div key={position} className="group/code relative my-1.5" data-testid="code-block" data-copied={copied}>
+        <pre className={`${codeLayout} rounded-lg border border-slate-800 bg-slate-950 p-3 pr-10 font-mono text-xs text-slate-200`}>{segment.text}</pre>
+        <button
+          type="button"
+          title="Copy Code"
+          aria-label="Copy Code"
+          className="absolute right-2 top-2 rounded p-1 text-slate-400 hover:bg-slate-800 hover:text-white"
+          onClick={() => onCopy(key, segment.text)}
+        >
+          <Icon name={copied ? 'check' : 'clipboard'} className={`h-3.5 w-3.5 ${copied ? 'text-emerald-400' : ''}`} />
+        </button>
+      </div>
+    );
+  });
+}

@@ -1,0 +1,43 @@
+// What a voice channel row of the chat shows: who is in the room, its badge, and one's own entry.
+import type { VoiceParticipant } from '../../frame/voice/voice_types';
+import type { ChatChannel } from './chat_types';
+
+export interface VoiceView {
+  connectedChannelId: string | null;
+  participants: VoiceParticipant[];
+  hasMicrophone: boolean;
+  isSpeaking: boolean;
+  isMuted: boolean;
+  isDeafened: boolean;
+}
+
+function asParticipants(value: unknown): VoiceParticipant[] {
+  if (!Array.isArray(value)) return [];
+  return value.filter((entry): entry is VoiceParticipant => entry !== null && typeof entry === 'object' && typeof (entry as VoiceParticipant).userId === 'string');
+}
+
+// The engine's live list for the room one is in; the web API's last view for the others.
+export function roomParticipants(channel: ChatChannel, voice: Pick<VoiceView, 'connectedChannelId' | 'participants'>): VoiceParticipant[] {
+  return voice.connectedChannelId === channel.id ? voice.participants : asParticipants(channel.activeParticipants);
+}
+
+export function voiceBadge(connected: boolean, hasMicrophone: boolean, count: number): string | null {
+  if (connected) return hasMicrophone ? 'Connected' : 'Listen Only';
+  return count > 0 ? String(count) : null;
+}
+
+export function ownEntryLabel(hasMicrophone: boolean): string {
+  return hasMicrophone ? '(you)' : '(you - Listen Only)';
+}
+
+export interface ParticipantFlags {
+  isSpeaking: boolean;
+  isMuted: boolean;
+  isDeafened: boolean;
+}
+
+// One's own flags come from the engine, everyone else's from their record.
+export function participantFlags(participant: VoiceParticipant, isOwn: boolean, voice: ParticipantFlags): ParticipantFlags {
+  if (isOwn) return { isSpeaking: voice.isSpeaking, isMuted: voice.isMuted, isDeafened: voice.isDeafened };
+  return { isSpeaking: participant.isSpeaking === true, isMuted: participant.isMuted === true, isDeafened: participant.isDeafened === true };
+}

@@ -1,0 +1,68 @@
+// The message side of the view: header, the open conversation's messages with their empty
+// state and the jump back to the newest, and the composer.
+import { Icon, type DMConversation } from '../../frame';
+import type { usePaneScroll } from '../chat/usePaneScroll';
+import { ChatHeader, type ChatHeaderProps } from './ChatHeader';
+import { DmComposer, type DmComposerProps } from './DmComposer';
+import { DmMessageRow, type MessageContentProps } from './DmMessageRow';
+import { groupName, recipientName, type DmMessage } from './dm_rules';
+
+export interface ChatPanelProps {
+  conversation: DMConversation | null;
+  messages: DmMessage[];
+  loading: boolean;
+  scroll: ReturnType<typeof usePaneScroll>;
+  header: Omit<ChatHeaderProps, 'conversation' | 'hasMessages'>;
+  row: (message: DmMessage, index: number, list: DmMessage[]) => { continuation: boolean; canDelete: boolean };
+  content: MessageContentProps;
+  onDelete: (id: string) => void;
+  composer: DmComposerProps;
+}
+
+function EmptyState({ conversation }: { conversation: DMConversation | null }) {
+  if (conversation?.isGroup) {
+    return (
+      <div className="px-6 py-10 text-center">
+        <h3 className="text-lg font-bold text-white">{`Welcome to ${groupName(conversation)}!`}</h3>
+        <p className="mt-1 text-sm text-slate-400">{`This is the start of the ${conversation.title || 'group chat'}. Send a message or invite everyone to play a game!`}</p>
+      </div>
+    );
+  }
+  return (
+    <div className="px-6 py-10 text-center">
+      <h3 className="text-lg font-bold text-white">This is the start of your direct message history</h3>
+      <p className="mt-1 text-sm text-slate-400">{`Say hello to ${recipientName(conversation)}! Messages are private between you two.`}</p>
+    </div>
+  );
+}
+
+export function ChatPanel(props: ChatPanelProps) {
+  const { conversation, messages, scroll } = props;
+  return (
+    <div className="flex h-full min-h-0 flex-col" data-testid="chat-panel">
+      <ChatHeader conversation={conversation} hasMessages={messages.length > 0} {...props.header} />
+      <div className="relative min-h-0 flex-1">
+        <div ref={scroll.paneRef} onScroll={scroll.onScroll} className="h-full overflow-y-auto py-2" data-testid="dm-pane">
+          {props.loading ? (
+            <div className="flex justify-center py-10 text-slate-500" data-testid="messages-loading">
+              <Icon name="loader" className="h-6 w-6 animate-spin" />
+            </div>
+          ) : messages.length === 0 ? (
+            <EmptyState conversation={conversation} />
+          ) : (
+            messages.map((message, index) => (
+              <DmMessageRow key={message.id} message={message} {...props.row(message, index, messages)} {...props.content} onDelete={props.onDelete} />
+            ))
+          )}
+          <div ref={scroll.endRef} />
+        </div>
+        {scroll.showJump && (
+          <button type="button" onClick={() => scroll.scrollToEnd(true)} className="absolute bottom-3 left-1/2 -translate-x-1/2 rounded-full bg-indigo-600 px-4 py-1.5 text-xs font-semibold text-white shadow-lg hover:bg-indigo-500">
+            Jump to present
+          </button>
+        )}
+      </div>
+      <DmComposer {...props.composer} />
+    </div>
+  );
+}

@@ -1,0 +1,397 @@
+// The social view: friends and requests, direct and group conversations with near-live
+// updates, game invites and joining friends' games. Everything lives in the web API; the view
+// keeps its state in memory only and polls.
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { apiClient, nativeLocalServer, nativePackages, type Activity, type AppLocalState, type CatalogApp, type CurrentUser, type LauncherSettings } from '../../frame';
+import { useTimedSlot } from '../../frame/dialogs/settings/useTimedSlot';
+import { usePaneScroll } from '../chat/usePaneScroll';
+import { ChatSummaryModal } from '../summary/ChatSummaryModal';
+import { ChatPanel } from './ChatPanel';
+import { ConversationColumn } from './ConversationColumn';
+import { canDeleteDm, composerPlaceholder, isContinuation, participantsOf, pendingDm, summaryContextName, withLastMessage, type FriendsTab } from './dm_rules';
+import { FriendsPanel, type AddFriendStatus } from './FriendsPanel';
+import { AddMembersModal, CreateGroupModal } from './GroupDialogs';
+import { inviteText } from './invite_rules';
+import { handleJoinGame } from './join_game';
+import { useConversation } from './useConversation';
+import { useSocialData } from './useSocialData';
+
+export interface DirectMessagesProps {
+  currentUser: CurrentUser | null;
+  targetRecipientId: string | null;
+  onClearTargetRecipient: () => void;
+  apps?: CatalogApp[];
+  appStates?: Record<string, AppLocalState>;
+  onSelectApp: (appId: string) => void;
+  onSetActivity: (activity: Activity | null) => void;
+  settings: LauncherSettings;
+  currentActivity: Activity | null;
+  onOpenAiAssistant: (prompt?: string) => void;
+}
+
+const COPIED_MS = 2_000;
+const NO_APPS: CatalogApp[] = [];
+const NO_STATES: Record<string, AppLocalState> = {};
+
+function failureText(error: unknown, fallback: string): string {
+  return error instanceof Error && error.message ? error.message : fallback;
+}
+
+export function DirectMessages(props: DirectMessagesProps) {
+  const { currentUser, targetRecipientId, onClearTargetRecipient, onSelectApp, onSetActivity, settings, currentActivity, onOpenAiAssistant } = props;
+  const apps = props.apps ?? NO_APPS;
+  const appStates = props.appStates ?? NO_STATES;
+  const userId = currentUser?.id ?? null;
+
+  const [activeView, setActiveView] = useState<'friends' | 'chat'>('friends');
+  const [friendsTab, setFriendsTab] = useState<FriendsTab>('online');
+  const [selectedId, setSelectedId] = useState<string | null>(null);
+  const [messageInput, setMessageInput] = useState('');
+  const [sendInFlight, setSendInFlight] = useState(false);
+  const [addFriendEmail, setAddFriendEmail] = useState('');
+  const [addFriendStatus, setAddFriendStatus] = useState<AddFriendStatus>({ type: 'none', message: '' });
+  const [respondingId, setRespondingId] = useState<string | null>(null);
+  const [copiedKey, showCopied] = useTimedSlot<string>();
+  const [createOpen, setCreateOpen] = useState(false);
+  const [groupTitle, setGroupTitle] = useState('');
+  const [createSearch, setCreateSearch] = useState('');
+  const [createSelection, setCreateSelection] = useState<string[]>([]);
+  const [creatingGroup, setCreatingGroup] = useState(false);
+  const [renaming, setRenaming] = useState(false);
+  const [renameInput, setRenameInput] = useState('');
+  const [addOpen, setAddOpen] = useState(false);
+  const [addSearch, setAddSearch] = useState('');
+  const [addSelection, setAddSelection] = useState<string[]>([]);
+  const [addingMembers, setAddingMembers] = useState(false);
+  const [pickerOpen, setPickerOpen] = useState(false);
+  const [summaryOpen, setSummaryOpen] = useState(false);
+
+  const social = useSocialData(userId);
+  const scroll = usePaneScroll();
+  const stream = useConversation(activeView === 'chat' ? selectedId : null, scroll.control);
+  const sending = useRef(false);
+
+  const conversation = social.conversations.find((entry) => entry.id === selectedId) ?? null;
+
+  const openConversation = useCallback((conversationId: string) => {
+    setSelectedId(conversationId);
+    setActiveView('chat');
+    setRenaming(false);
+  }, []);
+
+  // A profile's or a title's "message" action opens the conversation with that user.
+  useEffect(() => {
+    if (!targetRecipientId || !userId) return;
+    let live = true;
+    void (async () => {
+      try {
+        const reply = await apiClient.getOrCreateDMConversation(targetRecipientId);
+        await social.reload();
+        if (!live) return;
+        openConversation(String(reply.conversationId));
+        onClearTargetRecipient();
+      } catch (error) {
+        console.error('Failed to open DM with target user:', error);
+      }
+    })();
+    return () => {
+      live = false;
+    };
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [targetRecipientId, userId]);
+
+  const messageFriend = async (friendId: string) => {
+    try {
+      const reply = await apiClient.getOrCreateDMConversation(friendId);
+      await social.reload();
+      openConversation(String(reply.conversationId));
+    } catch (error) {
+      window.alert(failureText(error, 'Failed to open conversation'));
+    }
+  };
+
+  const sendMessage = async () => {
+    const text = messageInput.trim();
+    if (text === '' || !selectedId || sending.current) return;
+    const conversationId = selectedId;
+    sending.current = true;
+    setSendInFlight(true);
+    setMessageInput('');
+    const pending = pendingDm({ conversationId, user: currentUser, content: text, now: new Date() });
+    stream.append(pending);
+    try {
+      const sent = await apiClient.sendDMMessage(conversationId, text);
+      stream.settle(conversationId, pending.id, sent);
+      social.setConversations((list) => withLastMessage(list, conversationId, sent));
+    } catch (error) {
+      console.error('Failed to send DM message:', error);
+      stream.settle(conversationId, pending.id, null);
+    } finally {
+      sending.current = false;
+      setSendInFlight(false);
+    }
+  };
+
+  const deleteMessage = (id: string) => {
+    stream.remove(id);
+    void apiClient.deleteDMMessage(id);
+  };
+
+  const copyCode = async (key: string, code: string) => {
+    try {
+      await navigator.clipboard.writeText(code);
+    } catch {
+      return;
+    }
+    showCopied(key, COPIED_MS);
+  };
+
+  const joinGame = (appId: string, sessionId: string | undefined) =>
+    void handleJoinGame(appId, sessionId, {
+      apps,
+      defaultInstallDir: settings.defaultInstallDir,
+      currentUser,
+      setPendingJoin: nativeLocalServer.setPendingJoin,
+      getInstalled: nativePackages.getInstalled,
+      launchGame: nativePackages.launchGame,
+      onSetActivity,
+      onSelectApp,
+      logger: console,
+    });
+
+  const sendInvite = async (app: CatalogApp) => {
+    if (!selectedId) return;
+    const conversationId = selectedId;
+    setPickerOpen(false);
+    try {
+      await apiClient.sendDMMessage(conversationId, inviteText(app, currentActivity));
+    } catch (error) {
+      window.alert(failureText(error, 'Failed to send game invite'));
+      return;
+    }
+    await stream.refetch(conversationId);
+  };
+
+  const sendFriendRequest = async () => {
+    const email = addFriendEmail.trim();
+    if (email === '') return;
+    setAddFriendStatus({ type: 'none', message: '' });
+    try {
+      const reply = await apiClient.sendFriendRequest({ email });
+      setAddFriendStatus({ type: 'success', message: reply.accepted === true ? `You are now friends with ${email}!` : `Friend request sent to ${email}!` });
+      setAddFriendEmail('');
+      await social.reload();
+    } catch (error) {
+      setAddFriendStatus({ type: 'error', message: failureText(error, 'Failed to send friend request') });
+    }
+  };
+
+  const respond = async (friendshipId: string, action: 'accept' | 'decline', marksRow: boolean) => {
+    if (marksRow) setRespondingId(friendshipId);
+    try {
+      await apiClient.respondToFriendRequest(friendshipId, action);
+      await social.reload();
+    } catch (error) {
+      window.alert(failureText(error, 'Action failed'));
+    } finally {
+      if (marksRow) setRespondingId(null);
+    }
+  };
+
+  const removeFriend = async (friendshipId: string) => {
+    if (!window.confirm('Are you sure you want to remove this friend?')) return;
+    try {
+      await apiClient.removeFriend(friendshipId);
+      await social.reload();
+    } catch (error) {
+      window.alert(failureText(error, 'Failed to remove friend'));
+    }
+  };
+
+  const openCreateGroup = () => {
+    setCreateSelection([]);
+    setGroupTitle('');
+    setCreateSearch('');
+    setCreateOpen(true);
+  };
+
+  const createGroup = async () => {
+    if (createSelection.length === 0 || creatingGroup) return;
+    setCreatingGroup(true);
+    try {
+      const title = groupTitle.trim();
+      const reply = await apiClient.createGroupDM(createSelection, title === '' ? undefined : title);
+      await social.reload();
+      openConversation(String(reply.conversationId));
+      setCreateOpen(false);
+      setGroupTitle('');
+      setCreateSelection([]);
+    } catch (error) {
+      window.alert(failureText(error, 'Failed to create group'));
+    } finally {
+      setCreatingGroup(false);
+    }
+  };
+
+  const saveRename = async () => {
+    if (!selectedId) return;
+    try {
+      await apiClient.updateGroupDMTitle(selectedId, renameInput.trim());
+      await social.reload();
+      setRenaming(false);
+    } catch (error) {
+      window.alert(failureText(error, 'Failed to update group title'));
+    }
+  };
+
+  const openAddMembers = () => {
+    setAddSelection([]);
+    setAddSearch('');
+    setAddOpen(true);
+  };
+
+  const addMembers = async () => {
+    if (!selectedId || addSelection.length === 0 || addingMembers) return;
+    setAddingMembers(true);
+    try {
+      await apiClient.addGroupDMParticipants(selectedId, addSelection);
+      await social.reload();
+      setAddOpen(false);
+      setAddSelection([]);
+    } catch (error) {
+      window.alert(failureText(error, 'Failed to add members'));
+    } finally {
+      setAddingMembers(false);
+    }
+  };
+
+  const leaveGroup = async () => {
+    if (!selectedId || !window.confirm('Are you sure you want to leave this group chat?')) return;
+    try {
+      await apiClient.leaveGroupDM(selectedId);
+      await social.reload();
+      setSelectedId(null);
+      setActiveView('friends');
+    } catch (error) {
+      window.alert(failureText(error, 'Failed to leave group'));
+    }
+  };
+
+  const showFriends = () => setActiveView('friends');
+  const incoming = social.friendsData.incoming.length;
+
+  return (
+    <section className="flex h-full min-h-0" data-testid="direct-messages">
+      <ConversationColumn
+        conversations={social.conversations}
+        loading={social.loadingConversations}
+        incomingCount={incoming}
+        selectedId={selectedId}
+        chatShown={activeView === 'chat'}
+        onFriends={showFriends}
+        onFindFriends={() => {
+          setActiveView('friends');
+          setFriendsTab('add_friend');
+        }}
+        onCreateGroup={openCreateGroup}
+        onOpen={openConversation}
+      />
+      <div className="flex min-w-0 flex-1 flex-col">
+        {activeView === 'friends' ? (
+          <FriendsPanel
+            data={social.friendsData}
+            tab={friendsTab}
+            onTab={setFriendsTab}
+            addEmail={addFriendEmail}
+            onAddEmail={setAddFriendEmail}
+            addStatus={addFriendStatus}
+            onSendRequest={() => void sendFriendRequest()}
+            respondingId={respondingId}
+            onRespond={(id, action) => void respond(id, action, true)}
+            onCancelRequest={(id) => void respond(id, 'decline', false)}
+            onRemove={(id) => void removeFriend(id)}
+            onMessage={(id) => void messageFriend(id)}
+            onJoin={joinGame}
+          />
+        ) : (
+          <ChatPanel
+            conversation={conversation}
+            messages={stream.messages}
+            loading={stream.loading}
+            scroll={scroll}
+            header={{
+              renaming,
+              renameInput,
+              onRenameInput: setRenameInput,
+              onStartRename: () => {
+                setRenameInput(conversation?.title ?? '');
+                setRenaming(true);
+              },
+              onSaveRename: () => void saveRename(),
+              onCancelRename: () => setRenaming(false),
+              onAddMembers: openAddMembers,
+              onLeave: () => void leaveGroup(),
+              onCatchMeUp: () => setSummaryOpen(true),
+              onFriendsList: showFriends,
+            }}
+            row={(message, index, list) => ({
+              continuation: isContinuation(list[index - 1], message),
+              canDelete: canDeleteDm(message, currentUser),
+            })}
+            content={{ appStates, copiedKey, onCopy: (key, text) => void copyCode(key, text), onJoinGame: joinGame, onOpenTitle: onSelectApp }}
+            onDelete={deleteMessage}
+            composer={{
+              text: messageInput,
+              onChange: setMessageInput,
+              onSend: () => void sendMessage(),
+              sending: sendInFlight,
+              placeholder: composerPlaceholder(conversation),
+              pickerOpen,
+              onTogglePicker: () => setPickerOpen((open) => !open),
+              apps,
+              appStates,
+              onInvite: (app) => void sendInvite(app),
+            }}
+          />
+        )}
+      </div>
+      {createOpen && (
+        <CreateGroupModal
+          friends={social.friendsData.friends}
+          title={groupTitle}
+          onTitle={setGroupTitle}
+          search={createSearch}
+          onSearch={setCreateSearch}
+          selection={createSelection}
+          onSelection={setCreateSelection}
+          creating={creatingGroup}
+          onCancel={() => setCreateOpen(false)}
+          onCreate={() => void createGroup()}
+        />
+      )}
+      {addOpen && conversation?.isGroup && (
+        <AddMembersModal
+          friends={social.friendsData.friends}
+          participantIds={new Set(participantsOf(conversation).map((person) => person.id))}
+          search={addSearch}
+          onSearch={setAddSearch}
+          selection={addSelection}
+          onSelection={setAddSelection}
+          adding={addingMembers}
+          onCancel={() => setAddOpen(false)}
+          onAdd={() => void addMembers()}
+        />
+      )}
+      {summaryOpen && conversation && (
+        <ChatSummaryModal
+          isOpen
+          onClose={() => setSummaryOpen(false)}
+          contextName={summaryContextName(conversation)}
+          messages={stream.messages.map((message) => ({ id: message.id, senderName: message.senderName, content: message.content, createdAt: message.createdAt }))}
+          isDirectMessage
+          onOpenAiAssistant={onOpenAiAssistant}
+        />
+      )}
+    </section>
+  );
+}

@@ -1,0 +1,75 @@
+// The message box of a conversation: the invite button and picker, a text area that grows up to
+// a limit, Enter to send and Shift+Enter for a new line, and an advisory character count.
+import { useLayoutEffect, useRef, type FormEvent, type KeyboardEvent } from 'react';
+import { Icon, type AppLocalState, type CatalogApp } from '../../frame';
+import { COMPOSER_MAX_PX, MESSAGE_COUNTER_LIMIT } from './dm_rules';
+import { InvitePicker } from './InvitePicker';
+
+export interface DmComposerProps {
+  text: string;
+  onChange: (text: string) => void;
+  onSend: () => void;
+  sending: boolean;
+  placeholder: string;
+  pickerOpen: boolean;
+  onTogglePicker: () => void;
+  apps: CatalogApp[];
+  appStates: Record<string, AppLocalState>;
+  onInvite: (app: CatalogApp) => void;
+}
+
+export function DmComposer(props: DmComposerProps) {
+  const { text } = props;
+  const box = useRef<HTMLTextAreaElement>(null);
+  useLayoutEffect(() => {
+    const area = box.current;
+    if (!area) return;
+    area.style.height = 'auto';
+    area.style.height = `${Math.min(area.scrollHeight, COMPOSER_MAX_PX)}px`;
+  }, [text]);
+
+  const submit = (event: FormEvent) => {
+    event.preventDefault();
+    props.onSend();
+  };
+  const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
+    if (event.key === 'Enter' && !event.shiftKey && !event.nativeEvent.isComposing) {
+      event.preventDefault();
+      props.onSend();
+    }
+  };
+
+  return (
+    <form onSubmit={submit} className="border-t border-slate-800 px-4 pb-3 pt-2">
+      {props.pickerOpen && <InvitePicker apps={props.apps} appStates={props.appStates} onPick={props.onInvite} onClose={props.onTogglePicker} />}
+      <div className="flex items-end gap-2 rounded-xl border border-slate-700 bg-slate-900 px-3 py-2 focus-within:border-indigo-500">
+        <button type="button" title="Send Game Invite" aria-label="Send Game Invite" onClick={props.onTogglePicker} className={`rounded-lg p-2 ${props.pickerOpen ? 'bg-indigo-600 text-white' : 'text-slate-400 hover:bg-slate-800 hover:text-white'}`}>
+          <Icon name="gamepad" className="h-4 w-4" />
+        </button>
+        <textarea
+          ref={box}
+          rows={1}
+          value={text}
+          onChange={(event) => props.onChange(event.target.value)}
+          onKeyDown={onKeyDown}
+          placeholder={props.placeholder}
+          aria-label="Message"
+          className="min-h-[1.5rem] flex-1 resize-none bg-transparent text-sm text-slate-100 placeholder-slate-500 outline-none"
+        />
+        <button
+          type="submit"
+          title="Send message"
+          aria-label="Send message"
+          disabled={text.trim() === '' || props.sending}
+          className="rounded-lg bg-indigo-600 p-2 text-white hover:bg-indigo-500 disabled:cursor-not-allowed disabled:opacity-40"
+        >
+          <Icon name={props.sending ? 'loader' : 'arrowRight'} className={`h-4 w-4 ${props.sending ? 'animate-spin' : ''}`} />
+        </button>
+      </div>
+      <div className="mt-1 flex justify-between text-[10px] text-slate-500">
+        <span>Supports code blocks with ```code``` and inline `code`</span>
+        <span data-testid="composer-count">{`${text.length}/${MESSAGE_COUNTER_LIMIT}`}</span>
+      </div>
+    </form>
+  );
+}

@@ -1,0 +1,73 @@
+// One direct message: the sender's first message with avatar, name and time; a continuation
+// with only its body. The body is an invite card or text, never HTML.
+import type { ReactNode } from 'react';
+import { Icon, UserAvatar, type AppLocalState } from '../../frame';
+import { clockText, formatChatTime } from '../chat/chat_rules';
+import { renderChatContent } from '../chat/render_chat_content';
+import type { DmMessage } from './dm_rules';
+import { InviteCard } from './InviteCard';
+import { parseInvite } from './invite_rules';
+
+export interface MessageContentProps {
+  appStates: Record<string, AppLocalState>;
+  copiedKey: string | null;
+  onCopy: (key: string, text: string) => void;
+  onJoinGame: (appId: string, sessionId: string | undefined) => void;
+  onOpenTitle: (appId: string) => void;
+}
+
+export function renderMessageContent(message: DmMessage, props: MessageContentProps): ReactNode {
+  const content = typeof message.content === 'string' ? message.content : '';
+  const invite = parseInvite(content);
+  if (invite) return <InviteCard invite={invite} appState={invite.appId === undefined ? undefined : props.appStates[invite.appId]} onJoin={props.onJoinGame} onOpenTitle={props.onOpenTitle} />;
+  return renderChatContent(content, message.id, props.copiedKey, props.onCopy, { wrapCode: true });
+}
+
+export interface DmMessageRowProps extends MessageContentProps {
+  message: DmMessage;
+  continuation: boolean;
+  canDelete: boolean;
+  onDelete: (id: string) => void;
+}
+
+export function DmMessageRow(props: DmMessageRowProps) {
+  const { message, continuation, canDelete, onDelete } = props;
+  const created = new Date(message.createdAt);
+  return (
+    <div className={`group relative flex gap-3 rounded-md px-4 hover:bg-slate-800/30 ${continuation ? 'py-0.5' : 'mt-3 py-1'}`} data-testid="dm-message" data-message-id={message.id}>
+      <div className="w-10 shrink-0">
+        {continuation ? (
+          <span className="invisible block pt-1 text-center text-[10px] text-slate-500 group-hover:visible">{Number.isNaN(created.getTime()) ? '' : clockText(created)}</span>
+        ) : (
+          <UserAvatar src={message.senderAvatarUrl} name={message.senderName} size="lg" />
+        )}
+      </div>
+      <div className="min-w-0 flex-1">
+        {!continuation && (
+          <div className="flex flex-wrap items-baseline gap-2">
+            <span className="text-sm font-semibold text-white" data-testid="dm-sender">{message.senderName}</span>
+            <span className="text-[11px] text-slate-500">{formatChatTime(message.createdAt)}</span>
+            {message.isSending && <span className="text-[11px] italic text-slate-500">sending...</span>}
+            {message.error && <span className="text-[11px] text-red-400">{message.error}</span>}
+          </div>
+        )}
+        <div className="whitespace-pre-wrap break-words text-sm text-slate-200" data-testid="dm-body">
+          {renderMessageContent(message, props)}
+        </div>
+        {continuation && message.isSending && <p className="text-[11px] italic text-slate-500">sending...</p>}
+        {continuation && message.error && <p className="text-[11px] text-red-400">{message.error}</p>}
+      </div>
+      {canDelete && (
+        <button
+          type="button"
+          title="Delete message"
+          aria-label="Delete message"
+          className="absolute right-3 top-1 rounded p-1 text-slate-500 opacity-0 hover:bg-red-500/15 hover:text-red-400 focus:opacity-100 group-hover:opacity-100"
+          onClick={() => onDelete(message.id)}
+        >
+          <Icon name="trash" className="h-3.5 w-3.5" />
+        </button>
+      )}
+    </div>
+  );
+}

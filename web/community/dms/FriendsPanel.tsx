@@ -1,0 +1,234 @@
+// The friends view: online and all friends with their Join and Message actions, incoming and
+// outgoing requests, and the form that sends a request by e-mail address.
+import type { FormEvent, ReactNode } from 'react';
+import { Icon, UserAvatar, type FriendEntry, type FriendsReply } from '../../frame';
+import { activityLine, joinAction, onlineFriends, type FriendsTab } from './dm_rules';
+import { ActivityText } from './ActivityText';
+
+export interface AddFriendStatus {
+  type: 'none' | 'success' | 'error';
+  message: string;
+}
+
+export interface FriendsPanelProps {
+  data: FriendsReply;
+  tab: FriendsTab;
+  onTab: (tab: FriendsTab) => void;
+  addEmail: string;
+  onAddEmail: (email: string) => void;
+  addStatus: AddFriendStatus;
+  onSendRequest: () => void;
+  respondingId: string | null;
+  onRespond: (friendshipId: string, action: 'accept' | 'decline') => void;
+  onCancelRequest: (friendshipId: string) => void;
+  onRemove: (friendshipId: string) => void;
+  onMessage: (userId: string) => void;
+  onJoin: (appId: string, sessionId: string | undefined) => void;
+}
+
+const button = 'rounded-lg px-3 py-1.5 text-xs font-semibold disabled:cursor-not-allowed disabled:opacity-50';
+
+function Badge({ count }: { count: number }) {
+  if (count <= 0) return null;
+  return <span className="ml-1.5 rounded-full bg-red-500 px-1.5 text-[10px] font-bold text-white">{count}</span>;
+}
+
+function FriendRow({ entry, showPresence, status, actions }: { entry: FriendEntry; showPresence: boolean; status: ReactNode; actions: ReactNode }) {
+  const { user } = entry;
+  return (
+    <li className="flex items-center gap-3 rounded-lg px-3 py-2 hover:bg-slate-800/40" data-testid="friend-row" data-user-id={user.id}>
+      <UserAvatar src={user.avatarUrl} name={user.displayName} size="md" isOnline={showPresence ? user.isOnline === true : undefined} showPresence={showPresence} />
+      <div className="min-w-0 flex-1">
+        <div className="truncate text-sm font-semibold text-white">{user.displayName}</div>
+        <div className="truncate text-xs text-slate-400">{status}</div>
+      </div>
+      <div className="flex shrink-0 gap-2">{actions}</div>
+    </li>
+  );
+}
+
+export function FriendsPanel(props: FriendsPanelProps) {
+  const { data, tab, onTab } = props;
+  const online = onlineFriends(data);
+  const incoming = data.incoming.length;
+
+  const presenceText = (entry: FriendEntry) => {
+    const line = activityLine(entry.user.activity);
+    return line ? <ActivityText line={line} /> : 'Online';
+  };
+  const joinButton = (entry: FriendEntry) => {
+    const join = joinAction(entry.user);
+    if (!join) return null;
+    return (
+      <button type="button" title={join.tooltip} onClick={() => props.onJoin(join.appId, join.sessionId)} className={`${button} bg-emerald-600 text-white hover:bg-emerald-500`}>
+        {join.label}
+      </button>
+    );
+  };
+  const messageButton = (entry: FriendEntry) => (
+    <button type="button" onClick={() => props.onMessage(entry.user.id)} className={`${button} bg-slate-700 text-white hover:bg-slate-600`}>
+      Message
+    </button>
+  );
+
+  const tabs: [FriendsTab, ReactNode][] = [
+    ['online', `Online (${online.length})`],
+    ['all', `All (${data.friends.length})`],
+    ['pending', <>Pending<Badge count={incoming} /></>],
+    ['add_friend', 'Add Friend'],
+  ];
+
+  const submit = (event: FormEvent) => {
+    event.preventDefault();
+    if (props.addEmail.trim() !== '') props.onSendRequest();
+  };
+
+  return (
+    <div className="flex h-full flex-col" data-testid="friends-panel">
+      <div className="flex items-center gap-4 border-b border-slate-800 px-6 py-3">
+        <h2 className="flex items-center gap-2 text-lg font-bold text-white">
+          <Icon name="users" className="h-5 w-5" />
+          Friends
+        </h2>
+        <div className="flex gap-1" role="tablist">
+          {tabs.map(([id, label]) => (
+            <button key={id} type="button" role="tab" aria-selected={tab === id} onClick={() => onTab(id)} className={`rounded-md px-3 py-1 text-sm ${tab === id ? 'bg-slate-700 text-white' : 'text-slate-400 hover:bg-slate-800 hover:text-white'}`}>
+              {label}
+            </button>
+          ))}
+        </div>
+      </div>
+      <div className="flex-1 overflow-y-auto px-6 py-4">
+        {tab === 'add_friend' && (
+          <form onSubmit={submit} className="max-w-xl">
+            <h3 className="text-base font-bold text-white">Add Friend</h3>
+            <p className="mt-1 text-sm text-slate-400">You can add friends by typing their TovrenGames registered account email address.</p>
+            <div className="mt-3 flex gap-2">
+              <input
+                type="email"
+                aria-label="Friend's email address"
+                value={props.addEmail}
+                onChange={(event) => props.onAddEmail(event.target.value)}
+                placeholder="Enter an email address, e.g. player@example.com"
+                className="flex-1 rounded-lg border border-slate-700 bg-slate-900 px-3 py-2 text-sm text-white outline-none focus:border-indigo-500"
+              />
+              <button type="submit" disabled={props.addEmail.trim() === ''} className={`${button} bg-indigo-600 text-white hover:bg-indigo-500`}>
+                Send Request
+              </button>
+            </div>
+            {props.addStatus.type !== 'none' && (
+              <p role="status" className={`mt-2 text-sm ${props.addStatus.type === 'success' ? 'text-emerald-400' : 'text-red-400'}`} data-testid="add-friend-status">
+                {props.addStatus.type === 'success' ? '✓ ' : '✕ '}
+                {props.addStatus.message}
+              </p>
+            )}
+          </form>
+        )}
+        {tab === 'online' && (
+          <>
+            <h3 className="mb-2 text-xs font-bold uppercase tracking-wide text-slate-400">{`Online — ${online.length}`}</h3>
+            {online.length === 0 ? (
+              <p className="text-sm text-slate-500">No friends are currently online.</p>
+            ) : (
+              <ul>
+                {online.map((entry) => (
+                  <FriendRow key={entry.friendshipId} entry={entry} showPresence status={presenceText(entry)} actions={<>{joinButton(entry)}{messageButton(entry)}</>} />
+                ))}
+              </ul>
+            )}
+          </>
+        )}
+        {tab === 'all' && (
+          <>
+            <h3 className="mb-2 text-xs font-bold uppercase tracking-wide text-slate-400">{`All Friends — ${data.friends.length}`}</h3>
+            {data.friends.length === 0 ? (
+              <p className="text-sm text-slate-500">
+                {"You haven't added any friends yet. "}
+                <button type="button" onClick={() => onTab('add_friend')} className="text-indigo-400 hover:underline">
+                  Add your first friend
+                </button>
+              </p>
+            ) : (
+              <ul>
+                {data.friends.map((entry) => (
+                  <FriendRow
+                    key={entry.friendshipId}
+                    entry={entry}
+                    showPresence
+                    status={
+                      <>
+                        {entry.user.isOnline ? presenceText(entry) : 'Offline'}
+                        {` • ${entry.user.email ?? ''}`}
+                      </>
+                    }
+                    actions={
+                      <>
+                        {entry.user.isOnline && joinButton(entry)}
+                        {messageButton(entry)}
+                        <button type="button" title="Remove Friend" aria-label="Remove Friend" onClick={() => props.onRemove(entry.friendshipId)} className="rounded-lg p-1.5 text-slate-400 hover:bg-red-500/15 hover:text-red-400">
+                          <Icon name="trash" className="h-4 w-4" />
+                        </button>
+                      </>
+                    }
+                  />
+                ))}
+              </ul>
+            )}
+          </>
+        )}
+        {tab === 'pending' && (
+          <>
+            <h3 className="mb-2 text-xs font-bold uppercase tracking-wide text-slate-400">{`Incoming Requests (${incoming})`}</h3>
+            {incoming === 0 ? (
+              <p className="mb-4 text-sm text-slate-500">No pending incoming requests.</p>
+            ) : (
+              <ul className="mb-4">
+                {data.incoming.map((entry) => {
+                  const busy = props.respondingId === entry.friendshipId;
+                  return (
+                    <FriendRow
+                      key={entry.friendshipId}
+                      entry={entry}
+                      showPresence={false}
+                      status={entry.user.email ?? ''}
+                      actions={
+                        <>
+                          <button type="button" disabled={busy} onClick={() => props.onRespond(entry.friendshipId, 'accept')} className={`${button} bg-emerald-600 text-white hover:bg-emerald-500`}>
+                            Accept
+                          </button>
+                          <button type="button" disabled={busy} onClick={() => props.onRespond(entry.friendshipId, 'decline')} className={`${button} bg-slate-700 text-white hover:bg-slate-600`}>
+                            Decline
+                          </button>
+                        </>
+                      }
+                    />
+                  );
+                })}
+              </ul>
+            )}
+            <h3 className="mb-2 text-xs font-bold uppercase tracking-wide text-slate-400">{`Outgoing Requests (${data.outgoing.length})`}</h3>
+            {data.outgoing.length === 0 ? (
+              <p className="text-sm text-slate-500">No pending outgoing requests.</p>
+            ) : (
+              <ul>
+                {data.outgoing.map((entry) => (
+                  <FriendRow
+                    key={entry.friendshipId}
+                    entry={entry}
+                    showPresence={false}
+                    status={`Sent to ${entry.user.email ?? ''}`}
+                    actions={
+                      <button type="button" onClick={() => props.onCancelRequest(entry.friendshipId)} className={`${button} bg-slate-700 text-white hover:bg-slate-600`}>
+                        Cancel
+                      </button>
+                    }
+                  />
+                ))}
+              </ul>
+            )}
+          </>
+        )}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,48 @@
+// The friends and conversation lists: loaded together when the view opens or the account
+// changes, then every 15 seconds, and again (awaited) after each friend or group action.
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { apiClient, type DMConversation, type FriendsReply } from '../../frame';
+import { EMPTY_FRIENDS, friendsOf, SOCIAL_RELOAD_MS } from './dm_rules';
+
+export function useSocialData(userId: string | null) {
+  const [friendsData, setFriendsData] = useState<FriendsReply>(EMPTY_FRIENDS);
+  const [conversations, setConversations] = useState<DMConversation[]>([]);
+  const [loadingFriends, setLoadingFriends] = useState(true);
+  const [loadingConversations, setLoadingConversations] = useState(true);
+  const live = useRef(true);
+  const user = useRef(userId);
+  user.current = userId;
+
+  const reload = useCallback(async () => {
+    try {
+      if (user.current) {
+        const [friends, list] = await Promise.all([apiClient.getFriends(), apiClient.getDMConversations()]);
+        if (!live.current) return;
+        setFriendsData(friendsOf(friends));
+        setConversations(Array.isArray(list) ? list : []);
+      }
+    } catch (error) {
+      console.error('Failed to load social data:', error);
+    } finally {
+      if (live.current) {
+        setLoadingFriends(false);
+        setLoadingConversations(false);
+      }
+    }
+  }, []);
+
+  useEffect(() => {
+    live.current = true;
+    return () => {
+      live.current = false;
+    };
+  }, []);
+
+  useEffect(() => {
+    void reload();
+    const timer = setInterval(() => void reload(), SOCIAL_RELOAD_MS);
+    return () => clearInterval(timer);
+  }, [userId, reload]);
+
+  return { friendsData, conversations, setConversations, loadingFriends, loadingConversations, reload };
+}

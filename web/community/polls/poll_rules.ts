@@ -1,0 +1,142 @@
+// A title's community polls: the record as the page reads it, the vote applied before the web
+// API answers, what a card shows, and the checks of a new poll.
+import type { JsonObject, NewPoll, Poll } from '../../frame';
+
+export interface PollOption {
+  id: string;
+  text: string;
+}
+
+export interface CommunityPoll {
+  id: string;
+  question: string;
+  description?: string;
+  options: PollOption[];
+  votes: Record<string, number>;
+  totalVotes: number;
+  userVotedOptionIds: string[];
+  allowMultiple: boolean;
+  isClosed: boolean;
+  creatorName: string;
+  createdAt: string;
+}
+
+export const MIN_POLL_OPTIONS = 2;
+export const MAX_POLL_OPTIONS = 10;
+export const QUESTION_MAX = 200;
+export const NOTES_MAX = 500;
+export const OPTION_MAX = 100;
+
+const text = (value: unknown) => (typeof value === 'string' ? value : '');
+const count = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) ? value : 0);
+
+function readVotes(value: unknown): Record<string, number> {
+  if (value === null || typeof value !== 'object' || Array.isArray(value)) return {};
+  const votes: Record<string, number> = {};
+  for (const [id, n] of Object.entries(value as Record<string, unknown>)) if (typeof n === 'number' && Number.isFinite(n)) votes[id] = n;
+  return votes;
+}
+
+const readIds = (value: unknown) => (Array.isArray(value) ? value.filter((id): id is string => typeof id === 'string') : []);
+
+// A poll as the web API sent it, each field read defensively.
+export function readPoll(raw: Poll): CommunityPoll {
+  const options = (Array.isArray(raw.options) ? raw.options : [])
+    .filter((option): option is JsonObject => option !== null && typeof option === 'object')
+    .map((option) => ({ id: String(option.id ?? ''), text: text(option.text) }));
+  return {
+    id: String(raw.id),
+    question: text(raw.question),
+    description: text(raw.description) || undefined,
+    options,
+    votes: readVotes(raw.votes),
+    totalVotes: count(raw.totalVotes),
+    userVotedOptionIds: readIds(raw.userVotedOptionIds),
+    allowMultiple: raw.allowMultiple === true,
+    isClosed: raw.isClosed === true,
+    creatorName: text(raw.creatorName),
+    createdAt: text(raw.createdAt),
+  };
+}
+
+// A missing count is taken as the one vote being withdrawn.
+const lowered = (votes: Record<string, number>, id: string) => Math.max(0, (votes[id] ?? 1) - 1);
+
+// The poll after a click on an option, before the web API has answered: a click on a chosen
+// option withdraws it; a single-choice poll moves the vote; a multi-select poll adds it.
+export function applyLocalVote(poll: CommunityPoll, optionId: string): CommunityPoll {
+  const votes = { ...poll.votes };
+  let total = poll.totalVotes;
+  let chosen = poll.userVotedOptionIds;
+  if (chosen.includes(optionId)) {
+    votes[optionId] = lowered(votes, optionId);
+    total = Math.max(0, total - 1);
+    chosen = chosen.filter((id) => id !== optionId);
+  } else {
+    if (!poll.allowMultiple) {
+      for (const id of chosen) {
+        votes[id] = lowered(votes, id);
+        total = Math.max(0, total - 1);
+      }
+      chosen = [];
+    }
+    votes[optionId] = (votes[optionId] ?? 0) + 1;
+    total += 1;
+    chosen = [...chosen, optionId];
+  }
+  return { ...poll, votes, totalVotes: total, userVotedOptionIds: chosen };
+}
+
+// The web API's counts after a vote replace the page's guess.
+export function applyVoteReply(poll: CommunityPoll, reply: JsonObject | null | undefined): CommunityPoll {
+  if (!reply || typeof reply !== 'object') return poll;
+  return {
+    ...poll,
+    votes: reply.votes !== undefined ? readVotes(reply.votes) : poll.votes,
+    totalVotes: typeof reply.totalVotes === 'number' ? reply.totalVotes : poll.totalVotes,
+    userVotedOptionIds: Array.isArray(reply.userVotedOptionIds) ? readIds(reply.userVotedOptionIds) : poll.userVotedOptionIds,
+  };
+}
+
+export function optionStats(poll: CommunityPoll, optionId: string): { count: number; percent: number } {
+  const n = poll.votes[optionId] ?? 0;
+  return { count: n, percent: poll.totalVotes > 0 ? Math.round((n / poll.totalVotes) * 100) : 0 };
+}
+
+export function openPolls(polls: CommunityPoll[]): CommunityPoll[] {
+  return polls.filter((poll) => !poll.isClosed);
+}
+
+export function countText(n: number, word: string): string {
+  return `${n} ${word}${n === 1 ? '' : 's'}`;
+}
+
+export function votingKey(pollId: string, optionId: string): string {
+  return `${pollId}_${optionId}`;
+}
+
+export interface PollDraft {
+  question: string;
+  notes: string;
+  options: string[];
+  allowMultiple: boolean;
+}
+
+export const EMPTY_POLL_DRAFT: PollDraft = { question: '', notes: '', options: ['', ''], allowMultiple: false };
+
+export function canPublish(draft: PollDraft, submitting: boolean): boolean {
+  return !submitting && draft.question.trim() !== '' && draft.options.filter((option) => option.trim() !== '').length >= MIN_POLL_OPTIONS;
+}
+
+// The request to send, or the reason the draft cannot be sent.
+export function pollRequest(appId: string, draft: PollDraft): { request: NewPoll } | { error: string } {
+  const question = draft.question.trim();
+  if (question.length < 3) return { error: 'Please provide a question with at least 3 characters.' };
+  const options = draft.options.map((option) => option.trim()).filter((option) => option !== '');
+  if (options.length < MIN_POLL_OPTIONS) return { error: 'A poll must have at least 2 valid options.' };
+  const notes = draft.notes.trim();
+  return { request: { appId, question, ...(notes ? { description: notes } : {}), options, allowMultiple: draft.allowMultiple } };
+}
+
+export const canAddOption = (options: string[]) => options.length < MAX_POLL_OPTIONS;
+export const canRemoveOption = (options: string[]) => options.length > MIN_POLL_OPTIONS;

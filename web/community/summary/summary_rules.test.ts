@@ -1,0 +1,32 @@
+import { describe, expect, it } from 'vitest';
+import { bugTriagePrompt, contributorsLine, discussionPrompt, sentimentTag } from './summary_rules';
+
+describe('the recap\'s texts', () => {
+  it.each<[string[], string | null]>([
+    [[], null],
+    [['Ann'], '1 Participants: Ann'],
+    [['Ann', 'Bo', 'Cy', 'Di'], '4 Participants: Ann, Bo, Cy, Di'],
+    [['Ann', 'Bo', 'Cy', 'Di', 'Ed', 'Flo'], '6 Participants: Ann, Bo, Cy, Di +2'],
+  ])('contributors %j', (names, expected) => {
+    expect(contributorsLine(names)).toBe(expected);
+  });
+
+  it.each([
+    ['urgent', 'Urgent'],
+    ['concern', 'Friction / Issue'],
+    ['positive', 'Positive'],
+    ['neutral', 'General'],
+    ['ecstatic', 'General'],
+    ['toString', 'General'],
+    [undefined, 'General'],
+  ])('sentiment %s is tagged %s', (sentiment, label) => {
+    expect(sentimentTag(sentiment).label).toBe(label);
+  });
+
+  it('builds the follow-up prompts', () => {
+    expect(bugTriagePrompt('#general', ['Crash on load', 'Fog flickers'])).toBe(
+      'Here are the bugs mentioned in the #general chat:\n- Crash on load\n- Fog flickers\n\nHelp me analyze reproduction steps and triage these.',
+    );
+    expect(discussionPrompt('@Ann')).toBe("I'm catching up on chat in @Ann. Can you give me more context on what people are saying or help me draft a reply?");
+  });
+});

@@ -1,0 +1,34 @@
+// Starting a title's installed build straight away, as a join from an invite, a friend's row
+// or a match beacon does it: the build recorded in the title's install folder, the player's
+// identity and, when joining someone, their session; then the player's activity says so.
+import type { Activity, CurrentUser } from '../api/types';
+import type { CatalogApp } from '../catalog/types';
+import type { InstalledGameInfo } from '../native/types';
+import { installedRecord } from '../title/package_rules';
+import { gamesFolder, titleInstallDir } from './install_dir';
+import { launchGameArgs, type LaunchGameArgs } from './launch_request';
+
+export interface InstalledLaunchDeps {
+  defaultInstallDir: string | null | undefined;
+  currentUser: Pick<CurrentUser, 'id' | 'displayName' | 'email'> | null;
+  getInstalled: (installDir: string) => Promise<InstalledGameInfo | null>;
+  launchGame: (...args: LaunchGameArgs) => Promise<unknown>;
+  onSetActivity: (activity: Activity) => void;
+}
+
+// True when the game was started; false when the folder holds no installed build. A refused
+// launch rejects, so each caller logs it in its own words and opens the title page instead.
+export async function launchInstalledTitle(
+  app: Pick<CatalogApp, 'id' | 'name' | 'packagedConfig'>,
+  sessionId: string | undefined,
+  deps: InstalledLaunchDeps,
+): Promise<boolean> {
+  const installDir = titleInstallDir(gamesFolder(deps.defaultInstallDir), app.id);
+  const record = installedRecord(await deps.getInstalled(installDir));
+  if (!record) return false;
+  await deps.launchGame(...launchGameArgs({ app, installDir, installedExecutablePath: record.executablePath, user: deps.currentUser, sessionId }));
+  const activity: Activity = { type: 'playing', text: `Playing ${app.name}`, appId: app.id };
+  if (sessionId !== undefined) activity.sessionId = sessionId;
+  deps.onSetActivity(activity);
+  return true;
+}

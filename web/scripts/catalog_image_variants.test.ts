@@ -1,0 +1,68 @@
+// @vitest-environment node
+import { describe, expect, it } from 'vitest';
+import jpeg from 'jpeg-js';
+import { decodeSource, encodeVariant, plannedVariants, resizeByArea, type RgbaImage } from './catalog_image_variants';
+
+function image(width: number, height: number, pixel: (x: number, y: number) => [number, number, number]): RgbaImage {
+  const data = new Uint8Array(width * height * 4);
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) {
+      data.set([...pixel(x, y), 255], (y * width + x) * 4);
+    }
+  }
+  return { width, height, data };
+}
+const at = (img: RgbaImage, x: number, y: number) => Array.from(img.data.slice((y * img.width + x) * 4, (y * img.width + x) * 4 + 4));
+
+describe('resizeByArea', () => {
+  it('averages each block a pixel covers', () => {
+    // Two columns of black and white halve to one grey; the bottom half stays red.
+    const source = image(4, 4, (x, y) => (y >= 2 ? [200, 0, 0] : x % 2 === 0 ? [0, 0, 0] : [255, 255, 255]));
+    const half = resizeByArea(source, 2, 2);
+    expect([at(half, 0, 0), at(half, 1, 0), at(half, 0, 1), at(half, 1, 1)]).toEqual([
+      [128, 128, 128, 255],
+      [128, 128, 128, 255],
+      [200, 0, 0, 255],
+      [200, 0, 0, 255],
+    ]);
+  });
+
+  it('weighs pixels a non-integer step covers in part', () => {
+    // Three pixels 0, 90, 180 to two: [0 + 90 / 2] / 1.5 and [90 / 2 + 180] / 1.5.
+    const source = image(3, 1, (x) => [x * 90, 0, 0]);
+    const out = resizeByArea(source, 2, 1);
+    expect([at(out, 0, 0)[0], at(out, 1, 0)[0]]).toEqual([30, 150]);
+  });
+});
+
+describe('plannedVariants', () => {
+  it('plans every width of the sources it knows and nothing else', () => {
+    const planned = plannedVariants(['ombertide-icon.jpg', 'ombertide-shot1.jpg', 'readme.txt', 'logo.jpg']);
+    expect(planned.map((v) => `${v.fileName} < ${v.source}`)).toEqual([
+      'images/ombertide-icon-64w.jpg < ombertide-icon.jpg',
+      'images/ombertide-icon-128w.jpg < ombertide-icon.jpg',
+      'images/ombertide-shot1-172w.jpg < ombertide-shot1.jpg',
+      'images/ombertide-shot1-344w.jpg < ombertide-shot1.jpg',
+      'images/ombertide-shot1-688w.jpg < ombertide-shot1.jpg',
+      'images/ombertide-shot1-1032w.jpg < ombertide-shot1.jpg',
+    ]);
+  });
+});
+
+describe('variants of a source', () => {
+  const source = jpeg.encode(image(1024, 1024, (x, y) => [x >> 2, y >> 2, 128]), 90).data;
+
+  it('keep the aspect and the colours at the width asked for', () => {
+    const decoded = decodeSource(source, 'icon', 'x-icon.jpg');
+    const variant = jpeg.decode(encodeVariant(decoded, 64), { useTArray: true });
+    expect([variant.width, variant.height]).toEqual([64, 64]);
+    const [r, g, b] = at(variant as RgbaImage, 32, 16);
+    expect(Math.abs(r - 130)).toBeLessThan(8);
+    expect(Math.abs(g - 66)).toBeLessThan(8);
+    expect(Math.abs(b - 128)).toBeLessThan(8);
+  });
+
+  it('refuse a source of another width than its kind', () => {
+    expect(() => decodeSource(source, 'banner', 'x-banner.jpg')).toThrow('web/public/images/x-banner.jpg is 1024 pixels wide; its kind needs 1376');
+  });
+});

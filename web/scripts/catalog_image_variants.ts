@@ -1,0 +1,154 @@
+// Makes the catalogue pictures in the sizes the views show them in (see
+// web/frame/catalog/image_variants.ts), from the committed sources in web/public/images, at
+// build time and without an image tool: jpeg-js decodes and encodes, an area average scales.
+import { createHash } from 'node:crypto';
+import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import jpeg from 'jpeg-js';
+import type { Plugin } from 'vite';
+import { SOURCE_WIDTHS, sourceKind, variantPath, variantWidths, type SourceKind } from '../frame/catalog/image_variants.ts';
+
+const QUALITY = 82;
+// Part of the cache key: changing how variants are made must not reuse old files.
+const RECIPE = `area-average-v1-q${QUALITY}`;
+
+export interface RgbaImage {
+  width: number;
+  height: number;
+  data: Uint8Array;
+}
+
+interface Tap {
+  index: number;
+  weight: number;
+}
+
+// For each of `to` output samples, the input samples it covers and by how much.
+function taps(from: number, to: number): Tap[][] {
+  const scale = from / to;
+  return Array.from({ length: to }, (_, i) => {
+    const start = i * scale;
+    const end = start + scale;
+    const list: Tap[] = [];
+    for (let j = Math.floor(start); j < Math.min(from, Math.ceil(end)); j++) {
+      const weight = Math.min(end, j + 1) - Math.max(start, j);
+      if (weight > 0) list.push({ index: j, weight: weight / scale });
+    }
+    return list;
+  });
+}
+
+// Scales down by averaging the area each output pixel covers; the alpha is left opaque.
+export function resizeByArea(image: RgbaImage, width: number, height: number): RgbaImage {
+  const across = taps(image.width, width);
+  const down = taps(image.height, height);
+  const rows = new Float32Array(width * image.height * 3);
+  for (let y = 0; y < image.height; y++) {
+    for (let x = 0; x < width; x++) {
+      let r = 0;
+      let g = 0;
+      let b = 0;
+      for (const { index, weight } of across[x]) {
+        const i = (y * image.width + index) * 4;
+        r += image.data[i] * weight;
+        g += image.data[i + 1] * weight;
+        b += image.data[i + 2] * weight;
+      }
+      const o = (y * width + x) * 3;
+      rows[o] = r;
+      rows[o + 1] = g;
+      rows[o + 2] = b;
+    }
+  }
+  const data = new Uint8Array(width * height * 4);
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) {
+      let r = 0;
+      let g = 0;
+      let b = 0;
+      for (const { index, weight } of down[y]) {
+        const i = (index * width + x) * 3;
+        r += rows[i] * weight;
+        g += rows[i + 1] * weight;
+        b += rows[i + 2] * weight;
+      }
+      const o = (y * width + x) * 4;
+      data[o] = Math.round(r);
+      data[o + 1] = Math.round(g);
+      data[o + 2] = Math.round(b);
+      data[o + 3] = 255;
+    }
+  }
+  return { width, height, data };
+}
+
+export interface PlannedVariant {
+  // Path in the built page without the leading slash: "images/ombertide-icon-64w.jpg".
+  fileName: string;
+  source: string;
+  kind: SourceKind;
+  width: number;
+}
+
+// Every variant of the sources among `files` (names in web/public/images).
+export function plannedVariants(files: readonly string[]): PlannedVariant[] {
+  return files.flatMap((file) => {
+    const name = /^(.+)\.jpg$/.exec(file)?.[1];
+    const kind = name ? sourceKind(name) : null;
+    if (!name || !kind) return [];
+    return variantWidths(kind).map((width) => ({ fileName: variantPath(name, width).slice(1), source: file, kind, width }));
+  });
+}
+
+export function decodeSource(bytes: Uint8Array, kind: SourceKind, file: string): RgbaImage {
+  const image = jpeg.decode(bytes, { useTArray: true, formatAsRGBA: true });
+  if (image.width !== SOURCE_WIDTHS[kind]) {
+    throw new Error(`web/public/images/${file} is ${image.width} pixels wide; its kind needs ${SOURCE_WIDTHS[kind]} (web/frame/catalog/image_variants.ts)`);
+  }
+  return image;
+}
+
+export function encodeVariant(source: RgbaImage, width: number): Uint8Array {
+  const height = Math.round((source.height * width) / source.width);
+  return jpeg.encode(resizeByArea(source, width, height), QUALITY).data;
+}
+
+// A build step that emits every variant into the page, and serves them to the dev server.
+// Variants are kept in `cacheDir` by the source's hash, so a rebuild does not make them again.
+export function catalogImageVariants(imagesDir: string, cacheDir: string): Plugin {
+  const make = (variant: PlannedVariant, decoded: Map<string, RgbaImage>): Uint8Array => {
+    const bytes = readFileSync(join(imagesDir, variant.source));
+    const key = createHash('sha256').update(bytes).update(`${RECIPE}-${variant.width}`).digest('hex').slice(0, 24);
+    const cached = join(cacheDir, `${key}.jpg`);
+    try {
+      return readFileSync(cached);
+    } catch {
+      // made below
+    }
+    let source = decoded.get(variant.source);
+    if (!source) {
+      source = decodeSource(bytes, variant.kind, variant.source);
+      decoded.set(variant.source, source);
+    }
+    const out = encodeVariant(source, variant.width);
+    mkdirSync(cacheDir, { recursive: true });
+    writeFileSync(cached, out);
+    return out;
+  };
+  const planned = () => plannedVariants(readdirSync(imagesDir).sort());
+  return {
+    name: 'tovren-catalog-image-variants',
+    generateBundle() {
+      const decoded = new Map<string, RgbaImage>();
+      for (const variant of planned()) this.emitFile({ type: 'asset', fileName: variant.fileName, source: make(variant, decoded) });
+    },
+    configureServer(server) {
+      server.middlewares.use((request, response, next) => {
+        const variant = planned().find((v) => `/${v.fileName}` === request.url);
+        if (!variant) return next();
+        response.setHeader('Content-Type', 'image/jpeg');
+        response.end(make(variant, new Map()));
+      });
+    },
+  };
+}

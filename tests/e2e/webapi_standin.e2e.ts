@@ -139,6 +139,49 @@ test('administration routes need an administrator or the title\'s owner', async 
   );
 });
 
+test('an administrator cannot delete their own account', async () => {
+  const admin = api.tokenFor('admin@tovren.test');
+  const reply = await call('/api/admin/users/user_admin', { method: 'DELETE', headers: { Authorization: `Bearer ${admin}` } });
+  assert.equal(reply.status, 400);
+  assert.equal(((await reply.json()) as { error: string }).error, 'You cannot delete your own account');
+  assert.ok(api.state.users.some((user) => user.id === 'user_admin'));
+});
+
+test('the submission queue keeps reviewed titles with their owner, and a denial makes the title private', async () => {
+  api.state.apps.push({ id: 'queue-game', name: 'Queue Game', defaultAccess: 'invite_only', ownerId: 'user_player', submissionStatus: 'none' });
+  const player = api.tokenFor('player@tovren.test');
+  const admin = api.tokenFor('admin@tovren.test');
+  const post = (token: string, path: string, json: unknown) =>
+    call(path, { method: 'POST', headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' }, body: JSON.stringify(json) });
+  assert.equal((await post(player, '/api/apps/queue-game/submit-public', { notes: 'ready' })).status, 200);
+  assert.equal((await post(player, '/api/apps/queue-game/review-submission', { action: 'approve' })).status, 403);
+  assert.equal((await post(admin, '/api/apps/queue-game/review-submission', { action: 'deny', notes: 'Needs a trailer' })).status, 200);
+  const queue = (await (await call('/api/admin/submissions', { headers: { Authorization: `Bearer ${admin}` } })).json()) as { submissions: Record<string, unknown>[] };
+  const entry = queue.submissions.find((app) => app.id === 'queue-game');
+  assert.deepEqual(
+    [entry?.submissionStatus, entry?.defaultAccess, entry?.submissionNotes, entry?.ownerDisplayName, entry?.ownerEmail],
+    ['rejected', 'invite_only', 'Needs a trailer', 'Pat Player', 'player@tovren.test'],
+  );
+});
+
+test('a title\'s collaborators list its owner first, and only whoever manages the title changes them', async () => {
+  api.state.apps.push({ id: 'crew-game', name: 'Crew Game', defaultAccess: 'invite_only', ownerId: 'user_player' });
+  api.state.addUser({ id: 'user_guest', email: 'guest@tovren.test', password: 'guest-password', displayName: 'Gus Guest' });
+  const player = api.tokenFor('player@tovren.test');
+  const guest = api.tokenFor('guest@tovren.test');
+  const send = (token: string, method: string, path: string, json?: unknown) =>
+    call(path, { method, headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' }, ...(json === undefined ? {} : { body: JSON.stringify(json) }) });
+  assert.equal((await send(guest, 'POST', '/api/apps/crew-game/access', { emailOrId: 'guest@tovren.test', accessLevel: 'admin' })).status, 403);
+  assert.equal((await send(player, 'POST', '/api/apps/crew-game/access', { emailOrId: 'guest@tovren.test', accessLevel: 'developer' })).status, 200);
+  assert.equal((await send(guest, 'DELETE', '/api/apps/crew-game/access/user_player')).status, 403);
+  assert.equal((await send(player, 'DELETE', '/api/apps/crew-game/access/user_player')).status, 400);
+  const listed = (await (await send(guest, 'GET', '/api/apps/crew-game/access')).json()) as { collaborators: Record<string, unknown>[] };
+  assert.deepEqual(
+    listed.collaborators.map((entry) => [entry.userId, entry.accessLevel, entry.isOwner]),
+    [['user_player', 'admin', true], ['user_guest', 'developer', false]],
+  );
+});
+
 test('Greenlight lists the active pitches with the caller\'s own vote and takes one vote per user', async () => {
   const seeded = [
     { id: 'gl_active', appId: 'standin-quest', title: 'Open', status: 'active', versionNumber: 1, voteCount: 3 },

@@ -1,5 +1,6 @@
 // Accounts, the administration of users and their access, and the currency.
 import { failure, json, type ApiReply, type ApiRequest, type Router } from './http';
+import { managesTitle } from './admin_access';
 import { publicUser, type Json, type StoredUser, type WebApiState } from './state';
 
 export function signedIn(state: WebApiState, request: ApiRequest): StoredUser | null {
@@ -126,6 +127,8 @@ export function registerAccountRoutes(router: Router, state: WebApiState): void 
   router.on('DELETE', '/api/admin/users/:id', (request) => {
     const admin = adminOnly(request);
     if (isReply(admin)) return admin;
+    // A service never lets an administrator lock themselves out by removing their own account.
+    if (admin.id === request.params.id) return failure(400, 'You cannot delete your own account');
     const before = state.users.length;
     state.users = state.users.filter((user) => user.id !== request.params.id);
     return before === state.users.length ? failure(404, 'User not found') : json({ success: true });
@@ -165,16 +168,25 @@ export function registerAccountRoutes(router: Router, state: WebApiState): void 
     return json({ profile: { ...publicUser(user), isOnline: presence?.online ?? false, activity: presence?.activity ?? null } });
   });
 
+  // A title's collaborators: its owner first, then everyone with an access level on it. Only
+  // whoever manages the title may change them, and the owner's entry cannot be revoked.
   router.on('GET', '/api/apps/:id/access', (request) => {
     if (!signedIn(state, request)) return UNAUTHORIZED;
-    const collaborators = state.users
-      .filter((user) => user.projectAccess[request.params.id])
-      .map((user) => ({ userId: user.id, displayName: user.displayName, email: user.email, accessLevel: user.projectAccess[request.params.id] }));
+    const appId = request.params.id;
+    const ownerId = state.apps.find((app) => app.id === appId)?.ownerId;
+    const entry = (user: StoredUser, accessLevel: string, isOwner: boolean) => ({ userId: user.id, displayName: user.displayName, email: user.email, accessLevel, isOwner });
+    const owner = typeof ownerId === 'string' ? state.findUser(ownerId) : null;
+    const collaborators = [
+      ...(owner ? [entry(owner, 'admin', true)] : []),
+      ...state.users.filter((user) => user !== owner && user.projectAccess[appId]).map((user) => entry(user, user.projectAccess[appId], false)),
+    ];
     return json({ collaborators });
   });
 
   router.on('POST', '/api/apps/:id/access', (request) => {
-    if (!signedIn(state, request)) return UNAUTHORIZED;
+    const caller = signedIn(state, request);
+    if (!caller) return UNAUTHORIZED;
+    if (!managesTitle(state, caller, request.params.id)) return failure(403, 'Only the title owner or an administrator can grant access');
     const { emailOrId, accessLevel } = body(request);
     const user = typeof emailOrId === 'string' ? state.findUser(emailOrId) : null;
     if (!user) return failure(404, 'User not found');
@@ -183,9 +195,12 @@ export function registerAccountRoutes(router: Router, state: WebApiState): void 
   });
 
   router.on('DELETE', '/api/apps/:id/access/:userId', (request) => {
-    if (!signedIn(state, request)) return UNAUTHORIZED;
+    const caller = signedIn(state, request);
+    if (!caller) return UNAUTHORIZED;
+    if (!managesTitle(state, caller, request.params.id)) return failure(403, 'Only the title owner or an administrator can revoke access');
     const user = state.findUser(request.params.userId);
     if (!user) return failure(404, 'User not found');
+    if (state.apps.find((app) => app.id === request.params.id)?.ownerId === user.id) return failure(400, "The owner's access cannot be revoked");
     delete user.projectAccess[request.params.id];
     return json({ success: true });
   });

@@ -178,7 +178,10 @@ export function registerTitleRoutes(router: Router, state: WebApiState, files: S
   router.on('POST', '/api/admin/apps/:id/pitches', (request) => {
     if (!signedIn(state, request)) return UNAUTHORIZED;
     const fields = body(request);
-    const versions = state.pitches.filter((pitch) => pitch.appId === request.params.id).length;
+    const versions = state.pitches.filter((pitch) => pitch.appId === request.params.id);
+    const latest = Math.max(0, ...versions.map((pitch) => Number(pitch.versionNumber ?? 0)));
+    // One live version per title: a new active one archives the one before.
+    if (fields.status === 'active') for (const pitch of versions) if (pitch.status === 'active') pitch.status = 'archived';
     const app = state.apps.find((entry) => entry.id === request.params.id);
     const pitch = {
       ...fields,
@@ -186,7 +189,7 @@ export function registerTitleRoutes(router: Router, state: WebApiState, files: S
       appId: request.params.id,
       appName: app?.name ?? request.params.id,
       appIconUrl: app?.iconUrl ?? '',
-      versionNumber: versions + 1,
+      versionNumber: latest + 1,
       status: fields.status ?? 'draft',
       voteCount: 0,
     };
@@ -198,33 +201,44 @@ export function registerTitleRoutes(router: Router, state: WebApiState, files: S
     if (!signedIn(state, request)) return UNAUTHORIZED;
     const pitch = state.pitches.find((entry) => entry.id === request.params.pitchId && entry.appId === request.params.id);
     if (!pitch) return failure(404, 'Pitch not found');
-    pitch.status = body(request).status;
+    const status = body(request).status;
+    if (status === 'active') for (const other of state.pitches) if (other.appId === pitch.appId && other.status === 'active') other.status = 'archived';
+    pitch.status = status;
     return json({ success: true, pitch });
   });
 
   router.on('POST', '/api/apps/:id/submit-public', (request) => {
-    if (!signedIn(state, request)) return UNAUTHORIZED;
+    const user = signedIn(state, request);
+    if (!user) return UNAUTHORIZED;
     const app = state.apps.find((entry) => entry.id === request.params.id);
     if (!app) return failure(404, 'Title not found');
-    Object.assign(app, { submissionStatus: 'pending', submissionNotes: body(request).notes ?? '', submittedAt: state.now() });
-    state.submissions = [...state.submissions.filter((s) => s.appId !== app.id), { appId: app.id, appName: app.name, notes: app.submissionNotes, submittedAt: app.submittedAt }];
+    if (!managesTitle(state, user, String(app.id))) return failure(403, 'Only the title owner can submit it');
+    const notes = body(request).notes;
+    Object.assign(app, { submissionStatus: 'pending', submissionNotes: typeof notes === 'string' ? notes : '', submittedAt: state.now() });
     return json({ success: true, submissionStatus: 'pending' });
   });
 
   router.on('POST', '/api/apps/:id/cancel-submission', (request) => {
-    if (!signedIn(state, request)) return UNAUTHORIZED;
+    const user = signedIn(state, request);
+    if (!user) return UNAUTHORIZED;
     const app = state.apps.find((entry) => entry.id === request.params.id);
     if (!app) return failure(404, 'Title not found');
+    if (!managesTitle(state, user, String(app.id))) return failure(403, 'Only the title owner can cancel its submission');
     app.submissionStatus = 'none';
-    state.submissions = state.submissions.filter((s) => s.appId !== app.id);
     return json({ success: true, submissionStatus: 'none' });
   });
 
+  // The queue holds every title that was ever submitted, in any state, with its owner.
   router.on('GET', '/api/admin/submissions', (request) => {
     const user = signedIn(state, request);
     if (!user) return UNAUTHORIZED;
     if (user.globalRole !== 'admin') return failure(403, 'Super Admin access required');
-    return json({ submissions: state.submissions });
+    const submitted = state.apps.filter((app) => typeof app.submissionStatus === 'string' && app.submissionStatus !== 'none');
+    const submissions = submitted.map((app) => {
+      const owner = typeof app.ownerId === 'string' ? state.findUser(app.ownerId) : null;
+      return { ...app, ownerDisplayName: owner?.displayName, ownerEmail: owner?.email };
+    });
+    return json({ submissions });
   });
 
   router.on('POST', '/api/apps/:id/review-submission', (request) => {
@@ -236,9 +250,8 @@ export function registerTitleRoutes(router: Router, state: WebApiState, files: S
     const { action, notes } = body(request);
     // The studio sends "deny"; older clients send "reject".
     if (action !== 'approve' && action !== 'reject' && action !== 'deny') return failure(400, 'Action must be approve or deny');
-    Object.assign(app, { submissionStatus: action === 'approve' ? 'approved' : 'rejected', submissionNotes: notes ?? '' });
-    if (action === 'approve') app.defaultAccess = 'public';
-    state.submissions = state.submissions.filter((s) => s.appId !== app.id);
+    const approved = action === 'approve';
+    Object.assign(app, { submissionStatus: approved ? 'approved' : 'rejected', defaultAccess: approved ? 'public' : 'invite_only', submissionNotes: approved ? '' : (notes ?? '') });
     return json({ success: true, submissionStatus: app.submissionStatus });
   });
 }

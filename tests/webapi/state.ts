@@ -47,7 +47,6 @@ export class WebApiState {
   voiceSignals: Json[] = [];
   uploads = new Map<string, Upload>();
   builds: Json[] = [];
-  submissions: Json[] = [];
   private m_nextId = 1;
 
   nextId(prefix: string): string {

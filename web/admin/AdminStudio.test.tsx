@@ -83,7 +83,9 @@ describe('what the studio asks the web API', () => {
     await renderStudio({ apps: [title('a', { isOwner: true })] });
     await clickTab('Greenlight Pitches');
     await clickTab('My Games');
-    expect(calledNames(api)).toEqual(['getAppAccess', 'getR2StorageSummary']);
+    // The pitch versions are the owner's own title's, not a service-wide list.
+    expect(calledNames(api)).toEqual(['fetchAppPitchVersions', 'getAppAccess', 'getR2StorageSummary']);
+    expect(api.fetchAppPitchVersions.mock.calls).toEqual([['a']]);
   });
 
   it('an administrator prefetches the badges, and each tab loads its list on every visit', async () => {

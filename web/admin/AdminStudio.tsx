@@ -48,7 +48,8 @@ export function AdminStudio({ apps, onSaveApp, onDeleteApp, onClose, currentUser
   });
   const builds = useBuilds(editor, onSaveApp);
   const submissions = useSubmissions(isAdmin, editor, onSaveApp);
-  const team = useTeamTab();
+  // The access matrix has one row per title of the catalogue.
+  const team = useTeamTab(apps);
   const feedback = useFeedbackTab();
   const launcher = useLauncherTab();
 

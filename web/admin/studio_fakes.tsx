@@ -16,6 +16,7 @@ export function defaultReplies(): Record<string, unknown> {
     getPendingSubmissions: [],
     fetchUsers: [],
     getLauncherReleases: [],
+    fetchAppPitchVersions: [],
     deletePackagedBuild: undefined,
   };
 }

@@ -26,7 +26,7 @@ import { useStateRef } from './hub/useStateRef';
 
 // The AI dialogs load when they first open.
 const ErrorDiagnosticsModal = lazyComponent(() => import('./dialogs/diagnostics/ErrorDiagnosticsModal').then((m) => m.ErrorDiagnosticsModal), DIALOG_LOADING, (props) => props.isOpen);
-const SentimentDigestModal = lazyComponent(() => import('./dialogs/digest/SentimentDigestModal').then((m) => m.SentimentDigestModal), DIALOG_LOADING, (props) => props.isOpen);
+const SentimentDigestModal = lazyComponent(() => import('../frame/dialogs/digest/SentimentDigestModal').then((m) => m.SentimentDigestModal), DIALOG_LOADING, (props) => props.isOpen);
 
 export interface DeveloperHubProps {
   app: CatalogApp;

@@ -1,7 +1,10 @@
-// Stand-in for the Feedback & Ideas tab: the administrator's inbox of player feedback.
+// The Feedback & Ideas tab: every player's feedback, filtered, with one item in detail.
 import type { CatalogApp } from '../../frame';
+import { Icon } from '../../frame';
 import type { TeamTabState } from '../team/useTeamTab';
-import { StandInTab } from '../ui/StandInTab';
+import { BADGE, INPUT } from '../ui/styles';
+import { FeedbackDetail } from './FeedbackDetail';
+import { FEEDBACK_CATEGORIES, FEEDBACK_STATUSES, categoryClasses, filterFeedback, spaced, statusClasses, titleCase } from './feedback_rules';
 import type { FeedbackTabState } from './useFeedbackTab';
 
 export interface FeedbackTabProps {
@@ -11,6 +14,74 @@ export interface FeedbackTabProps {
   team: TeamTabState;
 }
 
-export function FeedbackTab({ feedback }: FeedbackTabProps) {
-  return <StandInTab title="Feedback & Ideas" testId="feedback-tab">{`Feedback & Ideas (${feedback.items.length})`}</StandInTab>;
+const STATUS_CHIPS = ['all', ...FEEDBACK_STATUSES.map((status) => status.value)];
+
+export function FeedbackTab({ feedback, apps, team }: FeedbackTabProps) {
+  const shown = filterFeedback(feedback.items, feedback.filters);
+  const item = feedback.selected;
+  return (
+    <div className="grid gap-4 lg:grid-cols-[22rem_1fr]" data-testid="feedback-tab">
+      <section className="space-y-3 rounded-xl border border-border bg-background/60 p-3">
+        <h3 className="flex items-center gap-2 text-sm font-bold text-white">
+          {`Feedback & Ideas (${feedback.items.length})`}
+          {feedback.loading && <Icon name="loader" className="h-4 w-4 animate-spin text-slate-400" />}
+        </h3>
+        <div className="flex flex-wrap gap-1" role="group" aria-label="Status filter">
+          {STATUS_CHIPS.map((status) => (
+            <button
+              key={status}
+              type="button"
+              aria-pressed={feedback.filters.status === status}
+              onClick={() => feedback.setFilter({ status })}
+              className={`rounded-full border px-2 py-0.5 text-[11px] font-semibold ${feedback.filters.status === status ? 'border-primary bg-primary/20 text-white' : 'border-border text-slate-400 hover:text-white'}`}
+            >
+              {titleCase(spaced(status))}
+            </button>
+          ))}
+        </div>
+        <div className="grid grid-cols-2 gap-2">
+          <select aria-label="Game filter" className={INPUT} value={feedback.filters.appId} onChange={(event) => feedback.setFilter({ appId: event.target.value })}>
+            <option value="all">All Games</option>
+            {apps.map((app) => (
+              <option key={app.id} value={app.id}>
+                {app.name}
+              </option>
+            ))}
+          </select>
+          <select aria-label="Category filter" className={INPUT} value={feedback.filters.category} onChange={(event) => feedback.setFilter({ category: event.target.value })}>
+            {FEEDBACK_CATEGORIES.map((category) => (
+              <option key={category.value} value={category.value}>
+                {category.label}
+              </option>
+            ))}
+          </select>
+        </div>
+        {feedback.items.length === 0 && !feedback.loading && <p className="py-6 text-center text-sm text-slate-400">No feedback or suggestions submitted yet.</p>}
+        <ul className="space-y-1" data-testid="feedback-list">
+          {shown.map((entry) => (
+            <li key={entry.id}>
+              <button
+                type="button"
+                aria-current={entry.id === feedback.selectedId}
+                onClick={() => feedback.select(entry)}
+                className={`w-full rounded-lg p-2 text-left ${entry.id === feedback.selectedId ? 'bg-primary/15 ring-1 ring-primary/50' : 'hover:bg-surfaceHover'}`}
+              >
+                <span className="flex flex-wrap gap-1">
+                  <span className={`${BADGE} ${categoryClasses(entry.category)}`}>{spaced(entry.category)}</span>
+                  <span className={`${BADGE} ${statusClasses(entry.status)}`}>{spaced(entry.status)}</span>
+                </span>
+                <span className="mt-1 block truncate text-sm font-semibold text-white">{entry.title}</span>
+                <span className="block truncate text-xs text-slate-400">{`${apps.find((app) => app.id === entry.appId)?.name ?? 'General'} • ${entry.userName || 'Anonymous'}`}</span>
+              </button>
+            </li>
+          ))}
+        </ul>
+      </section>
+      {item ? (
+        <FeedbackDetail item={item} feedback={feedback} apps={apps} onBalance={team.setBalance} />
+      ) : (
+        <section className="flex min-h-[16rem] items-center justify-center rounded-xl border border-dashed border-border p-6 text-sm text-slate-400">Select a feedback submission to inspect details.</section>
+      )}
+    </div>
+  );
 }

@@ -5,10 +5,10 @@ import { apiClient } from '../../frame/api/client';
 import { messageOrFallback } from '../../frame/auth/auth_rules';
 import type { CatalogApp } from '../../frame';
 import type { TitleEditor } from '../titles/useTitleEditor';
+import { queueDenyQuestion, reviewedTitle, type QueueFilter, type ReviewAction } from './submission_rules';
 
 export type SubmissionEntry = CatalogApp & { ownerDisplayName?: string; ownerEmail?: string };
-export type QueueFilter = 'all' | 'pending' | 'approved' | 'rejected';
-export type ReviewAction = 'approve' | 'deny';
+export type { QueueFilter, ReviewAction };
 
 export interface SubmitDialog {
   open: boolean;
@@ -88,14 +88,7 @@ export function useSubmissions(isAdmin: boolean, editor: Editor, onSaveApp: (app
     try {
       await apiClient.reviewAppSubmission(appId, action, notes);
       await loadQueue();
-      editor.setTitleForm((form) => {
-        if (form.id !== appId) return form;
-        const approved = action === 'approve';
-        const next: CatalogApp = { ...form, submissionStatus: approved ? 'approved' : 'rejected', defaultAccess: approved ? 'public' : 'invite_only' };
-        if (approved) delete next.submissionNotes;
-        else next.submissionNotes = notes ?? '';
-        return next;
-      });
+      editor.setTitleForm((form) => (form.id === appId ? reviewedTitle(form, action, notes) : form));
     } catch (error) {
       window.alert(messageOrFallback(error, 'Failed to review submission'));
     } finally {
@@ -103,7 +96,14 @@ export function useSubmissions(isAdmin: boolean, editor: Editor, onSaveApp: (app
     }
   };
 
-  return { queue, queueLoading, filter, setFilter, reviewing, dialog, submitting, loadQueue, openSubmitDialog, closeSubmitDialog, setNotes, submit, cancel, review };
+  // The queue's "Deny" asks for the reason first; a cancelled prompt sends nothing.
+  const denyFromQueue = async (entry: SubmissionEntry) => {
+    const reason = window.prompt(queueDenyQuestion(entry.name));
+    if (reason === null) return;
+    await review(entry.id, 'deny', reason);
+  };
+
+  return { queue, queueLoading, filter, setFilter, reviewing, dialog, submitting, loadQueue, openSubmitDialog, closeSubmitDialog, setNotes, submit, cancel, review, denyFromQueue };
 }
 
 export type Submissions = ReturnType<typeof useSubmissions>;

@@ -1,26 +1,259 @@
 // The Team & Permissions tab's state, held by the studio so that leaving the tab keeps it: the
-// account list the frame loads on every visit, and the new-member dialog its header opens.
-import { useCallback, useState } from 'react';
+// account list and its selection, the permission editor, the currency box and both dialogs.
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { apiClient } from '../../frame/api/client';
 import type { AdminUser } from '../../frame/api/admin';
+import { messageOrFallback } from '../../frame/auth/auth_rules';
+import type { CatalogApp } from '../../frame';
+import { accessAssignments, adjustmentMessage, adjustmentReason, buildAccessMap, generateTemporaryPassword, sampleAccounts, type AccessMap } from './team_rules';
 
-export function useTeamTab() {
+export interface TabMessage {
+  text: string;
+  type: 'success' | 'error';
+}
+
+export const SAVE_MESSAGE_MS = 3_500;
+export const ADJUST_MESSAGE_MS = 4_000;
+export const PASSWORD_COPIED_MS = 2_500;
+
+export interface NewAccountForm {
+  email: string;
+  displayName: string;
+  password: string;
+  globalRole: string;
+}
+
+export interface ResetDialog {
+  open: boolean;
+  target: AdminUser | null;
+  password: string;
+  saving: boolean;
+  error: string | null;
+  copied: boolean;
+}
+
+const EMPTY_NEW_ACCOUNT: NewAccountForm = { email: '', displayName: '', password: '', globalRole: 'playtester' };
+// Closing forgets the password: it must not stay in memory for the next opening.
+const CLOSED_RESET: ResetDialog = { open: false, target: null, password: '', saving: false, error: null, copied: false };
+
+export function useTeamTab(apps: CatalogApp[] = []) {
   const [accounts, setAccounts] = useState<AdminUser[]>([]);
   const [loading, setLoading] = useState(false);
+  const [selectedId, setSelectedId] = useState<string | null>(null);
+  const [editedName, setEditedName] = useState('');
+  const [editedRole, setEditedRole] = useState('playtester');
+  const [accessMap, setAccessMap] = useState<AccessMap>({});
+  const [saving, setSaving] = useState(false);
+  const [saveMessage, setSaveMessage] = useState<TabMessage | null>(null);
+  const [amount, setAmount] = useState(100);
+  const [reason, setReason] = useState('Playtest bounty reward');
+  const [adjusting, setAdjusting] = useState(false);
+  const [adjustMessage, setAdjustMessage] = useState<TabMessage | null>(null);
   const [addMemberOpen, setAddMemberOpen] = useState(false);
+  const [newAccount, setNewAccount] = useState<NewAccountForm>(EMPTY_NEW_ACCOUNT);
+  const [creating, setCreating] = useState(false);
+  const [reset, setReset] = useState<ResetDialog>(CLOSED_RESET);
+
+  const live = useRef({ apps, selectedId, accounts });
+  live.current = { apps, selectedId, accounts };
+  const timers = useRef<{ save?: ReturnType<typeof setTimeout>; adjust?: ReturnType<typeof setTimeout>; copied?: ReturnType<typeof setTimeout> }>({});
+  useEffect(
+    () => () => {
+      for (const timer of Object.values(timers.current)) clearTimeout(timer);
+    },
+    [],
+  );
+  const later = (which: 'save' | 'adjust' | 'copied', ms: number, run: () => void) => {
+    clearTimeout(timers.current[which]);
+    timers.current[which] = setTimeout(run, ms);
+  };
+
+  const select = useCallback((account: AdminUser | null) => {
+    clearTimeout(timers.current.save);
+    setSaveMessage(null);
+    if (!account) {
+      setSelectedId(null);
+      return;
+    }
+    setSelectedId(account.id);
+    setEditedRole(account.globalRole);
+    setEditedName(account.displayName);
+    setAccessMap(buildAccessMap(account, live.current.apps));
+  }, []);
 
   const loadTeam = useCallback(async () => {
     setLoading(true);
+    let list: AdminUser[];
     try {
-      setAccounts(await apiClient.fetchUsers());
+      list = await apiClient.fetchUsers();
     } catch (error) {
       console.error('Failed to load team users:', error);
-    } finally {
-      setLoading(false);
+      list = sampleAccounts(live.current.apps);
     }
-  }, []);
+    setAccounts(list);
+    if (list.length > 0) select(list.find((account) => account.id === live.current.selectedId) ?? list[0]);
+    setLoading(false);
+  }, [select]);
 
-  return { accounts, setAccounts, loading, loadTeam, addMemberOpen, openAddMember: () => setAddMemberOpen(true), closeAddMember: () => setAddMemberOpen(false) };
+  const updateAccount = (id: string, change: (account: AdminUser) => AdminUser) =>
+    setAccounts((list) => list.map((account) => (account.id === id ? change(account) : account)));
+
+  const savePermissions = async () => {
+    const id = selectedId;
+    if (!id) return;
+    const name = editedName;
+    const role = editedRole;
+    const map = { ...accessMap };
+    setSaving(true);
+    clearTimeout(timers.current.save);
+    setSaveMessage(null);
+    try {
+      await apiClient.updateUserAccess(id, accessAssignments(map));
+      await apiClient.updateUser(id, { displayName: name, globalRole: role });
+      updateAccount(id, (account) => ({ ...account, displayName: name, globalRole: role, projectAccess: map }));
+      setSaveMessage({ text: 'Permissions and profile saved to Cloudflare!', type: 'success' });
+      later('save', SAVE_MESSAGE_MS, () => setSaveMessage(null));
+    } catch (error) {
+      setSaveMessage({ text: messageOrFallback(error, 'Failed to update user permissions'), type: 'error' });
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  const deleteAccount = async (id: string) => {
+    if (id === apiClient.getCurrentUser()?.id) {
+      window.alert('You cannot delete your own active account.');
+      return;
+    }
+    if (!window.confirm('Are you sure you want to remove this user account?')) return;
+    try {
+      await apiClient.deleteUser(id);
+      const remaining = live.current.accounts.filter((account) => account.id !== id);
+      setAccounts(remaining);
+      select(remaining[0] ?? null);
+    } catch (error) {
+      window.alert(messageOrFallback(error, 'Failed to delete user'));
+    }
+  };
+
+  const createAccount = async () => {
+    const form = newAccount;
+    setCreating(true);
+    try {
+      const reply = await apiClient.createUser(form);
+      const created: AdminUser = {
+        id: String(reply?.userId ?? ''),
+        email: form.email,
+        displayName: form.displayName,
+        globalRole: form.globalRole,
+        projectAccess: {},
+        tovrenBucks: 0,
+      };
+      setAccounts((list) => [created, ...list]);
+      select(created);
+      setAddMemberOpen(false);
+      setNewAccount((current) => ({ ...EMPTY_NEW_ACCOUNT, globalRole: current.globalRole }));
+    } catch (error) {
+      window.alert(messageOrFallback(error, 'Failed to create user'));
+    } finally {
+      setCreating(false);
+    }
+  };
+
+  const openReset = (target: AdminUser) => setReset({ open: true, target, password: generateTemporaryPassword(), saving: false, error: null, copied: false });
+  const closeReset = () => {
+    clearTimeout(timers.current.copied);
+    setReset(CLOSED_RESET);
+  };
+  const setResetPassword = (password: string) => setReset((current) => ({ ...current, password, copied: false }));
+  const generateResetPassword = () => setResetPassword(generateTemporaryPassword());
+  const copyResetPassword = async () => {
+    try {
+      await navigator.clipboard.writeText(reset.password);
+    } catch {
+      return;
+    }
+    setReset((current) => ({ ...current, copied: true }));
+    later('copied', PASSWORD_COPIED_MS, () => setReset((current) => ({ ...current, copied: false })));
+  };
+  const saveResetPassword = async () => {
+    const { target, password } = reset;
+    if (!target) return;
+    setReset((current) => ({ ...current, saving: true, error: null }));
+    try {
+      await apiClient.resetUserPassword(target.id, password);
+      clearTimeout(timers.current.save);
+      setSaveMessage({ text: `Password for ${target.displayName} updated successfully!`, type: 'success' });
+      closeReset();
+    } catch (error) {
+      setReset((current) => ({ ...current, saving: false, error: messageOrFallback(error, 'Failed to reset password') }));
+    }
+  };
+
+  const applyAdjustment = async () => {
+    const id = selectedId;
+    const delta = amount;
+    if (!id || delta === 0) return;
+    setAdjusting(true);
+    clearTimeout(timers.current.adjust);
+    setAdjustMessage(null);
+    try {
+      const reply = await apiClient.adjustTovrenBucks(id, delta, adjustmentReason(reason));
+      const newBalance = Number(reply?.newBalance ?? 0);
+      updateAccount(id, (account) => ({ ...account, tovrenBucks: newBalance }));
+      setAdjustMessage({ text: adjustmentMessage(newBalance, delta), type: 'success' });
+      later('adjust', ADJUST_MESSAGE_MS, () => setAdjustMessage(null));
+    } catch (error) {
+      setAdjustMessage({ text: messageOrFallback(error, 'Failed to adjust Tovren Bucks'), type: 'error' });
+    } finally {
+      setAdjusting(false);
+    }
+  };
+
+  // A bounty from the feedback tab updates the author's shown balance.
+  const setBalance = (id: string, balance: number) => updateAccount(id, (account) => ({ ...account, tovrenBucks: balance }));
+
+  return {
+    accounts,
+    setAccounts,
+    loading,
+    loadTeam,
+    selectedId,
+    selected: accounts.find((account) => account.id === selectedId) ?? null,
+    select,
+    editedName,
+    setEditedName,
+    editedRole,
+    setEditedRole,
+    accessMap,
+    setAccess: (appId: string, level: string) => setAccessMap((map) => ({ ...map, [appId]: level })),
+    saving,
+    saveMessage,
+    savePermissions,
+    deleteAccount,
+    amount,
+    setAmount,
+    reason,
+    setReason,
+    adjusting,
+    adjustMessage,
+    applyAdjustment,
+    setBalance,
+    addMemberOpen,
+    openAddMember: () => setAddMemberOpen(true),
+    closeAddMember: () => setAddMemberOpen(false),
+    newAccount,
+    setNewAccount: (change: Partial<NewAccountForm>) => setNewAccount((current) => ({ ...current, ...change })),
+    creating,
+    createAccount,
+    reset,
+    openReset,
+    closeReset,
+    setResetPassword,
+    generateResetPassword,
+    copyResetPassword,
+    saveResetPassword,
+  };
 }
 
 export type TeamTabState = ReturnType<typeof useTeamTab>;

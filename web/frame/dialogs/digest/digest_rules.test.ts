@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import type { PitchVersionEntry } from '../../../frame';
-import type { SentimentDigest } from '../../../frame/ai/ai_service';
+import type { PitchVersionEntry } from '../..';
+import type { SentimentDigest } from '../../ai/ai_service';
 import { brainstormPrompt, featureTask, pitchVotes, ratingLook } from './digest_rules';
 
 describe('ratings', () => {

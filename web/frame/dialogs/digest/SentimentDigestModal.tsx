@@ -1,11 +1,14 @@
 // What players said about a title, its pitch votes and the playtester reports, condensed by the
 // assistant into a digest; requested features go onto the board with one click.
 import { useEffect, useRef, useState } from 'react';
-import { apiClient, Icon, type CatalogApp, type FeedbackItem, type PitchVote } from '../../../frame';
-import { aiService, type SentimentDigest } from '../../../frame/ai/ai_service';
-import { Backdrop } from '../../../frame/ui/Backdrop';
-import { DialogHeading } from '../../../frame/ui/DialogHeading';
-import { BUTTON } from '../../hub/ui';
+import { apiClient } from '../../api/client';
+import type { FeedbackItem, PitchVote } from '../../api/types';
+import type { CatalogApp } from '../../catalog/types';
+import { Icon } from '../../ui/Icon';
+import { aiService, type SentimentDigest } from '../../ai/ai_service';
+import { Backdrop } from '../../ui/Backdrop';
+import { DialogHeading } from '../../ui/DialogHeading';
+import { BUTTON } from '../../ui/buttons';
 import { DigestReport } from './DigestReport';
 import { brainstormPrompt, featureTask, pitchVotes } from './digest_rules';
 

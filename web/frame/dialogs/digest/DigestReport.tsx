@@ -1,8 +1,8 @@
 // A sentiment digest as the dialog shows it: score and rating, the vote breakdown, the summary,
 // what players love and dislike, the requested features with their board buttons, next steps.
-import { Icon } from '../../../frame';
-import type { RequestedFeature, SentimentDigest } from '../../../frame/ai/ai_service';
-import { BUTTON, PRIMARY_BUTTON } from '../../hub/ui';
+import { Icon } from '../../ui/Icon';
+import type { RequestedFeature, SentimentDigest } from '../../ai/ai_service';
+import { BUTTON, PRIMARY_BUTTON } from '../../ui/buttons';
 import { ratingLook } from './digest_rules';
 
 export interface DigestReportProps {

@@ -1,11 +1,11 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { CatalogApp, DeveloperTask, FeedbackItem, PitchVote } from '../../../frame';
-import { aiService, type SentimentDigest } from '../../../frame/ai/ai_service';
+import type { CatalogApp, DeveloperTask, FeedbackItem, PitchVote } from '../..';
+import { aiService, type SentimentDigest } from '../../ai/ai_service';
 import { SentimentDigestModal, type SentimentDigestModalProps } from './SentimentDigestModal';
 
 const fakes = vi.hoisted(() => ({ api: { fetchAppPitchVersions: vi.fn(), getDeveloperFeedback: vi.fn(), createDeveloperTask: vi.fn() } }));
-vi.mock('../../../frame/api/client', async (original) => ({ ...(await original<object>()), apiClient: fakes.api }));
+vi.mock('../../api/client', async (original) => ({ ...(await original<object>()), apiClient: fakes.api }));
 
 const app = { id: 'vantrel', name: 'Vantrel', tagline: 'Swing through the ruins.' } as CatalogApp;
 const item = (id: string, category: string): FeedbackItem => ({ id, appId: 'vantrel', category, title: `Report ${id}`, content: 'text', status: 'open' });

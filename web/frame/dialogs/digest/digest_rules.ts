@@ -1,7 +1,9 @@
 // The digest dialog's rules: how a rating is shown, whose votes are read when none are given,
 // the task a requested feature becomes, and the hand-over to the assistant.
-import type { CatalogApp, NewDeveloperTask, PitchVersionEntry, PitchVote } from '../../../frame';
-import type { SentimentDigest } from '../../../frame/ai/ai_service';
+import type { PitchVersionEntry } from '../../api/admin';
+import type { NewDeveloperTask, PitchVote } from '../../api/types';
+import type { CatalogApp } from '../../catalog/types';
+import type { SentimentDigest } from '../../ai/ai_service';
 
 export interface RatingLook {
   label: string;

@@ -1,0 +1,165 @@
+// The pitch manager's state: the chosen title, its versions, the create dialog with its AI
+// draft, status changes and the digest dialog's version.
+import { useCallback, useEffect, useRef, useState } from 'react';
+import type { CatalogApp, GreenlightPitch, PitchVersionEntry } from '../../frame';
+import { aiService } from '../../frame/ai/ai_service';
+import { apiClient } from '../../frame/api/client';
+import { messageOrFallback } from '../../frame/auth/auth_rules';
+import { EMPTY_PITCH_FORM, activeVersion, iterationNotes, missingRequired, nextVersionNumber, prefillForm, versionBody, type PitchForm } from './pitch_rules';
+
+export interface PitchMessage {
+  text: string;
+  type: 'success' | 'error';
+}
+
+export function initialPitchTitle(apps: CatalogApp[], initialAppId: string | null): string {
+  if (initialAppId && apps.some((app) => app.id === initialAppId)) return initialAppId;
+  return apps[0]?.id ?? '';
+}
+
+export function usePitchManager(apps: CatalogApp[], initialAppId: string | null) {
+  const [selectedId, setSelectedId] = useState(() => initialPitchTitle(apps, initialAppId));
+  const [versions, setVersions] = useState<PitchVersionEntry[]>([]);
+  const [loading, setLoading] = useState(false);
+  const [message, setMessage] = useState<PitchMessage | null>(null);
+  const [createOpen, setCreateOpen] = useState(false);
+  const [publishing, setPublishing] = useState(false);
+  const [form, setForm] = useState<PitchForm>(EMPTY_PITCH_FORM);
+  const [expanded, setExpanded] = useState<Record<string, boolean>>({});
+  const [digestOpen, setDigestOpen] = useState(false);
+  const [digestVersion, setDigestVersion] = useState<GreenlightPitch | null>(null);
+  const [drafting, setDrafting] = useState(false);
+
+  const selected = apps.find((app) => app.id === selectedId) ?? null;
+  const next = nextVersionNumber(versions);
+  const active = activeVersion(versions);
+  const live = useRef({ selected, active, next });
+  live.current = { selected, active, next };
+
+  useEffect(() => {
+    if (apps.length === 0) {
+      setSelectedId('');
+      setVersions([]);
+    } else if (!apps.some((app) => app.id === selectedId)) {
+      setSelectedId(apps[0].id);
+    }
+  }, [apps, selectedId]);
+
+  const loadVersions = useCallback(async (appId: string) => {
+    setLoading(true);
+    let list: PitchVersionEntry[] = [];
+    try {
+      list = await apiClient.fetchAppPitchVersions(appId);
+    } catch (error) {
+      console.error('Failed to load pitch versions:', error);
+    }
+    setVersions(list);
+    setLoading(false);
+  }, []);
+
+  useEffect(() => {
+    if (selectedId) void loadVersions(selectedId);
+  }, [selectedId, loadVersions]);
+
+  const reload = () => {
+    if (selectedId) void loadVersions(selectedId);
+  };
+
+  const openCreate = () => {
+    setForm(prefillForm(live.current.selected, live.current.active?.pitch ?? null, live.current.next));
+    setCreateOpen(true);
+  };
+
+  const draftWithAi = async () => {
+    const title = live.current.selected;
+    if (drafting || !title) return;
+    setDrafting(true);
+    setMessage(null);
+    try {
+      const notes = iterationNotes(live.current.active?.pitch ?? null);
+      const draft = await aiService.generatePitchDeck({
+        appName: title.name,
+        currentTagline: title.tagline,
+        currentDescription: title.description,
+        tags: title.tags,
+        ...(notes ? { iterationNotes: notes } : {}),
+      });
+      setForm((current) => ({ ...current, title: draft.title, summary: draft.summary, pitchText: draft.pitchText }));
+      setMessage({ text: 'Pitch draft generated with Orvel Copilot!', type: 'success' });
+    } catch (error) {
+      setMessage({ text: messageOrFallback(error, 'Failed to draft pitch with AI'), type: 'error' });
+    } finally {
+      setDrafting(false);
+    }
+  };
+
+  const create = async () => {
+    const title = live.current.selected;
+    if (!title || missingRequired(form)) {
+      setMessage({ text: 'Title, summary, and pitch text are required', type: 'error' });
+      return;
+    }
+    const number = live.current.next;
+    setPublishing(true);
+    setMessage(null);
+    try {
+      await apiClient.createAppPitchVersion(title.id, versionBody(form));
+      setMessage({ text: `Successfully created pitch version v${number}!`, type: 'success' });
+      setCreateOpen(false);
+      void loadVersions(title.id);
+    } catch (error) {
+      setMessage({ text: messageOrFallback(error, 'Failed to create pitch version'), type: 'error' });
+    } finally {
+      setPublishing(false);
+    }
+  };
+
+  const changeStatus = async (pitchId: string, status: string) => {
+    const title = live.current.selected;
+    if (!title) return;
+    try {
+      await apiClient.updatePitchStatus(title.id, pitchId, status);
+      setMessage({ text: `Pitch status updated to ${status}`, type: 'success' });
+      void loadVersions(title.id);
+    } catch (error) {
+      setMessage({ text: messageOrFallback(error, 'Failed to update status'), type: 'error' });
+    }
+  };
+
+  return {
+    selectedId,
+    select: setSelectedId,
+    selected,
+    versions,
+    loading,
+    reload,
+    next,
+    active,
+    message,
+    dismissMessage: () => setMessage(null),
+    createOpen,
+    openCreate,
+    closeCreate: () => setCreateOpen(false),
+    form,
+    setForm: (change: Partial<PitchForm>) => setForm((current) => ({ ...current, ...change })),
+    publishing,
+    create,
+    drafting,
+    draftWithAi,
+    changeStatus,
+    expanded,
+    toggleFeedback: (id: string) => setExpanded((current) => ({ ...current, [id]: !current[id] })),
+    digestOpen,
+    digestVersion,
+    openDigest: (version: GreenlightPitch | null) => {
+      setDigestVersion(version);
+      setDigestOpen(true);
+    },
+    closeDigest: () => {
+      setDigestOpen(false);
+      setDigestVersion(null);
+    },
+  };
+}
+
+export type PitchManagerState = ReturnType<typeof usePitchManager>;

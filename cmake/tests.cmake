@@ -71,6 +71,9 @@ foreach(e2e_file ${TOVREN_E2E_FILES})
     set_tests_properties(e2e_${name} PROPERTIES RESOURCE_LOCK port_27088)
   endif()
 endforeach()
+# The shell's Quit gives the page 600 ms to hear of it before the launcher ends; on a machine
+# crowded by the other suites the page can miss that window, so this file runs alone.
+set_tests_properties(e2e_launcher_shell PROPERTIES RUN_SERIAL TRUE)
 
 # Tests of the repository's tools: every tests/tools/*_test.sh is one CTest test.
 file(GLOB TOVREN_TOOL_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/tools/*_test.sh)

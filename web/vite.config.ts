@@ -68,5 +68,6 @@ export default defineConfig({
     // CI machines run the native suites alongside; a busy two-core machine must not fail a
     // test for being slow.
     testTimeout: 30000,
+    setupFiles: ['./test/setup.ts'],
   },
 });

@@ -176,6 +176,19 @@ describe('the spotlight', () => {
     expect(screen.getByTestId('tour-spotlight').style.top).toBe('444px');
   });
 
+  it('spotlights a target drawn after the last timed measurement, as a view still loading its code', async () => {
+    vi.useFakeTimers();
+    render(<Harness start="developer" />);
+    act(() => void vi.advanceTimersByTime(2000));
+    expect(screen.queryByTestId('tour-spotlight')).toBeNull();
+    await act(async () => {
+      placeTarget('sidebar-persona-switcher', { top: 120, left: 20, width: 240, height: 40 });
+      await Promise.resolve();
+      vi.advanceTimersByTime(1);
+    });
+    expect(screen.getByTestId('tour-spotlight').style.top).toBe('114px');
+  });
+
   it('without a target or fallback the card stands centred over a blocking layer', () => {
     vi.useFakeTimers();
     render(<Harness start="developer" />);

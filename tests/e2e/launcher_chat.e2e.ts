@@ -7,6 +7,7 @@ import { startDesktopSession, type DesktopSession } from './support/desktop_sess
 import { startLauncher, type RunningLauncher } from './support/launcher.ts';
 import { waitUntil } from './support/page_session.ts';
 import { startWebApi, type WebApi } from '../webapi/server.ts';
+import { signInThroughDialog } from './support/sign_in.ts';
 
 const APP = 'standin-quest';
 const GENERAL = `chan_${APP}_general`;
@@ -22,11 +23,7 @@ describe('the community chat in the real launcher', { timeout: 180_000 }, () => 
     launcher = await startLauncher(session);
     const { page } = launcher;
     await page.evaluate((base) => localStorage.setItem('tovren_launcher_api_url', base), api.baseUrl);
-    const dialog = page.getByRole('dialog', { name: 'Studio Authentication' });
-    await dialog.getByLabel('Email Address').fill('player@tovren.test');
-    await dialog.getByLabel('Password', { exact: true }).fill('player-password');
-    await dialog.locator('button[type=submit]').click();
-    await page.getByTestId('account-name').getByText('Pat Player').waitFor();
+    await signInThroughDialog(page, 'player@tovren.test', 'player-password', 'Pat Player');
   });
 
   after(async () => {

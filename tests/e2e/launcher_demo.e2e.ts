@@ -12,6 +12,7 @@ import { createInterface } from 'node:readline';
 import type { Page } from 'playwright-core';
 import { BUILD_DIR, SOURCE_DIR, startDesktopSession, type DesktopSession } from './support/desktop_session.ts';
 import { connectToLauncher, freePort } from './support/launcher.ts';
+import { signInThroughDialog } from './support/sign_in.ts';
 
 const FEEDBACK = 'The demo game started from the launcher.';
 
@@ -89,11 +90,7 @@ describe('make run with the demo web service', { timeout: 240000 }, () => {
   test('a printed demo account signs in, installs the demo game with progress, plays it and sends feedback', async () => {
     const account = /^\s+(player@\S+)\s+(\S+)\s+Pat Player, playtester$/.exec(await demo.line(/Pat Player, playtester$/));
     assert.ok(account, 'the demo prints the player account');
-    const dialog = page.getByRole('dialog', { name: 'Studio Authentication' });
-    await dialog.getByLabel('Email Address').fill(account[1]);
-    await dialog.getByLabel('Password', { exact: true }).fill(account[2]);
-    await dialog.locator('button[type=submit]').click();
-    await page.getByTestId('account-name').getByText('Pat Player').waitFor();
+    await signInThroughDialog(page, account[1], account[2], 'Pat Player');
     await demo.line(/^\[demo\] Pat Player signed in$/);
 
     await page.locator('button[data-app-id="demo-game"]').click();

@@ -10,6 +10,7 @@ import { startLauncher, type RunningLauncher } from './support/launcher.ts';
 import { waitUntil } from './support/page_session.ts';
 import { startWebApi, type WebApi } from '../webapi/server.ts';
 import { vantrelTitle } from './support/vantrel_title.ts';
+import { signInThroughDialog } from './support/sign_in.ts';
 
 // Answers by sub-command and notes every call, one line of arguments each.
 const FAKE_P4 = `#!/bin/sh
@@ -58,11 +59,7 @@ describe('the developer hub in the real launcher', { timeout: 180000 }, () => {
     launcher = await startLauncher(session, { env: { PATH: `${bin}:${process.env.PATH}` } });
     const { page } = launcher;
     await page.evaluate((base) => localStorage.setItem('tovren_launcher_api_url', base), api.baseUrl);
-    const dialog = page.getByRole('dialog', { name: 'Studio Authentication' });
-    await dialog.getByLabel('Email Address').fill('admin@tovren.test');
-    await dialog.getByLabel('Password', { exact: true }).fill('admin-password');
-    await dialog.locator('button[type=submit]').click();
-    await page.getByTestId('account-name').getByText('Studio Admin').waitFor();
+    await signInThroughDialog(page, 'admin@tovren.test', 'admin-password', 'Studio Admin');
   });
 
   after(async () => {

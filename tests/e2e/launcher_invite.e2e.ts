@@ -11,6 +11,7 @@ import type { RunningLauncher } from './support/launcher.ts';
 import { waitUntil } from './support/page_session.ts';
 import { startWebApi, type WebApi } from '../webapi/server.ts';
 import { vantrelTitle } from './support/vantrel_title.ts';
+import { signInThroughDialog } from './support/sign_in.ts';
 
 const SESSION_ID = 'e2e-live-7';
 
@@ -86,11 +87,7 @@ describe('joining a live match from a game invite in the real launcher', { timeo
 
   test('"Join & Play" starts the installed build with the invite\'s session', async () => {
     const { page } = launcher;
-    const dialog = page.getByRole('dialog', { name: 'Studio Authentication' });
-    await dialog.getByLabel('Email Address').fill('player@tovren.test');
-    await dialog.getByLabel('Password', { exact: true }).fill('player-password');
-    await dialog.locator('button[type=submit]').click();
-    await page.getByTestId('account-name').getByText('Pat Player').waitFor();
+    await signInThroughDialog(page, 'player@tovren.test', 'player-password', 'Pat Player');
 
     await page.getByRole('button', { name: /Direct Messages/ }).first().click();
     await page.locator('[data-conversation-id="conv_invite"]').getByText('🎮 Game Invite').waitFor({ timeout: 30000 });

@@ -14,6 +14,7 @@ import { waitUntil } from './support/page_session.ts';
 import { buildZip } from './support/zip.ts';
 import { startWebApi, type WebApi } from '../webapi/server.ts';
 import { vantrelTitle } from './support/vantrel_title.ts';
+import { signInThroughDialog } from './support/sign_in.ts';
 
 // A small game: it tells the launcher's game server about its match, notes what it was
 // started with, and ends a few seconds later.
@@ -88,11 +89,7 @@ describe('installing and playing a title in the real launcher', { timeout: 18000
 
   test('sign in, install with progress, play, and the heartbeat names the match', async () => {
     const { page } = launcher;
-    const dialog = page.getByRole('dialog', { name: 'Studio Authentication' });
-    await dialog.getByLabel('Email Address').fill('player@tovren.test');
-    await dialog.getByLabel('Password', { exact: true }).fill('player-password');
-    await dialog.locator('button[type=submit]').click();
-    await page.getByTestId('account-name').getByText('Pat Player').waitFor();
+    await signInThroughDialog(page, 'player@tovren.test', 'player-password', 'Pat Player');
 
     await page.locator('button[data-app-id="vantrel"]').click();
     await page.getByTestId('title-page').and(page.locator('[data-app-id="vantrel"]')).waitFor();

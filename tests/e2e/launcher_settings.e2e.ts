@@ -10,6 +10,7 @@ import { startDesktopSession, type DesktopSession } from './support/desktop_sess
 import { startLauncher, type RunningLauncher } from './support/launcher.ts';
 import { waitUntil } from './support/page_session.ts';
 import { startWebApi, type WebApi } from '../webapi/server.ts';
+import { signInThroughDialog } from './support/sign_in.ts';
 
 describe('the settings dialog in the real launcher', { timeout: 180000 }, () => {
   let session: DesktopSession;
@@ -36,11 +37,7 @@ describe('the settings dialog in the real launcher', { timeout: 180000 }, () => 
     await writeFile(liveWritersFile, '{"p4Port":');
     launcher = await startLauncher(session);
     await launcher.page.evaluate((base) => localStorage.setItem('tovren_launcher_api_url', base), api.baseUrl);
-    const dialog = launcher.page.getByRole('dialog', { name: 'Studio Authentication' });
-    await dialog.getByLabel('Email Address').fill('admin@tovren.test');
-    await dialog.getByLabel('Password', { exact: true }).fill('admin-password');
-    await dialog.locator('button[type=submit]').click();
-    await launcher.page.getByTestId('account-name').getByText('Studio Admin').waitFor();
+    await signInThroughDialog(launcher.page, 'admin@tovren.test', 'admin-password', 'Studio Admin');
   });
 
   after(async () => {
@@ -99,11 +96,7 @@ describe('the test notification where no notification service runs', { timeout: 
     api = await startWebApi();
     launcher = await startLauncher(session);
     await launcher.page.evaluate((base) => localStorage.setItem('tovren_launcher_api_url', base), api.baseUrl);
-    const dialog = launcher.page.getByRole('dialog', { name: 'Studio Authentication' });
-    await dialog.getByLabel('Email Address').fill('player@tovren.test');
-    await dialog.getByLabel('Password', { exact: true }).fill('player-password');
-    await dialog.locator('button[type=submit]').click();
-    await launcher.page.getByTestId('account-name').getByText('Pat Player').waitFor();
+    await signInThroughDialog(launcher.page, 'player@tovren.test', 'player-password', 'Pat Player');
   });
 
   after(async () => {

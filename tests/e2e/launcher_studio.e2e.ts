@@ -13,6 +13,7 @@ import { waitUntil } from './support/page_session.ts';
 import { buildZip } from './support/zip.ts';
 import { startWebApi, type WebApi } from '../webapi/server.ts';
 import { vantrelTitle } from './support/vantrel_title.ts';
+import { signInThroughDialog } from './support/sign_in.ts';
 
 // The game notes that it ran, and with what, and ends.
 const GAME_SCRIPT = `#!/usr/bin/env node
@@ -62,11 +63,7 @@ describe('uploading a build in the studio and playing it', { timeout: 180000, sk
 
   test('the uploaded zip is what the library installs and plays', async () => {
     const { page } = launcher;
-    const signIn = page.getByRole('dialog', { name: 'Studio Authentication' });
-    await signIn.getByLabel('Email Address').fill('player@tovren.test');
-    await signIn.getByLabel('Password', { exact: true }).fill('player-password');
-    await signIn.locator('button[type=submit]').click();
-    await page.getByTestId('account-name').getByText('Pat Player').waitFor();
+    await signInThroughDialog(page, 'player@tovren.test', 'player-password', 'Pat Player');
     await page.locator('button[data-app-id="vantrel"]').click();
 
     await page.getByTitle('Open Title Studio').click();

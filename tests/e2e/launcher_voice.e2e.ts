@@ -14,6 +14,7 @@ import { openPage, waitUntil, type PageSession } from './support/page_session.ts
 import { serveFolder, type StaticServer } from './support/static_server.ts';
 import { audioBytes, CALL_FLAGS, findVoiceEngine, joinVoice, loopbackOnlySkipReason, remoteAudio, voiceState } from './support/voice.ts';
 import { startWebApi, type WebApi } from '../webapi/server.ts';
+import { signInThroughDialog } from './support/sign_in.ts';
 
 const DIST = join(fileURLToPath(new URL('.', import.meta.url)), '../../web/dist');
 // The page in Chromium has the lower id and offers; the window answers.
@@ -57,11 +58,7 @@ describe('a voice call between the launcher window and a browser page', { skip: 
 
   test('both sides connect and carry audio both ways', async () => {
     const window = launcher.page;
-    const dialog = window.getByRole('dialog', { name: 'Studio Authentication' });
-    await dialog.getByLabel('Email Address').fill('player@tovren.test');
-    await dialog.getByLabel('Password', { exact: true }).fill('player-password');
-    await dialog.locator('button[type=submit]').click();
-    await window.getByTestId('account-name').getByText(WINDOW_USER.displayName).waitFor();
+    await signInThroughDialog(window, 'player@tovren.test', 'player-password', WINDOW_USER.displayName);
     await findVoiceEngine(window);
 
     page = await openPage(browser, `${server.url}/index.html`, {

@@ -103,7 +103,7 @@ export function AdminStudio({ apps, onSaveApp, onDeleteApp, onClose, currentUser
   };
 
   return (
-    <div className="fixed inset-0 z-40 flex items-center justify-center bg-black/70 p-4 backdrop-blur-sm">
+    <div className="fixed inset-0 z-40 flex items-center justify-center bg-black/70 p-4">
       <div role="dialog" aria-modal="true" aria-label={isAdmin ? 'Admin Studio Console' : 'Title Studio Console'} className="flex max-h-[92vh] w-full max-w-7xl flex-col overflow-hidden rounded-2xl border border-border bg-surface shadow-2xl">
         <StudioHeader
           isAdmin={isAdmin}

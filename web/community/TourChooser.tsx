@@ -43,7 +43,7 @@ export interface TourChooserProps {
 
 export function TourChooser({ isDevPrivileged, onStartTrack, onClose }: TourChooserProps) {
   return (
-    <div className="fixed inset-0 z-[80] flex items-center justify-center bg-slate-950/80 p-6 backdrop-blur-sm" data-testid="tour-chooser">
+    <div className="fixed inset-0 z-[80] flex items-center justify-center bg-slate-950/80 p-6" data-testid="tour-chooser">
       <div role="dialog" aria-modal="true" aria-label="Interactive Orvel Walkthroughs" className="w-full max-w-3xl rounded-2xl border border-border bg-surface p-6 shadow-2xl">
         <div className="flex items-start justify-between gap-4">
           <div>

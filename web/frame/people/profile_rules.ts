@@ -1,6 +1,7 @@
 // What the profile dialog says about a member: role, status, dates and balance.
 import type { Activity, FriendsReply } from '../api/types';
 import { MAINTAINER_NAME } from '../shell/shell_settings';
+import { countText } from '../ui/locale_text';
 
 export type Role = 'admin' | 'developer' | 'playtester';
 
@@ -83,7 +84,7 @@ export function memberSinceText(createdAt: string | null | undefined, locale?: s
 }
 
 export function bucksText(bucks: unknown, locale?: string): string {
-  return typeof bucks === 'number' && Number.isFinite(bucks) ? `${bucks.toLocaleString(locale)} Bucks` : '—';
+  return typeof bucks === 'number' && Number.isFinite(bucks) ? `${countText(bucks, locale)} Bucks` : '—';
 }
 
 export function activityLine(isOnline: boolean, activity: Activity | null | undefined): string {

@@ -1,6 +1,7 @@
 // What the sidebar's library shows for each title.
 import type { CatalogApp } from '../catalog/types';
 import type { PersonaMode } from '../shell/persona';
+import { countText } from '../ui/locale_text';
 
 export type LibraryFilter = 'all' | 'followed';
 
@@ -25,5 +26,5 @@ export function roleLabel(globalRole: string | null | undefined): string {
 }
 
 export function balanceText(bucks: unknown, locale?: string): string {
-  return (typeof bucks === 'number' ? bucks : 0).toLocaleString(locale);
+  return countText(typeof bucks === 'number' ? bucks : 0, locale);
 }

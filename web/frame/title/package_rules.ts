@@ -3,6 +3,7 @@
 import type { FriendsReply, FriendUser } from '../api/types';
 import type { CatalogApp, Keybinding, ReleaseChannel } from '../catalog/types';
 import type { InstalledGameInfo } from '../native/types';
+import { shortDateText } from '../ui/locale_text';
 
 export function initialChannelName(names: string[], saved: string | null | undefined): string {
   if (saved && names.includes(saved)) return saved;
@@ -112,7 +113,7 @@ export function channelOf(channels: Record<string, ReleaseChannel>, name: string
 export function localDate(iso: string | null | undefined): string {
   if (!iso) return '';
   const date = new Date(iso);
-  return Number.isNaN(date.getTime()) ? '' : date.toLocaleDateString();
+  return Number.isNaN(date.getTime()) ? '' : shortDateText(date);
 }
 
 // A reply that is not an install record (the development stand-in answers an empty object)

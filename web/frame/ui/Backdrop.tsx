@@ -5,7 +5,7 @@ import type { ReactNode } from 'react';
 export function Backdrop({ children, onDismiss, label, widthClass = 'max-w-md' }: { children: ReactNode; onDismiss?: () => void; label: string; widthClass?: string }) {
   return (
     <div
-      className="fixed inset-0 z-50 flex items-center justify-center bg-black/70 p-4 backdrop-blur-sm"
+      className="fixed inset-0 z-50 flex items-center justify-center bg-black/70 p-4"
       onClick={(event) => {
         if (event.target === event.currentTarget) onDismiss?.();
       }}

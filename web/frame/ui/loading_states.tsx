@@ -9,7 +9,7 @@ export const VIEW_LOADING = (
 
 // The dimmed layer every dialog has, so the dialog appears on it without a flicker.
 export const DIALOG_LOADING = (
-  <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/70 p-4 backdrop-blur-sm" data-testid="dialog-loading">
+  <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/70 p-4" data-testid="dialog-loading">
     <Icon name="loader" className="h-8 w-8 text-primary" />
   </div>
 );

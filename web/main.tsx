@@ -2,13 +2,14 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import './index.css';
 import { AppShell } from './app/AppShell';
-import { migrateLegacyToken, secretStore } from './frame/secrets/secret_store';
-import { pageStorage } from './frame/storage/page_storage';
+import { LoginModal } from './app/lazy_parts';
+import { apiClient } from './frame/api/client';
 
-// The first frame does not wait for the keyring: the web API client and the parts of the page
-// that load later wait for the secrets instead. The shell tells the native side it is ready once
-// its event listeners are registered.
-void secretStore.preload((store) => migrateLegacyToken(store, pageStorage));
+// The keyring reads start in boot.ts, ahead of this module. The shell tells the native side it
+// is ready once its event listeners are registered.
+// Signed out, the sign-in dialog opens with the first frame: its code is fetched meanwhile (a
+// failed fetch is tried again when the dialog shows).
+if (!apiClient.getCurrentUser()) LoginModal.preload().catch(() => undefined);
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
     <AppShell />

@@ -6,6 +6,7 @@
 #include "lib/shell.hpp"
 #include "local_server/server.hpp"
 #include "platform/process.hpp"
+#include "platform/secret_store.hpp"
 #include "settings/store.hpp"
 #include "updater/previous_instance.hpp"
 
@@ -17,6 +18,12 @@ asio::awaitable<void> remove_stale_temporaries(runtime::TaskRuntime* runtime) {
   co_await runtime->run_blocking([] { settings::remove_stale_temporaries(); });
 }
 
+// The page reads its secrets as soon as its first script runs; connecting to the keyring (and
+// choosing it or memory) meanwhile takes that wait off the page's start.
+asio::awaitable<void> connect_keyring(runtime::TaskRuntime* runtime) {
+  co_await runtime->run_blocking([] { (void)platform::session_secret_store(); });
+}
+
 }  // namespace
 
 std::expected<void, std::string> setup_app(desktop::App& app, local_server::LocalServerState state,
@@ -25,6 +32,7 @@ std::expected<void, std::string> setup_app(desktop::App& app, local_server::Loca
   local_server::start_local_server(app.handle(), std::move(state));
   // What writes cut off by a crash or a kill left behind.
   runtime.spawn(remove_stale_temporaries(&runtime));
+  runtime.spawn(connect_keyring(&runtime));
 
   if (auto exe = platform::current_executable_path()) {
     auto old_path = updater::sibling_path(*exe, "old");

@@ -23,18 +23,24 @@ export function useShellData(currentUserRef: { current: CurrentUser | null }, on
 
   const loadShellData = useCallback(async () => {
     setLoading(true);
+    // The two native reads go out with the catalogue request instead of after it (the catalogue
+    // waits for the keyring and the network); their answers are taken in the same order as ever.
+    const settingsRead = nativeSettings.getSettings();
+    const statesRead = nativeSettings.getAppStates();
+    settingsRead.catch(() => undefined);
+    statesRead.catch(() => undefined);
     try {
       const list = await apiClient.fetchApps();
       setApps(list);
       onCatalogLoaded(list);
-      const reply = await nativeSettings.getSettings();
+      const reply = await settingsRead;
       const chosen = settingsToApply(reply, settingsRef.current.uiScale, currentUserRef.current);
       if (chosen) {
         if (chosen.save) await nativeSettings.saveSettings(chosen.settings);
         setSettings(chosen.settings);
         setSettingsStored(true);
       }
-      const states = await nativeSettings.getAppStates();
+      const states = await statesRead;
       if (states && typeof states === 'object' && !Array.isArray(states)) setAppStates(states);
     } catch (error) {
       console.error('Error loading data:', error);

@@ -1,6 +1,6 @@
 // One method per native command: argument keys in order, defaults and how absent values are
 // sent. No method catches, retries or reshapes a result.
-import { invokeNative, isNative, listenNative, loadApp, type UnlistenFn } from './bridge';
+import { invokeNative, isNative, listenNative, nativeHostVersion, type UnlistenFn } from './bridge';
 import { optionalText } from './normalize';
 import type {
   AppLocalState,
@@ -150,8 +150,7 @@ export const nativeApp = {
   async getVersion(): Promise<string> {
     if (!isNative()) return FALLBACK_NATIVE_VERSION;
     try {
-      const app = await loadApp();
-      const version = await app.getVersion();
+      const version = await nativeHostVersion();
       return typeof version === 'string' ? version : FALLBACK_NATIVE_VERSION;
     } catch {
       return FALLBACK_NATIVE_VERSION;

@@ -3,6 +3,7 @@ import { createRoot } from 'react-dom/client';
 import './index.css';
 import { AppShell } from './app/AppShell';
 import { LoginModal } from './app/lazy_parts';
+import { startShellDataReads } from './app/useShellData';
 import { apiClient } from './frame/api/client';
 
 // The keyring reads start in boot.ts, ahead of this module. The shell tells the native side it
@@ -12,6 +13,6 @@ import { apiClient } from './frame/api/client';
 if (!apiClient.getCurrentUser()) LoginModal.preload().catch(() => undefined);
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <AppShell />
+    <AppShell firstReads={startShellDataReads()} />
   </StrictMode>,
 );

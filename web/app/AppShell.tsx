@@ -37,12 +37,12 @@ import {
   UpdateModal,
 } from './lazy_parts';
 import { RewardNotice } from './RewardNotice';
-import { useShellData } from './useShellData';
+import { useShellData, type ShellDataReads } from './useShellData';
 import { useUiScaleKeys } from './useUiScaleKeys';
 
 type Dialog = 'settings' | 'admin' | 'login' | 'changePassword' | 'update' | 'feedback' | 'profile';
 
-export function AppShell() {
+export function AppShell({ firstReads }: { firstReads?: ShellDataReads } = {}) {
   const [currentUser, setCurrentUser] = useState<CurrentUser | null>(() => apiClient.getCurrentUser());
   const [currentVersion, setCurrentVersion] = useState(FALLBACK_VERSION);
   const [nav, setNav] = useState(() => navigation.initialNav(storedPersona(pageStorage)));
@@ -71,7 +71,7 @@ export function AppShell() {
   }, []);
 
   const { apps, setApps, settings, setSettings, settingsStored, appStates, loading, loadShellData, onUpdateAppState, onSaveSettings } =
-    useShellData(userRef, onCatalogLoaded);
+    useShellData(userRef, onCatalogLoaded, firstReads);
   useUiScaleKeys(settings, setSettings, settingsStored);
 
   const runUpdateCheck = useCallback(async (version?: string) => {

@@ -10,7 +10,23 @@ import { pageStorage } from '../frame/storage/page_storage';
 import { defaultShellSettings, settingsToApply } from '../frame/shell/shell_settings';
 import { storedUiScale } from '../frame/shell/ui_scale';
 
-export function useShellData(currentUserRef: { current: CurrentUser | null }, onCatalogLoaded: (apps: CatalogApp[]) => void) {
+export interface ShellDataReads {
+  apps: Promise<CatalogApp[]>;
+  settings: ReturnType<typeof nativeSettings.getSettings>;
+  states: ReturnType<typeof nativeSettings.getAppStates>;
+}
+
+// The requests of one load, all at once: the catalogue waits for the keyring and the network,
+// the two native reads need not wait for it. A rejection is seen where the load awaits it.
+export function startShellDataReads(): ShellDataReads {
+  const reads = { apps: apiClient.fetchApps(), settings: nativeSettings.getSettings(), states: nativeSettings.getAppStates() };
+  for (const read of Object.values(reads)) read.catch(() => undefined);
+  return reads;
+}
+
+// `firstReads` serve the first load: main.tsx starts them before React's first commit, which
+// would otherwise hold them back by a frame or more.
+export function useShellData(currentUserRef: { current: CurrentUser | null }, onCatalogLoaded: (apps: CatalogApp[]) => void, firstReads?: ShellDataReads) {
   const [apps, setApps] = useState<CatalogApp[]>([]);
   const [settings, setSettings] = useState<LauncherSettings>(() => defaultShellSettings(storedUiScale(pageStorage)));
   const [appStates, setAppStates] = useState<Record<string, AppLocalState>>({});
@@ -20,27 +36,24 @@ export function useShellData(currentUserRef: { current: CurrentUser | null }, on
   const [settingsStored, setSettingsStored] = useState(false);
   const settingsRef = useRef(settings);
   settingsRef.current = settings;
+  const firstReadsRef = useRef(firstReads ?? null);
 
   const loadShellData = useCallback(async () => {
     setLoading(true);
-    // The two native reads go out with the catalogue request instead of after it (the catalogue
-    // waits for the keyring and the network); their answers are taken in the same order as ever.
-    const settingsRead = nativeSettings.getSettings();
-    const statesRead = nativeSettings.getAppStates();
-    settingsRead.catch(() => undefined);
-    statesRead.catch(() => undefined);
+    const reads = firstReadsRef.current ?? startShellDataReads();
+    firstReadsRef.current = null;
     try {
-      const list = await apiClient.fetchApps();
+      const list = await reads.apps;
       setApps(list);
       onCatalogLoaded(list);
-      const reply = await settingsRead;
+      const reply = await reads.settings;
       const chosen = settingsToApply(reply, settingsRef.current.uiScale, currentUserRef.current);
       if (chosen) {
         if (chosen.save) await nativeSettings.saveSettings(chosen.settings);
         setSettings(chosen.settings);
         setSettingsStored(true);
       }
-      const states = await statesRead;
+      const states = await reads.states;
       if (states && typeof states === 'object' && !Array.isArray(states)) setAppStates(states);
     } catch (error) {
       console.error('Error loading data:', error);

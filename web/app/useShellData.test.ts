@@ -1,0 +1,69 @@
+// The shell's first load takes the reads main.tsx started before the first frame; later loads
+// ask again.
+import { act, renderHook } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import type { CatalogApp } from '../frame/catalog/types';
+import type { AppLocalState, LauncherSettings } from '../frame/native/types';
+
+const fetchApps = vi.fn<() => Promise<CatalogApp[]>>();
+const getSettings = vi.fn<() => Promise<unknown>>();
+const getAppStates = vi.fn<() => Promise<unknown>>();
+vi.mock('../frame/api/client', () => ({ apiClient: { fetchApps: () => fetchApps() } }));
+vi.mock('../frame/native/wrappers', () => ({
+  nativeSettings: { getSettings: () => getSettings(), getAppStates: () => getAppStates(), saveSettings: vi.fn(async () => undefined) },
+}));
+
+const { useShellData } = await import('./useShellData');
+
+const app = (id: string) => ({ id, name: id }) as CatalogApp;
+const stored = { p4Port: 'ssl:p4:1666', uiScale: 110 } as LauncherSettings;
+const state = (appId: string) => ({ appId }) as AppLocalState;
+
+afterEach(() => vi.clearAllMocks());
+
+describe('useShellData', () => {
+  it('serves the first load from the reads started early and asks again for the next', async () => {
+    const early = { apps: Promise.resolve([app('early')]), settings: Promise.resolve(stored), states: Promise.resolve({ early: state('early') }) };
+    fetchApps.mockResolvedValue([app('later')]);
+    getSettings.mockResolvedValue(stored);
+    getAppStates.mockResolvedValue({ later: state('later') });
+    const onCatalogLoaded = vi.fn();
+    const { result } = renderHook(() => useShellData({ current: null }, onCatalogLoaded, early as never));
+
+    await act(() => result.current.loadShellData());
+    expect(fetchApps).not.toHaveBeenCalled();
+    expect(result.current.apps.map((a) => a.id)).toEqual(['early']);
+    expect(Object.keys(result.current.appStates)).toEqual(['early']);
+    expect(result.current.settings.uiScale).toBe(110);
+    expect(result.current.loading).toBe(false);
+
+    await act(() => result.current.loadShellData());
+    expect(fetchApps).toHaveBeenCalledTimes(1);
+    expect(result.current.apps.map((a) => a.id)).toEqual(['later']);
+    expect(Object.keys(result.current.appStates)).toEqual(['later']);
+    expect(onCatalogLoaded).toHaveBeenCalledTimes(2);
+  });
+
+  it('asks for the settings and states while the catalogue is still on its way, and applies nothing of a failed load', async () => {
+    let failCatalogue: (error: Error) => void = () => undefined;
+    fetchApps.mockReturnValue(new Promise((_, reject) => (failCatalogue = reject)));
+    getSettings.mockRejectedValue(new Error('settings unreadable'));
+    getAppStates.mockResolvedValue({ kept: state('kept') });
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const { result } = renderHook(() => useShellData({ current: null }, vi.fn()));
+
+    let load: Promise<void> = Promise.resolve();
+    act(() => {
+      load = result.current.loadShellData();
+    });
+    expect(getSettings).toHaveBeenCalledTimes(1);
+    expect(getAppStates).toHaveBeenCalledTimes(1);
+    await act(async () => {
+      failCatalogue(new Error('offline'));
+      await load;
+    });
+    expect(result.current.apps).toEqual([]);
+    expect(result.current.appStates).toEqual({});
+    expect(result.current.loading).toBe(false);
+  });
+});

@@ -9,8 +9,9 @@ import { apiClient } from './frame/api/client';
 // The keyring reads start in boot.ts, ahead of this module. The shell tells the native side it
 // is ready once its event listeners are registered.
 // Signed out, the sign-in dialog opens with the first frame: its code is fetched meanwhile (a
-// failed fetch is tried again when the dialog shows).
-if (!apiClient.getCurrentUser()) LoginModal.preload().catch(() => undefined);
+// failed fetch is tried again when the dialog shows). Not while this module is still being
+// evaluated: the dialog's chunk imports this one, and in the web view such an import never settled.
+if (!apiClient.getCurrentUser()) setTimeout(() => LoginModal.preload().catch(() => undefined), 0);
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
     <AppShell firstReads={startShellDataReads()} />

@@ -51,6 +51,10 @@ add_test(NAME native_layers_check_catches_violations COMMAND ${CMAKE_COMMAND}
   -DCHECKER=${CMAKE_SOURCE_DIR}/cmake/check_layers.cmake -DWORK_DIR=${CMAKE_BINARY_DIR}/checks/layer_trees
   -P ${CMAKE_SOURCE_DIR}/tests/layers/check_layers_test.cmake)
 set_tests_properties(native_layers native_layers_check_catches_violations PROPERTIES LABELS native TIMEOUT 120)
+# The executable opens libcurl, and its TLS, LDAP and SSH libraries, at the first transfer only.
+add_test(NAME launcher_opens_http_library_on_use
+  COMMAND sh -c "readelf -d \"$1\" | grep -q NEEDED && ! readelf -d \"$1\" | grep -E 'NEEDED.*(libcurl|libssl|libgnutls)'" check $<TARGET_FILE:tovren-launcher>)
+set_tests_properties(launcher_opens_http_library_on_use PROPERTIES LABELS native TIMEOUT 60)
 
 # Page unit tests (Vitest) and browser tests (node --test with Debian's Chromium).
 add_test(NAME web_unit COMMAND ${NPM_EXECUTABLE} run --silent test -w web WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})

@@ -1,9 +1,9 @@
 #include "platform/http_request_checks.hpp"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <memory>
+
+#include "platform/curl_library.hpp"
 
 namespace tovren::platform::http {
 namespace {
@@ -42,11 +42,13 @@ std::expected<void, std::string> check_url(std::string_view url) {
   if (authority.empty() || authority.front() == ':')
     return std::unexpected("invalid URL " + quoted(url) + ": the address has no host");
 
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
+  auto curl = curl_library();
+  if (!curl) return std::unexpected("the URL " + quoted(url) + " could not be checked: " + curl.error());
+  std::unique_ptr<CURLU, decltype((*curl)->url_cleanup)> parsed((*curl)->url(), (*curl)->url_cleanup);
   if (!parsed) return std::unexpected(std::string("invalid URL: out of memory"));
   const std::string text(url);
-  if (const CURLUcode code = curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(), 0); code != CURLUE_OK)
-    return std::unexpected("invalid URL " + quoted(url) + ": " + curl_url_strerror(code));
+  if (const CURLUcode code = (*curl)->url_set(parsed.get(), CURLUPART_URL, text.c_str(), 0); code != CURLUE_OK)
+    return std::unexpected("invalid URL " + quoted(url) + ": " + (*curl)->url_strerror(code));
   return {};
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <mutex>
 
 #include "platform/process.hpp"
 
@@ -11,11 +10,6 @@ namespace tovren::platform::http::detail {
 namespace {
 
 constexpr long max_redirects = 30;
-
-void init_curl_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 std::string lower(std::string_view text) {
   std::string result(text);
@@ -38,21 +32,22 @@ std::optional<std::pair<std::string, std::string_view>> split_header(std::string
 
 }  // namespace
 
-CurlTransfer::CurlTransfer(Request request) : m_request(std::move(request)) {}
+CurlTransfer::CurlTransfer(const CurlLibrary& curl, Request request) : m_curl(curl), m_request(std::move(request)) {}
 
 CurlTransfer::~CurlTransfer() {
-  if (m_multi != nullptr && m_easy != nullptr) curl_multi_remove_handle(m_multi, m_easy);
-  if (m_easy != nullptr) curl_easy_cleanup(m_easy);
-  if (m_multi != nullptr) curl_multi_cleanup(m_multi);
-  curl_slist_free_all(m_header_list);
+  if (m_multi != nullptr && m_easy != nullptr) m_curl.multi_remove_handle(m_multi, m_easy);
+  if (m_easy != nullptr) m_curl.easy_cleanup(m_easy);
+  if (m_multi != nullptr) m_curl.multi_cleanup(m_multi);
+  m_curl.slist_free_all(m_header_list);
 }
 
 std::expected<std::unique_ptr<CurlTransfer>, std::string> CurlTransfer::open(Request request) {
-  init_curl_once();
+  auto curl = curl_library();
+  if (!curl) return std::unexpected("request to " + request.url + " failed: " + curl.error());
   // With CURLOPT_NOSIGNAL libcurl no longer guards its TLS writes, and a peer that hangs up
   // would otherwise end the launcher with SIGPIPE.
   ignore_sigpipe();
-  std::unique_ptr<CurlTransfer> transfer(new CurlTransfer(std::move(request)));
+  std::unique_ptr<CurlTransfer> transfer(new CurlTransfer(**curl, std::move(request)));
   if (auto started = transfer->start(); !started) return std::unexpected(started.error());
   while (true) {
     transfer->perform();
@@ -65,58 +60,58 @@ std::expected<std::unique_ptr<CurlTransfer>, std::string> CurlTransfer::open(Req
 }
 
 std::expected<void, std::string> CurlTransfer::start() {
-  m_easy = curl_easy_init();
-  m_multi = curl_multi_init();
+  m_easy = m_curl.easy_init();
+  m_multi = m_curl.multi_init();
   if (m_easy == nullptr || m_multi == nullptr)
     return std::unexpected("request to " + m_request.url + " failed: the HTTP client could not be set up");
   for (const auto& header : m_request.headers) {
-    curl_slist* extended = curl_slist_append(m_header_list, header.c_str());
+    curl_slist* extended = m_curl.slist_append(m_header_list, header.c_str());
     if (extended == nullptr) return std::unexpected("request to " + m_request.url + " failed: out of memory");
     m_header_list = extended;
   }
 
-  curl_easy_setopt(m_easy, CURLOPT_URL, m_request.url.c_str());
-  curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR,
+  m_curl.easy_setopt(m_easy, CURLOPT_URL, m_request.url.c_str());
+  m_curl.easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  m_curl.easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR,
                    m_request.redirects == Redirects::https_only ? "https" : "http,https");
   if (m_request.time_limit) {
-    curl_easy_setopt(m_easy, CURLOPT_TIMEOUT_MS, static_cast<long>(m_request.time_limit->count()));
+    m_curl.easy_setopt(m_easy, CURLOPT_TIMEOUT_MS, static_cast<long>(m_request.time_limit->count()));
   }
-  curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(m_easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(m_easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(m_easy, CURLOPT_ERRORBUFFER, m_error_buffer);
-  curl_easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, &CurlTransfer::header_callback);
-  curl_easy_setopt(m_easy, CURLOPT_HEADERDATA, this);
-  curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &CurlTransfer::body_callback);
-  curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
+  m_curl.easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
+  m_curl.easy_setopt(m_easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  m_curl.easy_setopt(m_easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  m_curl.easy_setopt(m_easy, CURLOPT_ERRORBUFFER, m_error_buffer);
+  m_curl.easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, &CurlTransfer::header_callback);
+  m_curl.easy_setopt(m_easy, CURLOPT_HEADERDATA, this);
+  m_curl.easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &CurlTransfer::body_callback);
+  m_curl.easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
   if (m_request.follow == FollowRedirects::yes) {
-    curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(m_easy, CURLOPT_MAXREDIRS, max_redirects);
+    m_curl.easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, 1L);
+    m_curl.easy_setopt(m_easy, CURLOPT_MAXREDIRS, max_redirects);
   }
   if (m_request.post_body) {
-    curl_easy_setopt(m_easy, CURLOPT_POST, 1L);
-    curl_easy_setopt(m_easy, CURLOPT_POSTFIELDS, m_request.post_body->data());
-    curl_easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_request.post_body->size()));
+    m_curl.easy_setopt(m_easy, CURLOPT_POST, 1L);
+    m_curl.easy_setopt(m_easy, CURLOPT_POSTFIELDS, m_request.post_body->data());
+    m_curl.easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_request.post_body->size()));
   }
-  if (m_header_list != nullptr) curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_header_list);
+  if (m_header_list != nullptr) m_curl.easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_header_list);
 
-  if (curl_multi_add_handle(m_multi, m_easy) != CURLM_OK)
+  if (m_curl.multi_add_handle(m_multi, m_easy) != CURLM_OK)
     return std::unexpected("request to " + m_request.url + " failed: the HTTP client could not be set up");
   return {};
 }
 
 void CurlTransfer::perform() {
   int running = 0;
-  const CURLMcode performed = curl_multi_perform(m_multi, &running);
+  const CURLMcode performed = m_curl.multi_perform(m_multi, &running);
   if (performed != CURLM_OK) {
     m_done = true;
     m_result = CURLE_RECV_ERROR;
-    std::snprintf(m_error_buffer, sizeof m_error_buffer, "%s", curl_multi_strerror(performed));
+    std::snprintf(m_error_buffer, sizeof m_error_buffer, "%s", m_curl.multi_strerror(performed));
     return;
   }
   int queued = 0;
-  while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
+  while (CURLMsg* message = m_curl.multi_info_read(m_multi, &queued)) {
     if (message->msg == CURLMSG_DONE && message->easy_handle == m_easy) {
       m_done = true;
       m_result = message->data.result;
@@ -124,7 +119,7 @@ void CurlTransfer::perform() {
   }
 }
 
-void CurlTransfer::wait_for_activity() { curl_multi_poll(m_multi, nullptr, 0, 1000, nullptr); }
+void CurlTransfer::wait_for_activity() { m_curl.multi_poll(m_multi, nullptr, 0, 1000, nullptr); }
 
 std::expected<std::optional<std::string>, std::string> CurlTransfer::next_chunk() {
   while (true) {
@@ -134,7 +129,7 @@ std::expected<std::optional<std::string>, std::string> CurlTransfer::next_chunk(
       if (m_paused) {
         m_paused = false;
         // May hand the held-back data to body_callback at once, refilling m_pending.
-        curl_easy_pause(m_easy, CURLPAUSE_CONT);
+        m_curl.easy_pause(m_easy, CURLPAUSE_CONT);
       }
       return chunk;
     }
@@ -148,7 +143,7 @@ std::expected<std::optional<std::string>, std::string> CurlTransfer::next_chunk(
 }
 
 std::string CurlTransfer::failure_text(std::string_view stage) const {
-  std::string detail = m_error_buffer[0] != '\0' ? std::string(m_error_buffer) : curl_easy_strerror(m_result);
+  std::string detail = m_error_buffer[0] != '\0' ? std::string(m_error_buffer) : m_curl.easy_strerror(m_result);
   while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r')) detail.pop_back();
   std::ranges::replace_if(detail, [](char c) { return c == '\n' || c == '\r'; }, ' ');
   return std::string(stage) + " " + m_request.url + " failed: " + detail;
@@ -156,7 +151,7 @@ std::string CurlTransfer::failure_text(std::string_view stage) const {
 
 void CurlTransfer::mark_head_in() {
   long code = 0;
-  curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &code);
+  m_curl.easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &code);
   m_status = static_cast<int>(code);
   m_content_length = m_block_is_chunked ? std::nullopt : m_block_length;
   m_head_in = true;
@@ -188,7 +183,7 @@ void CurlTransfer::on_header_line(std::string_view line) {
   // The blank line ends a head. Interim (1xx) heads and redirects that libcurl follows are not
   // the response the caller asked for.
   long code = 0;
-  curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &code);
+  m_curl.easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &code);
   const bool interim = code >= 100 && code < 200;
   const bool followed =
       m_request.follow == FollowRedirects::yes && code >= 300 && code < 400 && m_block_has_location;

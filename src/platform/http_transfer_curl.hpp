@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/curl_library.hpp"
 #include "platform/http_client.hpp"
 
 namespace tovren::platform::http::detail {
@@ -38,7 +39,7 @@ class CurlTransfer final : public StreamedResponse {
   std::expected<std::optional<std::string>, std::string> next_chunk() override;
 
  private:
-  explicit CurlTransfer(Request request);
+  CurlTransfer(const CurlLibrary& curl, Request request);
   std::expected<void, std::string> start();
   // Lets libcurl do what it can without blocking and collects the end of the transfer.
   void perform();
@@ -51,6 +52,7 @@ class CurlTransfer final : public StreamedResponse {
   static std::size_t header_callback(char* data, std::size_t size, std::size_t count, void* self);
   static std::size_t body_callback(char* data, std::size_t size, std::size_t count, void* self);
 
+  const CurlLibrary& m_curl;
   Request m_request;
   CURL* m_easy = nullptr;
   CURLM* m_multi = nullptr;

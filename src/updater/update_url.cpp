@@ -1,21 +1,22 @@
 #include "updater/update_url.hpp"
 
-#include <curl/curl.h>
-
 #include <memory>
+
+#include "platform/curl_library.hpp"
 
 namespace tovren::updater {
 namespace {
 
 struct UrlFree {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+  const platform::CurlLibrary* curl;
+  void operator()(CURLU* url) const { curl->url_cleanup(url); }
 };
 
-std::string part_of(CURLU* url, CURLUPart part) {
+std::string part_of(const platform::CurlLibrary& curl, CURLU* url, CURLUPart part) {
   char* text = nullptr;
-  if (curl_url_get(url, part, &text, 0) != CURLUE_OK || text == nullptr) return {};
+  if (curl.url_get(url, part, &text, 0) != CURLUE_OK || text == nullptr) return {};
   std::string copy(text);
-  curl_free(text);
+  curl.free(text);
   return copy;
 }
 
@@ -30,12 +31,14 @@ std::expected<void, std::string> check_update_url(std::string_view url, PlainHtt
     return std::unexpected("Launcher updates are only downloaded from https:// addresses, not from \"" +
                            std::string(url) + "\"");
   };
-  std::unique_ptr<CURLU, UrlFree> parsed(curl_url());
-  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK) {
+  auto curl = platform::curl_library();
+  if (!curl) return std::unexpected("The update address could not be checked: " + curl.error());
+  std::unique_ptr<CURLU, UrlFree> parsed((*curl)->url(), UrlFree{*curl});
+  if (!parsed || (*curl)->url_set(parsed.get(), CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK) {
     return refused();
   }
-  const std::string scheme = part_of(parsed.get(), CURLUPART_SCHEME);
-  const std::string host = part_of(parsed.get(), CURLUPART_HOST);
+  const std::string scheme = part_of(**curl, parsed.get(), CURLUPART_SCHEME);
+  const std::string host = part_of(**curl, parsed.get(), CURLUPART_HOST);
   if (host.empty()) return refused();
   if (scheme == "https") return {};
   if (scheme == "http" && plain_http == PlainHttp::allowed_on_loopback && is_loopback_host(host)) return {};

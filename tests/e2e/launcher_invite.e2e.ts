@@ -6,8 +6,8 @@ import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { chmod, mkdir, readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
-import type { DesktopSession } from './support/desktop_session.ts';
-import type { RunningLauncher } from './support/launcher.ts';
+import { startDesktopSession, type DesktopSession } from './support/desktop_session.ts';
+import { startLauncher, type RunningLauncher } from './support/launcher.ts';
 import { waitUntil } from './support/page_session.ts';
 import { startWebApi, type WebApi } from '../webapi/server.ts';
 import { vantrelTitle } from './support/vantrel_title.ts';
@@ -28,18 +28,13 @@ const note = (pendingJoin) => fs.writeFileSync(__dirname + '/started.json', JSON
 fetch('http://127.0.0.1:' + port + '/api/pending-join').then((reply) => reply.json()).then(note, (error) => note(String(error))).finally(() => setTimeout(() => process.exit(0), 500));
 `;
 
-const HARNESS = new URL('./support/launcher.ts', import.meta.url);
-const skip = existsSync(HARNESS) ? false : 'the desktop harness (tests/e2e/support/launcher.ts) is not in this tree';
-
-describe('joining a live match from a game invite in the real launcher', { timeout: 180000, skip }, () => {
+describe('joining a live match from a game invite in the real launcher', { timeout: 180000 }, () => {
   let session: DesktopSession;
   let api: WebApi;
   let launcher: RunningLauncher;
   let gameDir: string;
 
   before(async () => {
-    const { startDesktopSession } = await import('./support/desktop_session.ts');
-    const { startLauncher } = await import('./support/launcher.ts');
     session = await startDesktopSession({ tray: true, notifications: true });
 
     // Vantrel is already installed: its folder, its installed.json and the title's state.

@@ -8,8 +8,8 @@ import { createHash } from 'node:crypto';
 import { readFile, stat } from 'node:fs/promises';
 import { join } from 'node:path';
 import { existsSync, statSync } from 'node:fs';
-import type { DesktopSession } from './support/desktop_session.ts';
-import type { RunningLauncher } from './support/launcher.ts';
+import { startDesktopSession, type DesktopSession } from './support/desktop_session.ts';
+import { startLauncher, type RunningLauncher } from './support/launcher.ts';
 import { waitUntil } from './support/page_session.ts';
 import { buildZip } from './support/zip.ts';
 import { startWebApi, type WebApi } from '../webapi/server.ts';
@@ -31,20 +31,13 @@ setTimeout(() => fetch('http://127.0.0.1:' + port + '/api/session', {
 setTimeout(() => process.exit(0), 5500);
 `;
 
-// The desktop harness (Xvfb, private bus, CDP) comes with the desktop shell; without it in the
-// tree this file has nothing to drive and says so.
-const HARNESS = new URL('./support/launcher.ts', import.meta.url);
-const skip = existsSync(HARNESS) ? false : 'the desktop harness (tests/e2e/support/launcher.ts) is not in this tree';
-
-describe('installing and playing a title in the real launcher', { timeout: 180000, skip }, () => {
+describe('installing and playing a title in the real launcher', { timeout: 180000 }, () => {
   let session: DesktopSession;
   let api: WebApi;
   let launcher: RunningLauncher;
   let zip: Buffer;
 
   before(async () => {
-    const { startDesktopSession } = await import('./support/desktop_session.ts');
-    const { startLauncher } = await import('./support/launcher.ts');
     session = await startDesktopSession({ tray: true, notifications: true });
     api = await startWebApi();
     zip = buildZip([

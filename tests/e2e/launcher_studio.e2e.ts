@@ -7,8 +7,8 @@ import { existsSync } from 'node:fs';
 import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import type { DesktopSession } from './support/desktop_session.ts';
-import type { RunningLauncher } from './support/launcher.ts';
+import { startDesktopSession, type DesktopSession } from './support/desktop_session.ts';
+import { startLauncher, type RunningLauncher } from './support/launcher.ts';
 import { waitUntil } from './support/page_session.ts';
 import { buildZip } from './support/zip.ts';
 import { startWebApi, type WebApi } from '../webapi/server.ts';
@@ -21,10 +21,7 @@ require('node:fs').writeFileSync(__dirname + '/started.json', JSON.stringify({ a
 setTimeout(() => process.exit(0), 1000);
 `;
 
-const HARNESS = new URL('./support/launcher.ts', import.meta.url);
-const skip = existsSync(HARNESS) ? false : 'the desktop harness (tests/e2e/support/launcher.ts) is not in this tree';
-
-describe('uploading a build in the studio and playing it', { timeout: 180000, skip }, () => {
+describe('uploading a build in the studio and playing it', { timeout: 180000 }, () => {
   let session: DesktopSession;
   let api: WebApi;
   let launcher: RunningLauncher;
@@ -32,8 +29,6 @@ describe('uploading a build in the studio and playing it', { timeout: 180000, sk
   let folder: string;
 
   before(async () => {
-    const { startDesktopSession } = await import('./support/desktop_session.ts');
-    const { startLauncher } = await import('./support/launcher.ts');
     session = await startDesktopSession({ tray: true, notifications: true });
     api = await startWebApi();
     zip = buildZip([

@@ -216,6 +216,8 @@ test('a playtester sees no manager controls and may delete only their own messag
   for (const name of ['Create Poll', 'Close Poll', 'Delete Poll']) assert.equal(await page.getByRole('button', { name, exact: true }).count(), 0, name);
   await page.getByTestId('poll-option').filter({ hasText: 'Cliffs' }).click();
   await page.getByText('• You voted in this poll').waitFor();
+  // The vote shows at once; the web API hears of it a moment later.
+  await waitUntil('the vote at the stand-in', () => requests('POST', '/api/polls/poll_seen/vote').length > 0);
   assert.deepEqual(requests('POST', '/api/polls/poll_seen/vote').map((entry) => entry.body), [{ optionId: 'b' }]);
 
   await page.locator('[data-testid="text-channels"] button').first().click();
@@ -336,7 +338,12 @@ test('a voice channel row joins and leaves through the voice engine and shows wh
   fresh();
   const session = await openChat('player');
   const { page } = session;
-  const row = page.getByTestId('voice-channel').filter({ hasText: 'Voice' });
+  const voiceLog: string[] = [];
+  page.on('console', (line) => {
+    if (line.text().startsWith('[Voice]')) voiceLog.push(line.text());
+  });
+  // The voice widget names its room with the same test id, so the row is looked up in the list.
+  const row = page.getByTestId('voice-channels').getByTestId('voice-channel').filter({ hasText: 'Voice' });
   await row.waitFor();
   assert.equal(await row.getByTestId('voice-participant').count(), 0);
   await row.getByRole('button').first().click();
@@ -348,7 +355,9 @@ test('a voice channel row joins and leaves through the voice engine and shows wh
   await waitUntil('the first heartbeat', () => requests('POST', '/api/voice/heartbeat').length > 0, 20_000);
 
   await row.getByRole('button').first().click();
-  await waitUntil('the leave at the stand-in', () => requests('POST', '/api/voice/leave').length === 1, 20_000);
+  await waitUntil('the leave at the stand-in', () => requests('POST', '/api/voice/leave').length === 1, 20_000).catch((error: Error) => {
+    throw new Error(`${error.message}; the engine's log:\n${voiceLog.join('\n')}`);
+  });
   assert.equal(requests('POST', '/api/voice/join').length, 1, 'the second click left rather than joined again');
   await waitUntil('the row back to its resting state', async () => (await row.getByText('Connected', { exact: true }).count()) === 0);
   assert.equal(await page.getByTestId('voice-widget').count(), 0);

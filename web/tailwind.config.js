@@ -24,7 +24,10 @@ export default {
         '4xl': ['2.25rem', { lineHeight: '2.5rem' }],
       },
       fontFamily: {
-        sans: ['-apple-system', 'BlinkMacSystemFont', '"Segoe UI"', 'Roboto', 'Helvetica', 'Arial', 'sans-serif'],
+        // The system interface font as Linux has it: the macOS and Windows names that would
+        // come first are never installed here, and the web view looks each one up again for
+        // every size and weight of the first screen's text (tens of milliseconds of layout).
+        sans: ['Roboto', 'Helvetica', 'Arial', 'sans-serif'],
       },
     },
   },

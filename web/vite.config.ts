@@ -34,6 +34,26 @@ function firstScreenBudget(): Plugin {
   };
 }
 
+// boot.ts starts the keyring reads. As an entry of its own with a script tag ahead of the page's,
+// it runs as soon as its few imports are in, not after React's chunk has arrived and compiled;
+// the page's entry imports it as well, and a module runs once.
+function bootEntryFirst(): Plugin {
+  return {
+    name: 'tovren-boot-entry-first',
+    apply: 'build',
+    transformIndexHtml: {
+      order: 'post',
+      handler(html, context) {
+        const boot = Object.values(context.bundle ?? {}).find((file) => file.type === 'chunk' && file.isEntry && file.name === 'boot');
+        const pageScript = html.indexOf('<script type="module"');
+        if (!boot || pageScript < 0) throw new Error('the build has no boot entry or the page no module script');
+        // Right before the page's script: after the content policy, and run ahead of the page.
+        return `${html.slice(0, pageScript)}<script type="module" crossorigin src="/${boot.fileName}"></script>\n    ${html.slice(pageScript)}`;
+      },
+    },
+  };
+}
+
 // Deployment values come from the CMake cache (see the top-level CMakeLists.txt) through the
 // environment, so the page and the native side always agree on them.
 const deployment = {
@@ -45,7 +65,7 @@ const deployment = {
 };
 
 export default defineConfig({
-  plugins: [react(), firstScreenBudget(), catalogImageVariants(join(WEB_ROOT, 'public/images'), join(WEB_ROOT, 'node_modules/.cache/catalog-images'))],
+  plugins: [react(), firstScreenBudget(), bootEntryFirst(), catalogImageVariants(join(WEB_ROOT, 'public/images'), join(WEB_ROOT, 'node_modules/.cache/catalog-images'))],
   base: '/',
   define: Object.fromEntries(Object.entries(deployment).map(([k, v]) => [k, JSON.stringify(v)])),
   build: {
@@ -55,6 +75,7 @@ export default defineConfig({
     target: 'chrome102',
     assetsInlineLimit: 0,
     rolldownOptions: {
+      input: { index: join(WEB_ROOT, 'index.html'), boot: join(WEB_ROOT, 'boot.ts') },
       output: {
         // React is the same for every build of the page; the budget is for our own code.
         codeSplitting: { groups: [{ name: 'react', test: /node_modules[\\/](react|react-dom|scheduler)[\\/]/ }] },

@@ -9,9 +9,7 @@ import { LoginModal } from './app/lazy_parts';
 import { startShellDataReads } from './app/useShellData';
 import { apiClient } from './frame/api/client';
 
-// The keyring reads start in boot.ts, which the built page also runs as an entry of its own,
-// ahead of React's chunk. The shell tells the native side it is ready once its event listeners
-// are registered.
+// The shell tells the native side it is ready once its event listeners are registered.
 // Signed out, the sign-in dialog opens with the first frame: its code is fetched meanwhile (a
 // failed fetch is tried again when the dialog shows). Not while this module is still being
 // evaluated: the dialog's chunk imports this one, and in the web view such an import never settled.

@@ -73,7 +73,7 @@ std::expected<void, std::string> CurlTransfer::start() {
   m_curl.easy_setopt(m_easy, CURLOPT_URL, m_request.url.c_str());
   m_curl.easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
   m_curl.easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR,
-                   m_request.redirects == Redirects::https_only ? "https" : "http,https");
+                     m_request.redirects == Redirects::https_only ? "https" : "http,https");
   if (m_request.time_limit) {
     m_curl.easy_setopt(m_easy, CURLOPT_TIMEOUT_MS, static_cast<long>(m_request.time_limit->count()));
   }

@@ -6,16 +6,37 @@ import { createRoot } from 'react-dom/client';
 import './index.css';
 import { AppShell } from './app/AppShell';
 import { LoginModal } from './app/lazy_parts';
-import { startShellDataReads } from './app/useShellData';
+import { readShellData, startShellDataReads } from './app/useShellData';
 import { apiClient } from './frame/api/client';
+import { nativeApp } from './frame/native/wrappers';
+import { storedUiScale } from './frame/shell/ui_scale';
+import { pageStorage } from './frame/storage/page_storage';
+import { dropMissingFamilies } from './frame/ui/font_families';
 
+// Before the first layout looks the interface font's families up (and after boot's keyring reads
+// are on their way).
+dropMissingFamilies(document.documentElement, '--font-sans');
 // The shell tells the native side it is ready once its event listeners are registered.
-// Signed out, the sign-in dialog opens with the first frame: its code is fetched meanwhile (a
-// failed fetch is tried again when the dialog shows). Not while this module is still being
-// evaluated: the dialog's chunk imports this one, and in the web view such an import never settled.
-if (!apiClient.getCurrentUser()) setTimeout(() => LoginModal.preload().catch(() => undefined), 0);
-createRoot(document.getElementById('root')!).render(
-  <StrictMode>
-    <AppShell firstReads={startShellDataReads()} />
-  </StrictMode>,
-);
+// The first frame waits a moment for the first load, the launcher's version and, signed out, the
+// sign-in dialog's code, so that it is drawn once and complete rather than as a loading state
+// followed by more renders and layouts; a slower network gets the loading state after
+// FIRST_FRAME_WAIT_MS. The dialog's chunk is asked for once this module has been evaluated: it
+// imports this one, and in the web view an import made while this module was still being
+// evaluated never settled.
+const FIRST_FRAME_WAIT_MS = 80;
+const user = apiClient.getCurrentUser();
+const pending = readShellData(startShellDataReads(), storedUiScale(pageStorage), user);
+const version = nativeApp.getVersion();
+version.catch(() => undefined);
+const root = createRoot(document.getElementById('root')!);
+setTimeout(() => {
+  const complete = Promise.all([pending, version.catch(() => null), user ? null : LoginModal.preload().catch(() => undefined)]);
+  const late = new Promise<null>((resolve) => setTimeout(() => resolve(null), FIRST_FRAME_WAIT_MS));
+  void Promise.race([complete, late]).then((settled) =>
+    root.render(
+      <StrictMode>
+        <AppShell first={{ data: settled?.[0] ?? null, pending }} firstVersion={{ value: settled?.[1] ?? null, pending: version }} />
+      </StrictMode>,
+    ),
+  );
+}, 0);

@@ -1,3 +1,8 @@
+// The system interface font as Linux has it: the macOS and Windows names that would come first
+// are never installed here, and the web view looks each one up again for every size and weight of
+// the first screen's text (tens of milliseconds of layout).
+const sansFamilies = ['Roboto', 'Helvetica', 'Arial', 'sans-serif'];
+
 /** @type {import('tailwindcss').Config} */
 export default {
   content: ['./index.html', './*.{ts,tsx}', './{app,frame,devhub,community,admin}/**/*.{ts,tsx}'],
@@ -23,13 +28,10 @@ export default {
         '3xl': ['1.875rem', { lineHeight: '2.25rem' }],
         '4xl': ['2.25rem', { lineHeight: '2.5rem' }],
       },
-      fontFamily: {
-        // The system interface font as Linux has it: the macOS and Windows names that would
-        // come first are never installed here, and the web view looks each one up again for
-        // every size and weight of the first screen's text (tens of milliseconds of layout).
-        sans: ['Roboto', 'Helvetica', 'Arial', 'sans-serif'],
-      },
+      // Through a custom property, which the page narrows at start to the families installed
+      // (web/frame/ui/font_families.ts).
+      fontFamily: { sans: ['var(--font-sans)'] },
     },
   },
-  plugins: [],
+  plugins: [({ addBase }) => addBase({ ':root': { '--font-sans': sansFamilies.join(', ') } })],
 };

@@ -37,18 +37,29 @@ import {
   UpdateModal,
 } from './lazy_parts';
 import { RewardNotice } from './RewardNotice';
-import { useShellData, type ShellDataReads } from './useShellData';
+import { useShellData, type FirstShellLoad } from './useShellData';
 import { useUiScaleKeys } from './useUiScaleKeys';
 
 type Dialog = 'settings' | 'admin' | 'login' | 'changePassword' | 'update' | 'feedback' | 'profile';
 
-export function AppShell({ firstReads }: { firstReads?: ShellDataReads } = {}) {
+// The launcher's version as main.tsx asked for it before the first frame: the answer when it came
+// in time, and its promise.
+export interface FirstVersion {
+  value: string | null;
+  pending: Promise<string>;
+}
+
+export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firstVersion?: FirstVersion } = {}) {
   const [currentUser, setCurrentUser] = useState<CurrentUser | null>(() => apiClient.getCurrentUser());
-  const [currentVersion, setCurrentVersion] = useState(FALLBACK_VERSION);
-  const [nav, setNav] = useState(() => navigation.initialNav(storedPersona(pageStorage)));
+  const [currentVersion, setCurrentVersion] = useState(() => firstVersion?.value || FALLBACK_VERSION);
+  const [nav, setNav] = useState(() => {
+    const start = navigation.initialNav(storedPersona(pageStorage));
+    return first?.data?.apps ? navigation.withSelectionIn(start, first.data.apps) : start;
+  });
   const [isAiAssistantOpen, setAiAssistantOpen] = useState(false);
   const [initialPrompt, setInitialPrompt] = useState<string | null>(null);
-  const [open, setOpen] = useState<Record<Dialog, boolean>>({ settings: false, admin: false, login: false, changePassword: false, update: false, feedback: false, profile: false });
+  // Signed out, the first frame shows the sign-in dialog.
+  const [open, setOpen] = useState<Record<Dialog, boolean>>(() => ({ settings: false, admin: false, login: !currentUser, changePassword: false, update: false, feedback: false, profile: false }));
   // Whatever the opener asked for; the settings dialog normalises it.
   const [settingsTab, setSettingsTab] = useState<unknown>('account');
   const [feedbackAppId, setFeedbackAppId] = useState<string | null>(null);
@@ -60,18 +71,13 @@ export function AppShell({ firstReads }: { firstReads?: ShellDataReads } = {}) {
   const versionRef = useRef(currentVersion);
   versionRef.current = currentVersion;
 
-  const openDialog = useCallback((dialog: Dialog) => setOpen((current) => ({ ...current, [dialog]: true })), []);
+  const openDialog = useCallback((dialog: Dialog) => setOpen((current) => (current[dialog] ? current : { ...current, [dialog]: true })), []);
   const closeDialog = useCallback((dialog: Dialog) => setOpen((current) => ({ ...current, [dialog]: false })), []);
 
-  const onCatalogLoaded = useCallback((list: CatalogApp[]) => {
-    setNav((current) => {
-      if (list.length === 0 || list.some((app) => app.id === current.selectedAppId)) return current;
-      return { ...current, selectedAppId: list[0].id };
-    });
-  }, []);
+  const onCatalogLoaded = useCallback((list: CatalogApp[]) => setNav((current) => navigation.withSelectionIn(current, list)), []);
 
   const { apps, setApps, settings, setSettings, settingsStored, appStates, loading, loadShellData, onUpdateAppState, onSaveSettings } =
-    useShellData(userRef, onCatalogLoaded, firstReads);
+    useShellData(userRef, onCatalogLoaded, first);
   useUiScaleKeys(settings, setSettings, settingsStored);
 
   const runUpdateCheck = useCallback(async (version?: string) => {
@@ -79,9 +85,11 @@ export function AppShell({ firstReads }: { firstReads?: ShellDataReads } = {}) {
   }, []);
 
   // Start-up: the version check and the sign-in gate.
+  const firstVersionRef = useRef(firstVersion?.pending ?? null);
   useEffect(() => {
-    nativeApp
-      .getVersion()
+    const asked = firstVersionRef.current ?? nativeApp.getVersion();
+    firstVersionRef.current = null;
+    asked
       .then((version) => {
         if (version) {
           setCurrentVersion(version);

@@ -1,5 +1,5 @@
-// The shell's first load takes the reads main.tsx started before the first frame; later loads
-// ask again.
+// The shell's first load is the one main.tsx started before the first frame: shown at once when it
+// came in time, else awaited; later loads ask again.
 import { act, renderHook } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { CatalogApp } from '../frame/catalog/types';
@@ -13,7 +13,7 @@ vi.mock('../frame/native/wrappers', () => ({
   nativeSettings: { getSettings: () => getSettings(), getAppStates: () => getAppStates(), saveSettings: vi.fn(async () => undefined) },
 }));
 
-const { useShellData } = await import('./useShellData');
+const { readShellData, useShellData } = await import('./useShellData');
 
 const app = (id: string) => ({ id, name: id }) as CatalogApp;
 const stored = { p4Port: 'ssl:p4:1666', uiScale: 110 } as LauncherSettings;
@@ -28,7 +28,9 @@ describe('useShellData', () => {
     getSettings.mockResolvedValue(stored);
     getAppStates.mockResolvedValue({ later: state('later') });
     const onCatalogLoaded = vi.fn();
-    const { result } = renderHook(() => useShellData({ current: null }, onCatalogLoaded, early as never));
+    const pending = readShellData(early as never, 100, null);
+    const { result } = renderHook(() => useShellData({ current: null }, onCatalogLoaded, { data: null, pending }));
+    expect(result.current.loading).toBe(true);
 
     await act(() => result.current.loadShellData());
     expect(fetchApps).not.toHaveBeenCalled();
@@ -42,6 +44,39 @@ describe('useShellData', () => {
     expect(result.current.apps.map((a) => a.id)).toEqual(['later']);
     expect(Object.keys(result.current.appStates)).toEqual(['later']);
     expect(onCatalogLoaded).toHaveBeenCalledTimes(2);
+  });
+
+  it('holds a first load that came before the first frame from its first render, and reads nothing more for it', async () => {
+    const data = await readShellData(
+      { apps: Promise.resolve([app('first')]), settings: Promise.resolve(stored), states: Promise.resolve({ first: state('first') }) } as never,
+      100,
+      null,
+    );
+    const onCatalogLoaded = vi.fn();
+    const { result } = renderHook(() => useShellData({ current: null }, onCatalogLoaded, { data, pending: Promise.resolve(data) }));
+    expect(result.current.loading).toBe(false);
+    expect(result.current.apps.map((a) => a.id)).toEqual(['first']);
+    expect(result.current.settings.p4Port).toBe('ssl:p4:1666');
+    expect(result.current.settingsStored).toBe(true);
+    expect(Object.keys(result.current.appStates)).toEqual(['first']);
+
+    await act(() => result.current.loadShellData());
+    expect(fetchApps).not.toHaveBeenCalled();
+    expect(onCatalogLoaded).not.toHaveBeenCalled();
+    expect(result.current.apps.map((a) => a.id)).toEqual(['first']);
+  });
+
+  it('keeps what came before a failed read, and leaves the stored settings alone when they could not be read', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const data = await readShellData(
+      { apps: Promise.resolve([app('kept')]), settings: Promise.reject(new Error('unreadable')), states: Promise.resolve({}) } as never,
+      100,
+      null,
+    );
+    expect(data).toEqual({ apps: [app('kept')], settings: null, states: null });
+    const { result } = renderHook(() => useShellData({ current: null }, vi.fn(), { data, pending: Promise.resolve(data) }));
+    expect(result.current.settingsStored).toBe(false);
+    expect(result.current.apps.map((a) => a.id)).toEqual(['kept']);
   });
 
   it('asks for the settings and states while the catalogue is still on its way, and applies nothing of a failed load', async () => {

@@ -24,42 +24,69 @@ export function startShellDataReads(): ShellDataReads {
   return reads;
 }
 
-// `firstReads` serve the first load: main.tsx starts them before React's first commit, which
-// would otherwise hold them back by a frame or more.
-export function useShellData(currentUserRef: { current: CurrentUser | null }, onCatalogLoaded: (apps: CatalogApp[]) => void, firstReads?: ShellDataReads) {
-  const [apps, setApps] = useState<CatalogApp[]>([]);
-  const [settings, setSettings] = useState<LauncherSettings>(() => defaultShellSettings(storedUiScale(pageStorage)));
-  const [appStates, setAppStates] = useState<Record<string, AppLocalState>>({});
-  const [loading, setLoading] = useState(true);
+// What one load gave: the catalogue, the settings to take over and the per-title states. A load
+// stops at its first failed read, so what comes after it is missing (null).
+export interface ShellData {
+  apps: CatalogApp[] | null;
+  settings: LauncherSettings | null;
+  states: Record<string, AppLocalState> | null;
+}
+
+export async function readShellData(reads: ShellDataReads, uiScale: number | undefined, user: CurrentUser | null): Promise<ShellData> {
+  const data: ShellData = { apps: null, settings: null, states: null };
+  try {
+    data.apps = await reads.apps;
+    const chosen = settingsToApply(await reads.settings, uiScale, user);
+    if (chosen) {
+      if (chosen.save) await nativeSettings.saveSettings(chosen.settings);
+      data.settings = chosen.settings;
+    }
+    const states = await reads.states;
+    if (states && typeof states === 'object' && !Array.isArray(states)) data.states = states;
+  } catch (error) {
+    console.error('Error loading data:', error);
+  }
+  return data;
+}
+
+// The first load, which main.tsx starts before React's first commit (that would hold its reads
+// back by a frame or more): its outcome when it came before the first frame, which then shows it
+// at once, and its promise.
+export interface FirstShellLoad {
+  data: ShellData | null;
+  pending: Promise<ShellData>;
+}
+
+export function useShellData(currentUserRef: { current: CurrentUser | null }, onCatalogLoaded: (apps: CatalogApp[]) => void, first?: FirstShellLoad) {
+  const firstData = first?.data ?? null;
+  const [apps, setApps] = useState<CatalogApp[]>(() => firstData?.apps ?? []);
+  const [settings, setSettings] = useState<LauncherSettings>(() => firstData?.settings ?? defaultShellSettings(storedUiScale(pageStorage)));
+  const [appStates, setAppStates] = useState<Record<string, AppLocalState>>(() => firstData?.states ?? {});
+  const [loading, setLoading] = useState(firstData === null);
   // Until the stored record has been taken over the shell holds only the page's defaults, which
   // must never be written over the user's settings.
-  const [settingsStored, setSettingsStored] = useState(false);
+  const [settingsStored, setSettingsStored] = useState(firstData?.settings != null);
   const settingsRef = useRef(settings);
   settingsRef.current = settings;
-  const firstReadsRef = useRef(firstReads ?? null);
+  const firstRef = useRef(first ?? null);
 
   const loadShellData = useCallback(async () => {
+    const firstLoad = firstRef.current;
+    firstRef.current = null;
+    // The first frame showed it already.
+    if (firstLoad?.data) return;
     setLoading(true);
-    const reads = firstReadsRef.current ?? startShellDataReads();
-    firstReadsRef.current = null;
-    try {
-      const list = await reads.apps;
-      setApps(list);
-      onCatalogLoaded(list);
-      const reply = await reads.settings;
-      const chosen = settingsToApply(reply, settingsRef.current.uiScale, currentUserRef.current);
-      if (chosen) {
-        if (chosen.save) await nativeSettings.saveSettings(chosen.settings);
-        setSettings(chosen.settings);
-        setSettingsStored(true);
-      }
-      const states = await reads.states;
-      if (states && typeof states === 'object' && !Array.isArray(states)) setAppStates(states);
-    } catch (error) {
-      console.error('Error loading data:', error);
-    } finally {
-      setLoading(false);
+    const data = await (firstLoad?.pending ?? readShellData(startShellDataReads(), settingsRef.current.uiScale, currentUserRef.current));
+    if (data.apps) {
+      setApps(data.apps);
+      onCatalogLoaded(data.apps);
     }
+    if (data.settings) {
+      setSettings(data.settings);
+      setSettingsStored(true);
+    }
+    if (data.states) setAppStates(data.states);
+    setLoading(false);
   }, [currentUserRef, onCatalogLoaded]);
 
   const onUpdateAppState = useCallback(async (state: AppLocalState) => {

@@ -40,6 +40,12 @@ export function selectApp(nav: NavState, id: string, keepTab = false): NavState 
   return { ...nav, ...NO_VIEWS, selectedAppId: id, activeTab: keepTab ? nav.activeTab : tabForPersona(nav.personaMode) };
 }
 
+// A loaded catalogue keeps the selected title when it still holds it, else selects its first.
+export function withSelectionIn(nav: NavState, apps: readonly { id: string }[]): NavState {
+  if (apps.length === 0 || apps.some((app) => app.id === nav.selectedAppId)) return nav;
+  return { ...nav, selectedAppId: apps[0].id };
+}
+
 export function selectBrowse(nav: NavState): NavState {
   return { ...nav, ...NO_VIEWS, isBrowseActive: true, selectedAppId: null };
 }

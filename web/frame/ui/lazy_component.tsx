@@ -1,7 +1,7 @@
 // Views and dialogs that the first screen does not need live in chunks of their own, loaded
 // when they are first shown. React.lazy is not used: after a loading state React holds the
 // loaded view back for up to 300 ms, and a chunk out of the launcher takes a few milliseconds.
-import { createElement, useEffect, useState, type ComponentType, type ReactNode } from 'react';
+import { createElement, useLayoutEffect, useState, type ComponentType, type ReactNode } from 'react';
 
 export type LazyComponent<P> = ComponentType<P> & {
   // Starts loading the chunk (once); later calls return the same promise.
@@ -34,7 +34,9 @@ export function lazyComponent<P extends object>(
   function Lazy(props: P) {
     const [, rerender] = useState(0);
     const needed = loaded !== null || neededWhen(props);
-    useEffect(() => {
+    // A layout effect, run with the commit: a passive one would wait for the page's first paint,
+    // and a chunk that arrives meanwhile would show a frame later than it could.
+    useLayoutEffect(() => {
       if (loaded || !needed) return;
       let live = true;
       preload().then(

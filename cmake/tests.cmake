@@ -15,7 +15,9 @@ include(GoogleTest)
 file(GLOB TOVREN_TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 add_library(tovren_test_support STATIC ${TOVREN_TEST_SUPPORT_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
 target_include_directories(tovren_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
-target_link_libraries(tovren_test_support PUBLIC tovren_core GTest::gmock)
+# The tests write their archives with libzip and compute their digests with libcrypto; the
+# launcher opens both on use.
+target_link_libraries(tovren_test_support PUBLIC tovren_core GTest::gmock PkgConfig::LIBZIP OpenSSL::Crypto)
 target_compile_definitions(tovren_test_support PUBLIC
   TOVREN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TOVREN_BUILD_DIR="${CMAKE_BINARY_DIR}")
 
@@ -51,10 +53,11 @@ add_test(NAME native_layers_check_catches_violations COMMAND ${CMAKE_COMMAND}
   -DCHECKER=${CMAKE_SOURCE_DIR}/cmake/check_layers.cmake -DWORK_DIR=${CMAKE_BINARY_DIR}/checks/layer_trees
   -P ${CMAKE_SOURCE_DIR}/tests/layers/check_layers_test.cmake)
 set_tests_properties(native_layers native_layers_check_catches_violations PROPERTIES LABELS native TIMEOUT 120)
-# The executable opens libcurl, and its TLS, LDAP and SSH libraries, at the first transfer only.
-add_test(NAME launcher_opens_http_library_on_use
-  COMMAND sh -c "readelf -d \"$1\" | grep -q NEEDED && ! readelf -d \"$1\" | grep -E 'NEEDED.*(libcurl|libssl|libgnutls)'" check $<TARGET_FILE:tovren-launcher>)
-set_tests_properties(launcher_opens_http_library_on_use PROPERTIES LABELS native TIMEOUT 60)
+# The executable opens libcurl, and its TLS, LDAP and SSH libraries, at the first transfer only,
+# and libzip and libcrypto at the first package.
+add_test(NAME launcher_opens_libraries_on_use
+  COMMAND sh -c "readelf -d \"$1\" | grep -q NEEDED && ! readelf -d \"$1\" | grep -E 'NEEDED.*(libcurl|libssl|libgnutls|libzip|libcrypto)'" check $<TARGET_FILE:tovren-launcher>)
+set_tests_properties(launcher_opens_libraries_on_use PROPERTIES LABELS native TIMEOUT 60)
 
 # Page unit tests (Vitest) and browser tests (node --test with Debian's Chromium).
 add_test(NAME web_unit COMMAND ${NPM_EXECUTABLE} run --silent test -w web WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})

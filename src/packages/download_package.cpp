@@ -1,6 +1,5 @@
 #include "packages/download_package.hpp"
 
-#include <openssl/evp.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "platform/download_progress.hpp"
 #include "platform/file_download.hpp"
 #include "platform/os_error.hpp"
+#include "platform/sha256.hpp"
 #include "platform/whole_file.hpp"
 #include "settings/store.hpp"
 #include "settings/timestamp.hpp"
@@ -23,32 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view archive_file_name = ".temp_download.zip";
-
-class Sha256 {
- public:
-  Sha256() : m_context(EVP_MD_CTX_new()) {
-    if (!m_context || EVP_DigestInit_ex(m_context.get(), EVP_sha256(), nullptr) != 1) throw std::bad_alloc();
-  }
-  void update(std::string_view data) { EVP_DigestUpdate(m_context.get(), data.data(), data.size()); }
-  std::string hex_digest() {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(m_context.get(), digest, &length);
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-      hex += digits[digest[i] >> 4];
-      hex += digits[digest[i] & 0xF];
-    }
-    return hex;
-  }
-
- private:
-  struct Free {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
-  };
-  std::unique_ptr<EVP_MD_CTX, Free> m_context;
-};
 
 // The expected digest in lower case, none when no checksum was given, or the error text.
 std::expected<std::optional<std::string>, std::string> expected_digest(const std::optional<std::string>& sha256) {
@@ -78,8 +52,12 @@ std::expected<platform::http::DownloadedFile, std::string> fetch_package(desktop
                                                                          const DownloadRequest& request,
                                                                          const fs::path& archive,
                                                                          const std::optional<std::string>& digest) {
-  std::optional<Sha256> hash;
-  if (digest) hash.emplace();
+  std::optional<platform::Sha256> hash;
+  if (digest) {
+    auto created = platform::Sha256::create();
+    if (!created) return std::unexpected("The package's checksum cannot be checked: " + created.error());
+    hash.emplace(std::move(*created));
+  }
   auto fetched = platform::http::download_to_file({
       .url = request.url,
       .file = archive,

@@ -26,6 +26,7 @@
 #include "packages/zip_errors.hpp"
 #include "platform/memory_release.hpp"
 #include "platform/os_error.hpp"
+#include "platform/zip_library.hpp"
 
 namespace tovren::packages {
 namespace {
@@ -39,7 +40,7 @@ constexpr unsigned max_threads = 4;
 constexpr std::size_t files_per_thread = 8;
 
 struct ArchiveCloser {
-  void operator()(zip_t* archive) const { zip_discard(archive); }
+  void operator()(zip_t* archive) const { platform::loaded_zip_library().discard(archive); }
 };
 using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
 
@@ -58,8 +59,10 @@ class FileDescriptor {
 };
 
 std::expected<Archive, std::string> open_archive(const std::string& path) {
+  auto zip = platform::zip_library();
+  if (!zip) return std::unexpected(zip.error());
   int error = 0;
-  zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+  zip_t* archive = (*zip)->open(path.c_str(), ZIP_RDONLY, &error);
   if (archive == nullptr) return std::unexpected(zip_error_text(error));
   return Archive(archive);
 }
@@ -98,7 +101,7 @@ struct EntryAttributes {
 EntryAttributes attributes_of(zip_t* archive, zip_uint64_t index) {
   zip_uint8_t system = 0;
   zip_uint32_t attributes = 0;
-  if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0) return {};
+  if (platform::loaded_zip_library().file_get_external_attributes(archive, index, 0, &system, &attributes) != 0) return {};
   if (system != ZIP_OPSYS_UNIX) return {};
   const mode_t mode = attributes >> 16;
   EntryAttributes out;
@@ -141,7 +144,7 @@ void keep_last_of_each_file(Plan& plan) {
 Plan plan_extraction(zip_t* archive, int archive_fd, const fs::path& target_dir, const fs::path& archive_path) {
   Plan plan;
   plan.target_dir = target_dir;
-  const zip_int64_t count = zip_get_num_entries(archive, 0);
+  const zip_int64_t count = platform::loaded_zip_library().get_num_entries(archive, 0);
   const std::string archive_file_name = archive_path.filename().string();
 
   // The zip library does not say where an entry's data lies; without our own reading of the
@@ -160,9 +163,9 @@ Plan plan_extraction(zip_t* archive, int archive_fd, const fs::path& target_dir,
     const auto index = static_cast<zip_uint64_t>(i);
     const DirectoryEntry& stored = (*directory)[index];
     zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(archive, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_NAME) == 0) {
-      plan.final_error = zip_error_text(zip_get_error(archive));
+    platform::loaded_zip_library().stat_init(&stat);
+    if (platform::loaded_zip_library().stat_index(archive, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_NAME) == 0) {
+      plan.final_error = zip_error_text(platform::loaded_zip_library().get_error(archive));
       break;
     }
     if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) {

@@ -1,6 +1,7 @@
 #include "packages/zip_errors.hpp"
 
 #include "platform/os_error.hpp"
+#include "platform/zip_library.hpp"
 
 namespace tovren::packages {
 
@@ -9,7 +10,8 @@ std::string invalid_archive_text(std::string_view detail) {
 }
 
 std::string zip_error_text(zip_error_t* error) {
-  switch (zip_error_code_zip(error)) {
+  const auto& zip = platform::loaded_zip_library();
+  switch (zip.error_code_zip(error)) {
     case ZIP_ER_COMPNOTSUPP:
       return std::string(unsupported_method_text);
     case ZIP_ER_ENCRNOTSUPP:
@@ -21,20 +23,21 @@ std::string zip_error_text(zip_error_t* error) {
     case ZIP_ER_SEEK:
     case ZIP_ER_TELL:
     case ZIP_ER_MEMORY:
-      if (zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0) {
-        return "i/o error: " + platform::os_error_text(zip_error_code_system(error));
+      if (zip.error_system_type(error) == ZIP_ET_SYS && zip.error_code_system(error) != 0) {
+        return "i/o error: " + platform::os_error_text(zip.error_code_system(error));
       }
-      return "i/o error: " + std::string(zip_error_strerror(error));
+      return "i/o error: " + std::string(zip.error_strerror(error));
     default:
-      return invalid_archive_text(zip_error_strerror(error));
+      return invalid_archive_text(zip.error_strerror(error));
   }
 }
 
 std::string zip_error_text(int libzip_code) {
+  const auto& zip = platform::loaded_zip_library();
   zip_error_t error;
-  zip_error_init_with_code(&error, libzip_code);
+  zip.error_init_with_code(&error, libzip_code);
   std::string text = zip_error_text(&error);
-  zip_error_fini(&error);
+  zip.error_fini(&error);
   return text;
 }
 

@@ -1,6 +1,6 @@
 #include "platform/curl_library.hpp"
 
-#include <dlfcn.h>
+#include "platform/shared_library.hpp"
 
 namespace tovren::platform {
 namespace {
@@ -8,18 +8,10 @@ namespace {
 // The library's name as the headers we build against give its ABI.
 constexpr char kCurlSoname[] = "libcurl.so.4";
 
-template <typename Function>
-bool resolve(void* handle, const char* name, Function& slot) {
-  slot = reinterpret_cast<Function>(::dlsym(handle, name));
-  return slot != nullptr;
-}
-
 std::expected<CurlLibrary, std::string> load() {
-  void* handle = ::dlopen(kCurlSoname, RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    const char* why = ::dlerror();
-    return std::unexpected(std::string("the HTTP library could not be loaded: ") + (why != nullptr ? why : kCurlSoname));
-  }
+  auto opened = open_shared_library(kCurlSoname, "HTTP library");
+  if (!opened) return std::unexpected(opened.error());
+  void* handle = *opened;
   CurlLibrary curl{};
   const bool complete = resolve(handle, "curl_global_init", curl.global_init) &&
                         resolve(handle, "curl_easy_init", curl.easy_init) &&
@@ -44,7 +36,7 @@ std::expected<CurlLibrary, std::string> load() {
                         resolve(handle, "curl_url_get", curl.url_get) &&
                         resolve(handle, "curl_url_strerror", curl.url_strerror) &&
                         resolve(handle, "curl_free", curl.free);
-  if (!complete) return std::unexpected(std::string("the HTTP library ") + kCurlSoname + " lacks a function this build needs");
+  if (!complete) return std::unexpected(missing_function_text(kCurlSoname, "HTTP library"));
   if (curl.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return std::unexpected(std::string("the HTTP library could not be initialised"));
   return curl;
 }

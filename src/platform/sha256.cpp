@@ -1,8 +1,9 @@
 #include "platform/sha256.hpp"
 
-#include <dlfcn.h>
 #include <openssl/evp.h>
 #include <openssl/opensslv.h>
+
+#include "platform/shared_library.hpp"
 
 namespace tovren::platform {
 namespace {
@@ -21,24 +22,16 @@ struct CryptoLibrary {
   decltype(&::EVP_DigestFinal_ex) digest_final;
 };
 
-template <typename Function>
-bool resolve(void* handle, const char* name, Function& slot) {
-  slot = reinterpret_cast<Function>(::dlsym(handle, name));
-  return slot != nullptr;
-}
-
 std::expected<CryptoLibrary, std::string> load() {
-  void* handle = ::dlopen(kCryptoSoname, RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    const char* why = ::dlerror();
-    return std::unexpected(std::string("the cryptography library could not be loaded: ") + (why != nullptr ? why : kCryptoSoname));
-  }
+  auto opened = open_shared_library(kCryptoSoname, "cryptography library");
+  if (!opened) return std::unexpected(opened.error());
+  void* handle = *opened;
   CryptoLibrary crypto{};
   const bool complete = resolve(handle, "EVP_MD_CTX_new", crypto.md_ctx_new) && resolve(handle, "EVP_MD_CTX_free", crypto.md_ctx_free) &&
                         resolve(handle, "EVP_sha256", crypto.sha256) && resolve(handle, "EVP_DigestInit_ex", crypto.digest_init) &&
                         resolve(handle, "EVP_DigestUpdate", crypto.digest_update) &&
                         resolve(handle, "EVP_DigestFinal_ex", crypto.digest_final);
-  if (!complete) return std::unexpected(std::string("the cryptography library ") + kCryptoSoname + " lacks a function this build needs");
+  if (!complete) return std::unexpected(missing_function_text(kCryptoSoname, "cryptography library"));
   return crypto;
 }
 

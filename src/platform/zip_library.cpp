@@ -1,6 +1,6 @@
 #include "platform/zip_library.hpp"
 
-#include <dlfcn.h>
+#include "platform/shared_library.hpp"
 
 namespace tovren::platform {
 namespace {
@@ -8,18 +8,10 @@ namespace {
 // The library's name as the ABI of the headers we build against gives it.
 constexpr char kZipSoname[] = "libzip.so.4";
 
-template <typename Function>
-bool resolve(void* handle, const char* name, Function& slot) {
-  slot = reinterpret_cast<Function>(::dlsym(handle, name));
-  return slot != nullptr;
-}
-
 std::expected<ZipLibrary, std::string> load() {
-  void* handle = ::dlopen(kZipSoname, RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    const char* why = ::dlerror();
-    return std::unexpected(std::string("the Zip library could not be loaded: ") + (why != nullptr ? why : kZipSoname));
-  }
+  auto opened = open_shared_library(kZipSoname, "Zip library");
+  if (!opened) return std::unexpected(opened.error());
+  void* handle = *opened;
   ZipLibrary zip{};
   const bool complete = resolve(handle, "zip_open", zip.open) && resolve(handle, "zip_discard", zip.discard) &&
                         resolve(handle, "zip_get_num_entries", zip.get_num_entries) &&
@@ -31,7 +23,7 @@ std::expected<ZipLibrary, std::string> load() {
                         resolve(handle, "zip_error_code_system", zip.error_code_system) &&
                         resolve(handle, "zip_error_system_type", zip.error_system_type) &&
                         resolve(handle, "zip_error_strerror", zip.error_strerror);
-  if (!complete) return std::unexpected(std::string("the Zip library ") + kZipSoname + " lacks a function this build needs");
+  if (!complete) return std::unexpected(missing_function_text(kZipSoname, "Zip library"));
   return zip;
 }
 

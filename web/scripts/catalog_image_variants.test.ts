@@ -1,7 +1,7 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import jpeg from 'jpeg-js';
-import { decodeSource, encodeVariant, plannedVariants, resizeByArea, type RgbaImage } from './catalog_image_variants';
+import { blurOverMatte, decodeSource, encodeVariant, plannedVariants, resizeByArea, type RgbaImage } from './catalog_image_variants';
 
 function image(width: number, height: number, pixel: (x: number, y: number) => [number, number, number]): RgbaImage {
   const data = new Uint8Array(width * height * 4);
@@ -45,7 +45,40 @@ describe('plannedVariants', () => {
       'images/ombertide-shot1-344w.jpg < ombertide-shot1.jpg',
       'images/ombertide-shot1-688w.jpg < ombertide-shot1.jpg',
       'images/ombertide-shot1-1032w.jpg < ombertide-shot1.jpg',
+      'images/ombertide-shot1-172w-blurredBackdrop.jpg < ombertide-shot1.jpg',
     ]);
+    expect(planned.find((v) => v.fileName.endsWith('-blurredBackdrop.jpg'))?.blur).toEqual({ radius: 24, shownWidth: 633, matte: [0x16, 0x1b, 0x22] });
+  });
+});
+
+describe('blurOverMatte', () => {
+  const red = (img: RgbaImage, x: number, y = 0) => at(img, x, y)[0];
+
+  it('keeps a picture of the matte colour as it is, edges included', () => {
+    const out = blurOverMatte(image(9, 5, () => [22, 27, 34]), 2, [22, 27, 34]);
+    expect(new Set(Array.from({ length: 45 }, (_, i) => at(out, i % 9, Math.floor(i / 9)).join()))).toEqual(new Set(['22,27,34,255']));
+  });
+
+  it('fades towards the matte at the edges and keeps the middle of a large picture', () => {
+    const out = blurOverMatte(image(61, 61, () => [200, 200, 200]), 3, [0, 0, 0]);
+    // An edge pixel reads the picture with its own tap and the half of the Gaussian inside:
+    // 200 * (0.5 + 0.133 / 2) for a sigma of 3.
+    expect(Math.abs(red(out, 0, 30) - 113)).toBeLessThanOrEqual(1);
+    expect(red(out, 0, 30)).toBe(red(out, 60, 30));
+    expect(Math.abs(red(out, 30, 0) - red(out, 0, 30))).toBeLessThanOrEqual(1);
+    expect(red(out, 30, 30)).toBe(200);
+  });
+
+  it('spreads a point evenly on every side and keeps its brightness in sum', () => {
+    const out = blurOverMatte(image(41, 41, (x, y) => (x === 20 && y === 20 ? [255, 255, 255] : [0, 0, 0])), 1.5, [0, 0, 0]);
+    const row = Array.from({ length: 41 }, (_, x) => red(out, x, 20));
+    const column = Array.from({ length: 41 }, (_, y) => red(out, 20, y));
+    expect(row.slice(0, 20)).toEqual(row.slice(21).reverse());
+    expect(column).toEqual(row);
+    expect(row[20]).toBeGreaterThan(row[21]);
+    let sum = 0;
+    for (let y = 0; y < 41; y++) for (let x = 0; x < 41; x++) sum += red(out, x, y);
+    expect(Math.abs(sum - 255)).toBeLessThanOrEqual(15);
   });
 });
 

@@ -1,12 +1,23 @@
 // Makes the catalogue pictures in the sizes the views show them in (see
 // web/frame/catalog/image_variants.ts), from the committed sources in web/public/images, at
-// build time and without an image tool: jpeg-js decodes and encodes, an area average scales.
+// build time and without an image tool: jpeg-js decodes and encodes, an area average scales,
+// and a Gaussian blurs the pictures that are only ever shown blurred.
 import { createHash } from 'node:crypto';
 import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import jpeg from 'jpeg-js';
 import type { Plugin } from 'vite';
-import { SOURCE_WIDTHS, sourceKind, variantPath, variantWidths, type SourceKind } from '../frame/catalog/image_variants.ts';
+import {
+  IMAGE_USES,
+  SOURCE_WIDTHS,
+  blurredUses,
+  blurredVariantPath,
+  sourceKind,
+  variantPath,
+  variantWidths,
+  type BuiltBlur,
+  type SourceKind,
+} from '../frame/catalog/image_variants.ts';
 
 const QUALITY = 82;
 // Part of the cache key: changing how variants are made must not reuse old files.
@@ -82,12 +93,45 @@ export function resizeByArea(image: RgbaImage, width: number, height: number): R
   return { width, height, data };
 }
 
+// Blurs with a Gaussian of `sigma` pixels, reading `matte` outside the edges. Opaque out.
+export function blurOverMatte(image: RgbaImage, sigma: number, matte: readonly [number, number, number]): RgbaImage {
+  const reach = Math.ceil(sigma * 3);
+  const kernel = Array.from({ length: 2 * reach + 1 }, (_, i) => Math.exp(-((i - reach) ** 2) / (2 * sigma * sigma)));
+  const total = kernel.reduce((sum, weight) => sum + weight, 0);
+  const weights = kernel.map((weight) => weight / total);
+  const { width, height } = image;
+  // One pass along a line of `count` samples read through `at`, written through `put`.
+  const pass = (count: number, at: (i: number, channel: number) => number, put: (i: number, channel: number, value: number) => void) => {
+    for (let i = 0; i < count; i++) {
+      for (let channel = 0; channel < 3; channel++) {
+        let sum = 0;
+        for (let k = -reach; k <= reach; k++) {
+          const j = i + k;
+          sum += weights[k + reach] * (j >= 0 && j < count ? at(j, channel) : matte[channel]);
+        }
+        put(i, channel, sum);
+      }
+    }
+  };
+  const across = new Float32Array(width * height * 3);
+  for (let y = 0; y < height; y++) {
+    pass(width, (x, c) => image.data[(y * width + x) * 4 + c], (x, c, v) => (across[(y * width + x) * 3 + c] = v));
+  }
+  const data = new Uint8Array(width * height * 4);
+  for (let x = 0; x < width; x++) {
+    pass(height, (y, c) => across[(y * width + x) * 3 + c], (y, c, v) => (data[(y * width + x) * 4 + c] = Math.round(v)));
+  }
+  for (let i = 3; i < data.length; i += 4) data[i] = 255;
+  return { width, height, data };
+}
+
 export interface PlannedVariant {
   // Path in the built page without the leading slash: "images/ombertide-icon-64w.jpg".
   fileName: string;
   source: string;
   kind: SourceKind;
   width: number;
+  blur?: BuiltBlur;
 }
 
 // Every variant of the sources among `files` (names in web/public/images).
@@ -96,7 +140,15 @@ export function plannedVariants(files: readonly string[]): PlannedVariant[] {
     const name = /^(.+)\.jpg$/.exec(file)?.[1];
     const kind = name ? sourceKind(name) : null;
     if (!name || !kind) return [];
-    return variantWidths(kind).map((width) => ({ fileName: variantPath(name, width).slice(1), source: file, kind, width }));
+    const sized = variantWidths(kind).map((width) => ({ fileName: variantPath(name, width).slice(1), source: file, kind, width }));
+    const blurred = blurredUses(kind).map((use) => ({
+      fileName: blurredVariantPath(name, use).slice(1),
+      source: file,
+      kind,
+      width: IMAGE_USES[use].widths[0],
+      blur: IMAGE_USES[use].blur,
+    }));
+    return [...sized, ...blurred];
   });
 }
 
@@ -108,9 +160,10 @@ export function decodeSource(bytes: Uint8Array, kind: SourceKind, file: string):
   return image;
 }
 
-export function encodeVariant(source: RgbaImage, width: number): Uint8Array {
+export function encodeVariant(source: RgbaImage, width: number, blur?: BuiltBlur): Uint8Array {
   const height = Math.round((source.height * width) / source.width);
-  return jpeg.encode(resizeByArea(source, width, height), QUALITY).data;
+  const sized = resizeByArea(source, width, height);
+  return jpeg.encode(blur ? blurOverMatte(sized, (blur.radius * width) / blur.shownWidth, blur.matte) : sized, QUALITY).data;
 }
 
 // A build step that emits every variant into the page, and serves them to the dev server.
@@ -118,7 +171,8 @@ export function encodeVariant(source: RgbaImage, width: number): Uint8Array {
 export function catalogImageVariants(imagesDir: string, cacheDir: string): Plugin {
   const make = (variant: PlannedVariant, decoded: Map<string, RgbaImage>): Uint8Array => {
     const bytes = readFileSync(join(imagesDir, variant.source));
-    const key = createHash('sha256').update(bytes).update(`${RECIPE}-${variant.width}`).digest('hex').slice(0, 24);
+    const blur = variant.blur ? `-gauss-v1-${variant.blur.radius}-${variant.blur.shownWidth}-${variant.blur.matte.join('.')}` : '';
+    const key = createHash('sha256').update(bytes).update(`${RECIPE}-${variant.width}${blur}`).digest('hex').slice(0, 24);
     const cached = join(cacheDir, `${key}.jpg`);
     try {
       return readFileSync(cached);
@@ -130,7 +184,7 @@ export function catalogImageVariants(imagesDir: string, cacheDir: string): Plugi
       source = decodeSource(bytes, variant.kind, variant.source);
       decoded.set(variant.source, source);
     }
-    const out = encodeVariant(source, variant.width);
+    const out = encodeVariant(source, variant.width, variant.blur);
     mkdirSync(cacheDir, { recursive: true });
     writeFileSync(cached, out);
     return out;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { catalogImage, sourceKind, variantWidths } from './image_variants';
+import { blurredUses, catalogImage, isBlurredByBuild, sourceKind, variantWidths } from './image_variants';
 
 describe('catalogImage', () => {
   it.each([
@@ -13,9 +13,10 @@ describe('catalogImage', () => {
       srcSet: '/images/mirelay-banner-688w.jpg 688w, /images/mirelay-banner-1032w.jpg 1032w, /images/mirelay-banner.jpg 1376w',
       sizes: 'calc(100vw - 256px)',
     }],
-    ['a blurred backdrop of a screenshot', ' /images/vantrel-shot2.jpg ', 'backdrop', {
-      src: '/images/vantrel-shot2-344w.jpg',
-      srcSet: '/images/vantrel-shot2-344w.jpg 344w',
+    ['a backdrop of a screenshot, blurred by the build', ' /images/vantrel-shot2.jpg ', 'blurredBackdrop', { src: '/images/vantrel-shot2-172w-blurredBackdrop.jpg' }],
+    ['a banner backdrop the view blurs', '/images/vantrel-banner.jpg', 'backdrop', {
+      src: '/images/vantrel-banner-344w.jpg',
+      srcSet: '/images/vantrel-banner-344w.jpg 344w',
       sizes: '344px',
     }],
     ['a screenshot strip', '/images/peskwin-shot1.jpg', 'thumb', {
@@ -30,6 +31,16 @@ describe('catalogImage', () => {
     ['no picture', '   ', 'icon', {}],
     ['not a text', 7, 'icon', {}],
   ] as const)('%s', (_name, url, use, expected) => expect(catalogImage(url, use)).toEqual(expected));
+});
+
+describe('isBlurredByBuild', () => {
+  it.each([
+    ['a built-in screenshot behind the carousel', '/images/vantrel-shot2.jpg', 'blurredBackdrop', true],
+    ['a screenshot of the web API', 'https://cdn.example.test/a-shot1.jpg', 'blurredBackdrop', false],
+    ['a banner, which has no build-blurred use', '/images/vantrel-banner.jpg', 'blurredBackdrop', false],
+    ['a use the view blurs itself', '/images/vantrel-banner.jpg', 'backdrop', false],
+    ['no picture', '', 'blurredBackdrop', false],
+  ] as const)('%s: %s', (_name, url, use, expected) => expect(isBlurredByBuild(url, use)).toBe(expected));
 });
 
 describe('sources', () => {
@@ -48,5 +59,6 @@ describe('sources', () => {
       [344, 688, 1032],
       [172, 344, 688, 1032],
     ]);
+    expect([blurredUses('icon'), blurredUses('banner'), blurredUses('shot')]).toEqual([[], [], ['blurredBackdrop']]);
   });
 });

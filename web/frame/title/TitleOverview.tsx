@@ -3,7 +3,7 @@
 // release notes on the "specs" sub-tab.
 import { useEffect, useState } from 'react';
 import type { Activity, CurrentUser, FriendUser } from '../api/types';
-import { catalogImage } from '../catalog/image_variants';
+import { catalogImage, isBlurredByBuild } from '../catalog/image_variants';
 import type { CatalogApp } from '../catalog/types';
 import { launchGameArgs } from '../install/launch_request';
 import { nativeLocalServer, nativePackages } from '../native/wrappers';
@@ -141,7 +141,12 @@ function OverviewBody({ app, currentUser, personaMode = 'player', subTab = 'over
             {shots.length > 0 && (
               <div className={`${CARD} p-3`}>
                 <button type="button" onClick={() => setViewerOpen(true)} className="group relative block aspect-video w-full overflow-hidden rounded-xl">
-                  <img {...catalogImage(shots[shotIndex], 'backdrop')} alt="" aria-hidden="true" className="absolute inset-0 h-full w-full scale-110 object-cover opacity-40 blur-xl" />
+                  <img
+                    {...catalogImage(shots[shotIndex], 'blurredBackdrop')}
+                    alt=""
+                    aria-hidden="true"
+                    className={`absolute inset-0 h-full w-full scale-110 object-cover opacity-40 ${isBlurredByBuild(shots[shotIndex], 'blurredBackdrop') ? '' : 'blur-xl'}`}
+                  />
                   <img {...catalogImage(shots[shotIndex], 'screenshot')} alt={`${app.name} screenshot ${shotIndex + 1}`} className="relative h-full w-full object-contain" />
                   <span className="absolute left-3 top-3 rounded-full bg-black/60 px-2 py-0.5 text-[10px] font-semibold uppercase text-white">Feature in Focus</span>
                   <span className="absolute inset-0 flex items-center justify-center bg-black/40 text-sm font-semibold text-white opacity-0 group-hover:opacity-100">Click to View Fullscreen</span>

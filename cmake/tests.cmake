@@ -15,9 +15,10 @@ include(GoogleTest)
 file(GLOB TOVREN_TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 add_library(tovren_test_support STATIC ${TOVREN_TEST_SUPPORT_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
 target_include_directories(tovren_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
-# The tests write their archives with libzip and compute their digests with libcrypto; the
-# launcher opens both on use.
-target_link_libraries(tovren_test_support PUBLIC tovren_core GTest::gmock PkgConfig::LIBZIP OpenSSL::Crypto)
+# The tests write their archives with libzip, compute their digests with libcrypto and ask
+# their private bus with GIO; the launcher opens the first two (and GIO, through libsecret) on use.
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
+target_link_libraries(tovren_test_support PUBLIC tovren_core GTest::gmock PkgConfig::LIBZIP OpenSSL::Crypto PkgConfig::GIO)
 target_compile_definitions(tovren_test_support PUBLIC
   TOVREN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TOVREN_BUILD_DIR="${CMAKE_BINARY_DIR}")
 
@@ -56,7 +57,7 @@ set_tests_properties(native_layers native_layers_check_catches_violations PROPER
 # The executable opens libcurl, and its TLS, LDAP and SSH libraries, at the first transfer only,
 # and libzip and libcrypto at the first package.
 add_test(NAME launcher_opens_libraries_on_use
-  COMMAND sh -c "readelf -d \"$1\" | grep -q NEEDED && ! readelf -d \"$1\" | grep -E 'NEEDED.*(libcurl|libssl|libgnutls|libzip|libcrypto)'" check $<TARGET_FILE:tovren-launcher>)
+  COMMAND sh -c "readelf -d \"$1\" | grep -q NEEDED && ! readelf -d \"$1\" | grep -E 'NEEDED.*(libcurl|libssl|libgnutls|libzip|libcrypto|libsecret|libgio|libgcrypt)'" check $<TARGET_FILE:tovren-launcher>)
 set_tests_properties(launcher_opens_libraries_on_use PROPERTIES LABELS native TIMEOUT 60)
 
 # Page unit tests (Vitest) and browser tests (node --test with Debian's Chromium).

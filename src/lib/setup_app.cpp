@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <thread>
 
+#include "lib/secret_commands.hpp"
 #include "lib/shell.hpp"
 #include "local_server/server.hpp"
 #include "platform/process.hpp"
-#include "platform/secret_store.hpp"
 #include "settings/store.hpp"
 #include "updater/previous_instance.hpp"
 
@@ -18,10 +18,11 @@ asio::awaitable<void> remove_stale_temporaries(runtime::TaskRuntime* runtime) {
   co_await runtime->run_blocking([] { settings::remove_stale_temporaries(); });
 }
 
-// The page reads its secrets as soon as its first script runs; connecting to the keyring (and
-// choosing it or memory) meanwhile takes that wait off the page's start.
+// The page reads its secrets as soon as its first script runs. Reading the sign-in token
+// meanwhile loads the keyring index and, for a signed-in user, opens the keyring, which takes
+// that wait off the page's start; for anyone else it asks nothing of the keyring.
 asio::awaitable<void> connect_keyring(runtime::TaskRuntime* runtime) {
-  co_await runtime->run_blocking([] { (void)platform::session_secret_store(); });
+  co_await runtime->run_blocking([] { (void)session_secret_store().get(SECRET_NAMES[0]); });
 }
 
 }  // namespace

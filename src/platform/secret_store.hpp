@@ -26,18 +26,7 @@ class SecretStore {
 std::unique_ptr<SecretStore> make_memory_secret_store();
 
 // The Secret Service on the session bus, under a schema of our own. Every call may fail when
-// the bus or the keyring daemon is not there.
+// the bus, the keyring daemon or the keyring library is not there.
 std::unique_ptr<SecretStore> make_libsecret_store();
-
-// Asks the keyring whether it answers at all (a lookup of a name that is never stored).
-std::expected<void, std::string> probe_secret_store(SecretStore& store);
-
-// Uses `primary` until one of its calls fails, then serves every later call from memory for
-// the rest of the session. The failure is logged without any value.
-std::unique_ptr<SecretStore> make_fallback_secret_store(std::unique_ptr<SecretStore> primary);
-
-// The process-wide store the secret commands use: the keyring when it answers the first probe,
-// else memory. Chosen once, on first use.
-SecretStore& session_secret_store();
 
 }  // namespace tovren::platform

@@ -14,7 +14,6 @@ std::mutex SETTINGS_STORE_LOCK;
 
 namespace {
 
-constexpr std::string_view settings_file_name = "settings.json";
 constexpr std::string_view app_states_file_name = "apps_state.json";
 constexpr std::string_view installed_file_name = "installed.json";
 

@@ -23,6 +23,9 @@ namespace tovren::settings {
 // (one lock for both files). Not re-entrant.
 extern std::mutex SETTINGS_STORE_LOCK;
 
+// The settings file's name in the data folder; the first settings read of a data folder writes it.
+inline constexpr std::string_view settings_file_name = "settings.json";
+
 // <roaming folder>/TovrenGames, or "C:/TovrenGames" when there is no roaming folder. Not created.
 std::filesystem::path launcher_data_dir_path(const platform::UserEnvironment& env);
 

@@ -2,7 +2,9 @@
 
 #include <optional>
 
+#include "platform/indexed_secret_store.hpp"
 #include "platform/secret_store.hpp"
+#include "support/fake_program.hpp"
 #include "support/private_session_bus.hpp"
 
 namespace tovren::platform {
@@ -16,19 +18,30 @@ std::optional<test::PrivateSessionBus> start_bus() {
   return std::move(*bus);
 }
 
+// The keyring as the launcher uses it: behind an index, here one of a folder that was in use
+// before there was an index, so that the keyring is asked.
+std::unique_ptr<SecretStore> session_store(const std::filesystem::path& index_path) {
+  SecretIndexOptions options;
+  options.index_path = index_path;
+  options.names = {"web_api_token"};
+  options.open_keyring = make_libsecret_store;
+  return make_indexed_secret_store(std::move(options));
+}
+
 TEST(LibsecretStore, KeepsValuesInTheKeyring) {
   auto bus = start_bus();
   if (!bus) GTEST_SKIP() << "dbus-daemon cannot be started here";
+  testing::TempDir index_folder;
   if (auto keyring = bus->start_keyring(); !keyring) {
     // Without a keyring the session store must still serve, from memory.
-    auto& store = session_secret_store();
-    ASSERT_TRUE(store.set("web_api_token", "tok"));
-    EXPECT_EQ(store.get("web_api_token").value(), "tok");
+    auto store = session_store(index_folder / "keyring_index.json");
+    ASSERT_TRUE(store->set("web_api_token", "tok"));
+    EXPECT_EQ(store->get("web_api_token").value(), "tok");
     GTEST_SKIP() << "keyring unavailable (" << keyring.error() << "); the memory fallback served";
   }
 
   auto store = make_libsecret_store();
-  ASSERT_TRUE(probe_secret_store(*store)) << probe_secret_store(*store).error();
+  ASSERT_TRUE(store->get("tovren-keyring-probe")) << store->get("tovren-keyring-probe").error();
 
   struct Case {
     const char* name;
@@ -58,6 +71,10 @@ TEST(LibsecretStore, KeepsValuesInTheKeyring) {
   // A second client (as after a restart of the launcher) reads what the first stored.
   auto reopened = make_libsecret_store();
   EXPECT_EQ(reopened->get("ai_openai_api_key").value(), "sk-\xC3\xA9-unicode");
+
+  // Behind the index, a keyring filled before there was one is read as it was.
+  ASSERT_TRUE(store->set("web_api_token", "kept"));
+  EXPECT_EQ(session_store(index_folder / "keyring_index.json")->get("web_api_token").value(), "kept");
 }
 
 TEST(LibsecretStore, SessionStoreFallsBackToMemoryWithoutAKeyring) {
@@ -65,14 +82,15 @@ TEST(LibsecretStore, SessionStoreFallsBackToMemoryWithoutAKeyring) {
   if (!bus) GTEST_SKIP() << "dbus-daemon cannot be started here";
   // The bus answers, but nothing owns the Secret Service name and nothing can be activated.
   auto keyring = make_libsecret_store();
-  EXPECT_FALSE(probe_secret_store(*keyring));
+  EXPECT_FALSE(keyring->get("web_api_token"));
 
-  auto& store = session_secret_store();
-  EXPECT_EQ(store.get("web_api_token").value(), std::nullopt);
-  ASSERT_TRUE(store.set("web_api_token", "tok"));
-  EXPECT_EQ(store.get("web_api_token").value(), "tok");
-  ASSERT_TRUE(store.remove("web_api_token"));
-  EXPECT_EQ(store.get("web_api_token").value(), std::nullopt);
+  testing::TempDir index_folder;
+  auto store = session_store(index_folder / "keyring_index.json");
+  EXPECT_EQ(store->get("web_api_token").value(), std::nullopt);
+  ASSERT_TRUE(store->set("web_api_token", "tok"));
+  EXPECT_EQ(store->get("web_api_token").value(), "tok");
+  ASSERT_TRUE(store->remove("web_api_token"));
+  EXPECT_EQ(store->get("web_api_token").value(), std::nullopt);
 
   // Nothing was written under the private home or data folders.
   for (const auto& entry : std::filesystem::recursive_directory_iterator(bus->root() / "data")) {

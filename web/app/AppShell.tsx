@@ -18,6 +18,7 @@ import { storePersona, storedPersona, type PersonaMode } from '../frame/shell/pe
 import { isDevPrivileged, memberRoleFor } from '../frame/shell/shell_settings';
 import { checkForUpdate, FALLBACK_VERSION } from '../frame/shell/version_check';
 import { Icon } from '../frame/ui/Icon';
+import { OverlayPlacement } from '../frame/ui/overlay_position';
 import { preloadWhenIdle } from '../frame/ui/lazy_component';
 import {
   AdminStudio,
@@ -372,7 +373,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   }
 
   return (
-    <div className="flex h-screen w-screen overflow-hidden bg-background text-slate-100">
+    <div className="relative flex h-screen w-screen overflow-hidden bg-background text-slate-100">
       <Sidebar
         apps={apps}
         selectedAppId={nav.selectedAppId}
@@ -410,45 +411,48 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
       />
       <main className="min-w-0 flex-1 overflow-y-auto">{mainArea()}</main>
 
-      {open.settings && (
-        <SettingsModal
-          settings={settings}
-          initialTab={settingsTab}
-          onSaveSettings={onSaveSettings}
-          onClose={() => closeDialog('settings')}
-          onOpenChangePassword={() => openDialog('changePassword')}
-          currentVersion={currentVersion}
-          availableUpdate={availableUpdate}
-          onOpenUpdate={() => openDialog('update')}
-          onCheckUpdate={() => runUpdateCheck()}
-          currentUser={currentUser}
-          onUpdateUser={onUpdateUser}
-        />
-      )}
+      {/* The dialogs on a Backdrop of their own, laid over the shell's box (see overlay_position). */}
+      <OverlayPlacement inShellBox>
+        {open.settings && (
+          <SettingsModal
+            settings={settings}
+            initialTab={settingsTab}
+            onSaveSettings={onSaveSettings}
+            onClose={() => closeDialog('settings')}
+            onOpenChangePassword={() => openDialog('changePassword')}
+            currentVersion={currentVersion}
+            availableUpdate={availableUpdate}
+            onOpenUpdate={() => openDialog('update')}
+            onCheckUpdate={() => runUpdateCheck()}
+            currentUser={currentUser}
+            onUpdateUser={onUpdateUser}
+          />
+        )}
+        {open.login && (
+          <LoginModal
+            allowClose={currentUser !== null}
+            onLoginSuccess={onLoginSuccess}
+            onClose={() => {
+              if (userRef.current) closeDialog('login');
+            }}
+          />
+        )}
+        {open.changePassword && <ChangePasswordModal currentUser={currentUser} onClose={() => closeDialog('changePassword')} />}
+        {open.feedback && <FeedbackModal isOpen onClose={() => closeDialog('feedback')} apps={apps} defaultAppId={feedbackAppId} currentUser={currentUser} />}
+        {open.profile && currentUser && (
+          <ProfileModal
+            isOpen
+            onClose={() => closeDialog('profile')}
+            member={{ id: currentUser.id, displayName: currentUser.displayName, role: memberRoleFor(currentUser), avatarUrl: currentUser.avatarUrl }}
+            currentUser={currentUser}
+            onUpdateCurrentUser={onUpdateUser}
+          />
+        )}
+        <UpdateModal isOpen={open.update} onClose={() => closeDialog('update')} currentVersion={currentVersion} release={availableUpdate} />
+      </OverlayPlacement>
       {open.admin && (
         <AdminStudio apps={apps} onSaveApp={onSaveApp} onDeleteApp={onDeleteApp} onClose={() => closeDialog('admin')} currentUser={currentUser} initialAppId={nav.selectedAppId} onOpenAiAssistant={onOpenAiAssistant} />
       )}
-      {open.login && (
-        <LoginModal
-          allowClose={currentUser !== null}
-          onLoginSuccess={onLoginSuccess}
-          onClose={() => {
-            if (userRef.current) closeDialog('login');
-          }}
-        />
-      )}
-      {open.changePassword && <ChangePasswordModal currentUser={currentUser} onClose={() => closeDialog('changePassword')} />}
-      {open.feedback && <FeedbackModal isOpen onClose={() => closeDialog('feedback')} apps={apps} defaultAppId={feedbackAppId} currentUser={currentUser} />}
-      {open.profile && currentUser && (
-        <ProfileModal
-          isOpen
-          onClose={() => closeDialog('profile')}
-          member={{ id: currentUser.id, displayName: currentUser.displayName, role: memberRoleFor(currentUser), avatarUrl: currentUser.avatarUrl }}
-          currentUser={currentUser}
-          onUpdateCurrentUser={onUpdateUser}
-        />
-      )}
-      <UpdateModal isOpen={open.update} onClose={() => closeDialog('update')} currentVersion={currentVersion} release={availableUpdate} />
       {presence.reward && <RewardNotice notice={presence.reward} />}
       {isAiAssistantOpen && (
         <AssistantPanel

@@ -33,5 +33,9 @@ export default {
       fontFamily: { sans: ['var(--font-sans)'] },
     },
   },
+  // The defaults of the transform, filter, shadow, ring and gradient utilities go only on the
+  // elements that use them instead of on every element and pseudo-element, where the web engine
+  // kept forty custom properties for each (about 1 MiB for the first screen).
+  experimental: { optimizeUniversalDefaults: true },
   plugins: [({ addBase }) => addBase({ ':root': { '--font-sans': sansFamilies.join(', ') } })],
 };

@@ -13,9 +13,9 @@ import { storedUiScale } from './frame/shell/ui_scale';
 import { pageStorage } from './frame/storage/page_storage';
 import { dropMissingFamilies } from './frame/ui/font_families';
 
-// Before the first layout looks the interface font's families up (and after boot's keyring reads
+// Before the first layout looks the interface fonts' families up (and after boot's keyring reads
 // are on their way).
-dropMissingFamilies(document.documentElement, '--font-sans');
+for (const property of ['--font-sans', '--font-mono']) dropMissingFamilies(document.documentElement, property);
 // The shell tells the native side it is ready once its event listeners are registered.
 // The first frame waits a moment for the first load, the launcher's version and, signed out, the
 // sign-in dialog's code, so that it is drawn once and complete rather than as a loading state

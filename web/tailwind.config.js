@@ -2,6 +2,10 @@
 // are never installed here, and the web view looks each one up again for every size and weight of
 // the first screen's text (tens of milliseconds of layout).
 const sansFamilies = ['Roboto', 'Helvetica', 'Arial', 'sans-serif'];
+// Tailwind's own monospace list, narrowed the same way at start: none of its first seven names is
+// installed on most Linux machines, and each was looked up again for every size and weight (a
+// third of the first layout's time).
+const monoFamilies = ['ui-monospace', 'SFMono-Regular', 'Menlo', 'Monaco', 'Consolas', '"Liberation Mono"', '"Courier New"', 'monospace'];
 
 /** @type {import('tailwindcss').Config} */
 export default {
@@ -30,12 +34,12 @@ export default {
       },
       // Through a custom property, which the page narrows at start to the families installed
       // (web/frame/ui/font_families.ts).
-      fontFamily: { sans: ['var(--font-sans)'] },
+      fontFamily: { sans: ['var(--font-sans)'], mono: ['var(--font-mono)'] },
     },
   },
   // The defaults of the transform, filter, shadow, ring and gradient utilities go only on the
   // elements that use them instead of on every element and pseudo-element, where the web engine
   // kept forty custom properties for each (about 1 MiB for the first screen).
   experimental: { optimizeUniversalDefaults: true },
-  plugins: [({ addBase }) => addBase({ ':root': { '--font-sans': sansFamilies.join(', ') } })],
+  plugins: [({ addBase }) => addBase({ ':root': { '--font-sans': sansFamilies.join(', '), '--font-mono': monoFamilies.join(', ') } })],
 };

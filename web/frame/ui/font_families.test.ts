@@ -19,6 +19,8 @@ describe('installedFamilies', () => {
     ['quoted names are measured and kept as written', { 'Segoe UI': 520 }, '"Segoe UI", Roboto, sans-serif', '"Segoe UI", sans-serif'],
     ['generic families are never dropped', {}, 'Roboto, system-ui, Sans-Serif', 'system-ui, Sans-Serif'],
     ['a list of missing names alone is left as it was', {}, 'Roboto, Helvetica', 'Roboto, Helvetica'],
+    ['ui-monospace is measured like a name', {}, 'ui-monospace, Menlo, "Liberation Mono", monospace', 'monospace'],
+    ['an installed monospace family stays', { 'Liberation Mono': 603 }, 'ui-monospace, Menlo, "Liberation Mono", monospace', '"Liberation Mono", monospace'],
   ])('%s', (_case, installed, list, expected) => {
     expect(installedFamilies(list, machine(installed))).toBe(expected);
   });

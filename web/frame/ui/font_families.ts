@@ -4,7 +4,9 @@
 // Dropping those names once at start shows the same font (the first installed family of the list)
 // without them.
 
-const GENERIC_FAMILIES = new Set(['serif', 'sans-serif', 'monospace', 'cursive', 'fantasy', 'system-ui', 'ui-sans-serif', 'ui-serif', 'ui-monospace', 'math', 'emoji']);
+// The ui-* names are measured like any family: this web view has them only where the system
+// has such a font (on Linux, none), and looked them up at every size and weight otherwise.
+const GENERIC_FAMILIES = new Set(['serif', 'sans-serif', 'monospace', 'cursive', 'fantasy', 'system-ui', 'math', 'emoji']);
 
 // Wide and narrow letters, so that no proportional family measures like the monospace one.
 const PROBE_TEXT = 'mmmmmmmmmmlllliiiWQ@';

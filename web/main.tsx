@@ -5,10 +5,13 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import './index.css';
 import { AppShell } from './app/AppShell';
+import { firstFramePictures } from './app/first_frame_pictures';
 import { LoginModal } from './app/lazy_parts';
 import { readShellData, startShellDataReads } from './app/useShellData';
 import { apiClient } from './frame/api/client';
+import { preloadPictures } from './frame/catalog/picture_preload';
 import { nativeApp } from './frame/native/wrappers';
+import { storedPersona } from './frame/shell/persona';
 import { storedUiScale } from './frame/shell/ui_scale';
 import { pageStorage } from './frame/storage/page_storage';
 import { dropMissingFamilies } from './frame/ui/font_families';
@@ -17,9 +20,10 @@ import { dropMissingFamilies } from './frame/ui/font_families';
 // are on their way).
 for (const property of ['--font-sans', '--font-mono']) dropMissingFamilies(document.documentElement, property);
 // The shell tells the native side it is ready once its event listeners are registered.
-// The first frame waits a moment for the first load, the launcher's version and, signed out, the
-// sign-in dialog's code, so that it is drawn once and complete rather than as a loading state
-// followed by more renders and layouts; a slower network gets the loading state after
+// The first frame waits a moment for the first load, the launcher's version, the pictures it
+// shows and, signed out, the sign-in dialog's code, so that it is drawn once and complete rather
+// than as a loading state followed by more renders and layouts (a picture that comes after the
+// first layout lays the page out again); a slower network gets the loading state after
 // FIRST_FRAME_WAIT_MS. The dialog's chunk is asked for once this module has been evaluated: it
 // imports this one, and in the web view an import made while this module was still being
 // evaluated never settled.
@@ -28,9 +32,10 @@ const user = apiClient.getCurrentUser();
 const pending = readShellData(startShellDataReads(), storedUiScale(pageStorage), user);
 const version = nativeApp.getVersion();
 version.catch(() => undefined);
+const pictures = pending.then((data) => preloadPictures(firstFramePictures(data.apps, storedPersona(pageStorage)))).catch(() => undefined);
 const root = createRoot(document.getElementById('root')!);
 setTimeout(() => {
-  const complete = Promise.all([pending, version.catch(() => null), user ? null : LoginModal.preload().catch(() => undefined)]);
+  const complete = Promise.all([pending, version.catch(() => null), user ? null : LoginModal.preload().catch(() => undefined), pictures]);
   const late = new Promise<null>((resolve) => setTimeout(() => resolve(null), FIRST_FRAME_WAIT_MS));
   void Promise.race([complete, late]).then((settled) =>
     root.render(

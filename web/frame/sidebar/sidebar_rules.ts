@@ -1,4 +1,5 @@
 // What the sidebar's library shows for each title.
+import { catalogImage, type ImageAttributes } from '../catalog/image_variants';
 import type { CatalogApp } from '../catalog/types';
 import type { PersonaMode } from '../shell/persona';
 import { countText } from '../ui/locale_text';
@@ -7,6 +8,15 @@ export type LibraryFilter = 'all' | 'followed';
 
 export function libraryList(apps: CatalogApp[], filter: LibraryFilter): CatalogApp[] {
   return filter === 'followed' ? apps.filter((app) => app.isFollowed === true) : apps;
+}
+
+// The icons of the titles the library shows first (it opens unfiltered), as many as the tallest
+// window shows, for the launcher's first frame to wait for.
+export function libraryPictures(apps: CatalogApp[], count = 24): ImageAttributes[] {
+  return libraryList(apps, 'all')
+    .slice(0, count)
+    .map((app) => catalogImage(app.iconUrl, 'icon'))
+    .filter((picture) => picture.src);
 }
 
 export function librarySecondLine(app: CatalogApp, persona: PersonaMode): string {

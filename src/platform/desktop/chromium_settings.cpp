@@ -5,11 +5,13 @@
 namespace tovren::desktop {
 namespace {
 
-// One renderer, no GPU process and small caches keep the idle footprint down; WebRTC must not
-// announce the machine over mDNS. Hidden to the tray the page goes on working (presence,
-// notifications, voice activity) at the pace it asks for, so its timers are not throttled.
+// One renderer, no GPU process and small caches keep the idle footprint down; so do two raster
+// threads (the engine takes up to four, each keeping its own allocator arena, and a launcher's
+// window needs no more). WebRTC must not announce the machine over mDNS. Hidden to the tray the
+// page goes on working (presence, notifications, voice activity) at the pace it asks for, so its
+// timers are not throttled.
 constexpr std::string_view kFlags =
-    "--renderer-process-limit=1 --disable-gpu --disable-gpu-compositing --in-process-gpu "
+    "--renderer-process-limit=1 --disable-gpu --disable-gpu-compositing --in-process-gpu --num-raster-threads=2 "
     "--disable-features=WebRtcHideLocalIpsWithMdns,MediaRouter,BackForwardCache "
     "--disable-background-networking --disable-background-timer-throttling --disk-cache-size=33554432";
 

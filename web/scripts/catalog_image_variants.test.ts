@@ -1,7 +1,7 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import jpeg from 'jpeg-js';
-import { blurOverMatte, decodeSource, encodeVariant, plannedVariants, resizeByArea, type RgbaImage } from './catalog_image_variants';
+import { blurOverMatte, decodeSource, encodeVariant, middleBand, plannedVariants, resizeByArea, type RgbaImage } from './catalog_image_variants';
 
 function image(width: number, height: number, pixel: (x: number, y: number) => [number, number, number]): RgbaImage {
   const data = new Uint8Array(width * height * 4);
@@ -48,6 +48,26 @@ describe('plannedVariants', () => {
       'images/ombertide-shot1-172w-blurredBackdrop.jpg < ombertide-shot1.jpg',
     ]);
     expect(planned.find((v) => v.fileName.endsWith('-blurredBackdrop.jpg'))?.blur).toEqual({ radius: 24, shownWidth: 633, matte: [0x16, 0x1b, 0x22] });
+    const banner = plannedVariants(['ombertide-banner.jpg']);
+    expect(banner.filter((v) => v.band).map((v) => `${v.fileName} ${v.band?.aspect}`)).toEqual([
+      'images/ombertide-banner-688w-bannerBand.jpg 3.2',
+      'images/ombertide-banner-1032w-bannerBand.jpg 3.2',
+      'images/ombertide-banner-1376w-bannerBand.jpg 3.2',
+    ]);
+  });
+});
+
+describe('middleBand', () => {
+  it('keeps the rows across the middle, centred and from a row that is a multiple of 8', () => {
+    // 64 wide at 3.2 needs 20 rows: the 32 from row 16 hold them (22 to 41) with the same centre.
+    const band = middleBand(image(64, 64, (_x, y) => [y, 0, 0]), 3.2);
+    expect([band.width, band.height]).toEqual([64, 32]);
+    expect([at(band, 0, 0)[0], at(band, 63, 31)[0]]).toEqual([16, 47]);
+  });
+
+  it('keeps a picture no taller than the band whole', () => {
+    const wide = image(8, 2, () => [1, 2, 3]);
+    expect(middleBand(wide, 3)).toEqual(wide);
   });
 });
 
@@ -93,6 +113,14 @@ describe('variants of a source', () => {
     expect(Math.abs(r - 130)).toBeLessThan(8);
     expect(Math.abs(g - 66)).toBeLessThan(8);
     expect(Math.abs(b - 128)).toBeLessThan(8);
+  });
+
+  it('of a band have the band\'s shape at the width asked for', () => {
+    const banner = jpeg.encode(image(1376, 768, (x, y) => [x >> 3, y >> 2, 64]), 90).data;
+    const variant = jpeg.decode(encodeVariant(decodeSource(banner, 'banner', 'x-banner.jpg'), 1032, { band: { aspect: 3.2 } }), { useTArray: true });
+    // 432 rows of the source from row 168, scaled by three quarters.
+    expect([variant.width, variant.height]).toEqual([1032, 324]);
+    expect(Math.abs(at(variant as RgbaImage, 0, 0)[1] - (168 >> 2))).toBeLessThan(4);
   });
 
   it('refuse a source of another width than its kind', () => {

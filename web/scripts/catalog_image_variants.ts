@@ -1,7 +1,8 @@
 // Makes the catalogue pictures in the sizes the views show them in (see
 // web/frame/catalog/image_variants.ts), from the committed sources in web/public/images, at
 // build time and without an image tool: jpeg-js decodes and encodes, an area average scales,
-// and a Gaussian blurs the pictures that are only ever shown blurred.
+// a Gaussian blurs the pictures that are only ever shown blurred, and a band across the middle
+// is cut out for the pictures shown in wide boxes.
 import { createHash } from 'node:crypto';
 import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -10,8 +11,8 @@ import type { Plugin } from 'vite';
 import {
   IMAGE_USES,
   SOURCE_WIDTHS,
-  blurredUses,
-  blurredVariantPath,
+  shapedUses,
+  shapedVariantPath,
   sourceKind,
   variantPath,
   variantWidths,
@@ -132,6 +133,7 @@ export interface PlannedVariant {
   kind: SourceKind;
   width: number;
   blur?: BuiltBlur;
+  band?: { aspect: number };
 }
 
 // Every variant of the sources among `files` (names in web/public/images).
@@ -141,14 +143,18 @@ export function plannedVariants(files: readonly string[]): PlannedVariant[] {
     const kind = name ? sourceKind(name) : null;
     if (!name || !kind) return [];
     const sized = variantWidths(kind).map((width) => ({ fileName: variantPath(name, width).slice(1), source: file, kind, width }));
-    const blurred = blurredUses(kind).map((use) => ({
-      fileName: blurredVariantPath(name, use).slice(1),
-      source: file,
-      kind,
-      width: IMAGE_USES[use].widths[0],
-      blur: IMAGE_USES[use].blur,
-    }));
-    return [...sized, ...blurred];
+    const shaped = shapedUses(kind).flatMap((use) => {
+      const { widths, blur, band } = IMAGE_USES[use];
+      return (blur ? widths.slice(0, 1) : widths).map((width) => ({
+        fileName: shapedVariantPath(name, use, width).slice(1),
+        source: file,
+        kind,
+        width,
+        ...(blur ? { blur } : {}),
+        ...(band ? { band } : {}),
+      }));
+    });
+    return [...sized, ...shaped];
   });
 }
 
@@ -160,9 +166,23 @@ export function decodeSource(bytes: Uint8Array, kind: SourceKind, file: string):
   return image;
 }
 
-export function encodeVariant(source: RgbaImage, width: number, blur?: BuiltBlur): Uint8Array {
-  const height = Math.round((source.height * width) / source.width);
-  const sized = resizeByArea(source, width, height);
+// The band across the middle of `image` at least `aspect` times as wide as tall (the whole
+// picture when it is not taller than that). It is centred, and its edges fall on rows that are
+// multiples of 8, so that a band scaled by a half or three quarters holds the very rows of the
+// whole picture scaled alike: a view switching between the two shows the same pixels.
+export function middleBand(image: RgbaImage, aspect: number): RgbaImage {
+  const cut = Math.max(0, Math.floor((image.height - image.width / aspect) / 16) * 16);
+  const height = image.height - cut;
+  const top = cut / 2;
+  const rowBytes = image.width * 4;
+  return { width: image.width, height, data: image.data.slice(top * rowBytes, (top + height) * rowBytes) };
+}
+
+export function encodeVariant(source: RgbaImage, width: number, shape: { blur?: BuiltBlur; band?: { aspect: number } } = {}): Uint8Array {
+  const { blur, band } = shape;
+  const picture = band ? middleBand(source, band.aspect) : source;
+  const height = Math.round((picture.height * width) / picture.width);
+  const sized = resizeByArea(picture, width, height);
   return jpeg.encode(blur ? blurOverMatte(sized, (blur.radius * width) / blur.shownWidth, blur.matte) : sized, QUALITY).data;
 }
 
@@ -172,7 +192,8 @@ export function catalogImageVariants(imagesDir: string, cacheDir: string): Plugi
   const make = (variant: PlannedVariant, decoded: Map<string, RgbaImage>): Uint8Array => {
     const bytes = readFileSync(join(imagesDir, variant.source));
     const blur = variant.blur ? `-gauss-v1-${variant.blur.radius}-${variant.blur.shownWidth}-${variant.blur.matte.join('.')}` : '';
-    const key = createHash('sha256').update(bytes).update(`${RECIPE}-${variant.width}${blur}`).digest('hex').slice(0, 24);
+    const band = variant.band ? `-band-v2-${variant.band.aspect}` : '';
+    const key = createHash('sha256').update(bytes).update(`${RECIPE}-${variant.width}${blur}${band}`).digest('hex').slice(0, 24);
     const cached = join(cacheDir, `${key}.jpg`);
     try {
       return readFileSync(cached);
@@ -184,7 +205,7 @@ export function catalogImageVariants(imagesDir: string, cacheDir: string): Plugi
       source = decodeSource(bytes, variant.kind, variant.source);
       decoded.set(variant.source, source);
     }
-    const out = encodeVariant(source, variant.width, variant.blur);
+    const out = encodeVariant(source, variant.width, variant);
     mkdirSync(cacheDir, { recursive: true });
     writeFileSync(cached, out);
     return out;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { blurredUses, catalogImage, isBlurredByBuild, sourceKind, variantWidths } from './image_variants';
+import { catalogImage, isBlurredByBuild, shapedUses, sourceKind, variantWidths } from './image_variants';
 
 describe('catalogImage', () => {
   it.each([
@@ -14,6 +14,12 @@ describe('catalogImage', () => {
       sizes: 'calc(100vw - 256px)',
     }],
     ['a backdrop of a screenshot, blurred by the build', ' /images/vantrel-shot2.jpg ', 'blurredBackdrop', { src: '/images/vantrel-shot2-172w-blurredBackdrop.jpg' }],
+    ['the middle band of a banner, for a wide header', '/images/mirelay-banner.jpg', 'bannerBand', {
+      src: '/images/mirelay-banner-1376w-bannerBand.jpg',
+      srcSet: '/images/mirelay-banner-688w-bannerBand.jpg 688w, /images/mirelay-banner-1032w-bannerBand.jpg 1032w, /images/mirelay-banner-1376w-bannerBand.jpg 1376w',
+      sizes: 'calc(100vw - 256px)',
+    }],
+    ['a banner of the web API, for a wide header', 'https://cdn.example.test/a-banner.jpg', 'bannerBand', { src: 'https://cdn.example.test/a-banner.jpg' }],
     ['a banner backdrop the view blurs', '/images/vantrel-banner.jpg', 'backdrop', {
       src: '/images/vantrel-banner-344w.jpg',
       srcSet: '/images/vantrel-banner-344w.jpg 344w',
@@ -59,6 +65,6 @@ describe('sources', () => {
       [344, 688, 1032],
       [172, 344, 688, 1032],
     ]);
-    expect([blurredUses('icon'), blurredUses('banner'), blurredUses('shot')]).toEqual([[], [], ['blurredBackdrop']]);
+    expect([shapedUses('icon'), shapedUses('banner'), shapedUses('shot')]).toEqual([[], ['bannerBand'], ['blurredBackdrop']]);
   });
 });

@@ -3,7 +3,7 @@
 // (web/scripts/catalog_image_variants.ts), and the views pick one through srcset, so that a
 // 1024-pixel icon shown at 32 pixels is decoded at 64 and not at 1024.
 
-export type ImageUse = 'icon' | 'thumb' | 'card' | 'backdrop' | 'blurredBackdrop' | 'banner' | 'screenshot';
+export type ImageUse = 'icon' | 'thumb' | 'card' | 'backdrop' | 'blurredBackdrop' | 'banner' | 'bannerBand' | 'screenshot';
 export type SourceKind = 'icon' | 'banner' | 'shot';
 
 // A blur the build makes instead of the view's CSS filter, which the web engine keeps a
@@ -24,7 +24,14 @@ interface UseSizes {
   withSource?: boolean;
   // Made blurred, in one width: a blurred picture shows no detail a larger one would add.
   blur?: BuiltBlur;
+  // Made of the band across the middle of the picture that is `aspect` times as wide as tall.
+  band?: { aspect: number };
 }
+
+// The title's banner fills a box of the header's width and 18rem tall, cropped to its middle:
+// a box at least this many times as wide as tall shows no more than the middle band of that
+// shape, which is all a 'bannerBand' picture holds (a 1280-pixel window shows 3.4).
+export const BANNER_BAND_ASPECT = 3.2;
 
 export const IMAGE_USES: Readonly<Record<ImageUse, UseSizes>> = {
   icon: { widths: [64, 128], sizes: '48px' }, // 32 px in the library, 36 px in the header
@@ -34,12 +41,13 @@ export const IMAGE_USES: Readonly<Record<ImageUse, UseSizes>> = {
   // Behind the carousel's screenshot (blur-xl at 110 %, over a card): a box of the picture's shape.
   blurredBackdrop: { widths: [172], sizes: '172px', blur: { radius: 24, shownWidth: 633, matte: [0x16, 0x1b, 0x22] } },
   banner: { widths: [688, 1032], sizes: 'calc(100vw - 256px)', withSource: true }, // the title's banner
+  bannerBand: { widths: [688, 1032, 1376], sizes: 'calc(100vw - 256px)', band: { aspect: BANNER_BAND_ASPECT } }, // the banner in a wide header
   screenshot: { widths: [688, 1032], sizes: 'calc((100vw - 256px) * 0.67)', withSource: true }, // the carousel
 };
 
 export const USES_BY_KIND: Readonly<Record<SourceKind, readonly ImageUse[]>> = {
   icon: ['icon'],
-  banner: ['banner', 'card', 'backdrop'],
+  banner: ['banner', 'bannerBand', 'card', 'backdrop'],
   shot: ['screenshot', 'thumb', 'blurredBackdrop'],
 };
 
@@ -55,19 +63,21 @@ export function sourceKind(name: string): SourceKind | null {
   return kind.startsWith('shot') ? 'shot' : (kind as SourceKind);
 }
 
-// Every width the build makes of a source of this kind, unblurred.
+const isShaped = (use: ImageUse) => Boolean(IMAGE_USES[use].blur || IMAGE_USES[use].band);
+
+// Every width the build makes of a source of this kind as it is (scaled, not blurred or cut).
 export function variantWidths(kind: SourceKind): number[] {
-  const widths = new Set(USES_BY_KIND[kind].flatMap((use) => (IMAGE_USES[use].blur ? [] : IMAGE_USES[use].widths)));
+  const widths = new Set(USES_BY_KIND[kind].flatMap((use) => (isShaped(use) ? [] : IMAGE_USES[use].widths)));
   return [...widths].sort((a, b) => a - b);
 }
 
-// The uses of a source of this kind that the build blurs, each made once.
-export function blurredUses(kind: SourceKind): ImageUse[] {
-  return USES_BY_KIND[kind].filter((use) => IMAGE_USES[use].blur);
+// The uses of a source of this kind that the build blurs or cuts, each made in files of its own.
+export function shapedUses(kind: SourceKind): ImageUse[] {
+  return USES_BY_KIND[kind].filter(isShaped);
 }
 
 export const variantPath = (name: string, width: number) => `/images/${name}-${width}w.jpg`;
-export const blurredVariantPath = (name: string, use: ImageUse) => `/images/${name}-${IMAGE_USES[use].widths[0]}w-${use}.jpg`;
+export const shapedVariantPath = (name: string, use: ImageUse, width: number) => `/images/${name}-${width}w-${use}.jpg`;
 
 export interface ImageAttributes {
   src?: string;
@@ -103,8 +113,9 @@ export function catalogImage(url: unknown, use: ImageUse): ImageAttributes {
   if (!built) return { src };
   const { name, kind } = built;
   const { widths, sizes, withSource, blur } = IMAGE_USES[use];
-  if (blur) return { src: blurredVariantPath(name, use) };
-  const candidates = widths.map((width) => `${variantPath(name, width)} ${width}w`);
+  if (blur) return { src: shapedVariantPath(name, use, widths[0]) };
+  const path = (width: number) => (isShaped(use) ? shapedVariantPath(name, use, width) : variantPath(name, width));
+  const candidates = widths.map((width) => `${path(width)} ${width}w`);
   if (withSource) candidates.push(`${src} ${SOURCE_WIDTHS[kind]}w`);
-  return { src: variantPath(name, widths[widths.length - 1]), srcSet: candidates.join(', '), sizes };
+  return { src: path(widths[widths.length - 1]), srcSet: candidates.join(', '), sizes };
 }

@@ -1,6 +1,6 @@
 // The head of the title page: the tall banner or the compact bar, the persona's tabs, follow
 // and feedback, and for the player the install, update or play action.
-import { useState } from 'react';
+import { useLayoutEffect, useRef, useState } from 'react';
 import { catalogImage } from '../catalog/image_variants';
 import type { CatalogApp } from '../catalog/types';
 import type { PackageProgressPayload } from '../native/types';
@@ -8,7 +8,7 @@ import { BucksIcon } from '../people/BucksIcon';
 import type { PersonaMode } from '../shell/persona';
 import type { TitleTab } from '../shell/navigation';
 import { Icon, type IconName } from '../ui/Icon';
-import { formatBytes, isCompact, percentText, primaryKind, shownTags, tabsFor, tagBadge, type BannerMode, type TagIcon } from './header_rules';
+import { bannerUse, formatBytes, isCompact, percentText, primaryKind, shownTags, tabsFor, tagBadge, windowBannerUse, type BannerMode, type TagIcon } from './header_rules';
 
 export interface PrimaryAction {
   isInstalled: boolean;
@@ -50,10 +50,24 @@ const LEVEL_COLOURS: Record<string, string> = {
 export function TitleHeader({ app, activeTab, onTabChange, userAccessLevel = 'playtester', onOpenFeedback, onToggleFollow, personaMode = 'player', primaryAction }: TitleHeaderProps) {
   const [mode, setMode] = useState<BannerMode>('auto');
   const compact = isCompact(mode, activeTab, personaMode);
+  // The banner's band or whole picture, for the box the banner fills: guessed from the window at
+  // first and followed as the box is laid out and resized (before the frame is painted).
+  const [bannerPicture, setBannerPicture] = useState(windowBannerUse);
+  const bannerBox = useRef<HTMLElement>(null);
+  useLayoutEffect(() => {
+    const box = bannerBox.current;
+    if (compact || !box || typeof ResizeObserver === 'undefined') return;
+    const observer = new ResizeObserver(([entry]) => {
+      const { width, height } = entry.contentRect;
+      if (height > 0) setBannerPicture(bannerUse(width / height));
+    });
+    observer.observe(box);
+    return () => observer.disconnect();
+  }, [compact]);
   const engine = app.developmentConfig?.engine;
   const engineAllowed = personaMode === 'developer' && (userAccessLevel === 'admin' || userAccessLevel === 'developer');
   const tabs = tabsFor(personaMode);
-  const banner = catalogImage(app.bannerUrl, 'banner');
+  const banner = catalogImage(app.bannerUrl, bannerPicture);
   const icon = catalogImage(app.iconUrl, 'icon');
   const followed = Boolean(app.isFollowed);
   const action = personaMode === 'player' ? primaryAction : undefined;
@@ -111,7 +125,7 @@ export function TitleHeader({ app, activeTab, onTabChange, userAccessLevel = 'pl
   else badge = { text: userAccessLevel.toUpperCase(), colour: LEVEL_COLOURS[userAccessLevel] ?? 'bg-slate-500/20 text-slate-300 border-slate-500/40' };
 
   return (
-    <header className="relative overflow-hidden border-b border-border" data-testid="title-header-banner">
+    <header ref={bannerBox} className="relative overflow-hidden border-b border-border" data-testid="title-header-banner">
       {banner.src ? <img {...banner} alt="" aria-hidden="true" className="absolute inset-0 h-full w-full object-cover opacity-50" /> : <div className="absolute inset-0 bg-gradient-to-br from-slate-800 to-slate-950" />}
       <div className="absolute inset-0 bg-gradient-to-t from-background via-background/60 to-transparent" />
       <div className="relative flex min-h-[18rem] flex-col justify-between p-6">

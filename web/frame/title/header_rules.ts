@@ -1,4 +1,5 @@
-// Rules of the title header: its form, its tabs, its size text and the icon of a tag.
+// Rules of the title header: its form, its banner, its tabs, its size text and the icon of a tag.
+import { BANNER_BAND_ASPECT } from '../catalog/image_variants';
 import type { PersonaMode } from '../shell/persona';
 import type { TitleTab } from '../shell/navigation';
 
@@ -8,6 +9,26 @@ export function isCompact(mode: BannerMode, tab: string, persona: PersonaMode): 
   if (mode === 'compact') return true;
   if (mode === 'expanded') return false;
   return tab !== 'packaged' || persona === 'developer';
+}
+
+// The banner's picture for a box `aspect` times as wide as tall: the middle band where the box
+// shows no more of it, else the whole picture.
+export function bannerUse(aspect: number): 'banner' | 'bannerBand' {
+  return Number.isFinite(aspect) && aspect >= BANNER_BAND_ASPECT ? 'bannerBand' : 'banner';
+}
+
+// The shape of the banner's box before it is laid out: the main area's width (the window less
+// the 18rem sidebar and the main area's 6-pixel scroll bar) by the header's 18rem.
+export function expectedBannerAspect(viewportWidth: number, remPixels: number): number {
+  const height = 18 * remPixels;
+  return height > 0 ? (viewportWidth - height - 6) / height : Number.NaN;
+}
+
+// bannerUse for the window as it is: what the header draws first, and the launcher's first
+// frame waits for.
+export function windowBannerUse(): 'banner' | 'bannerBand' {
+  const remPixels = Number.parseFloat(getComputedStyle(document.documentElement).fontSize);
+  return bannerUse(expectedBannerAspect(window.innerWidth, remPixels));
 }
 
 export function formatBytes(bytes: number | null | undefined): string {

@@ -6,7 +6,7 @@ import { catalogImage, type ImageAttributes } from '../catalog/image_variants';
 import type { CatalogApp } from '../catalog/types';
 import type { PersonaMode } from '../shell/persona';
 import type { TitleTab } from '../shell/navigation';
-import { isCompact } from './header_rules';
+import { isCompact, windowBannerUse } from './header_rules';
 import { screenshotList } from './package_rules';
 
 export function titlePagePictures(app: CatalogApp, tab: TitleTab, persona: PersonaMode): ImageAttributes[] {
@@ -15,7 +15,7 @@ export function titlePagePictures(app: CatalogApp, tab: TitleTab, persona: Perso
     if (app.bannerUrl) pictures.push(catalogImage(app.bannerUrl, 'backdrop'));
     pictures.push(catalogImage(app.iconUrl, 'icon'));
   } else {
-    pictures.push(catalogImage(app.bannerUrl, 'banner'));
+    pictures.push(catalogImage(app.bannerUrl, windowBannerUse()));
   }
   const overview = tab !== 'chat' && tab !== 'specs' && !(tab === 'developer' && persona === 'developer');
   const shots = overview ? screenshotList(app) : [];

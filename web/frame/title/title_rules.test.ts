@@ -1,8 +1,28 @@
 import { describe, expect, it } from 'vitest';
 import type { FriendsReply } from '../api/types';
 import type { CatalogApp } from '../catalog/types';
-import { formatBytes, isCompact, primaryKind, shownTags, tagBadge } from './header_rules';
+import { bannerUse, expectedBannerAspect, formatBytes, isCompact, primaryKind, shownTags, tagBadge } from './header_rules';
 import { installedRecord, channelAfterChange, formatDownloadSize, friendsPlaying, initialChannelName, installStatus, screenshotList, testingObjectives } from './package_rules';
+
+describe('the banner picture', () => {
+  it.each([
+    ['a 1280-pixel window at 100 %', 1280, 16, 'bannerBand'],
+    ['the narrowest window at 100 %', 1024, 16, 'banner'],
+    ['a 1280-pixel window at 135 %', 1280, 21.6, 'banner'],
+    ['a wide screen at 135 %', 1920, 21.6, 'bannerBand'],
+  ] as const)('%s', (_name, width, rem, use) => expect(bannerUse(expectedBannerAspect(width, rem))).toBe(use));
+
+  it.each([
+    [3.2, 'bannerBand'],
+    [3.19, 'banner'],
+    [Number.NaN, 'banner'],
+    [Number.POSITIVE_INFINITY, 'banner'],
+  ] as const)('a box of aspect %s shows the %s picture', (aspect, use) => expect(bannerUse(aspect)).toBe(use));
+
+  it('is the box of the main area less its scroll bar by 18rem', () => {
+    expect(expectedBannerAspect(1280, 16)).toBeCloseTo(986 / 288);
+  });
+});
 
 describe('size texts', () => {
   it.each([

@@ -1,7 +1,8 @@
 // The assistant's navigation reaches the views that load on first use. The assistant and the
 // views are stand-ins here: what is checked is that each lazy mount of the shell follows it.
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { act, fireEvent, render, screen } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
+import { useOfflineShell } from '../test/offline_shell';
 import type { AssistantPanelProps } from '../devhub/AssistantPanel';
 
 vi.mock('../devhub/AssistantPanel', () => ({
@@ -22,17 +23,7 @@ vi.mock('../devhub/DeveloperHub', () => ({ DeveloperHub: ({ app }: { app: { id: 
 
 const { AppShell } = await import('./AppShell');
 
-beforeAll(() => {
-  // The web API is out of reach: the shell works from the built-in catalogue.
-  vi.stubGlobal('fetch', () => Promise.reject(new TypeError('Failed to fetch')));
-  vi.spyOn(console, 'log').mockImplementation(() => undefined);
-  vi.spyOn(console, 'warn').mockImplementation(() => undefined);
-  vi.spyOn(console, 'error').mockImplementation(() => undefined);
-});
-afterEach(() => {
-  cleanup();
-  localStorage.clear();
-});
+useOfflineShell();
 
 describe('the assistant navigation', () => {
   it.each([

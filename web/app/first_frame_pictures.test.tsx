@@ -1,7 +1,8 @@
 // The pictures the first frame waits for are exactly those the shell's first frame shows, so
 // that none arrives after its layout.
-import { cleanup, render, screen } from '@testing-library/react';
-import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { render, screen } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
+import { useOfflineShell } from '../test/offline_shell';
 import { BUILTIN_CATALOG } from '../frame/catalog/builtin_catalog';
 import type { ImageAttributes } from '../frame/catalog/image_variants';
 import type { CatalogApp } from '../frame/catalog/types';
@@ -12,17 +13,7 @@ vi.mock('../devhub/DeveloperHub', () => ({ DeveloperHub: () => <section data-tes
 
 const { AppShell } = await import('./AppShell');
 
-beforeAll(() => {
-  // The web API is out of reach: the shell works from the built-in catalogue.
-  vi.stubGlobal('fetch', () => Promise.reject(new TypeError('Failed to fetch')));
-  vi.spyOn(console, 'log').mockImplementation(() => undefined);
-  vi.spyOn(console, 'warn').mockImplementation(() => undefined);
-  vi.spyOn(console, 'error').mockImplementation(() => undefined);
-});
-afterEach(() => {
-  cleanup();
-  localStorage.clear();
-});
+useOfflineShell();
 
 const key = ({ src, srcSet, sizes }: ImageAttributes) => [src, srcSet ?? '', sizes ?? ''].join(' | ');
 const shown = () => [...document.querySelectorAll('img')].map((img) => key({ src: img.getAttribute('src') ?? '', srcSet: img.getAttribute('srcset') ?? undefined, sizes: img.getAttribute('sizes') ?? undefined }));

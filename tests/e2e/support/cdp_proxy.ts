@@ -40,18 +40,21 @@ export async function startCdpProxy(devtoolsPort: number): Promise<CdpProxy> {
       const upstream = new WebSocket(`ws://127.0.0.1:${devtoolsPort}${req.url}`, { maxPayload: 256 * 1024 * 1024 });
       sockets.add(client);
       sockets.add(upstream);
-      const early: WebSocket.RawData[] = [];
+      // Kept as text: a Buffer would go out as a binary frame, on which DevTools drops the
+      // connection.
+      const early: string[] = [];
       upstream.on('open', () => early.splice(0).forEach((m) => upstream.send(m)));
       client.on('message', (data) => {
-        const message = JSON.parse(data.toString());
+        const text = data.toString();
+        const message = JSON.parse(text);
         if (message.method in ANSWERED_HERE) {
           const reply: Record<string, unknown> = { id: message.id, result: ANSWERED_HERE[message.method] };
           if (message.sessionId) reply.sessionId = message.sessionId;
           client.send(JSON.stringify(reply));
           return;
         }
-        if (upstream.readyState === WebSocket.OPEN) upstream.send(data.toString());
-        else early.push(data);
+        if (upstream.readyState === WebSocket.OPEN) upstream.send(text);
+        else early.push(text);
       });
       upstream.on('message', (data) => client.readyState === WebSocket.OPEN && client.send(data.toString()));
       const closeBoth = () => {

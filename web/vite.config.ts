@@ -4,6 +4,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { catalogImageVariants } from './scripts/catalog_image_variants.ts';
 import { brotliSize, checkFirstScreen, FIRST_CHUNK_BUDGET } from './scripts/chunk_budget.ts';
+import { eagerModuleBodies, type SyntaxNode } from './scripts/eager_module_bodies.ts';
 
 const WEB_ROOT = fileURLToPath(new URL('.', import.meta.url));
 
@@ -54,6 +55,19 @@ function bootEntryFirst(): Plugin {
   };
 }
 
+// The bundler's CommonJS module bodies (React's) as function expressions, which the web view
+// compiles once instead of twice (see scripts/eager_module_bodies.ts).
+function eagerCommonJsBodies(): Plugin {
+  return {
+    name: 'tovren-eager-module-bodies',
+    apply: 'build',
+    renderChunk(code) {
+      const rewritten = eagerModuleBodies(code, this.parse(code) as unknown as SyntaxNode);
+      return rewritten === code ? null : { code: rewritten, map: null };
+    },
+  };
+}
+
 // Deployment values come from the CMake cache (see the top-level CMakeLists.txt) through the
 // environment, so the page and the native side always agree on them.
 const deployment = {
@@ -65,7 +79,7 @@ const deployment = {
 };
 
 export default defineConfig({
-  plugins: [react(), firstScreenBudget(), bootEntryFirst(), catalogImageVariants(join(WEB_ROOT, 'public/images'), join(WEB_ROOT, 'node_modules/.cache/catalog-images'))],
+  plugins: [react(), eagerCommonJsBodies(), firstScreenBudget(), bootEntryFirst(), catalogImageVariants(join(WEB_ROOT, 'public/images'), join(WEB_ROOT, 'node_modules/.cache/catalog-images'))],
   base: '/',
   define: Object.fromEntries(Object.entries(deployment).map(([k, v]) => [k, JSON.stringify(v)])),
   build: {

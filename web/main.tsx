@@ -16,9 +16,6 @@ import { storedUiScale } from './frame/shell/ui_scale';
 import { pageStorage } from './frame/storage/page_storage';
 import { dropMissingFamilies } from './frame/ui/font_families';
 
-// Before the first layout looks the interface fonts' families up (and after boot's keyring reads
-// are on their way).
-for (const property of ['--font-sans', '--font-mono']) dropMissingFamilies(document.documentElement, property);
 // The shell tells the native side it is ready once its event listeners are registered.
 // The first frame waits a moment for the first load, the launcher's version, the pictures it
 // shows and, signed out, the sign-in dialog's code, so that it is drawn once and complete rather
@@ -29,14 +26,19 @@ for (const property of ['--font-sans', '--font-mono']) dropMissingFamilies(docum
 // evaluated never settled.
 const FIRST_FRAME_WAIT_MS = 80;
 const user = apiClient.getCurrentUser();
-const pending = readShellData(startShellDataReads(), storedUiScale(pageStorage), user);
+const reads = startShellDataReads();
+const pending = readShellData(reads, storedUiScale(pageStorage), user);
 const version = nativeApp.getVersion();
 version.catch(() => undefined);
-const pictures = pending.then((data) => preloadPictures(firstFramePictures(data.apps, storedPersona(pageStorage)))).catch(() => undefined);
+const pictures = reads.apps.then((apps) => preloadPictures(firstFramePictures(apps, storedPersona(pageStorage)))).catch(() => undefined);
 const root = createRoot(document.getElementById('root')!);
 setTimeout(() => {
   const complete = Promise.all([pending, version.catch(() => null), user ? null : LoginModal.preload().catch(() => undefined), pictures]);
   const late = new Promise<null>((resolve) => setTimeout(() => resolve(null), FIRST_FRAME_WAIT_MS));
+  // The interface fonts are narrowed to the installed families before the first layout looks
+  // them up; the narrowing's own lookups (some 15 ms) run while the reads, the pictures and the
+  // dialog's code are on their way.
+  for (const property of ['--font-sans', '--font-mono']) dropMissingFamilies(document.documentElement, property);
   void Promise.race([complete, late]).then((settled) =>
     root.render(
       <StrictMode>

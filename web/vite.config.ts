@@ -37,7 +37,8 @@ function firstScreenBudget(): Plugin {
 
 // boot.ts starts the keyring reads. As an entry of its own with a script tag ahead of the page's,
 // it runs as soon as its few imports are in, not after React's chunk has arrived and compiled;
-// the page's entry imports it as well, and a module runs once.
+// the page's entry imports it as well, and a module runs once. Its imports are asked for right
+// after it, ahead of the page's own chunks, which would otherwise be served and compiled first.
 function bootEntryFirst(): Plugin {
   return {
     name: 'tovren-boot-entry-first',
@@ -46,10 +47,28 @@ function bootEntryFirst(): Plugin {
       order: 'post',
       handler(html, context) {
         const boot = Object.values(context.bundle ?? {}).find((file) => file.type === 'chunk' && file.isEntry && file.name === 'boot');
-        const pageScript = html.indexOf('<script type="module"');
-        if (!boot || pageScript < 0) throw new Error('the build has no boot entry or the page no module script');
+        if (!boot || boot.type !== 'chunk' || !html.includes('<script type="module"')) {
+          throw new Error('the build has no boot entry or the page no module script');
+        }
+        const bootGraph: string[] = [];
+        const collect = (fileName: string) => {
+          const chunk = context.bundle?.[fileName];
+          if (chunk?.type !== 'chunk' || bootGraph.includes(fileName)) return;
+          bootGraph.push(fileName);
+          chunk.imports.forEach(collect);
+        };
+        boot.imports.forEach(collect);
+        const preload = (fileName: string) => `<link rel="modulepreload" crossorigin href="/${fileName}">`;
+        // Vite writes each tag on a line of its own; the boot chunk's preloads move up.
+        const moved = new Set([boot.fileName, ...bootGraph].map(preload));
+        const page = html
+          .split('\n')
+          .filter((line) => !moved.has(line.trim()))
+          .join('\n');
+        const pageScript = page.indexOf('<script type="module"');
         // Right before the page's script: after the content policy, and run ahead of the page.
-        return `${html.slice(0, pageScript)}<script type="module" crossorigin src="/${boot.fileName}"></script>\n    ${html.slice(pageScript)}`;
+        const first = [`<script type="module" crossorigin src="/${boot.fileName}"></script>`, ...bootGraph.map(preload)];
+        return `${page.slice(0, pageScript)}${first.join('\n    ')}\n    ${page.slice(pageScript)}`;
       },
     },
   };

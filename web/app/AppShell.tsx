@@ -288,8 +288,9 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
     }
     if (selectedApp) {
       const tab = nav.activeTab;
+      const shown = navigation.titleBody(tab, persona);
       let body;
-      if (tab === 'developer' && persona === 'developer') {
+      if (shown === 'hub') {
         body = (
           <DeveloperHub
             key={selectedApp.id}
@@ -304,7 +305,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
             onOpenAiAssistant={onOpenAiAssistant}
           />
         );
-      } else if (tab === 'chat') {
+      } else if (shown === 'chat') {
         body = <CommunityChat key={selectedApp.id} app={selectedApp} currentUser={currentUser} onOpenDM={onOpenDM} onUpdateCurrentUser={onUpdateUser} onOpenAiAssistant={onOpenAiAssistant} />;
       } else {
         body = (
@@ -317,7 +318,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
             onSetActivity={presence.onSetActivity}
             currentUser={currentUser}
             personaMode={persona}
-            subTab={tab === 'specs' ? 'specs' : 'overview'}
+            subTab={shown}
             onNavigateToSpecs={() => setNav((current) => ({ ...current, activeTab: 'specs' }))}
             packageState={packageState}
             onOpenAiAssistant={onOpenAiAssistant}

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { CatalogApp } from '../catalog/types';
-import { applyTourNavState, initialNav, navigateView, reconcileTab, selectApp, settingsTabFor, tourPersona, type NavState } from './navigation';
+import { applyTourNavState, initialNav, navigateView, reconcileTab, selectApp, settingsTabFor, titleBody, tourPersona, type NavState } from './navigation';
 
 const base: NavState = { ...initialNav('player'), selectedAppId: 'vantrel', activeTab: 'chat', isDMsActive: true };
 const view = (nav: NavState | null) =>
@@ -39,6 +39,16 @@ describe('tabs follow the persona', () => {
     expect(selectApp(base, 'sodrick', true).activeTab).toBe('chat');
     expect(view(selectApp(base, 'sodrick'))?.dms).toBe(false);
   });
+});
+
+describe('titleBody', () => {
+  it.each([
+    ['developer', 'developer', 'hub'],
+    ['developer', 'player', 'overview'],
+    ['chat', 'player', 'chat'],
+    ['specs', 'developer', 'specs'],
+    ['packaged', 'player', 'overview'],
+  ] as const)('the %s tab of a %s shows the %s', (tab, persona, body) => expect(titleBody(tab, persona)).toBe(body));
 });
 
 describe('applyTourNavState', () => {

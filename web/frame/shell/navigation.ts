@@ -6,6 +6,16 @@ import type { PersonaMode } from './persona';
 export type TitleTab = 'packaged' | 'specs' | 'developer' | 'chat';
 export type HubTab = 'engine' | 'tasks' | 'feedback';
 
+// What the title page shows under its header for a tab: the hub for a developer only, a
+// player's developer tab shows the overview.
+export type TitleBody = 'hub' | 'chat' | 'overview' | 'specs';
+
+export function titleBody(tab: TitleTab, persona: PersonaMode): TitleBody {
+  if (tab === 'developer' && persona === 'developer') return 'hub';
+  if (tab === 'chat' || tab === 'specs') return tab;
+  return 'overview';
+}
+
 export interface NavState {
   isDMsActive: boolean;
   isBrowseActive: boolean;

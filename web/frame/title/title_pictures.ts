@@ -5,7 +5,7 @@
 import { catalogImage, type ImageAttributes } from '../catalog/image_variants';
 import type { CatalogApp } from '../catalog/types';
 import type { PersonaMode } from '../shell/persona';
-import type { TitleTab } from '../shell/navigation';
+import { titleBody, type TitleTab } from '../shell/navigation';
 import { isCompact, windowBannerUse } from './header_rules';
 import { screenshotList } from './package_rules';
 
@@ -17,8 +17,7 @@ export function titlePagePictures(app: CatalogApp, tab: TitleTab, persona: Perso
   } else {
     pictures.push(catalogImage(app.bannerUrl, windowBannerUse()));
   }
-  const overview = tab !== 'chat' && tab !== 'specs' && !(tab === 'developer' && persona === 'developer');
-  const shots = overview ? screenshotList(app) : [];
+  const shots = titleBody(tab, persona) === 'overview' ? screenshotList(app) : [];
   if (shots.length > 0) pictures.push(catalogImage(shots[0], 'blurredBackdrop'), catalogImage(shots[0], 'screenshot'));
   if (shots.length > 1) pictures.push(...shots.map((shot) => catalogImage(shot, 'thumb')));
   return pictures.filter((picture) => picture.src);

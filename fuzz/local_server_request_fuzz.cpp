@@ -59,13 +59,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     next = reader.received(input.substr(at, read_size));
   if (next == RequestReader::Next::read_more && peer_closes) next = reader.stream_ended();
   if (next == RequestReader::Next::send_fixed) {
-    check(reader.fixed_reply() == PAYLOAD_TOO_LARGE_REPLY || reader.fixed_reply() == FORBIDDEN_REPLY);
+    check(reader.fixed_reply() == PAYLOAD_TOO_LARGE_REPLY || reader.fixed_reply() == FORBIDDEN_REPLY ||
+          reader.fixed_reply() == BAD_REQUEST_REPLY);
   }
   if (next != RequestReader::Next::route) return 0;
 
   RoutableRequest request = reader.take_request();
   check(!request.method.empty() && !request.target.empty());
   check(request.body.size() <= LOCAL_SERVER_MAX_BODY);
+  // Whatever is echoed into the reply's head cannot end a line of it.
+  if (request.cors_origin) check(request.cors_origin->find_first_of("\r\n") == std::string::npos);
 
   static BackendPoster backend;
   LocalServerState state = new_local_server_state();

@@ -9,6 +9,7 @@
 
 #include "launch/exit_watcher.hpp"
 #include "local_server/server.hpp"
+#include "packages/executable_path.hpp"
 
 namespace tovren::launch {
 namespace {
@@ -66,6 +67,10 @@ std::expected<std::uint32_t, std::string> spawn_game_process(const desktop::Even
   struct stat info {};
   if (::stat(request.executable_path.c_str(), &info) != 0) {
     return std::unexpected("Executable not found at: " + request.executable_path);
+  }
+  if (request.install_dir) {
+    auto inside = packages::check_executable_inside(request.executable_path, *request.install_dir);
+    if (!inside) return std::unexpected(std::move(inside.error()));
   }
 
   auto child = platform::spawn(game_process_spec(request));

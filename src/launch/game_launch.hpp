@@ -15,7 +15,8 @@ namespace tovren::launch {
 
 // The arguments of `launch_game`, in the order of its keys (the command layer builds the request
 // from its decoded arguments in that order). An absent optional is JSON null or a missing key; a
-// present one is used as received, even when empty.
+// present one is used as received, even when empty. The page sends the title's install folder,
+// and the executable must then lie inside it once links are resolved.
 struct LaunchRequest {
   std::string executable_path;
   std::string working_dir;
@@ -25,6 +26,7 @@ struct LaunchRequest {
   std::optional<std::string> display_name;
   std::optional<std::string> email;
   std::optional<std::string> session_id;
+  std::optional<std::string> install_dir;
 };
 
 // What the game is started with, before anything is started: program, folder, environment,

@@ -21,6 +21,7 @@
 #include "runtime/task_runtime.hpp"
 #include "settings/app_local_state.hpp"
 #include "settings/launcher_settings.hpp"
+#include "updater/self_update.hpp"
 
 namespace tovren::lib {
 
@@ -53,7 +54,7 @@ class CommandServices {
   // Success means the new build was started and the launcher is quitting: no reply is sent.
   virtual asio::awaitable<std::expected<void, std::string>> apply_launcher_update(desktop::AppHandlePtr app,
                                                                                   runtime::TaskRuntime& runtime,
-                                                                                  std::string download_url) = 0;
+                                                                                  updater::UpdateRequest request) = 0;
 
   virtual std::pair<bool, std::string> p4_check_installed() = 0;
   virtual Outcome p4_test_connection(std::string port, std::string user) = 0;

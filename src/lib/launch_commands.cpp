@@ -30,7 +30,7 @@ asio::awaitable<void> launch_game(CommandLayer* layer, desktop::Invocation call)
   auto args = decode_arguments(call.name, call.body, arg::Text{"executablePath"}, arg::Text{"workingDir"},
                                arg::TextList{"extraArgs"}, arg::OptionalText{"appId"}, arg::OptionalText{"userId"},
                                arg::OptionalText{"displayName"}, arg::OptionalText{"email"},
-                               arg::OptionalText{"sessionId"});
+                               arg::OptionalText{"sessionId"}, arg::OptionalText{"installDir"});
   auto job = bind_launch<launch::LaunchRequest>(layer, call, std::move(args),
                                                 [](CommandServices& s, const desktop::AppHandlePtr& app, auto request) {
                                                   return s.launch_game(app, std::move(request));

@@ -15,7 +15,7 @@ namespace tovren::lib {
 
 asio::awaitable<std::expected<void, std::string>> apply_launcher_update(desktop::AppHandlePtr app,
                                                                         runtime::TaskRuntime& runtime,
-                                                                        std::string download_url,
+                                                                        updater::UpdateRequest request,
                                                                         updater::UpdateTarget target);
 
 }  // namespace tovren::lib

@@ -78,10 +78,10 @@ class ProductionServices : public CommandServices {
   }
   asio::awaitable<std::expected<void, std::string>> apply_launcher_update(desktop::AppHandlePtr app,
                                                                           runtime::TaskRuntime& runtime,
-                                                                          std::string download_url) override {
+                                                                          updater::UpdateRequest request) override {
     // Named for the same reason as the emitter of the download above.
     updater::UpdateTarget target = updater::UpdateTarget::running_launcher();
-    co_return co_await lib::apply_launcher_update(std::move(app), runtime, std::move(download_url), std::move(target));
+    co_return co_await lib::apply_launcher_update(std::move(app), runtime, std::move(request), std::move(target));
   }
   std::expected<void, std::string> send_desktop_notification(const desktop::AppHandlePtr& app, std::string title,
                                                              std::string body) override {

@@ -40,16 +40,20 @@ asio::awaitable<void> download_package(CommandLayer* layer, desktop::Invocation 
 }
 
 asio::awaitable<void> apply_launcher_update(CommandLayer* layer, desktop::Invocation call) {
-  // `targetVersion` must be present and a text, though the update does not use it.
-  auto args = decode_arguments(call.name, call.body, arg::Text{"downloadUrl"}, arg::Text{"targetVersion"});
+  // `targetVersion` must be present and a text, though the update does not use it. `sha256` is
+  // the release's published checksum, when it has one.
+  auto args = decode_arguments(call.name, call.body, arg::Text{"downloadUrl"}, arg::Text{"targetVersion"},
+                               arg::OptionalText{"sha256"});
   if (!args) {
     call.responder.reject_with_text(args.error());
     co_return;
   }
+  // Named, not built in the call: g++ 12 destroys a temporary argument of a coroutine call
+  // inside co_await twice.
+  updater::UpdateRequest request{std::move(std::get<0>(*args)), std::move(std::get<2>(*args))};
   std::optional<std::expected<void, std::string>> outcome;
   try {
-    outcome = co_await layer->services().apply_launcher_update(call.app, layer->runtime(),
-                                                               std::move(std::get<0>(*args)));
+    outcome = co_await layer->services().apply_launcher_update(call.app, layer->runtime(), std::move(request));
   } catch (...) {
     answer_fault(call.responder);
     co_return;

@@ -8,16 +8,9 @@
 namespace tovren::local_server {
 namespace {
 
-// Header names are matched on a lower-cased copy of the line's start. Only ASCII letters can
-// lower-case into the names we look for, so an ASCII comparison is exact.
-bool starts_with_name(std::string_view line, std::string_view lower_name) {
-  if (line.size() < lower_name.size()) return false;
-  for (std::size_t i = 0; i < lower_name.size(); ++i) {
-    char c = line[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != lower_name[i]) return false;
-  }
-  return true;
+bool is_control_character(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return (byte < 0x20 && byte != '\t') || byte == 0x7f;
 }
 
 bool is_port(std::string_view text) {
@@ -60,25 +53,80 @@ std::optional<RequestHead> parse_request_head(std::string_view head_bytes) {
   head.target = std::string(request_line[1]);
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const std::string_view line = lines[i];
+    // A bare CR, an empty line or a folded line ends or splits the head for some readers and
+    // not for others; the name must meet its colon directly (RFC 9112).
+    if (line.empty() || line.front() == ' ' || line.front() == '\t' ||
+        std::ranges::any_of(line, is_control_character)) {
+      head.malformed = true;
+      continue;
+    }
     const std::size_t colon = line.find(':');
-    if (starts_with_name(line, "content-length:")) {
-      std::string_view value = line.substr(colon + 1);
-      value = value.substr(0, value.find(':'));
-      head.content_length = parse_content_length(value).value_or(0);
-    } else if (starts_with_name(line, "origin:")) {
-      head.origin = std::string(text::trim_unicode_whitespace(line.substr(colon + 1)));
-    } else if (starts_with_name(line, "host:")) {
-      head.host = std::string(text::trim_unicode_whitespace(line.substr(colon + 1)));
+    if (colon == std::string_view::npos) continue;
+    const std::string_view name = line.substr(0, colon);
+    if (name.find_first_of(" \t") != std::string_view::npos) {
+      head.malformed = true;
+      continue;
+    }
+    const std::string_view value = line.substr(colon + 1);
+    if (text::equals_ignoring_ascii_case(name, "content-length")) {
+      head.content_length = parse_content_length(value.substr(0, value.find(':'))).value_or(0);
+    } else if (text::equals_ignoring_ascii_case(name, "origin")) {
+      if (head.origin) head.malformed = true;
+      head.origin = std::string(text::trim_unicode_whitespace(value));
+    } else if (text::equals_ignoring_ascii_case(name, "host")) {
+      if (head.host) head.malformed = true;
+      head.host = std::string(text::trim_unicode_whitespace(value));
+    } else if (text::equals_ignoring_ascii_case(name, "sec-fetch-site")) {
+      const std::string_view site = text::trim_unicode_whitespace(value);
+      if (text::equals_ignoring_ascii_case(site, "cross-site") || text::equals_ignoring_ascii_case(site, "same-site")) {
+        head.from_another_site = true;
+      }
     }
   }
   return head;
 }
 
-bool is_allowed_origin(std::string_view origin) {
-  for (std::string_view own : PAGE_ORIGINS) {
-    if (origin == own) return true;
+std::optional<Origin> parse_origin(std::string_view origin) {
+  const std::size_t separator = origin.find("://");
+  if (separator == std::string_view::npos || separator == 0) return std::nullopt;
+  Origin parsed;
+  parsed.scheme = origin.substr(0, separator);
+  std::string_view rest = origin.substr(separator + 3);
+  if (rest.starts_with('[')) {
+    const std::size_t close = rest.find(']');
+    if (close == std::string_view::npos) return std::nullopt;
+    parsed.host = rest.substr(0, close + 1);
+  } else {
+    parsed.host = rest.substr(0, rest.find(':'));
   }
-  return origin.starts_with("http://localhost:") || origin.starts_with("http://127.0.0.1:");
+  rest.remove_prefix(parsed.host.size());
+  if (!rest.empty()) {
+    if (rest.front() != ':' || !is_port(rest.substr(1))) return std::nullopt;
+    parsed.port = static_cast<std::uint16_t>(std::stoul(std::string(rest.substr(1))));
+  }
+  const auto is_host_char = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+           c == '[' || c == ']' || c == ':';
+  };
+  const auto is_scheme_char = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '.' ||
+           c == '-';
+  };
+  if (parsed.host.empty() || !std::ranges::all_of(parsed.host, is_host_char) ||
+      !std::ranges::all_of(parsed.scheme, is_scheme_char)) {
+    return std::nullopt;
+  }
+  return parsed;
+}
+
+bool is_allowed_origin(std::string_view origin) {
+  const std::optional<Origin> parsed = parse_origin(origin);
+  if (!parsed) return false;
+  for (std::string_view own : PAGE_ORIGINS) {
+    if (*parsed == parse_origin(own)) return true;
+  }
+  // Pages served from this machine by a game's own tools or a development server.
+  return parsed->scheme == "http" && parsed->port && (parsed->host == "localhost" || parsed->host == "127.0.0.1");
 }
 
 bool is_allowed_host(std::string_view host) {
@@ -98,13 +146,16 @@ bool is_allowed_host(std::string_view host) {
 }
 
 Screening screen_request(const RequestHead& head) {
+  if (head.malformed) return {Verdict::bad_request, std::nullopt};
   if (head.content_length > LOCAL_SERVER_MAX_BODY) return {Verdict::payload_too_large, std::nullopt};
-  Screening screening;
-  if (head.origin) {
-    if (!is_allowed_origin(*head.origin)) return {Verdict::forbidden, std::nullopt};
-    screening.cors_origin = head.origin;
-  }
+  const bool allowed_origin = head.origin && is_allowed_origin(*head.origin);
+  if (head.origin && !allowed_origin) return {Verdict::forbidden, std::nullopt};
+  // A web page's request without an Origin (a no-cors GET, an image) still carries fetch
+  // metadata; only the launcher's own pages may reach us from another site.
+  if (head.from_another_site && !allowed_origin) return {Verdict::forbidden, std::nullopt};
   if (head.host && !is_allowed_host(*head.host)) return {Verdict::forbidden, std::nullopt};
+  Screening screening;
+  if (allowed_origin) screening.cors_origin = head.origin;
   return screening;
 }
 

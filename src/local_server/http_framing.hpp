@@ -1,8 +1,10 @@
 #pragma once
 // The loopback server's own HTTP/1.1 framing, without any I/O: one request per connection, the
-// head ended by the first CR LF CR LF, bodies framed by Content-Length alone, and only three
-// headers looked at (Content-Length, Origin, Host). Inputs are taken as the rules below read
-// them, never normalised the way a general HTTP library would.
+// head ended by the first CR LF CR LF, bodies framed by Content-Length alone, and only four
+// headers looked at (Content-Length, Origin, Host, Sec-Fetch-Site). Inputs are taken as the
+// rules below read them, never normalised the way a general HTTP library would. A head that
+// could be read two ways (a repeated Host or Origin, white space before a colon, a folded line,
+// a control character) is refused as a whole rather than guessed at.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +24,9 @@ inline constexpr std::string_view PAYLOAD_TOO_LARGE_REPLY =
 inline constexpr std::string_view FORBIDDEN_REPLY =
     "HTTP/1.1 403 Forbidden\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n"
     "{\"error\":\"Forbidden origin\"}";
+inline constexpr std::string_view BAD_REQUEST_REPLY =
+    "HTTP/1.1 400 Bad Request\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n"
+    "{\"error\":\"Malformed request headers\"}";
 
 // The origins under which the launcher's window serves its own page.
 inline constexpr std::string_view PAGE_ORIGINS[] = {"tovren://localhost", "http://tovren.localhost",
@@ -33,6 +38,12 @@ struct RequestHead {
   std::uint64_t content_length = 0;
   std::optional<std::string> origin{};
   std::optional<std::string> host{};
+  // A browser said the request comes from another site (Sec-Fetch-Site "cross-site" or
+  // "same-site"). Games send no fetch metadata; browsers always do.
+  bool from_another_site = false;
+  // The head breaks the header rules: a second Host or Origin, white space before a colon or at
+  // the start of a line, or a control character other than a tab.
+  bool malformed = false;
 };
 
 // The offset of the first CR LF CR LF in `buffer`, searching from `from` on.
@@ -46,14 +57,25 @@ std::optional<RequestHead> parse_request_head(std::string_view head_bytes);
 // around it allowed. None for anything else.
 std::optional<std::uint64_t> parse_content_length(std::string_view value);
 
-// The page's own origins exactly, or anything beginning "http://localhost:" or "http://127.0.0.1:".
+// An Origin value as browsers serialise it: scheme "://" host, then an optional ":" and port
+// (1 to 5 digits, at most 65535), and nothing else (no user, path, query or white space).
+struct Origin {
+  std::string_view scheme;
+  std::string_view host;  // an IPv6 address keeps its brackets
+  std::optional<std::uint16_t> port;
+  bool operator==(const Origin&) const = default;
+};
+std::optional<Origin> parse_origin(std::string_view origin);
+
+// One of the page's own origins, or http to localhost or 127.0.0.1 with a port; parts compared
+// exactly and case-sensitively.
 bool is_allowed_origin(std::string_view origin);
 
 // "127.0.0.1", "localhost" (any letter case) or "[::1]", each with or without ":<port>". Any
 // other name means a web page reached us through a name it points at the loopback address.
 bool is_allowed_host(std::string_view host);
 
-enum class Verdict { route, payload_too_large, forbidden };
+enum class Verdict { route, bad_request, payload_too_large, forbidden };
 
 struct Screening {
   Verdict verdict = Verdict::route;
@@ -61,7 +83,8 @@ struct Screening {
   std::optional<std::string> cors_origin;
 };
 
-// Size first (whatever the origin), then Origin, then Host.
+// A malformed head first, then the size (whatever the origin), then Origin and fetch metadata,
+// then Host.
 Screening screen_request(const RequestHead& head);
 
 // The reply around a routed status text ("200 OK") and body.

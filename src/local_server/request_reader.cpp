@@ -3,6 +3,22 @@
 #include <algorithm>
 
 namespace tovren::local_server {
+namespace {
+
+std::string_view fixed_reply_for(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::bad_request:
+      return BAD_REQUEST_REPLY;
+    case Verdict::payload_too_large:
+      return PAYLOAD_TOO_LARGE_REPLY;
+    case Verdict::forbidden:
+    case Verdict::route:
+      break;
+  }
+  return FORBIDDEN_REPLY;
+}
+
+}  // namespace
 
 RequestReader::Next RequestReader::received(std::string_view bytes) {
   if (m_phase == Phase::done) return Next::close;
@@ -39,7 +55,7 @@ RequestReader::Next RequestReader::after_head(std::size_t head_end) {
   Screening screening = screen_request(*head);
   if (screening.verdict != Verdict::route) {
     m_phase = Phase::done;
-    m_fixed_reply = screening.verdict == Verdict::payload_too_large ? PAYLOAD_TOO_LARGE_REPLY : FORBIDDEN_REPLY;
+    m_fixed_reply = fixed_reply_for(screening.verdict);
     return Next::send_fixed;
   }
   m_request.method = std::move(head->method);

@@ -7,8 +7,10 @@
 #include <utility>
 
 #include "json/writer.hpp"
+#include "packages/executable_path.hpp"
 #include "packages/extract_archive.hpp"
 #include "packages/output_file.hpp"
+#include "packages/package_source.hpp"
 #include "platform/download_progress.hpp"
 #include "platform/file_download.hpp"
 #include "platform/os_error.hpp"
@@ -27,18 +29,8 @@ constexpr std::string_view archive_file_name = ".temp_download.zip";
 // The expected digest in lower case, none when no checksum was given, or the error text.
 std::expected<std::optional<std::string>, std::string> expected_digest(const std::optional<std::string>& sha256) {
   if (!sha256 || sha256->empty()) return std::nullopt;
-  std::string digest;
-  for (const char c : *sha256) {
-    if (c >= '0' && c <= '9') {
-      digest += c;
-    } else if ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) {
-      digest += static_cast<char>(c | 0x20);
-    } else {
-      digest.clear();
-      break;
-    }
-  }
-  if (digest.size() != 64) {
+  auto digest = platform::normalised_hex_digest(*sha256);
+  if (!digest) {
     return std::unexpected("Invalid package checksum: expected 64 hexadecimal digits of SHA-256, got \"" + *sha256 +
                            "\"");
   }
@@ -60,6 +52,7 @@ std::expected<platform::http::DownloadedFile, std::string> fetch_package(desktop
   }
   auto fetched = platform::http::download_to_file({
       .url = request.url,
+      .check_redirect = check_package_redirect,
       .file = archive,
       .texts = {.create_failed = "Failed to create temporary archive file: ",
                 .write_failed = "Failed writing download to disk: ",
@@ -125,6 +118,11 @@ asio::awaitable<std::expected<settings::InstalledGameInfo, std::string>> downloa
     desktop::EventEmitterPtr events, runtime::TaskRuntime& runtime, DownloadRequest request) {
   auto digest = expected_digest(request.sha256);
   if (!digest) co_return std::unexpected(std::move(digest.error()));
+  // What the catalogue entry and the address say is checked before anything is written.
+  if (auto inside = check_executable_rel_path(request.executable_rel_path); !inside) {
+    co_return std::unexpected(std::move(inside.error()));
+  }
+  if (auto source = check_package_url(request.url); !source) co_return std::unexpected(std::move(source.error()));
 
   const fs::path archive = fs::path(request.install_dir) / archive_file_name;
   auto fetched = co_await runtime.run_blocking([&]() -> std::expected<platform::http::DownloadedFile, std::string> {

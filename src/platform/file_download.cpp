@@ -69,7 +69,7 @@ int create_file(const FileDownload& download) {
 }  // namespace
 
 std::expected<DownloadedFile, std::string> download_to_file(const FileDownload& download) {
-  auto response = get(download.url, download.redirects);
+  auto response = get(download.url, download.redirects, download.check_redirect);
   if (!response) return std::unexpected("Network request failed: " + response.error());
   auto& body = **response;
   if (body.status() < 200 || body.status() > 299) {

@@ -34,6 +34,8 @@ enum class FlushToDisk { no, yes };
 struct FileDownload {
   std::string url{};
   Redirects redirects = Redirects::http_or_https;
+  // Asked before each redirect is followed (see http_client.hpp).
+  RedirectCheck check_redirect{};
   std::filesystem::path file{};  // created, or truncated when it exists
   // The file's permission bits, set whatever the umask; none gives 0666 less the umask.
   std::optional<mode_t> mode{};

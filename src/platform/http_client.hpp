@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,10 +35,16 @@ class StreamedResponse {
 // update) must not be turned to plain http by a redirect.
 enum class Redirects { http_or_https, https_only };
 
+// Asked before a GET follows a redirect, with the address that answered and the absolute
+// address it sends the request on to. An error text ends the request there, before the new
+// address is asked for anything; the error then reads "request to <url> failed: <that text>".
+using RedirectCheck = std::function<std::expected<void, std::string>(std::string_view from, std::string_view to)>;
+
 // Sends a GET and returns once the head of the final response is in (no time limit; up to 30
 // redirects followed).
 std::expected<std::unique_ptr<StreamedResponse>, std::string> get(std::string_view url,
-                                                                  Redirects redirects = Redirects::http_or_https);
+                                                                  Redirects redirects = Redirects::http_or_https,
+                                                                  RedirectCheck check_redirect = {});
 
 struct PostReply {
   int status = 0;

@@ -4,11 +4,13 @@
 
 namespace tovren::platform::http {
 
-std::expected<std::unique_ptr<StreamedResponse>, std::string> get(std::string_view url, Redirects redirects) {
+std::expected<std::unique_ptr<StreamedResponse>, std::string> get(std::string_view url, Redirects redirects,
+                                                                  RedirectCheck check_redirect) {
   if (auto valid = check_url(url); !valid) return std::unexpected(valid.error());
   auto transfer = detail::CurlTransfer::open({.url = std::string(url),
                                               .follow = detail::FollowRedirects::yes,
-                                              .redirects = redirects});
+                                              .redirects = redirects,
+                                              .check_redirect = std::move(check_redirect)});
   if (!transfer) return std::unexpected(transfer.error());
   return std::unique_ptr<StreamedResponse>(std::move(*transfer));
 }

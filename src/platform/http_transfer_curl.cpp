@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/process.hpp"
+#include "platform/url_parts.hpp"
 
 namespace tovren::platform::http::detail {
 namespace {
@@ -55,6 +56,7 @@ std::expected<std::unique_ptr<CurlTransfer>, std::string> CurlTransfer::open(Req
     transfer->wait_for_activity();
   }
   if (transfer->m_head_in) return transfer;
+  if (transfer->m_refusal) return std::unexpected("request to " + transfer->m_request.url + " failed: " + *transfer->m_refusal);
   if (transfer->m_result != CURLE_OK) return std::unexpected(transfer->failure_text("request to"));
   return std::unexpected("request to " + transfer->m_request.url + " failed: no response head was received");
 }
@@ -157,20 +159,37 @@ void CurlTransfer::mark_head_in() {
   m_head_in = true;
 }
 
-void CurlTransfer::on_header_line(std::string_view line) {
-  if (m_head_in) return;  // trailers of a chunked body
+bool CurlTransfer::redirect_allowed() {
+  if (!m_request.check_redirect) return true;
+  char* effective = nullptr;
+  m_curl.easy_getinfo(m_easy, CURLINFO_EFFECTIVE_URL, &effective);
+  const std::string from = effective != nullptr ? effective : m_request.url;
+  const auto target = redirect_target(from, m_block_location);
+  if (!target) {
+    m_refusal = "the redirect to \"" + m_block_location + "\" cannot be read as an address";
+    return false;
+  }
+  if (auto allowed = m_request.check_redirect(from, *target); !allowed) {
+    m_refusal = allowed.error();
+    return false;
+  }
+  return true;
+}
+
+bool CurlTransfer::on_header_line(std::string_view line) {
+  if (m_head_in) return true;  // trailers of a chunked body
   if (line.starts_with("HTTP/")) {
-    m_block_has_location = false;
+    m_block_location.clear();
     m_block_is_chunked = false;
     m_block_length.reset();
-    return;
+    return true;
   }
   if (!trim(line).empty()) {
     auto header = split_header(line);
-    if (!header) return;
+    if (!header) return true;
     const auto& [name, value] = *header;
     if (name == "location") {
-      m_block_has_location = !value.empty();
+      m_block_location = std::string(value);
     } else if (name == "transfer-encoding") {
       m_block_is_chunked = lower(value).find("chunked") != std::string::npos;
     } else if (name == "content-length") {
@@ -178,7 +197,7 @@ void CurlTransfer::on_header_line(std::string_view line) {
       const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
       if (error == std::errc{} && end == value.data() + value.size()) m_block_length = length;
     }
-    return;
+    return true;
   }
   // The blank line ends a head. Interim (1xx) heads and redirects that libcurl follows are not
   // the response the caller asked for.
@@ -186,12 +205,16 @@ void CurlTransfer::on_header_line(std::string_view line) {
   m_curl.easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &code);
   const bool interim = code >= 100 && code < 200;
   const bool followed =
-      m_request.follow == FollowRedirects::yes && code >= 300 && code < 400 && m_block_has_location;
-  if (!interim && !followed) mark_head_in();
+      m_request.follow == FollowRedirects::yes && code >= 300 && code < 400 && !m_block_location.empty();
+  // The caller's say comes before libcurl asks the next address for anything.
+  if (followed) return redirect_allowed();
+  if (!interim) mark_head_in();
+  return true;
 }
 
 std::size_t CurlTransfer::header_callback(char* data, std::size_t size, std::size_t count, void* self) {
-  static_cast<CurlTransfer*>(self)->on_header_line(std::string_view(data, size * count));
+  // Any other count than the one given makes libcurl end the transfer.
+  if (!static_cast<CurlTransfer*>(self)->on_header_line(std::string_view(data, size * count))) return 0;
   return size * count;
 }
 

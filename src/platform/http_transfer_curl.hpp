@@ -22,6 +22,7 @@ struct Request {
   std::optional<std::string> post_body{};
   std::vector<std::string> headers{};  // "Name: value" lines, already checked
   Redirects redirects = Redirects::http_or_https;
+  RedirectCheck check_redirect{};
   std::optional<std::chrono::milliseconds> time_limit{};
 };
 
@@ -46,7 +47,9 @@ class CurlTransfer final : public StreamedResponse {
   // Blocks until a socket of the transfer is ready (or a second has passed).
   void wait_for_activity();
   std::string failure_text(std::string_view stage) const;
-  void on_header_line(std::string_view line);
+  // False stops the transfer: a redirect the caller refuses.
+  bool on_header_line(std::string_view line);
+  bool redirect_allowed();
   void mark_head_in();
 
   static std::size_t header_callback(char* data, std::size_t size, std::size_t count, void* self);
@@ -66,9 +69,10 @@ class CurlTransfer final : public StreamedResponse {
   int m_status = 0;
   std::optional<std::uint64_t> m_content_length;
   std::string m_pending;
+  std::optional<std::string> m_refusal;
 
   // What the header block being received says about itself.
-  bool m_block_has_location = false;
+  std::string m_block_location;
   bool m_block_is_chunked = false;
   std::optional<std::uint64_t> m_block_length;
 };

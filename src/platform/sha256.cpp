@@ -81,4 +81,20 @@ std::string Sha256::hex_digest() {
   return hex;
 }
 
+std::optional<std::string> normalised_hex_digest(std::string_view published) {
+  if (published.size() != 64) return std::nullopt;
+  std::string digest;
+  digest.reserve(64);
+  for (const char c : published) {
+    if (c >= '0' && c <= '9') {
+      digest += c;
+    } else if ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) {
+      digest += static_cast<char>(c | 0x20);
+    } else {
+      return std::nullopt;
+    }
+  }
+  return digest;
+}
+
 }  // namespace tovren::platform

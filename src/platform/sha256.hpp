@@ -5,6 +5,7 @@
 
 #include <expected>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,9 @@ class Sha256 {
   explicit Sha256(Context* context) : m_context(context) {}
   std::unique_ptr<Context, Free> m_context;
 };
+
+// A published digest as `hex_digest` writes it: 64 hexadecimal digits in any case become
+// lower case; anything else is none.
+std::optional<std::string> normalised_hex_digest(std::string_view published);
 
 }  // namespace tovren::platform

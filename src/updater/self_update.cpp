@@ -11,6 +11,7 @@
 #include "platform/file_download.hpp"
 #include "platform/os_error.hpp"
 #include "platform/process.hpp"
+#include "platform/sha256.hpp"
 #include "updater/previous_instance.hpp"
 
 namespace tovren::updater {
@@ -44,15 +45,25 @@ mode_t mode_of_running_build(const fs::path& executable) {
 struct Downloaded {
   platform::http::DownloadedFile counts;
   std::string head;
+  std::string digest;  // empty when the release published none
 };
 
 std::expected<Downloaded, std::string> download_update(desktop::EventEmitter& events, const std::string& url,
+                                                       const UpdateSource& source, bool hashed,
                                                        const fs::path& new_path, mode_t mode) {
   Downloaded downloaded;
+  std::optional<platform::Sha256> hash;
+  if (hashed) {
+    auto created = platform::Sha256::create();
+    if (!created) return std::unexpected("The update's checksum cannot be checked: " + created.error());
+    hash.emplace(std::move(*created));
+  }
   auto counts = platform::http::download_to_file({
       .url = url,
-      // The address was checked to be https; a redirect must not take the download elsewhere.
+      // The address was checked; a redirect must not take the download anywhere else.
       .redirects = platform::http::Redirects::https_only,
+      .check_redirect = [&source](std::string_view from,
+                                  std::string_view to) { return check_update_redirect(from, to, source); },
       .file = new_path,
       .mode = mode,
       // The file is about to become the launcher: it must be on disk before the rename is.
@@ -61,10 +72,11 @@ std::expected<Downloaded, std::string> download_update(desktop::EventEmitter& ev
                 .write_failed = "Failed writing update file: ",
                 .flush_failed = "Failed writing update file: "},
       .on_piece =
-          [&downloaded](std::string_view piece) {
+          [&downloaded, &hash](std::string_view piece) {
             if (downloaded.head.size() < elf_magic.size()) {
               downloaded.head += piece.substr(0, elf_magic.size() - downloaded.head.size());
             }
+            if (hash) hash->update(piece);
           },
       .on_progress =
           [&events](std::uint64_t bytes_downloaded, std::uint64_t total_bytes) {
@@ -75,13 +87,14 @@ std::expected<Downloaded, std::string> download_update(desktop::EventEmitter& ev
   });
   if (!counts) return std::unexpected(std::move(counts.error()));
   downloaded.counts = *counts;
+  if (hash) downloaded.digest = hash->hex_digest();
   return downloaded;
 }
 
 }  // namespace
 
 UpdateTarget UpdateTarget::running_launcher() {
-  return UpdateTarget{platform::current_executable_path(), platform::current_process_id(), PlainHttp::refused};
+  return UpdateTarget{platform::current_executable_path(), platform::current_process_id(), UpdateSource::deployment()};
 }
 
 std::string launcher_update_progress_payload(std::uint64_t bytes_downloaded, std::uint64_t total_bytes,
@@ -96,8 +109,9 @@ std::string launcher_update_progress_payload(std::uint64_t bytes_downloaded, std
 }
 
 std::expected<void, std::string> install_update_and_relaunch(desktop::EventEmitter& events,
-                                                             const std::string& download_url,
+                                                             const UpdateRequest& request,
                                                              const UpdateTarget& target) {
+  const std::string& download_url = request.download_url;
   if (!target.executable) {
     return std::unexpected("Could not determine current executable path: " + target.executable.error());
   }
@@ -108,8 +122,17 @@ std::expected<void, std::string> install_update_and_relaunch(desktop::EventEmitt
   const fs::path new_path = sibling_path(executable, "new");
   remove_quietly(new_path);
 
-  if (auto allowed = check_update_url(download_url, target.plain_http); !allowed) return allowed;
-  auto downloaded = download_update(events, download_url, new_path, mode_of_running_build(executable));
+  if (auto allowed = check_update_url(download_url, target.source); !allowed) return allowed;
+  std::optional<std::string> digest;
+  if (request.sha256 && !request.sha256->empty()) {
+    digest = platform::normalised_hex_digest(*request.sha256);
+    if (!digest) {
+      return std::unexpected("Invalid update checksum: expected 64 hexadecimal digits of SHA-256, got \"" +
+                             *request.sha256 + "\"");
+    }
+  }
+  auto downloaded =
+      download_update(events, download_url, target.source, digest.has_value(), new_path, mode_of_running_build(executable));
   if (!downloaded) return std::unexpected(std::move(downloaded.error()));
 
   if (downloaded->counts.bytes_downloaded < MIN_UPDATE_FILE_SIZE ||
@@ -118,6 +141,11 @@ std::expected<void, std::string> install_update_and_relaunch(desktop::EventEmitt
     return std::unexpected("Downloaded update file is incomplete (" +
                            std::to_string(downloaded->counts.bytes_downloaded) + " of " +
                            std::to_string(downloaded->counts.total_bytes) + " bytes).");
+  }
+  if (digest && downloaded->digest != *digest) {
+    remove_quietly(new_path);
+    return std::unexpected("Downloaded update file failed its integrity check (expected " + *digest + ", got " +
+                           downloaded->digest + ").");
   }
   if (downloaded->head != elf_magic) {
     remove_quietly(new_path);
@@ -157,9 +185,9 @@ std::expected<void, std::string> install_update_and_relaunch(desktop::EventEmitt
 
 asio::awaitable<std::expected<void, std::string>> relaunch_with_update(desktop::EventEmitterPtr events,
                                                                        runtime::TaskRuntime& runtime,
-                                                                       std::string download_url, UpdateTarget target) {
+                                                                       UpdateRequest request, UpdateTarget target) {
   auto outcome = co_await runtime.run_blocking(
-      [&events, &download_url, &target] { return install_update_and_relaunch(*events, download_url, target); });
+      [&events, &request, &target] { return install_update_and_relaunch(*events, request, target); });
   if (!outcome) co_return std::unexpected(std::move(outcome.error()));
   co_return std::move(*outcome);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/desktop/event_emitter.hpp"
@@ -15,28 +16,35 @@
 
 namespace tovren::updater {
 
-// The executable being replaced and the process that runs it.
+// The executable being replaced, the process that runs it and where its update may come from.
 struct UpdateTarget {
   std::expected<std::filesystem::path, std::string> executable;
   std::uint32_t pid = 0;
-  PlainHttp plain_http = PlainHttp::refused;
+  UpdateSource source{};
 
-  // This process: /proc/self/exe and our own pid; plain http is refused.
+  // This process: /proc/self/exe, our own pid and the deployment's hosts over https.
   static UpdateTarget running_launcher();
 };
 
 inline constexpr std::uint64_t MIN_UPDATE_FILE_SIZE = 1024;
 
+// What to download: the release's address and, when the release record has one, the SHA-256
+// of the file (64 hexadecimal digits, any case).
+struct UpdateRequest {
+  std::string download_url;
+  std::optional<std::string> sha256{};
+};
+
 // Download, checks, swap and relaunch, on the calling thread; `launcher-update-progress`
 // events go to `events`. Success means the new build has been started.
 std::expected<void, std::string> install_update_and_relaunch(desktop::EventEmitter& events,
-                                                             const std::string& download_url,
+                                                             const UpdateRequest& request,
                                                              const UpdateTarget& target);
 
 // The above on the blocking pool, so the calling task holds no runtime worker meanwhile.
 asio::awaitable<std::expected<void, std::string>> relaunch_with_update(desktop::EventEmitterPtr events,
                                                                        runtime::TaskRuntime& runtime,
-                                                                       std::string download_url, UpdateTarget target);
+                                                                       UpdateRequest request, UpdateTarget target);
 
 std::string launcher_update_progress_payload(std::uint64_t bytes_downloaded, std::uint64_t total_bytes,
                                              std::string_view stage, float percentage);

@@ -1,48 +1,63 @@
 #include "updater/update_url.hpp"
 
-#include <memory>
+#include <algorithm>
 
-#include "platform/curl_library.hpp"
+#include "platform/url_parts.hpp"
+#include "tovren/deployment.hpp"
 
 namespace tovren::updater {
 namespace {
 
-struct UrlFree {
-  const platform::CurlLibrary* curl;
-  void operator()(CURLU* url) const { curl->url_cleanup(url); }
-};
+namespace http = platform::http;
 
-std::string part_of(const platform::CurlLibrary& curl, CURLU* url, CURLUPart part) {
-  char* text = nullptr;
-  if (curl.url_get(url, part, &text, 0) != CURLUE_OK || text == nullptr) return {};
-  std::string copy(text);
-  curl.free(text);
-  return copy;
+std::string joined(const std::vector<std::string>& hosts) {
+  std::string text;
+  for (const auto& host : hosts) text += (text.empty() ? "" : ", ") + host;
+  return text.empty() ? "none configured" : text;
 }
 
-bool is_loopback_host(const std::string& host) {
-  return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+// The text of the rule the address broke, or none when it keeps them all.
+std::optional<std::string> broken_rule(std::string_view url, const UpdateSource& source) {
+  const auto origin = http::url_origin(url);
+  const bool https = origin && origin->scheme == "https";
+  const bool loopback_http = origin && origin->scheme == "http" && source.plain_http == PlainHttp::allowed_on_loopback &&
+                             http::is_loopback_host(origin->host);
+  if (!https && !loopback_http) return "Launcher updates are only downloaded from https:// addresses";
+  if (std::ranges::find(source.hosts, origin->host) == source.hosts.end()) {
+    return "Launcher updates are only downloaded from this launcher's own servers (" + joined(source.hosts) + ")";
+  }
+  return std::nullopt;
+}
+
+// A configured value may be a bare host ("downloads.example") or a whole address.
+void add_host_of(std::vector<std::string>& hosts, std::string_view configured) {
+  const std::string address(configured);
+  auto origin = http::url_origin(address.find("://") == std::string::npos ? "https://" + address : address);
+  if (origin && std::ranges::find(hosts, origin->host) == hosts.end()) hosts.push_back(std::move(origin->host));
 }
 
 }  // namespace
 
-std::expected<void, std::string> check_update_url(std::string_view url, PlainHttp plain_http) {
-  const auto refused = [&] {
-    return std::unexpected("Launcher updates are only downloaded from https:// addresses, not from \"" +
-                           std::string(url) + "\"");
-  };
-  auto curl = platform::curl_library();
-  if (!curl) return std::unexpected("The update address could not be checked: " + curl.error());
-  std::unique_ptr<CURLU, UrlFree> parsed((*curl)->url(), UrlFree{*curl});
-  if (!parsed || (*curl)->url_set(parsed.get(), CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK) {
-    return refused();
+UpdateSource UpdateSource::deployment() {
+  UpdateSource source;
+  add_host_of(source.hosts, deployment::download_host);
+  add_host_of(source.hosts, deployment::api_base_url);
+  return source;
+}
+
+std::expected<void, std::string> check_update_url(std::string_view url, const UpdateSource& source) {
+  if (auto broken = broken_rule(url, source)) return std::unexpected(*broken + ", not from \"" + std::string(url) + "\"");
+  return {};
+}
+
+std::expected<void, std::string> check_update_redirect(std::string_view, std::string_view to,
+                                                       const UpdateSource& source) {
+  // Plain http to loopback is only ever a test's first address: a redirect lands on https.
+  const UpdateSource https_only{source.hosts, PlainHttp::refused};
+  if (auto broken = broken_rule(to, https_only)) {
+    return std::unexpected("the redirect to \"" + std::string(to) + "\" was refused: " + *broken);
   }
-  const std::string scheme = part_of(**curl, parsed.get(), CURLUPART_SCHEME);
-  const std::string host = part_of(**curl, parsed.get(), CURLUPART_HOST);
-  if (host.empty()) return refused();
-  if (scheme == "https") return {};
-  if (scheme == "http" && plain_http == PlainHttp::allowed_on_loopback && is_loopback_host(host)) return {};
-  return refused();
+  return {};
 }
 
 }  // namespace tovren::updater

@@ -34,8 +34,8 @@ const CHATS = [
   },
   {
     provider: 'gemini',
-    url: 'https://generativelanguage.googleapis.com/v1beta/models/gemini-2.5-flash:streamGenerateContent?key=g-key&alt=sse',
-    headers: {},
+    url: 'https://generativelanguage.googleapis.com/v1beta/models/gemini-2.5-flash:streamGenerateContent?alt=sse',
+    headers: { 'x-goog-api-key': 'g-key' },
     body: { systemInstruction: { parts: [{ text: 'Be brief.' }] }, contents: [{ role: 'user', parts: [{ text: 'Hi' }] }] },
     piece: (event: any) => event.candidates?.[0]?.content?.parts?.[0]?.text ?? '',
   },

@@ -97,6 +97,11 @@ test('a reply runs its sync, then its listing, follows up on the listing only an
   await panel.getByLabel('Message Orvel Copilot').fill('Sync Vantrel and show me the board');
   await panel.getByLabel('Message Orvel Copilot').press('Enter');
 
+  // A typed turn too: the sync acts on the machine and waits for the user.
+  await page.locator('[data-testid="tool-card"][data-tool="sync_workspace"][data-status="waiting"]').waitFor();
+  assert.equal(kvscSyncs(session).length, 0);
+  await card(page, 'sync_workspace').getByRole('button', { name: 'Run' }).click();
+
   await listingReached;
   assert.equal(await cardStatus(page, 'sync_workspace'), 'success');
   assert.equal(await cardStatus(page, 'list_kanban_tasks'), 'running');

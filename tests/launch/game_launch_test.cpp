@@ -159,6 +159,45 @@ TEST(GameLaunch, RelativeExecutableRunsTheFileThatWasChecked) {
   EXPECT_EQ(lines_of(read_file(dir.path() / "record.txt")).front(), "cwd=" + (dir.path() / "bin").string());
 }
 
+// The install folder the page sends bounds what may run: a path or a link that leads out of it
+// is refused before anything starts.
+TEST(GameLaunch, TheExecutableMustLieInsideTheInstallFolder) {
+  TempDir dir;
+  const fs::path game = write_fake_game(dir.path());
+  fs::create_symlink("/bin/sh", dir.path() / "bin" / "shell");
+  fs::create_directories(dir.path() / "elsewhere");
+  struct Case {
+    std::string executable;
+    std::optional<std::string> install_dir;
+    bool starts;
+  };
+  const std::vector<Case> cases = {
+      {game.string(), dir.path().string(), true},
+      {(dir.path() / "bin" / ".." / "bin" / "game").string(), dir.path().string(), true},
+      {game.string(), std::nullopt, true},
+      {"/bin/sh", dir.path().string(), false},
+      {(dir.path() / "bin" / "shell").string(), dir.path().string(), false},
+      {game.string(), (dir.path() / "elsewhere").string(), false},
+      {(dir.path() / "elsewhere" / ".." / "bin" / "game").string(), (dir.path() / "elsewhere").string(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.executable);
+    fs::remove(dir.path() / "record.txt");
+    auto app = std::make_shared<testing::RecordingApp>();
+    LaunchRequest request{c.executable, "", {"-c", "echo ran"}, "t", {}, {}, {}, {}, c.install_dir};
+    const auto pid = spawn_game_process(app, std::move(request));
+    ASSERT_EQ(pid.has_value(), c.starts);
+    if (c.starts) {
+      ASSERT_TRUE(app->wait_for([](const auto& events) { return !events.empty(); }));
+      continue;
+    }
+    EXPECT_EQ(pid.error(), "Refused to launch \"" + c.executable + "\": it leads outside the title's install folder \"" +
+                               *c.install_dir + "\".");
+    EXPECT_TRUE(app->events().empty());
+    EXPECT_FALSE(fs::exists(dir.path() / "record.txt"));
+  }
+}
+
 TEST(GameLaunch, FailuresNameTheirCause) {
   TempDir dir;
   write_file(dir.path() / "not-executable", "#!/bin/sh\n");

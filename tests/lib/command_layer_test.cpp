@@ -30,7 +30,7 @@ class FakeServices : public CommandServices {
   LaunchOutcome launch_game(const desktop::AppHandlePtr&, launch::LaunchRequest a) override {
     log("launch_game", a.executable_path + "|" + a.working_dir + "|" + join(a.extra_args) + "|" + opt(a.app_id) +
                            "|" + opt(a.user_id) + "|" + opt(a.display_name) + "|" + opt(a.email) + "|" +
-                           opt(a.session_id));
+                           opt(a.session_id) + "|" + opt(a.install_dir));
     if (a.executable_path == "missing") return std::unexpected("Executable not found at: missing");
     return 4242u;
   }
@@ -72,8 +72,9 @@ class FakeServices : public CommandServices {
     co_return json::object({{"appId", a.app_id}});
   }
   asio::awaitable<std::expected<void, std::string>> apply_launcher_update(desktop::AppHandlePtr, runtime::TaskRuntime&,
-                                                                          std::string url) override {
-    log("apply_launcher_update", url);
+                                                                          updater::UpdateRequest request) override {
+    const std::string& url = request.download_url;
+    log("apply_launcher_update", url + "|" + opt(request.sha256));
     if (url == "ok") co_return std::expected<void, std::string>();
     co_return std::unexpected("Network request failed: x");
   }
@@ -316,7 +317,10 @@ TEST_F(CommandLayerTest, ArgumentsReachTheBodyUnchanged) {
   ASSERT_EQ(call("launch_game",
                  R"({"executablePath":"/g","workingDir":"","extraArgs":["-a","b c"],"appId":"","userId":null,"x":1,"email":"e@x","sessionId":"s-42"})"),
             ok("4242"));
-  EXPECT_EQ(services->calls().back(), "launch_game:/g||[-a,b c]||<none>|<none>|e@x|s-42");
+  EXPECT_EQ(services->calls().back(), "launch_game:/g||[-a,b c]||<none>|<none>|e@x|s-42|<none>");
+  ASSERT_EQ(call("launch_game", R"({"executablePath":"/g/a","workingDir":"/g","extraArgs":[],"installDir":"/g"})"),
+            ok("4242"));
+  EXPECT_EQ(services->calls().back(), "launch_game:/g/a|/g|[]|<none>|<none>|<none>|<none>|<none>|/g");
   ASSERT_EQ(call("p4_sync_project", R"({"appId":"t","port":"p","user":"u","client":"c"})"), ok("null"));
   EXPECT_EQ(services->calls().back(), "p4_sync_project:t|<none>");
 }
@@ -342,6 +346,10 @@ TEST_F(CommandLayerTest, JobFailuresAnswerPerCommand) {
 TEST_F(CommandLayerTest, SelfUpdateAnswersOnlyOnFailure) {
   EXPECT_EQ(call("apply_launcher_update", R"({"downloadUrl":"bad","targetVersion":"1"})"),
             err("Network request failed: x"));
+  EXPECT_EQ(services->calls().back(), "apply_launcher_update:bad|<none>");
+  EXPECT_EQ(call("apply_launcher_update", R"({"downloadUrl":"bad","targetVersion":"1","sha256":"ab12"})"),
+            err("Network request failed: x"));
+  EXPECT_EQ(services->calls().back(), "apply_launcher_update:bad|ab12") << "the release's checksum reaches the update";
   EXPECT_EQ(call("apply_launcher_update", R"({"downloadUrl":"ok"})"),
             err("invalid args `targetVersion` for command `apply_launcher_update`: command apply_launcher_update "
                 "missing required key targetVersion"));

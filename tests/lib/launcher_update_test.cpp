@@ -46,9 +46,9 @@ TEST(LauncherUpdate, QuitsInOrderOnlyAfterTheNewBuildWasStarted) {
     runtime::TaskRuntime runtime{2};
     auto app = std::make_shared<testing::RecordingApp>();
 
-    const updater::UpdateTarget target{executable, 4242, updater::PlainHttp::allowed_on_loopback};
+    const updater::UpdateTarget target{executable, 4242, {{"127.0.0.1"}, updater::PlainHttp::allowed_on_loopback}};
     const auto result =
-        asio::co_spawn(runtime.executor(), apply_launcher_update(app, runtime, stub.url("/launcher"), target),
+        asio::co_spawn(runtime.executor(), apply_launcher_update(app, runtime, {stub.url("/launcher")}, target),
                        asio::use_future)
             .get();
 

@@ -10,6 +10,7 @@ namespace {
 TEST(HttpFraming, FixedRepliesHaveTheirExactLengths) {
   EXPECT_EQ(PAYLOAD_TOO_LARGE_REPLY.size(), 114u);
   EXPECT_EQ(FORBIDDEN_REPLY.size(), 105u);
+  EXPECT_EQ(BAD_REQUEST_REPLY.size(), 116u);
 }
 
 TEST(HttpFraming, ContentLengthValues) {
@@ -55,8 +56,6 @@ TEST(HttpFraming, HeadParsing) {
        RequestHead{"GET", "/", 5, "http://localhost:3000"}},
       {"names in any case", "GET / X\r\nCONTENT-LENGTH: 3\r\noRiGiN:  tovren://localhost \r\nhOsT: localhost",
        RequestHead{"GET", "/", 3, "tovren://localhost", "localhost"}},
-      {"space before colon is another header", "GET / X\r\nContent-Length : 3\r\nOrigin :x", RequestHead{"GET", "/"}},
-      {"leading space is another header", "GET / X\r\n Content-Length: 3\r\n\tOrigin: x", RequestHead{"GET", "/"}},
       {"second colon ends the length", "GET / X\r\nContent-Length: 5:9", RequestHead{"GET", "/", 5}},
       {"last occurrence wins", "GET / X\r\nContent-Length: 5\r\nContent-Length: 7", RequestHead{"GET", "/", 7}},
       {"a later bad length resets to 0", "GET / X\r\nContent-Length: 5\r\nContent-Length: x", RequestHead{"GET", "/", 0}},
@@ -73,7 +72,91 @@ TEST(HttpFraming, HeadParsing) {
     EXPECT_EQ(head->content_length, c.expected->content_length) << c.what;
     EXPECT_EQ(head->origin, c.expected->origin) << c.what;
     EXPECT_EQ(head->host, c.expected->host) << c.what;
+    EXPECT_FALSE(head->malformed) << c.what;
+    EXPECT_FALSE(head->from_another_site) << c.what;
   }
+}
+
+// Heads another reader could take differently are refused whole.
+TEST(HttpFraming, MalformedHeads) {
+  struct Case {
+    const char* what;
+    std::string head;
+    bool malformed;
+  };
+  const std::vector<Case> cases = {
+      {"one of each", "GET / X\r\nHost: a\r\nOrigin: b\r\nContent-Length: 1", false},
+      {"a tab inside a value", "GET / X\r\nUser-Agent: a\tb", false},
+      {"repeated Content-Length keeps the last", "GET / X\r\nContent-Length: 1\r\nContent-Length: 2", false},
+      {"a line without a colon is ignored", "GET / X\r\njust words", false},
+      {"control characters in the request line are the router's", std::string("G\x01T / X", 7), false},
+      {"second Host", "GET / X\r\nHost: 127.0.0.1\r\nHost: evil.test", true},
+      {"second Host in another case", "GET / X\r\nhost: 127.0.0.1\r\nHOST: 127.0.0.1", true},
+      {"second Origin", "GET / X\r\nOrigin: http://localhost:1\r\nOrigin: http://evil.test", true},
+      {"space before the colon", "GET / X\r\nHost : evil.test", true},
+      {"tab before the colon", "GET / X\r\nOrigin\t: x", true},
+      {"space inside the name", "GET / X\r\nX Forwarded: y", true},
+      {"space before the colon of an unknown header", "GET / X\r\nX-Other : y", true},
+      {"folded line", "GET / X\r\nOrigin: http://localhost:1\r\n evil", true},
+      {"line starting with a tab", "GET / X\r\n\tContent-Length: 3", true},
+      {"bare CR in a value", "GET / X\r\nOrigin: http://localhost:1\rX-Injected: 1", true},
+      {"bare CR in an unknown header", "GET / X\r\nX-Note: a\rb", true},
+      {"NUL in a value", std::string("GET / X\r\nX-Note: a\0b", 20), true},
+      {"DEL in a value", "GET / X\r\nHost: 127.0.0.1\x7f", true},
+      {"escape in a name", "GET / X\r\nX-\x1bNote: a", true},
+      {"an empty line inside the head", "GET / X\nHost: 127.0.0.1\n\nHost: evil.test", true},
+  };
+  for (const Case& c : cases) {
+    auto head = parse_request_head(c.head);
+    ASSERT_TRUE(head.has_value()) << c.what;
+    EXPECT_EQ(head->malformed, c.malformed) << c.what;
+  }
+}
+
+TEST(HttpFraming, FetchMetadata) {
+  struct Case {
+    std::string value;
+    bool from_another_site;
+  };
+  const std::vector<Case> cases = {
+      {"cross-site", true}, {"same-site", true},     {" Cross-Site ", true},
+      {"same-origin", false}, {"none", false},       {"", false},
+      {"cross-site-ish", false},
+  };
+  for (const Case& c : cases) {
+    auto head = parse_request_head("GET / X\r\nSec-Fetch-Site: " + c.value);
+    ASSERT_TRUE(head.has_value()) << c.value;
+    EXPECT_EQ(head->from_another_site, c.from_another_site) << c.value;
+  }
+}
+
+TEST(HttpFraming, OriginParts) {
+  struct Case {
+    std::string origin;
+    std::optional<Origin> parts;
+  };
+  const std::vector<Case> cases = {
+      {"http://localhost:5173", Origin{"http", "localhost", 5173}},
+      {"tovren://localhost", Origin{"tovren", "localhost", std::nullopt}},
+      {"http://[::1]:8080", Origin{"http", "[::1]", 8080}},
+      {"HTTP://LocalHost:1", Origin{"HTTP", "LocalHost", 1}},
+      {"http://localhost:", std::nullopt},
+      {"http://localhost:65536", std::nullopt},
+      {"http://localhost:1@evil.test", std::nullopt},
+      {"http://user@localhost:1", std::nullopt},
+      {"http://localhost:1/", std::nullopt},
+      {"http://localhost:1?x", std::nullopt},
+      {"http://localhost:1#x", std::nullopt},
+      {"http://localhost :1", std::nullopt},
+      {"http://localhost:1:2", std::nullopt},
+      {"http://[::1", std::nullopt},
+      {"http://", std::nullopt},
+      {"://localhost", std::nullopt},
+      {"localhost:1", std::nullopt},
+      {"null", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse_origin(c.origin), c.parts) << c.origin;
 }
 
 TEST(HttpFraming, Origins) {
@@ -87,15 +170,23 @@ TEST(HttpFraming, Origins) {
       {"https://tovren.localhost", true},
       {"http://localhost:5173", true},
       {"http://127.0.0.1:8080", true},
-      {"http://localhost:", true},
-      {"http://127.0.0.1:", true},
+      {"http://localhost:", false},
+      {"http://127.0.0.1:", false},
       {"https://localhost:5173", false},
       {"http://localhost", false},
       {"http://127.0.0.1", false},
       {"HTTP://LOCALHOST:5173", false},
       {"Tovren://localhost", false},
       {"tovren://localhost/", false},
+      {"tovren://localhost:1", false},
       {"http://tovren.localhost:80", false},
+      {"http://localhost:1@evil.test", false},
+      {"http://127.0.0.1:1@evil.test", false},
+      {"http://localhost:1.evil.test", false},
+      {"http://127.0.0.1.evil.test:1", false},
+      {"http://localhost.evil.test:1", false},
+      {"http://[::1]:1", false},
+      {"http://localhost:1/path", false},
       {"null", false},
       {"", false},
       {"http://evil.test", false},
@@ -153,6 +244,16 @@ TEST(HttpFraming, ScreeningOrder) {
       {"rebound host", {"GET", "/", 0, std::nullopt, "evil.test:27088"}, Verdict::forbidden, std::nullopt},
       {"rebound host with a loopback origin", {"GET", "/", 0, "http://localhost:1", "evil.test"}, Verdict::forbidden,
        std::nullopt},
+      {"malformed before size", {"GET", "/", 2097153, std::nullopt, std::nullopt, false, true}, Verdict::bad_request,
+       std::nullopt},
+      {"malformed with an allowed origin", {"GET", "/", 0, "http://localhost:1", std::nullopt, false, true},
+       Verdict::bad_request, std::nullopt},
+      {"another site without an origin", {"GET", "/", 0, std::nullopt, std::nullopt, true}, Verdict::forbidden,
+       std::nullopt},
+      {"another site with a foreign origin", {"GET", "/", 0, "http://evil.test", std::nullopt, true},
+       Verdict::forbidden, std::nullopt},
+      {"another site with an allowed origin", {"GET", "/", 0, "tovren://localhost", std::nullopt, true},
+       Verdict::route, "tovren://localhost"},
   };
   for (const Case& c : cases) {
     Screening s = screen_request(c.head);
@@ -226,6 +327,9 @@ TEST(RequestReader, ReadsOneRequestWhateverTheReadSizes) {
        {Next::send_fixed, "413"}},
       {"forbidden origin", "GET / X\r\nOrigin: http://evil.test\r\n\r\n", false, {Next::send_fixed, "403"}},
       {"rebound host", "GET / X\r\nHost: evil.test:27088\r\n\r\n", false, {Next::send_fixed, "403"}},
+      {"duplicate host", "GET / X\r\nHost: 127.0.0.1\r\nHost: 127.0.0.1\r\n\r\n", false, {Next::send_fixed, "400"}},
+      {"cross-site without an origin", "GET / X\r\nSec-Fetch-Site: cross-site\r\n\r\n", false,
+       {Next::send_fixed, "403"}},
   };
   for (const Case& c : cases) {
     for (std::size_t piece : {std::size_t(1), std::size_t(8), LOCAL_SERVER_READ_CHUNK}) {

@@ -38,6 +38,9 @@ std::string http_cors(std::string_view status, std::string_view body, std::strin
 
 const std::string forbidden =
     "HTTP/1.1 403 Forbidden\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n{\"error\":\"Forbidden origin\"}";
+const std::string bad_request =
+    "HTTP/1.1 400 Bad Request\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n"
+    "{\"error\":\"Malformed request headers\"}";
 const std::string too_large =
     "HTTP/1.1 413 Payload Too Large\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n"
     "{\"error\":\"Payload too large\"}";
@@ -79,6 +82,30 @@ TEST_F(LocalServer, RawRequestsGetExactReplies) {
       {"page origin", "OPTIONS /api/anything HTTP/1.1\r\nOrigin: tovren://localhost\r\n\r\n",
        http_cors("200 OK", "{}", "tovren://localhost")},
       {"foreign origin", "GET /api/profile HTTP/1.1\r\nOrigin: https://localhost:5173\r\n\r\n", forbidden},
+      {"origin with user info", "GET /api/profile HTTP/1.1\r\nOrigin: http://localhost:1@evil.test\r\n\r\n", forbidden},
+      {"origin with a path", "GET /api/profile HTTP/1.1\r\nOrigin: http://127.0.0.1:1/x\r\n\r\n", forbidden},
+      {"origin without a port", "GET /api/profile HTTP/1.1\r\nOrigin: http://localhost:\r\n\r\n", forbidden},
+      {"cross-site image", "GET /api/profile HTTP/1.1\r\nSec-Fetch-Site: cross-site\r\nSec-Fetch-Dest: image\r\n\r\n",
+       forbidden},
+      {"same-site page", "GET /api/profile HTTP/1.1\r\nSec-Fetch-Site: same-site\r\n\r\n", forbidden},
+      {"cross-site post with a foreign origin",
+       "POST /api/match-joined HTTP/1.1\r\nOrigin: http://evil.test\r\nSec-Fetch-Site: cross-site\r\nContent-Length: 2\r\n\r\n{}",
+       forbidden},
+      {"cross-site from the launcher's page",
+       "GET /api/profile HTTP/1.1\r\nOrigin: tovren://localhost\r\nSec-Fetch-Site: cross-site\r\n\r\n",
+       http_cors("200 OK", profile, "tovren://localhost")},
+      {"same-origin fetch metadata", "GET /api/profile HTTP/1.1\r\nSec-Fetch-Site: same-origin\r\n\r\n",
+       http("200 OK", profile)},
+      {"duplicate host", "GET /api/profile HTTP/1.1\r\nHost: 127.0.0.1\r\nHost: attacker.example\r\n\r\n", bad_request},
+      {"duplicate origin",
+       "GET /api/profile HTTP/1.1\r\nOrigin: http://localhost:1\r\nOrigin: http://localhost:1\r\n\r\n", bad_request},
+      {"space before the colon", "GET /api/profile HTTP/1.1\r\nHost : attacker.example\r\n\r\n", bad_request},
+      {"bare CR in an allowed origin is never echoed",
+       "GET /api/profile HTTP/1.1\r\nOrigin: http://localhost:1\rSet-Cookie: a=b\r\n\r\n", bad_request},
+      {"NUL in a header value", std::string("GET /api/profile HTTP/1.1\r\nX-Note: a\0b\r\n\r\n", 42), bad_request},
+      {"folded header", "GET /api/profile HTTP/1.1\r\nX-Note: a\r\n b\r\n\r\n", bad_request},
+      {"malformed before size",
+       "POST /api/session HTTP/1.1\r\nHost : x\r\nContent-Length: 2097153\r\n\r\n", bad_request},
       {"null origin", "OPTIONS / HTTP/1.1\r\nOrigin: null\r\n\r\n", forbidden},
       {"empty origin", "GET /api/profile HTTP/1.1\r\nOrigin:\r\n\r\n", forbidden},
       {"size before origin", "POST /api/session HTTP/1.1\r\nOrigin: http://evil.test\r\nContent-Length: 2097153\r\n\r\n",
@@ -104,6 +131,24 @@ TEST_F(LocalServer, RawRequestsGetExactReplies) {
     EXPECT_TRUE(received.closed) << c.what;
     EXPECT_EQ(received.bytes, c.reply) << c.what;
   }
+}
+
+// A web page can make the browser send requests without an Origin (an image, a no-cors fetch);
+// their fetch metadata gives them away, and the pending join stays for the game.
+TEST_F(LocalServer, BrowserRequestsFromOtherSitesTakeNothing) {
+  state.pending_join.replace(PendingJoinSession{"g", "s9"});
+  for (const std::string site : {"cross-site", "same-site"}) {
+    EXPECT_EQ(round_trip(port, "GET /api/pending-join HTTP/1.1\r\nHost: 127.0.0.1:27088\r\nSec-Fetch-Site: " + site +
+                                   "\r\nSec-Fetch-Mode: no-cors\r\nSec-Fetch-Dest: image\r\n\r\n")
+                  .bytes,
+              forbidden)
+        << site;
+    EXPECT_EQ(round_trip(port, "DELETE /api/session HTTP/1.1\r\nSec-Fetch-Site: " + site + "\r\n\r\n").bytes, forbidden)
+        << site;
+  }
+  EXPECT_EQ(round_trip(port, "GET /api/pending-join HTTP/1.1\r\nHost: 127.0.0.1:27088\r\n\r\n").bytes,
+            http("200 OK", R"({"appId":"g","sessionId":"s9"})"));
+  EXPECT_TRUE(app->events().empty());
 }
 
 TEST_F(LocalServer, PeersThatStopEarly) {

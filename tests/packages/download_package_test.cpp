@@ -193,6 +193,93 @@ TEST(DownloadPackage, MalformedChecksumIsRefusedBeforeAnythingHappens) {
   EXPECT_TRUE(install.stub.requests().empty());
 }
 
+// The executable path is the title owner's metadata: PLAY must never run a program outside
+// the package it installed.
+TEST(DownloadPackage, ExecutablePathsMustStayInsideTheInstallFolder) {
+  struct Case {
+    std::string executable_rel_path;
+    bool allowed;
+  };
+  const std::vector<Case> cases = {
+      {"bin/game", true},
+      {"Windows/Game.exe", true},
+      {"bin/game.x86_64", true},
+      {"./bin//game", true},
+      {"bin/../bin/game", true},
+      {"/bin/sh", false},
+      {"../../../../bin/sh", false},
+      {"bin/../../title-2/game", false},
+      {"C:/Windows/System32/cmd.exe", false},
+      {"\\\\server\\share\\game.exe", false},
+      {"..\\..\\bin\\sh", false},
+      {"", false},
+      {".", false},
+      {"bin/", false},
+      {"bin/..", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.executable_rel_path);
+    Install install;
+    install.stub.on("GET", "/game.zip", StubReply{.body = install.package});
+    auto request = install.request("/game.zip");
+    request.executable_rel_path = c.executable_rel_path;
+    const auto record = install.run(request);
+    ASSERT_EQ(record.has_value(), c.allowed) << (record ? "installed" : record.error());
+    if (c.allowed) {
+      EXPECT_EQ(record->executable_path, (install.install_dir / c.executable_rel_path).string());
+      continue;
+    }
+    EXPECT_EQ(record.error(), "Refused executable path \"" + c.executable_rel_path +
+                                  "\": a title's executable must be a relative path inside its install folder.");
+    EXPECT_FALSE(fs::exists(install.install_dir));
+    EXPECT_TRUE(install.stub.requests().empty());
+  }
+}
+
+TEST(DownloadPackage, OnlyHttpsOrThisComputersPlainHttp) {
+  const std::string rule = "packages are only downloaded over https (plain http only from this computer)";
+  struct Case {
+    std::string url;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"http://downloads.tovren.invalid/game.zip", true},
+      {"HTTP://10.0.0.7/game.zip", true},
+      {"http://127.0.0.1.evil.test/game.zip", true},
+      {"ftp://downloads.tovren.invalid/game.zip", true},
+      {"file:///etc/passwd", true},
+      {"game.zip", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    Install install;
+    auto request = install.request("/game.zip");
+    request.url = c.url;
+    const auto record = install.run(request);
+    ASSERT_FALSE(record.has_value());
+    EXPECT_EQ(record.error(), "Refused to download the package from \"" + c.url + "\": " + rule + ".");
+    EXPECT_FALSE(fs::exists(install.install_dir)) << "refused before anything is written";
+  }
+}
+
+TEST(DownloadPackage, RedirectsAreCheckedBeforeTheyAreFollowed) {
+  const std::string rule = "packages are only downloaded over https (plain http only from this computer)";
+  Install install;
+  install.stub.on("GET", "/game.zip", StubReply{.body = install.package});
+  install.stub.on("GET", "/moved", StubReply{.status = 302, .headers = {{"Location", "/game.zip"}}});
+  install.stub.on("GET", "/away", StubReply{.status = 302, .headers = {{"Location", "http://downloads.tovren.invalid/g.zip"}}});
+
+  const auto refused = install.run(install.request("/away"));
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error(), "Network request failed: request to " + install.stub.url("/away") +
+                                 " failed: the redirect to \"http://downloads.tovren.invalid/g.zip\" was refused: " + rule);
+  EXPECT_TRUE(tree_of(install.install_dir).empty()) << "no archive was started";
+
+  const auto followed = install.run(install.request("/moved"));
+  ASSERT_TRUE(followed.has_value()) << followed.error();
+  EXPECT_EQ(read_file(install.install_dir / "bin/game"), "#!/bin/sh\necho game\n");
+}
+
 TEST(DownloadPackage, RecordThatCannotBeWrittenFailsTheInstall) {
   Install install;
   install.stub.on("GET", "/game.zip", StubReply{.body = install.package});

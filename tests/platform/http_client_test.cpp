@@ -140,6 +140,35 @@ TEST(HttpGet, HttpsOnlyRedirectsRefuseAPlainHttpTarget) {
   EXPECT_EQ(stub.requests().size(), 1u) << "the plain-http target is never asked";
 }
 
+TEST(HttpGet, TheCallerIsAskedBeforeEachRedirectIsFollowed) {
+  HttpStub stub;
+  stub.on("GET", "/final", StubReply{.body = "landed"});
+  stub.on("GET", "/first", StubReply{.status = 302, .headers = {{"Location", "second?x=1"}}});
+  stub.on("GET", "/second", StubReply{.status = 301, .headers = {{"Location", stub.url("/final")}}});
+  stub.on("GET", "/away", StubReply{.status = 307, .headers = {{"Location", "http://elsewhere.invalid/x"}}});
+
+  std::vector<std::pair<std::string, std::string>> asked;
+  const RedirectCheck allow_all = [&asked](std::string_view from, std::string_view to) -> std::expected<void, std::string> {
+    asked.emplace_back(from, to);
+    return {};
+  };
+  auto followed = get(stub.url("/first"), Redirects::http_or_https, allow_all);
+  ASSERT_TRUE(followed) << followed.error();
+  EXPECT_EQ(read_body(**followed).joined(), "landed");
+  EXPECT_EQ(asked, (std::vector<std::pair<std::string, std::string>>{{stub.url("/first"), stub.url("/second?x=1")},
+                                                                      {stub.url("/second?x=1"), stub.url("/final")}}));
+
+  stub.clear_requests();
+  const RedirectCheck refuse_others = [](std::string_view, std::string_view to) -> std::expected<void, std::string> {
+    if (to.starts_with("http://127.0.0.1:")) return {};
+    return std::unexpected("not this one");
+  };
+  auto refused = get(stub.url("/away"), Redirects::http_or_https, refuse_others);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "request to " + stub.url("/away") + " failed: not this one");
+  EXPECT_EQ(stub.requests().size(), 1u);
+}
+
 TEST(HttpGet, EndlessRedirectsFail) {
   HttpStub stub;
   stub.on("GET", "/loop", StubReply{.status = 302, .headers = {{"Location", "/loop"}}});

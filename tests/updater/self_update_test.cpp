@@ -4,13 +4,16 @@
 
 #include <asio/co_spawn.hpp>
 #include <asio/use_future.hpp>
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "packages/zip_fixture.hpp"
+#include "platform/sha256.hpp"
 #include "support/http_stub.hpp"
 #include "support/recording_app.hpp"
 
@@ -41,13 +44,16 @@ struct Update {
     fs::permissions(executable, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
   }
 
-  UpdateTarget target() const { return {executable, 4242, PlainHttp::allowed_on_loopback}; }
+  // The stub's host stands for the deployment's own.
+  UpdateTarget target() const { return {executable, 4242, {{"127.0.0.1"}, PlainHttp::allowed_on_loopback}}; }
 
-  std::expected<void, std::string> run(std::string url, UpdateTarget target) {
+  std::expected<void, std::string> run(std::string url, UpdateTarget target,
+                                       std::optional<std::string> sha256 = std::nullopt) {
     desktop::EventEmitterPtr events = app;
-    return asio::co_spawn(runtime.executor(),
-                          relaunch_with_update(std::move(events), runtime, std::move(url), std::move(target)),
-                          asio::use_future)
+    return asio::co_spawn(
+               runtime.executor(),
+               relaunch_with_update(std::move(events), runtime, {std::move(url), std::move(sha256)}, std::move(target)),
+               asio::use_future)
         .get();
   }
 };
@@ -83,6 +89,24 @@ TEST(SelfUpdate, SwapsTheExecutableAndRelaunches) {
   EXPECT_EQ(events.back().payload, payload(new_build.size(), 0, "restarting", "100.0"));
 }
 
+std::string sha256_of(std::string_view bytes) {
+  auto hash = platform::Sha256::create();
+  EXPECT_TRUE(hash.has_value());
+  hash->update(bytes);
+  return hash->hex_digest();
+}
+
+TEST(SelfUpdate, APublishedChecksumThatMatchesLetsTheUpdateThrough) {
+  Update update;
+  const std::string new_build = read_file(FAKE_NEW_BUILD);
+  update.stub.on("GET", "/launcher", StubReply{.body = new_build});
+  std::string digest = sha256_of(new_build);
+  std::ranges::transform(digest, digest.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  const auto result = update.run(update.stub.url("/launcher"), update.target(), digest);
+  ASSERT_TRUE(result.has_value()) << result.error();
+  EXPECT_TRUE(read_file(update.executable) == new_build);
+}
+
 TEST(SelfUpdate, RelaunchFailureRollsBack) {
   Update update;
   update.stub.on("GET", "/launcher", StubReply{.body = elf_junk});
@@ -98,44 +122,72 @@ TEST(SelfUpdate, RelaunchFailureRollsBack) {
 TEST(SelfUpdate, FailuresKeepTheRunningBuild) {
   const std::set<std::string> untouched = {"tovren-launcher"};
   const std::set<std::string> new_build_left = {"tovren-launcher", "tovren-launcher.new"};
+  const std::string own_hosts = "Launcher updates are only downloaded from this launcher's own servers (127.0.0.1)";
   struct Case {
     std::string what;
     StubReply reply;
     std::string error_start;
     std::set<std::string> files;
     PlainHttp plain_http = PlainHttp::allowed_on_loopback;
+    std::string url = "";  // the stub's /launcher when empty
+    std::optional<std::string> sha256 = std::nullopt;
+    bool asked = true;  // whether the stub hears of the update
   };
   const std::vector<Case> cases = {
       {"plain http", StubReply{.body = elf_junk},
        "Launcher updates are only downloaded from https:// addresses, not from \"http://127.0.0.1:", untouched,
-       PlainHttp::refused},
+       PlainHttp::refused, "", std::nullopt, false},
+      {"a foreign host", StubReply{.body = elf_junk}, own_hosts + ", not from \"https://evil.test/launcher\"", untouched,
+       PlainHttp::allowed_on_loopback, "https://evil.test/launcher", std::nullopt, false},
+      {"a loopback host that is not the deployment's", StubReply{.body = elf_junk}, own_hosts + ", not from \"http://localhost:",
+       untouched, PlainHttp::allowed_on_loopback, "localhost", std::nullopt, false},
+      {"a checksum that is not one", StubReply{.body = elf_junk},
+       "Invalid update checksum: expected 64 hexadecimal digits of SHA-256, got \"abc\"", untouched,
+       PlainHttp::allowed_on_loopback, "", "abc", false},
       {"not found", StubReply{.status = 404}, "Download failed with HTTP status: 404 Not Found", untouched},
       {"redirected to plain http", StubReply{.status = 302, .headers = {{"Location", "/elsewhere"}}},
-       "Network request failed: ", untouched},
+       "Network request failed: request to http://127.0.0.1:", untouched},
+      {"redirected to a foreign host", StubReply{.status = 302, .headers = {{"Location", "https://evil.test/launcher"}}},
+       "Network request failed: request to http://127.0.0.1:", untouched},
       {"too small", StubReply{.body = elf_junk.substr(0, 1023)},
        "Downloaded update file is incomplete (1023 of 1023 bytes).", untouched},
       {"cut short", StubReply{.body = elf_junk, .announced_length = 5000}, "Error during streaming: ", untouched},
       {"not an executable", StubReply{.body = "PK\x03\x04" + std::string(2000, 'z')},
        "Downloaded update file is not a valid Linux executable (missing ELF header).", untouched},
+      {"another file than the release published", StubReply{.body = elf_junk},
+       "Downloaded update file failed its integrity check (expected " + std::string(64, 'a') + ", got " +
+           sha256_of(elf_junk) + ").",
+       untouched, PlainHttp::allowed_on_loopback, "", std::string(64, 'A')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Update update;
     write_file(update.dir.path() / "tovren-launcher.new", "stale partial download");
     update.stub.on("GET", "/launcher", c.reply);
+    update.stub.on("GET", "/elsewhere", StubReply{.body = elf_junk});
     auto target = update.target();
-    target.plain_http = c.plain_http;
+    target.source.plain_http = c.plain_http;
+    std::string url = c.url.empty() ? update.stub.url("/launcher") : c.url;
+    if (c.url == "localhost") url = "http://localhost:" + std::to_string(update.stub.port()) + "/launcher";
 
-    const auto result = update.run(update.stub.url("/launcher"), target);
+    const auto result = update.run(url, target, c.sha256);
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().substr(0, c.error_start.size()), c.error_start) << result.error();
     EXPECT_EQ(tree_of(update.dir.path()), c.files);
     EXPECT_EQ(read_file(update.executable), old_build);
     EXPECT_TRUE(update.app->exit_requests().empty());
-    if (c.plain_http == PlainHttp::refused) {
-      EXPECT_TRUE(update.stub.requests().empty());
-    }
+    EXPECT_EQ(update.stub.requests().size(), c.asked ? 1u : 0u) << "a redirect is refused before it is followed";
   }
+}
+
+TEST(SelfUpdate, RedirectRefusalsNameTheirRule) {
+  Update update;
+  update.stub.on("GET", "/launcher", StubReply{.status = 302, .headers = {{"Location", "https://evil.test/launcher"}}});
+  const auto result = update.run(update.stub.url("/launcher"), update.target());
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(), "Network request failed: request to " + update.stub.url("/launcher") +
+                                " failed: the redirect to \"https://evil.test/launcher\" was refused: Launcher updates "
+                                "are only downloaded from this launcher's own servers (127.0.0.1)");
 }
 
 TEST(SelfUpdate, ExecutableThatCannotBeFoundOrMoved) {
@@ -154,7 +206,8 @@ TEST(SelfUpdate, ExecutableThatCannotBeFoundOrMoved) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto result = update.run(update.stub.url("/launcher"), {c.executable, 4242, PlainHttp::allowed_on_loopback});
+    const auto result =
+        update.run(update.stub.url("/launcher"), {c.executable, 4242, {{"127.0.0.1"}, PlainHttp::allowed_on_loopback}});
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error(), c.error);
   }

@@ -116,7 +116,7 @@ export function AssistantPanel(props: AssistantPanelProps) {
   // again only when it or the open flag changes.
   useEffect(() => {
     if (!initialPrompt || !isOpen || chat.busyRef.current) return;
-    chat.send(initialPrompt, true);
+    chat.send(initialPrompt);
     onClearInitialPrompt();
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [initialPrompt, isOpen]);

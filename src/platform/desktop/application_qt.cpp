@@ -238,7 +238,8 @@ void ApplicationQt::open_main_window() {
     m_window_alive = false;
     m_window = nullptr;
   });
-  auto* page = new LauncherPage(m_profile, m_window, [this] { m_channel->page_load_started(); });
+  const QUrl home(QStringLiteral("tovren://localhost/") + QString::fromStdString(settings.page));
+  auto* page = new LauncherPage(m_profile, m_window, home, [this] { m_channel->page_load_started(); });
   m_window->setPage(page);
   m_window->setWindowTitle(QString::fromStdString(settings.title));
   m_window->resize(settings.size.width, settings.size.height);
@@ -248,7 +249,7 @@ void ApplicationQt::open_main_window() {
     m_window->setWindowIcon(QIcon(QPixmap::fromImage(image)));
   }
   m_window_alive = true;
-  m_window->setUrl(QUrl(QStringLiteral("tovren://localhost/") + QString::fromStdString(settings.page)));
+  m_window->setUrl(home);
   m_window->show();
 }
 

@@ -2,6 +2,10 @@
 
 namespace tovren::desktop {
 
+bool left_our_origin(std::string_view scheme, std::string_view host) {
+  return !scheme.empty() && !(scheme == "tovren" && host == "localhost");
+}
+
 NavigationDecision decide_navigation(std::string_view scheme, std::string_view host, FrameKind frame) {
   const bool own_origin = scheme == "tovren" && host == "localhost";
   const bool web = scheme == "https" || scheme == "http";

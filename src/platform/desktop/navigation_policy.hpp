@@ -12,4 +12,9 @@ enum class FrameKind { main, sub };
 
 NavigationDecision decide_navigation(std::string_view scheme, std::string_view host, FrameKind frame);
 
+// The main frame's address changed to this one. Some navigations (about:blank, about:srcdoc)
+// never reach decide_navigation; one that left our origin that way must bring the page back.
+// The empty address of a page that has loaded nothing yet is no departure.
+bool left_our_origin(std::string_view scheme, std::string_view host);
+
 }  // namespace tovren::desktop

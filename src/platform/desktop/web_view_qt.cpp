@@ -39,9 +39,22 @@ void open_externally(const QUrl& url) {
   if (url.scheme() == "https" || url.scheme() == "http") QDesktopServices::openUrl(url);
 }
 
-LauncherPage::LauncherPage(QWebEngineProfile* profile, QObject* parent, std::function<void()> on_new_document)
-    : QWebEnginePage(profile, parent), m_on_new_document(std::move(on_new_document)) {
+LauncherPage::LauncherPage(QWebEngineProfile* profile, QObject* parent, QUrl home,
+                           std::function<void()> on_new_document)
+    : QWebEnginePage(profile, parent), m_home(std::move(home)), m_on_new_document(std::move(on_new_document)) {
   connect(this, &QWebEnginePage::featurePermissionRequested, this, &LauncherPage::answer_permission);
+  connect(this, &QWebEnginePage::urlChanged, this, &LauncherPage::return_home_if_gone);
+  connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+    if (ok && is_own_origin(this->url())) m_returns = 0;
+  });
+}
+
+void LauncherPage::return_home_if_gone(const QUrl& url) {
+  constexpr int max_returns = 3;
+  if (!left_our_origin(url.scheme().toStdString(), url.host().toStdString()) || m_returns >= max_returns) return;
+  ++m_returns;
+  // Not from inside the engine's own notification.
+  QTimer::singleShot(0, this, [this] { setUrl(m_home); });
 }
 
 bool LauncherPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) {

@@ -17,7 +17,8 @@ namespace tovren::desktop {
 class LauncherPage : public QWebEnginePage {
   Q_OBJECT
  public:
-  LauncherPage(QWebEngineProfile* profile, QObject* parent, std::function<void()> on_new_document);
+  // `home` is loaded again whenever the main frame ends up anywhere else.
+  LauncherPage(QWebEngineProfile* profile, QObject* parent, QUrl home, std::function<void()> on_new_document);
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override;
@@ -25,8 +26,12 @@ class LauncherPage : public QWebEnginePage {
 
  private:
   void answer_permission(const QUrl& origin, Feature feature);
+  void return_home_if_gone(const QUrl& url);
 
+  QUrl m_home;
   std::function<void()> m_on_new_document;
+  // Returns since our page last finished loading; a page that cannot load is not retried forever.
+  int m_returns = 0;
 };
 
 // Stands in for a window the page asked to open: its first navigation goes to the system

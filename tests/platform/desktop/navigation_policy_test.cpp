@@ -36,5 +36,19 @@ TEST(NavigationPolicy, KeepsTheMainFrameHomeAndFramesOffOurOrigin) {
   }
 }
 
+TEST(NavigationPolicy, AMainFrameThatEndsUpElsewhereGoesHome) {
+  struct Case {
+    const char* scheme;
+    const char* host;
+    bool left;
+  };
+  const Case cases[] = {
+      {"tovren", "localhost", false}, {"", "", false},          {"about", "", true},
+      {"data", "", true},             {"tovren", "other", true}, {"https", "example.com", true},
+      {"chrome-error", "chromewebdata", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(left_our_origin(c.scheme, c.host), c.left) << c.scheme << "://" << c.host;
+}
+
 }  // namespace
 }  // namespace tovren::desktop

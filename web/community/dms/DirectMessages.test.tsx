@@ -335,7 +335,7 @@ describe('game invites', () => {
     fireEvent.click(within(card).getByRole('button', { name: 'Join & Play' }));
     await flush();
     expect(fakes.native.setPendingJoin).toHaveBeenCalledWith('s-42', 'vantrel');
-    expect(fakes.native.launchGame).toHaveBeenCalledWith('/games/vantrel/Vantrel/Vantrel', '/games/vantrel/Vantrel', [], 'vantrel', 'me', 'Me', 'me@x.test', 's-42');
+    expect(fakes.native.launchGame).toHaveBeenCalledWith('/games/vantrel/Vantrel/Vantrel', '/games/vantrel/Vantrel', [], 'vantrel', 'me', 'Me', 'me@x.test', 's-42', '/games/vantrel');
     expect(props.onSetActivity).toHaveBeenCalledWith({ type: 'playing', text: 'Playing Vantrel', appId: 'vantrel', sessionId: 's-42' });
   });
 
@@ -351,7 +351,7 @@ describe('game invites', () => {
     fireEvent.click(within(card).getByRole('button', { name: 'Launch & Play' }));
     await flush();
     expect(fakes.native.setPendingJoin).not.toHaveBeenCalled();
-    expect(fakes.native.launchGame).toHaveBeenCalledWith('/games/vantrel/Vantrel/Vantrel', '/games/vantrel/Vantrel', [], 'vantrel', 'me', 'Me', 'me@x.test');
+    expect(fakes.native.launchGame).toHaveBeenCalledWith('/games/vantrel/Vantrel/Vantrel', '/games/vantrel/Vantrel', [], 'vantrel', 'me', 'Me', 'me@x.test', undefined, '/games/vantrel');
   });
 
   it.each<[string, AppLocalState | undefined, string]>([

@@ -28,16 +28,26 @@ describe('joining a game from an invite or a friend', () => {
     const { deps: d, calls } = deps();
     await handleJoinGame('vantrel', 's-42', d);
     expect(d.getInstalled).toHaveBeenCalledWith('D:/Games/vantrel');
-    expect(d.launchGame).toHaveBeenCalledWith('D:/Games/vantrel/bin/Vantrel', 'D:/Games/vantrel/bin', ['--windowed'], 'vantrel', 'u1', 'Pat', 'pat@x.test', 's-42');
+    expect(d.launchGame).toHaveBeenCalledWith('D:/Games/vantrel/bin/Vantrel', 'D:/Games/vantrel/bin', ['--windowed'], 'vantrel', 'u1', 'Pat', 'pat@x.test', 's-42', 'D:/Games/vantrel');
     expect(calls).toEqual(['pending s-42 vantrel', 'activity {"type":"playing","text":"Playing Vantrel","appId":"vantrel","sessionId":"s-42"}']);
   });
 
   it('without a session sets no pending join and launches without one', async () => {
-    const { deps: d, calls } = deps({ defaultInstallDir: '' });
+    const { deps: d, calls } = deps({ defaultInstallDir: '', getInstalled: vi.fn(async () => installed('C:/TovrenGames/Games/vantrel/bin/Vantrel')) });
     await handleJoinGame('vantrel', undefined, d);
     expect(d.setPendingJoin).not.toHaveBeenCalled();
     expect(d.getInstalled).toHaveBeenCalledWith('C:/TovrenGames/Games/vantrel');
-    expect(d.launchGame).toHaveBeenCalledWith('D:/Games/vantrel/bin/Vantrel', 'D:/Games/vantrel/bin', ['--windowed'], 'vantrel', 'u1', 'Pat', 'pat@x.test');
+    expect(d.launchGame).toHaveBeenCalledWith(
+      'C:/TovrenGames/Games/vantrel/bin/Vantrel',
+      'C:/TovrenGames/Games/vantrel/bin',
+      ['--windowed'],
+      'vantrel',
+      'u1',
+      'Pat',
+      'pat@x.test',
+      undefined,
+      'C:/TovrenGames/Games/vantrel',
+    );
     expect(calls).toEqual(['activity {"type":"playing","text":"Playing Vantrel","appId":"vantrel"}']);
   });
 

@@ -24,9 +24,6 @@ export interface TurnInput {
   placeholder: AiChatMessage;
   context: AiPromptContext;
   signal: AbortSignal;
-  // The prompt came from elsewhere (other people's text can be in it): tools that act on the
-  // machine wait for the user's Run.
-  confirmMachineTools: boolean;
 }
 
 export interface TurnDeps {
@@ -70,7 +67,9 @@ export async function runTurn(input: TurnInput, deps: TurnDeps): Promise<void> {
 
     for (const call of calls.slice(0, MAX_TOOL_CALLS_PER_REPLY)) {
       if (signal.aborted) break;
-      if (input.confirmMachineTools && MACHINE_TOOLS.has(call.tool)) {
+      // Whatever started the turn, the model also read other people's text (titles, tasks,
+      // changelists, feedback), so nothing it asks for runs on the machine without the user.
+      if (MACHINE_TOOLS.has(call.tool)) {
         deps.setExecution({ call, status: 'waiting' });
         if (!(await deps.approve(call, signal))) {
           deps.setExecution(skippedExecution(call, SKIPPED_BY_USER));

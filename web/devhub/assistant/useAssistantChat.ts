@@ -58,7 +58,7 @@ export function useAssistantChat(deps: ChatDeps) {
 
   // Starts a turn; false when nothing was sent (empty text, a turn in progress, no key).
   const send = useCallback(
-    (prompt: string, fromElsewhere = false): boolean => {
+    (prompt: string): boolean => {
       const text = prompt.trim();
       if (text === '' || busyRef.current) return false;
       const current = depsRef.current;
@@ -77,7 +77,7 @@ export function useAssistantChat(deps: ChatDeps) {
       const controller = new AbortController();
       controllerRef.current = controller;
       void runTurn(
-        { before, userMessage, placeholder, context: current.context(), signal: controller.signal, confirmMachineTools: fromElsewhere },
+        { before, userMessage, placeholder, context: current.context(), signal: controller.signal },
         {
           stream: (request) => depsRef.current.stream(request),
           execute: (call) => depsRef.current.execute(call),

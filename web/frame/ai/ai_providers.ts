@@ -51,9 +51,10 @@ function post(url: string, headers: Record<string, string>, body: unknown): Prov
 
 const get = (url: string, headers: Record<string, string>): ProviderRequest => ({ url, init: { method: 'GET', headers } });
 
-// Ids and keys are user text: encoded, so that nothing in them can change the address.
-const geminiModelUrl = (model: string, action: string, apiKey: string) =>
-  `${GEMINI_API}/v1beta/models/${encodeURIComponent(model)}:${action}?key=${encodeURIComponent(apiKey)}`;
+// A model id is user text: encoded, so that nothing in it can change the address. The key
+// travels in a header, never in the address, where proxies and logs would keep it.
+const geminiModelUrl = (model: string, action: string) => `${GEMINI_API}/v1beta/models/${encodeURIComponent(model)}:${action}`;
+const geminiHeaders = (apiKey: string) => ({ 'x-goog-api-key': apiKey });
 
 const anthropicHeaders = (apiKey: string) => ({
   'x-api-key': apiKey,
@@ -73,14 +74,14 @@ const gemini: ProviderApi = {
   label: 'Gemini',
   fullName: 'Gemini',
   chat: ({ apiKey, model, systemPrompt, messages, temperature }) =>
-    post(`${geminiModelUrl(model, 'streamGenerateContent', apiKey)}&alt=sse`, {}, {
+    post(`${geminiModelUrl(model, 'streamGenerateContent')}?alt=sse`, geminiHeaders(apiKey), {
       contents: messages.map((m) => ({ role: m.role === 'assistant' ? 'model' : 'user', parts: [{ text: m.content }] })),
       systemInstruction: { parts: [{ text: systemPrompt }] },
       generationConfig: { temperature, maxOutputTokens: 4096 },
     }),
-  listModels: (apiKey) => get(`${GEMINI_API}/v1beta/models?key=${encodeURIComponent(apiKey)}`, {}),
+  listModels: (apiKey) => get(`${GEMINI_API}/v1beta/models`, geminiHeaders(apiKey)),
   testKey: (apiKey, model) =>
-    post(geminiModelUrl(model, 'generateContent', apiKey), {}, {
+    post(geminiModelUrl(model, 'generateContent'), geminiHeaders(apiKey), {
       contents: [{ parts: [{ text: KEY_TEST_PROMPT }] }],
       generationConfig: { maxOutputTokens: 10 },
     }),

@@ -7,6 +7,7 @@ import { harness, jsonReply, streamedReply, textReply, type SentRequest } from '
 const JSON_TYPE = { 'Content-Type': 'application/json' };
 const ANTHROPIC = { 'x-api-key': 'sk-ant-k', 'anthropic-version': '2023-06-01', 'anthropic-dangerous-direct-browser-access': 'true' };
 const OPENAI = { Authorization: 'Bearer sk-k' };
+const GEMINI = { 'x-goog-api-key': 'AIza-k' };
 const KEYS = { geminiApiKey: 'AIza-k', claudeApiKey: 'sk-ant-k', openaiApiKey: 'sk-k' };
 
 const message = (role: string, content: string): AiChatMessage => ({ id: `${role}-${content}`, role: role as AiChatMessage['role'], content, timestamp: '2025-01-01T00:00:00.000Z' });
@@ -17,8 +18,8 @@ describe('streamed chat', () => {
     [
       'Gemini with its stored model',
       { provider: 'gemini', geminiModel: 'gemini-2.5-pro' },
-      'https://generativelanguage.googleapis.com/v1beta/models/gemini-2.5-pro:streamGenerateContent?key=AIza-k&alt=sse',
-      JSON_TYPE,
+      'https://generativelanguage.googleapis.com/v1beta/models/gemini-2.5-pro:streamGenerateContent?alt=sse',
+      { ...JSON_TYPE, ...GEMINI },
       (system: string) => ({
         contents: [
           { role: 'user', parts: [{ text: 'Hi' }] },
@@ -156,8 +157,8 @@ describe('model listing', () => {
         { name: 'gemini-exp', description: 'Short', supportedGenerationMethods: ['generateContent'] },
         { name: 'models/gemini-3.0-pro-preview', supportedGenerationMethods: ['generateContent'], inputTokenLimit: 1500 },
       ] },
-      'https://generativelanguage.googleapis.com/v1beta/models?key=AIza-k',
-      {},
+      'https://generativelanguage.googleapis.com/v1beta/models',
+      GEMINI,
       [
         { id: 'gemini-2.5-flash', name: 'Gemini 2.5 Flash', provider: 'gemini', description: `${'x'.repeat(110)}...`, isRecommended: true, contextWindow: '1049K tokens' },
         { id: 'gemini-exp', name: 'gemini-exp', provider: 'gemini', description: 'Short...', isRecommended: false },
@@ -281,8 +282,8 @@ describe('key test', () => {
     [
       'Gemini with the given model',
       'gemini', 'AIza-k', 'gemini-2.0-flash',
-      'https://generativelanguage.googleapis.com/v1beta/models/gemini-2.0-flash:generateContent?key=AIza-k',
-      JSON_TYPE,
+      'https://generativelanguage.googleapis.com/v1beta/models/gemini-2.0-flash:generateContent',
+      { ...JSON_TYPE, ...GEMINI },
       { contents: [{ parts: [{ text: prompt }] }], generationConfig: { maxOutputTokens: 10 } },
       'Connected successfully to Gemini (gemini-2.0-flash)!',
     ],
@@ -342,7 +343,19 @@ describe('key test', () => {
   it('escapes a model id that would change the address', async () => {
     const h = harness(() => textReply('', 200, 'OK'));
     await h.service.testConnection('gemini', 'AIza-k', 'x?key=other#');
-    expect(h.sent[0].url).toBe('https://generativelanguage.googleapis.com/v1beta/models/x%3Fkey%3Dother%23:generateContent?key=AIza-k');
+    expect(h.sent[0].url).toBe('https://generativelanguage.googleapis.com/v1beta/models/x%3Fkey%3Dother%23:generateContent');
+  });
+
+  // Proxies and logs keep addresses; the key goes in its header only.
+  it('never puts the Gemini key in an address', async () => {
+    const key = 'AIza-secret-key';
+    const h = harness(() => textReply('', 200, 'OK'));
+    h.service.updateSettings({ provider: 'gemini', geminiApiKey: key, geminiModel: 'gemini-2.5-flash' });
+    await h.service.testConnection('gemini', key);
+    await h.service.fetchRemoteModels('gemini').catch(() => undefined);
+    await h.service.streamChat({ messages: [message('user', 'Hi')], onChunk: () => undefined }).catch(() => undefined);
+    expect(h.sent.map((request) => request.url.includes(key) || request.url.includes('key='))).toEqual([false, false, false]);
+    expect(h.sent.map((request) => request.headers['x-goog-api-key'])).toEqual([key, key, key]);
   });
 });
 

@@ -67,22 +67,22 @@ export function adminOps(ctx: ApiContext) {
     },
 
     async updateUser(userId: string, changes: { displayName?: string; globalRole?: string }): Promise<void> {
-      const response = await ctx.send(`/admin/users/${userId}`, { method: 'PUT', json: changes });
+      const response = await ctx.send(`/admin/users/${enc(userId)}`, { method: 'PUT', json: changes });
       await expectOk(response, 'Failed to update user');
     },
 
     async updateUserAccess(userId: string, assignments: AccessAssignment[]): Promise<void> {
-      const response = await ctx.send(`/admin/users/${userId}/access`, { method: 'PUT', json: { assignments } });
+      const response = await ctx.send(`/admin/users/${enc(userId)}/access`, { method: 'PUT', json: { assignments } });
       await expectOk(response, 'Failed to update user access');
     },
 
     async deleteUser(userId: string): Promise<void> {
-      const response = await ctx.send(`/admin/users/${userId}`, { method: 'DELETE' });
+      const response = await ctx.send(`/admin/users/${enc(userId)}`, { method: 'DELETE' });
       await expectOk(response, 'Failed to delete user');
     },
 
     async resetUserPassword(userId: string, password: string): Promise<void> {
-      const response = await ctx.send(`/admin/users/${userId}/password`, { method: 'PUT', json: { password } });
+      const response = await ctx.send(`/admin/users/${enc(userId)}/password`, { method: 'PUT', json: { password } });
       await expectOk(response, 'Failed to reset user password');
     },
 

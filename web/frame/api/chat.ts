@@ -102,7 +102,7 @@ export function chatOps(ctx: ApiContext) {
 
     async deleteChatMessage(messageId: string): Promise<void> {
       try {
-        await ctx.send(`/chat/messages/${messageId}`, { method: 'DELETE' });
+        await ctx.send(`/chat/messages/${enc(messageId)}`, { method: 'DELETE' });
       } catch (error) {
         ctx.warn('Failed to delete message on backend:', error);
       }

@@ -68,7 +68,7 @@ export function socialOps(ctx: ApiContext) {
 
     async removeFriend(friendId: string): Promise<void> {
       ctx.requireToken('You must be logged in to remove a friend');
-      const response = await ctx.send(`/friends/${friendId}`, { method: 'DELETE' });
+      const response = await ctx.send(`/friends/${enc(friendId)}`, { method: 'DELETE' });
       await expectOkStrict(response, 'Failed to remove friend');
     },
 
@@ -97,13 +97,13 @@ export function socialOps(ctx: ApiContext) {
 
     async updateGroupDMTitle(conversationId: string, title: string): Promise<void> {
       ctx.requireToken('You must be logged in to rename group');
-      const response = await ctx.send(`/dm/groups/${conversationId}`, { method: 'PATCH', json: { title } });
+      const response = await ctx.send(`/dm/groups/${enc(conversationId)}`, { method: 'PATCH', json: { title } });
       await expectOkStrict(response, 'Failed to update group title');
     },
 
     async addGroupDMParticipants(conversationId: string, userIds: string[]): Promise<void> {
       ctx.requireToken('You must be logged in to add members');
-      const response = await ctx.send(`/dm/groups/${conversationId}/participants`, { method: 'POST', json: { userIds } });
+      const response = await ctx.send(`/dm/groups/${enc(conversationId)}/participants`, { method: 'POST', json: { userIds } });
       await expectOkStrict(response, 'Failed to add group members');
     },
 
@@ -111,7 +111,7 @@ export function socialOps(ctx: ApiContext) {
       ctx.requireToken('You must be logged in');
       const leaver = userId || storedUser(ctx)?.id;
       if (!leaver) throw new Error('User ID required');
-      const response = await ctx.send(`/dm/groups/${conversationId}/participants/${leaver}`, { method: 'DELETE' });
+      const response = await ctx.send(`/dm/groups/${enc(conversationId)}/participants/${enc(leaver)}`, { method: 'DELETE' });
       await expectOkStrict(response, 'Failed to leave group');
     },
 
@@ -138,7 +138,7 @@ export function socialOps(ctx: ApiContext) {
     async deleteDMMessage(messageId: string): Promise<void> {
       if (!ctx.token()) return;
       try {
-        await ctx.send(`/dm/messages/${messageId}`, { method: 'DELETE' });
+        await ctx.send(`/dm/messages/${enc(messageId)}`, { method: 'DELETE' });
       } catch (error) {
         ctx.warn('Failed to delete DM message:', error);
       }

@@ -118,7 +118,7 @@ describe('saveApp and the local title list', () => {
     h.reply(() => ({ status: 500, body: 'x' }));
     await h.client.deleteApp('a/b');
     await h.client.deleteApp('a');
-    expect(h.calls.map((c) => c.path)).toEqual(['/admin/apps/a/b', '/admin/apps/a']);
+    expect(h.calls.map((c) => c.path)).toEqual(['/admin/apps/a%2Fb', '/admin/apps/a']);
     expect(storedIds(h)).toEqual(['b']);
   });
 });

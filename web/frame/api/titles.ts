@@ -3,7 +3,7 @@
 import { applyCatalogImages } from '../catalog/catalog_images';
 import { dropLegacyEntry } from '../catalog/local_lists';
 import type { CatalogApp } from '../catalog/types';
-import { errorField, messageOf, type ApiContext } from './context';
+import { enc, errorField, messageOf, type ApiContext } from './context';
 
 function withFollowState(apps: CatalogApp[], followed: string[]): CatalogApp[] {
   return apps.map((app) => ({ ...app, isFollowed: Boolean(app.isFollowed) || followed.includes(app.id) }));
@@ -97,7 +97,7 @@ export function titleOps(ctx: ApiContext) {
     // The title leaves the local list whatever the web API answers.
     async deleteApp(id: string): Promise<void> {
       try {
-        await ctx.send(`/admin/apps/${id}`, { method: 'DELETE' });
+        await ctx.send(`/admin/apps/${enc(id)}`, { method: 'DELETE' });
       } catch {
         // The local removal below is what the page relies on.
       }

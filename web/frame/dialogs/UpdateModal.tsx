@@ -62,7 +62,8 @@ export function UpdateModal({ isOpen, onClose, currentVersion, release }: Update
     setApplying(true);
     try {
       // On success the launcher restarts and no answer comes back.
-      await nativeUpdater.applyUpdate(target.downloadUrl, target.version);
+      const sha256 = typeof target.sha256 === 'string' && target.sha256 !== '' ? target.sha256 : null;
+      await nativeUpdater.applyUpdate(target.downloadUrl, target.version, sha256);
     } catch (failure) {
       setApplying(false);
       setError(messageOrFallback(failure, 'Failed to apply update'));

@@ -3,6 +3,7 @@
 // server introduces to the game and, when joining someone's match, the session to join.
 import type { CurrentUser } from '../api/types';
 import type { CatalogApp } from '../catalog/types';
+import { launchPathRefusal } from './executable_path';
 import { launchTarget } from './install_dir';
 
 export interface LaunchRequest {
@@ -22,12 +23,16 @@ export type LaunchGameArgs = [
   userId: string | undefined,
   displayName: string | undefined,
   email: string | undefined,
-  sessionId?: string,
+  sessionId: string | undefined,
+  // The launcher starts nothing that lies outside it.
+  installDir: string,
 ];
 
+// Throws the refusal when the executable leads out of the install folder.
 export function launchGameArgs(request: LaunchRequest): LaunchGameArgs {
   const { app, user } = request;
   const target = launchTarget(request.installDir, request.installedExecutablePath, app.packagedConfig?.executableRelativePath, app.name);
-  const session: [sessionId?: string] = request.sessionId === undefined ? [] : [request.sessionId];
-  return [target.executablePath, target.workingDir, app.packagedConfig?.defaultArgs ?? [], app.id, user?.id, user?.displayName, user?.email, ...session];
+  const refusal = launchPathRefusal(request.installDir, target.executablePath);
+  if (refusal) throw new Error(refusal);
+  return [target.executablePath, target.workingDir, app.packagedConfig?.defaultArgs ?? [], app.id, user?.id, user?.displayName, user?.email, request.sessionId, request.installDir];
 }

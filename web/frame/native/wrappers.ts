@@ -107,6 +107,7 @@ export const nativePackages = {
     displayName?: OptText,
     email?: OptText,
     sessionId?: OptText,
+    installDir?: OptText,
   ) =>
     invokeNative<number>('launch_game', {
       executablePath,
@@ -117,6 +118,7 @@ export const nativePackages = {
       displayName: optionalText(displayName),
       email: optionalText(email),
       sessionId: optionalText(sessionId),
+      installDir: optionalText(installDir),
     }),
 };
 
@@ -138,8 +140,9 @@ export const nativeNotifications = {
 };
 
 export const nativeUpdater = {
-  applyUpdate: (downloadUrl: string, targetVersion: string) =>
-    invokeNative<never>('apply_launcher_update', { downloadUrl, targetVersion }),
+  // `sha256`: the release's published checksum of the file, when it has one.
+  applyUpdate: (downloadUrl: string, targetVersion: string, sha256?: OptText) =>
+    invokeNative<never>('apply_launcher_update', { downloadUrl, targetVersion, sha256: optionalText(sha256) }),
   onProgress: (handler: (payload: LauncherUpdateProgressPayload) => void): Promise<UnlistenFn> =>
     listenNative<LauncherUpdateProgressPayload>('launcher-update-progress', handler),
 };

@@ -42,7 +42,7 @@ function harness(options: { installed?: InstalledGameInfo | null; apps?: Catalog
   return { calls, deps };
 }
 
-const record = { appId: 'vantrel', buildNumber: 62, executablePath: '/games/vantrel/Vantrel/Vantrel.exe' } as InstalledGameInfo;
+const record = { appId: 'vantrel', buildNumber: 62, executablePath: 'C:/TovrenGames/Games/vantrel/Vantrel/Vantrel.exe' } as InstalledGameInfo;
 
 describe('joinMatchBeacon', () => {
   it.each([
@@ -56,7 +56,7 @@ describe('joinMatchBeacon', () => {
         'balance 70',
         'clear',
         'installed C:/TovrenGames/Games/vantrel',
-        'launch /games/vantrel/Vantrel/Vantrel.exe /games/vantrel/Vantrel ["-x"] vantrel u1 Pat pat@x.test sess-9',
+        'launch C:/TovrenGames/Games/vantrel/Vantrel/Vantrel.exe C:/TovrenGames/Games/vantrel/Vantrel ["-x"] vantrel u1 Pat pat@x.test sess-9',
         'activity Playing Vantrel sess-9',
       ],
     ],
@@ -77,7 +77,7 @@ describe('joinMatchBeacon', () => {
         'balance 70',
         'clear',
         'installed C:/TovrenGames/Games/vantrel',
-        'launch /games/vantrel/Vantrel/Vantrel.exe /games/vantrel/Vantrel [] vantrel u1 Pat pat@x.test sess-9',
+        'launch C:/TovrenGames/Games/vantrel/Vantrel/Vantrel.exe C:/TovrenGames/Games/vantrel/Vantrel [] vantrel u1 Pat pat@x.test sess-9',
         'activity Playing Vantrel sess-9',
       ],
     ],

@@ -48,10 +48,10 @@ const record = (buildNumber: number, executablePath = ''): InstalledGameInfo => 
 });
 const user = { id: 'u1', displayName: 'Pat', email: 'pat@x.test', globalRole: 'user', projectAccess: {}, tovrenBucks: 0 };
 
-function render(appState = { appId: 'vantrel' } as { appId: string; selectedChannel?: string }) {
+function render(appState = { appId: 'vantrel' } as { appId: string; selectedChannel?: string }, app = vantrel) {
   const onUpdateAppState = vi.fn(async () => undefined);
   const onSetActivity = vi.fn();
-  const hook = renderHook(() => usePackageState({ app: vantrel, settings, appState, onUpdateAppState, currentUser: user, onSetActivity }));
+  const hook = renderHook(() => usePackageState({ app, settings, appState, onUpdateAppState, currentUser: user, onSetActivity }));
   return { hook, onUpdateAppState, onSetActivity };
 }
 
@@ -101,15 +101,37 @@ describe('usePackageState', () => {
   it.each([
     ['the installed record', record(62, '/games/vantrel/bin/Vantrel'), '/games/vantrel/bin/Vantrel', '/games/vantrel/bin'],
     ['the relative path without a record path', record(62, ''), '/games/vantrel/Vantrel.exe', '/games/vantrel'],
-    ['a bare file name', record(62, 'Vantrel'), 'Vantrel', '/games/vantrel'],
   ])('launches from %s', async (_name, installed, exe, cwd) => {
     native.getInstalled.mockResolvedValue(installed);
     native.launchGame.mockResolvedValue(4242);
     const { hook, onSetActivity } = render();
     await waitFor(() => expect(hook.result.current.isInstalled).toBe(true));
     await act(() => hook.result.current.handleLaunchGame());
-    expect(native.launchGame).toHaveBeenCalledWith(exe, cwd, ['--windowed'], 'vantrel', 'u1', 'Pat', 'pat@x.test');
+    expect(native.launchGame).toHaveBeenCalledWith(exe, cwd, ['--windowed'], 'vantrel', 'u1', 'Pat', 'pat@x.test', undefined, '/games/vantrel');
     expect(onSetActivity).toHaveBeenCalledWith({ type: 'playing', text: 'Playing Vantrel', appId: 'vantrel' });
+  });
+
+  // The executable path is the title owner's metadata; PLAY never runs anything outside the
+  // title's folder, and the title page says why.
+  it.each(['/bin/sh', '../../../bin/sh', 'C:\\Windows\\System32\\cmd.exe'])('refuses to install a title whose executable is %s', async (path) => {
+    const app = { ...vantrel, packagedConfig: { ...vantrel.packagedConfig!, executableRelativePath: path } } as CatalogApp;
+    const { hook } = render(undefined, app);
+    await act(() => hook.result.current.handleInstallOrUpdate());
+    expect(native.downloadPackage).not.toHaveBeenCalled();
+    expect(hook.result.current).toMatchObject({ isDownloading: false, launchError: `Refused executable path "${path}": a title's executable must be a relative path inside its install folder.` });
+  });
+
+  it.each([
+    ['a record outside the folder', '/bin/sh'],
+    ['a bare record name, which would start in the launcher\'s folder', 'Vantrel'],
+  ])('refuses to launch %s', async (_name, path) => {
+    native.getInstalled.mockResolvedValue(record(62, path));
+    const { hook, onSetActivity } = render();
+    await waitFor(() => expect(hook.result.current.isInstalled).toBe(true));
+    await act(() => hook.result.current.handleLaunchGame());
+    expect(native.launchGame).not.toHaveBeenCalled();
+    expect(hook.result.current.launchError).toBe(`Failed to launch game: Refused to launch "${path}": it leads outside the title's install folder "/games/vantrel".`);
+    expect(onSetActivity).not.toHaveBeenCalled();
   });
 
   it('prefixes a failed launch and keeps the activity', async () => {

@@ -4,6 +4,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { Activity, CurrentUser } from '../api/types';
 import type { CatalogApp, PackagedConfig, ReleaseChannel } from '../catalog/types';
 import { gamesFolder, titleInstallDir } from '../install/install_dir';
+import { installPathRefusal } from '../install/executable_path';
 import { launchGameArgs } from '../install/launch_request';
 import { listenNative } from '../native/bridge';
 import { nativePackages } from '../native/wrappers';
@@ -124,8 +125,11 @@ export function usePackageState({ app, settings, appState, onUpdateAppState, cur
 
   const handleInstallOrUpdate = useCallback(async () => {
     if (!app || !currentChannel) return;
+    const executableRelPath = app.packagedConfig?.executableRelativePath || `${app.name}.exe`;
+    const refused = installPathRefusal(executableRelPath);
+    setLaunchError(refused);
+    if (refused) return;
     setIsDownloading(true);
-    setLaunchError(null);
     setDownloadProgress({ appId: app.id, bytesDownloaded: 0, totalBytes: currentChannel.sizeBytes, stage: 'downloading', percentage: 0, error: null });
     try {
       const record = await nativePackages.downloadPackage({
@@ -135,7 +139,7 @@ export function usePackageState({ app, settings, appState, onUpdateAppState, cur
         version: currentChannel.version,
         buildNumber: currentChannel.buildNumber,
         installDir,
-        executableRelPath: app.packagedConfig?.executableRelativePath || `${app.name}.exe`,
+        executableRelPath,
         sha256: typeof currentChannel.sha256 === 'string' && currentChannel.sha256 !== '' ? currentChannel.sha256 : null,
       });
       // The shell's state may hold another title by now: its folder's record is not this one.

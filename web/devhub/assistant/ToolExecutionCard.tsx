@@ -34,7 +34,7 @@ export function ToolExecutionCard({ execution, onNavigateView, onDecide }: ToolE
       </div>
       {status === 'waiting' && onDecide && (
         <div className="mt-2 rounded-md border border-sky-500/30 bg-sky-500/5 p-2">
-          <p className="text-slate-300">This action works on your computer and the request came from a prepared prompt. Run it?</p>
+          <p className="text-slate-300">This action works on your computer. Run it?</p>
           <div className="mt-2 flex gap-2">
             <button type="button" onClick={() => onDecide(true)} className="rounded-md bg-indigo-600 px-3 py-1 font-semibold text-white hover:bg-indigo-500">
               Run

@@ -46,4 +46,5 @@ export type { PersonaMode } from './shell/persona';
 export type { TitleTab, HubTab, SettingsTab } from './shell/navigation';
 export { Icon, type IconName } from './ui/Icon';
 export { lazyComponent, preloadWhenIdle, type LazyComponent } from './ui/lazy_component';
+export { ViewBoundary, type FailureLayout } from './ui/view_boundary';
 export { DIALOG_LOADING, PANEL_LOADING, VIEW_LOADING } from './ui/loading_states';

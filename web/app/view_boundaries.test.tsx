@@ -47,7 +47,7 @@ describe('view boundaries', () => {
     fireEvent.click(sidebarButton(/Direct Messages/));
     const notice = await screen.findByRole('alert', {}, { timeout: 15000 });
     expect(notice.textContent).toContain('Direct Messages could not be shown.');
-    expect(console.error).toHaveBeenCalledWith('Direct Messages failed:', expect.any(TypeError), expect.stringContaining('DirectMessages'));
+    expect(console.error).toHaveBeenCalledWith('Direct Messages could not be shown:', expect.any(TypeError), expect.stringContaining('DirectMessages'));
 
     // The rest of the page works: another view opens from the sidebar, and so does a title.
     fireEvent.click(sidebarButton(/Browse Catalog/));

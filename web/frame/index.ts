@@ -47,4 +47,6 @@ export type { TitleTab, HubTab, SettingsTab } from './shell/navigation';
 export { Icon, type IconName } from './ui/Icon';
 export { lazyComponent, preloadWhenIdle, type LazyComponent } from './ui/lazy_component';
 export { ViewBoundary, type FailureLayout } from './ui/view_boundary';
+// The vocabulary records are read in (see decode/fields), for records a feature reads itself.
+export * as decode from './decode/fields';
 export { DIALOG_LOADING, PANEL_LOADING, VIEW_LOADING } from './ui/loading_states';

@@ -5,7 +5,7 @@
 // so that what the page writes back loses nothing it did not know.
 import * as v from 'valibot';
 
-// Reads an unknown value as T. Only `required` and `record` schemas can fail.
+// Reads an unknown value as T. Only an id, a record and a field marked as required can fail.
 export type Decoder<T> = v.GenericSchema<unknown, T>;
 
 export function isPlainRecord(value: unknown): value is Record<string, unknown> {
@@ -53,21 +53,19 @@ export function readEntries<T>(item: Decoder<T>, list: readonly unknown[]): T[] 
   return out;
 }
 
-const entriesOf =
-  <T>(item: Decoder<T>) =>
-  (list: unknown[]): T[] =>
-    readEntries(item, list);
-
 // A list keeps the entries that can be read and drops the others; anything but a list is empty.
-
 export const listOf = <T>(item: Decoder<T>) =>
   v.fallback(
     v.pipe(v.unknown(), v.transform((value): T[] => (Array.isArray(value) ? readEntries(item, value) : []))),
     (): T[] => [],
   );
-export const optionalListOf = <T>(item: Decoder<T>) => v.fallback(v.optional(v.pipe(v.array(v.unknown()), v.transform(entriesOf(item)))), undefined);
+export const optionalListOf = <T>(item: Decoder<T>) =>
+  v.fallback(v.optional(v.pipe(v.array(v.unknown()), v.transform((list): T[] => readEntries(item, list)))), undefined);
 export const textList = () => listOf(v.string());
 export const optionalTextList = () => optionalListOf(v.string());
+
+// Any JSON object, its fields left as they are.
+export const anyRecord = () => v.custom<Record<string, unknown>>(isPlainRecord);
 
 // A map of names to entries, e.g. release channels by name; unreadable entries are dropped.
 function dictionaryOf<T>(item: Decoder<T>) {
@@ -81,29 +79,20 @@ function dictionaryOf<T>(item: Decoder<T>) {
   };
 }
 
-export const dictionary = <T>(item: Decoder<T>) => v.fallback(v.pipe(v.custom<Record<string, unknown>>(isPlainRecord), v.transform(dictionaryOf(item))), () => ({}));
+export const dictionary = <T>(item: Decoder<T>) => v.fallback(v.pipe(anyRecord(), v.transform(dictionaryOf(item))), () => ({}));
 export const optionalDictionary = <T>(item: Decoder<T>) =>
-  v.fallback(v.optional(v.pipe(v.custom<Record<string, unknown>>(isPlainRecord), v.transform(dictionaryOf(item)))), undefined);
+  v.fallback(v.optional(v.pipe(anyRecord(), v.transform(dictionaryOf(item)))), undefined);
 
 // A record (a JSON object, not a list) with the described fields; the others pass through.
-export const record = <const E extends v.ObjectEntries>(entries: E) => v.pipe(v.custom<Record<string, unknown>>(isPlainRecord), v.looseObject(entries));
+export const record = <const E extends v.ObjectEntries>(entries: E) => v.pipe(anyRecord(), v.looseObject(entries));
+// A record of exactly the described fields, for what other users send (an invite in a message):
+// nothing else of it reaches the page.
+export const onlyFields = <const E extends v.ObjectEntries>(entries: E) => v.pipe(anyRecord(), v.object(entries));
 // A nested record that may be absent; one that cannot be read counts as absent.
 export const optionalRecord = <const E extends v.ObjectEntries>(entries: E) => v.fallback(v.optional(record(entries)), undefined);
-export const nullableRecord = <const E extends v.ObjectEntries>(entries: E) => v.fallback(v.nullable(record(entries)), null);
-// Any JSON object, its fields left as they are.
-export const anyRecord = () => v.custom<Record<string, unknown>>(isPlainRecord);
-export const optionalAnyRecord = () => v.fallback(v.optional(anyRecord()), undefined);
 
-// The decoded value, or undefined when it cannot be read.
+// The decoded value, or `otherwise` when it cannot be read.
 export function decodeOr<T, F>(decoder: Decoder<T>, value: unknown, otherwise: F): T | F {
   const result = v.safeParse(decoder, value);
   return result.success ? result.output : otherwise;
-}
-
-// Where a failed read went wrong, as a dotted path ("user.id"), for the failure's message.
-export function failurePath(decoder: Decoder<unknown>, value: unknown): string | null {
-  const result = v.safeParse(decoder, value, { abortEarly: true });
-  if (result.success) return null;
-  const path = v.getDotPath(result.issues[0]);
-  return path === null || path === '' ? null : path;
 }

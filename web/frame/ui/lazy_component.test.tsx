@@ -74,7 +74,7 @@ describe('lazyComponent', () => {
     await act(async () => calls[0].reject(new Error('offline')));
     expect(screen.getByRole('alert').textContent).toContain('Greetings could not be shown.');
     expect(screen.getByRole('alert').textContent).toContain('offline');
-    expect(error).toHaveBeenCalledWith('Greetings failed:', expect.objectContaining({ message: 'offline' }), expect.any(String));
+    expect(error).toHaveBeenCalledWith('Greetings could not be shown:', expect.objectContaining({ message: 'offline' }), expect.any(String));
     fireEvent.click(screen.getByRole('button', { name: 'Try again' }));
     expect(screen.getByText('loading')).toBeTruthy();
     await act(async () => calls[1].resolve());

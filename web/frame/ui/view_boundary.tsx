@@ -60,7 +60,7 @@ export function ViewBoundary({ name, layout = 'view', onClose, children }: ViewB
     return <div className="p-6">{notice}</div>;
   };
   return (
-    <ErrorBoundary fallbackRender={fallback} onError={(error, info) => console.error(`${name} failed:`, error, info.componentStack ?? '')}>
+    <ErrorBoundary fallbackRender={fallback} onError={(error, info) => console.error(`${name} could not be shown:`, error, info.componentStack ?? '')}>
       {children}
     </ErrorBoundary>
   );

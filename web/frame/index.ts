@@ -22,6 +22,7 @@ export { DEFAULT_API_BASE_URL, API_URL_OVERRIDE_KEY } from './api/base_url';
 export { UPLOAD_PART_SIZE } from './api/builds';
 export type { PitchVersionEntry } from './api/admin';
 export { CURRENT_USER_KEY } from './api/session';
+export { ReplyShapeError } from './api/read_reply';
 export * from './api/types';
 export { BUILTIN_CATALOG } from './catalog/builtin_catalog';
 export { CATALOG_IMAGES, applyCatalogImages } from './catalog/catalog_images';

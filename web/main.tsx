@@ -7,6 +7,7 @@ import './index.css';
 import { AppShell } from './app/AppShell';
 import { firstFramePictures } from './app/first_frame_pictures';
 import { LoginModal } from './app/lazy_parts';
+import { RootBoundary } from './app/RootBoundary';
 import { readShellData, startShellDataReads } from './app/useShellData';
 import { apiClient } from './frame/api/client';
 import { preloadPictures } from './frame/catalog/picture_preload';
@@ -42,7 +43,9 @@ setTimeout(() => {
   void Promise.race([complete, late]).then((settled) =>
     root.render(
       <StrictMode>
-        <AppShell first={{ data: settled?.[0] ?? null, pending }} firstVersion={{ value: settled?.[1] ?? null, pending: version }} />
+        <RootBoundary>
+          <AppShell first={{ data: settled?.[0] ?? null, pending }} firstVersion={{ value: settled?.[1] ?? null, pending: version }} />
+        </RootBoundary>
       </StrictMode>,
     ),
   );

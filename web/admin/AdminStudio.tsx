@@ -1,7 +1,7 @@
 // The studio: one full-screen dialog whose tabs follow the user's role. It holds the state every
 // tab shares, so that switching tabs keeps it, and loads each tab's data when it is needed.
 import { useEffect, useState } from 'react';
-import type { CatalogApp, CurrentUser } from '../frame';
+import { ViewBoundary, type CatalogApp, type CurrentUser } from '../frame';
 import { FeedbackTab } from './feedback/FeedbackTab';
 import { useFeedbackTab } from './feedback/useFeedbackTab';
 import { PitchManager } from './greenlight/PitchManager';
@@ -115,25 +115,28 @@ export function AdminStudio({ apps, onSaveApp, onDeleteApp, onClose, currentUser
           onClose={onClose}
         />
         <div className="min-h-0 flex-1 overflow-y-auto p-6">
-          {shownTab === 'projects' && (
-            <ProjectsTab
-              isAdmin={isAdmin}
-              currentUser={currentUser}
-              visible={visible}
-              editor={editor}
-              builds={builds}
-              collaborators={collaborators}
-              submissions={submissions}
-              onClose={onClose}
-              onManagePitches={() => setActiveTab('greenlight')}
-              onOpenAiAssistant={onOpenAiAssistant}
-            />
-          )}
-          {shownTab === 'submissions' && isAdmin && <SubmissionsTab submissions={submissions} onInspect={inspect} />}
-          {shownTab === 'greenlight' && <PitchManager apps={owned} initialAppId={pitchManagerInitialId(editor.selectedTitle, owned)} onOpenAiAssistant={onOpenAiAssistant} />}
-          {shownTab === 'team' && <TeamTab team={team} apps={apps} currentUser={currentUser} />}
-          {shownTab === 'feedback' && <FeedbackTab feedback={feedback} apps={apps} team={team} />}
-          {shownTab === 'launcher' && <LauncherTab launcher={launcher} />}
+          {/* A tab that fails shows its notice in its place; the header and the other tabs go on working. */}
+          <ViewBoundary key={shownTab} name={tabs.find((tab) => tab.id === shownTab)?.label ?? 'This tab'}>
+            {shownTab === 'projects' && (
+              <ProjectsTab
+                isAdmin={isAdmin}
+                currentUser={currentUser}
+                visible={visible}
+                editor={editor}
+                builds={builds}
+                collaborators={collaborators}
+                submissions={submissions}
+                onClose={onClose}
+                onManagePitches={() => setActiveTab('greenlight')}
+                onOpenAiAssistant={onOpenAiAssistant}
+              />
+            )}
+            {shownTab === 'submissions' && isAdmin && <SubmissionsTab submissions={submissions} onInspect={inspect} />}
+            {shownTab === 'greenlight' && <PitchManager apps={owned} initialAppId={pitchManagerInitialId(editor.selectedTitle, owned)} onOpenAiAssistant={onOpenAiAssistant} />}
+            {shownTab === 'team' && <TeamTab team={team} apps={apps} currentUser={currentUser} />}
+            {shownTab === 'feedback' && <FeedbackTab feedback={feedback} apps={apps} team={team} />}
+            {shownTab === 'launcher' && <LauncherTab launcher={launcher} />}
+          </ViewBoundary>
         </div>
       </div>
     </div>

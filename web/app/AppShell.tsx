@@ -20,6 +20,7 @@ import { checkForUpdate, FALLBACK_VERSION } from '../frame/shell/version_check';
 import { Icon } from '../frame/ui/Icon';
 import { OverlayPlacement } from '../frame/ui/overlay_position';
 import { preloadWhenIdle } from '../frame/ui/lazy_component';
+import { ViewBoundary } from '../frame/ui/view_boundary';
 import {
   AdminStudio,
   AssistantPanel,
@@ -309,20 +310,21 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
         body = <CommunityChat key={selectedApp.id} app={selectedApp} currentUser={currentUser} onOpenDM={onOpenDM} onUpdateCurrentUser={onUpdateUser} onOpenAiAssistant={onOpenAiAssistant} />;
       } else {
         body = (
-          <TitleOverview
-            key={selectedApp.id}
-            app={selectedApp}
-            settings={settings}
-            appState={selectedState}
-            onUpdateAppState={onUpdateAppState}
-            onSetActivity={presence.onSetActivity}
-            currentUser={currentUser}
-            personaMode={persona}
-            subTab={shown}
-            onNavigateToSpecs={() => setNav((current) => ({ ...current, activeTab: 'specs' }))}
-            packageState={packageState}
-            onOpenAiAssistant={onOpenAiAssistant}
-          />
+          <ViewBoundary key={selectedApp.id} name={selectedApp.name || 'This title'}>
+            <TitleOverview
+              app={selectedApp}
+              settings={settings}
+              appState={selectedState}
+              onUpdateAppState={onUpdateAppState}
+              onSetActivity={presence.onSetActivity}
+              currentUser={currentUser}
+              personaMode={persona}
+              subTab={shown}
+              onNavigateToSpecs={() => setNav((current) => ({ ...current, activeTab: 'specs' }))}
+              packageState={packageState}
+              onOpenAiAssistant={onOpenAiAssistant}
+            />
+          </ViewBoundary>
         );
       }
       return (

@@ -25,8 +25,8 @@ import { usePerforce } from './hub/usePerforce';
 import { useStateRef } from './hub/useStateRef';
 
 // The AI dialogs load when they first open.
-const ErrorDiagnosticsModal = lazyComponent(() => import('./dialogs/diagnostics/ErrorDiagnosticsModal').then((m) => m.ErrorDiagnosticsModal), DIALOG_LOADING, (props) => props.isOpen);
-const SentimentDigestModal = lazyComponent(() => import('../frame/dialogs/digest/SentimentDigestModal').then((m) => m.SentimentDigestModal), DIALOG_LOADING, (props) => props.isOpen);
+const ErrorDiagnosticsModal = lazyComponent(() => import('./dialogs/diagnostics/ErrorDiagnosticsModal').then((m) => m.ErrorDiagnosticsModal), DIALOG_LOADING, (props) => props.isOpen, { name: 'Error diagnostics' });
+const SentimentDigestModal = lazyComponent(() => import('../frame/dialogs/digest/SentimentDigestModal').then((m) => m.SentimentDigestModal), DIALOG_LOADING, (props) => props.isOpen, { name: 'The sentiment digest' });
 
 export interface DeveloperHubProps {
   app: CatalogApp;

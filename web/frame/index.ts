@@ -22,6 +22,7 @@ export { DEFAULT_API_BASE_URL, API_URL_OVERRIDE_KEY } from './api/base_url';
 export { UPLOAD_PART_SIZE } from './api/builds';
 export type { PitchVersionEntry } from './api/admin';
 export { CURRENT_USER_KEY } from './api/session';
+export { ReplyShapeError } from './api/read_reply';
 export * from './api/types';
 export { BUILTIN_CATALOG } from './catalog/builtin_catalog';
 export { CATALOG_IMAGES, applyCatalogImages } from './catalog/catalog_images';
@@ -46,4 +47,7 @@ export type { PersonaMode } from './shell/persona';
 export type { TitleTab, HubTab, SettingsTab } from './shell/navigation';
 export { Icon, type IconName } from './ui/Icon';
 export { lazyComponent, preloadWhenIdle, type LazyComponent } from './ui/lazy_component';
+export { ViewBoundary, type FailureLayout } from './ui/view_boundary';
+// The vocabulary records are read in (see decode/fields), for records a feature reads itself.
+export * as decode from './decode/fields';
 export { DIALOG_LOADING, PANEL_LOADING, VIEW_LOADING } from './ui/loading_states';

@@ -66,6 +66,11 @@ describe('the countdown', () => {
 });
 
 describe('what the toast shows', () => {
+  it('no player count for a beacon without a room size', () => {
+    render(<MatchBeaconToast beacon={beacon({ currentPlayers: 0, maxPlayers: 0 })} onJoin={vi.fn()} onDismiss={vi.fn()} />);
+    expect(screen.getByTestId('match-beacon-toast').textContent).not.toContain('Players');
+  });
+
   it('the callout with its bounty, and the buttons hand back the beacon or its id', () => {
     const onJoin = vi.fn();
     const onDismiss = vi.fn();

@@ -56,7 +56,8 @@ export function MatchBeaconToast({ beacon, onJoin, onDismiss, durationMs = TOAST
           <div className="truncate text-sm font-bold text-white" data-testid="beacon-name">{beacon.appName || beacon.appId}</div>
           <div className="truncate text-xs text-slate-400">{`Host: ${beacon.hostDisplayName ?? ''}`}</div>
           <div className="mt-1 flex flex-wrap gap-1 text-[10px]">
-            <span className="rounded bg-slate-800 px-1.5 py-0.5 text-slate-300">{`${beacon.currentPlayers}/${beacon.maxPlayers} Players`}</span>
+            {/* A beacon that gave no room size has no count to show. */}
+            {beacon.maxPlayers > 0 && <span className="rounded bg-slate-800 px-1.5 py-0.5 text-slate-300">{`${beacon.currentPlayers}/${beacon.maxPlayers} Players`}</span>}
             {beacon.mode && <span className="rounded bg-slate-800 px-1.5 py-0.5 text-slate-300">{beacon.mode}</span>}
           </div>
         </div>

@@ -22,7 +22,9 @@ describe('the text of an invite', () => {
 describe('reading an invite', () => {
   it.each<[string, string, GameInvite | null]>([
     ['a whole invite', 'TOVREN_INVITE:{"appId":"a1","appName":"Demo","channel":"beta","buildNumber":7,"sessionId":"s-42"}', { appId: 'a1', appName: 'Demo', channel: 'beta', buildNumber: 7, sessionId: 's-42' }],
-    ['no key is required', 'TOVREN_INVITE:{}', {}],
+    // An invite without its title would open an empty title page: it is text.
+    ['an invite without a title is text', 'TOVREN_INVITE:{}', null],
+    ['an invite with an empty title is text', 'TOVREN_INVITE:{"appId":"","appName":"Demo"}', null],
     ['invalid JSON is text', 'TOVREN_INVITE:{"appId":', null],
     ['JSON null is text', 'TOVREN_INVITE:null', null],
     ['a JSON number is text', 'TOVREN_INVITE:42', null],
@@ -33,7 +35,9 @@ describe('reading an invite', () => {
     // Invites come from other users: anything of the wrong type is left out.
     ['a session that is an object is no session', 'TOVREN_INVITE:{"appId":"a1","sessionId":{"$gt":""}}', { appId: 'a1' }],
     ['a session that is a number is no session', 'TOVREN_INVITE:{"appId":"a1","sessionId":42}', { appId: 'a1' }],
-    ['texts that are numbers, lists or objects are absent', 'TOVREN_INVITE:{"appId":7,"appName":["x"],"channel":{"a":1}}', {}],
+    ['texts that are numbers, lists or objects are absent', 'TOVREN_INVITE:{"appId":"a1","appName":["x"],"channel":{"a":1}}', { appId: 'a1' }],
+    ['a title that is a number is text', 'TOVREN_INVITE:{"appId":7}', null],
+    ['keys an invite does not have are left out', 'TOVREN_INVITE:{"appId":"a1","exec":"rm -rf"}', { appId: 'a1' }],
     ['a build number written as text is absent', 'TOVREN_INVITE:{"appId":"a1","buildNumber":"7"}', { appId: 'a1' }],
     ['a build number too large for a number is absent', 'TOVREN_INVITE:{"appId":"a1","buildNumber":1e400}', { appId: 'a1' }],
   ])('%s', (_name, content, expected) => expect(parseInvite(content)).toEqual(expected));

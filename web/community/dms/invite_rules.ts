@@ -1,12 +1,13 @@
 // Game invites: the message text a sender writes, what a receiver reads back out of it, and
 // what the card shows for the receiver's own copy of the title.
-import { GAME_INVITE_PREFIX, type Activity, type AppLocalState, type CatalogApp } from '../../frame';
+import * as v from 'valibot';
+import { decode, GAME_INVITE_PREFIX, type Activity, type AppLocalState, type CatalogApp } from '../../frame';
 
 export { GAME_INVITE_PREFIX };
 
-// What an invite carries, each field present only when it had the right JSON type.
+// What an invite carries, each field but the title present only when it had the right JSON type.
 export interface GameInvite {
-  appId?: string;
+  appId: string;
   appName?: string;
   channel?: string;
   buildNumber?: number;
@@ -33,6 +34,15 @@ export function inviteText(app: Pick<CatalogApp, 'id' | 'name' | 'packagedConfig
   return GAME_INVITE_PREFIX + JSON.stringify({ appId: app.id, appName: app.name, channel, buildNumber, sessionId: session });
 }
 
+// What an invite must name: the title. One without is no invite, and shows as the text it is.
+const GameInviteRecord: decode.Decoder<GameInvite> = decode.onlyFields({
+  appId: v.pipe(v.string(), v.nonEmpty()),
+  appName: decode.optionalText(),
+  channel: decode.optionalText(),
+  buildNumber: decode.optionalCount(),
+  sessionId: decode.optionalText(),
+});
+
 // The invite a message carries, or null when it is ordinary text. Invites come from other
 // users: a value of the wrong type counts as absent, so a crafted invite can neither break the
 // view nor hand a launch anything but text.
@@ -44,14 +54,7 @@ export function parseInvite(content: unknown): GameInvite | null {
   } catch {
     return null;
   }
-  if (value === null || typeof value !== 'object' || Array.isArray(value)) return null;
-  const record = value as Record<string, unknown>;
-  const invite: GameInvite = {};
-  for (const key of ['appId', 'appName', 'channel', 'sessionId'] as const) {
-    if (typeof record[key] === 'string') invite[key] = record[key];
-  }
-  if (isCount(record.buildNumber)) invite.buildNumber = record.buildNumber;
-  return invite;
+  return decode.decodeOr(GameInviteRecord, value, null);
 }
 
 export type InviteStatus = 'ready' | 'update' | 'not_installed';

@@ -23,8 +23,8 @@ import { useBoardTasks } from './useBoardTasks';
 import { useCopiedTag } from './useCopiedTag';
 
 // The dialogs load when they first open.
-const TaskDetailDialog = lazyComponent(() => import('./TaskDetailDialog').then((m) => m.TaskDetailDialog), DIALOG_LOADING);
-const TaskBreakdownModal = lazyComponent(() => import('../dialogs/breakdown/TaskBreakdownModal').then((m) => m.TaskBreakdownModal), DIALOG_LOADING);
+const TaskDetailDialog = lazyComponent(() => import('./TaskDetailDialog').then((m) => m.TaskDetailDialog), DIALOG_LOADING, undefined, { name: 'The task' });
+const TaskBreakdownModal = lazyComponent(() => import('../dialogs/breakdown/TaskBreakdownModal').then((m) => m.TaskBreakdownModal), DIALOG_LOADING, undefined, { name: 'The task breakdown' });
 
 export interface KanbanBoardProps {
   app: CatalogApp;

@@ -11,7 +11,7 @@ import { BADGE, BUTTON, FIELD, LABEL, PANEL, PRIMARY_BUTTON } from './ui';
 import type { PerforceApi } from './usePerforce';
 
 // Loads when it first opens.
-const P4LoginDialog = lazyComponent(() => import('./P4LoginDialog').then((m) => m.P4LoginDialog), DIALOG_LOADING);
+const P4LoginDialog = lazyComponent(() => import('./P4LoginDialog').then((m) => m.P4LoginDialog), DIALOG_LOADING, undefined, { name: 'Perforce sign-in' });
 
 export interface PerforcePanelProps extends SourceControlPanelProps {
   p4: PerforceApi;

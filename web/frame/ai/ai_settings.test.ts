@@ -16,7 +16,12 @@ describe('loading the settings', () => {
     ['a retired Claude id is replaced', '{"claudeModel":"claude-4-sonnet"}', { claudeModel: 'claude-sonnet-4-20250514' }],
     ['a retired OpenAI id is replaced', '{"openaiModel":"gpt-4.5-turbo"}', { openaiModel: 'gpt-4o' }],
     ['a retired id in another field stays', '{"openaiModel":"gemini-3.0-pro"}', { openaiModel: 'gemini-3.0-pro' }],
-    ['values are used as stored', '{"provider":"mistral","temperature":5,"useCustomModel":true}', { provider: 'mistral', temperature: 5, useCustomModel: true }],
+    ['values are used as stored', '{"provider":"claude","temperature":0.2,"useCustomModel":true}', { provider: 'claude', temperature: 0.2, useCustomModel: true }],
+    // Another build's or a hand edit's values: the dialog that repairs them must still open.
+    ['an unknown provider is the default one', '{"provider":"mistral"}', { provider: 'gemini' }],
+    ['a temperature outside 0..1 is brought into it', '{"temperature":5}', { temperature: 1 }],
+    ['a temperature that is text is the default', '{"temperature":"0.3"}', { temperature: 0.7 }],
+    ['fields of the wrong type take their defaults', '{"geminiModel":null,"enableContextInjection":"no","customModelId":7}', {}],
     ['unknown keys are carried along', '{"futureFlag":"on"}', { futureFlag: 'on' }],
   ])('%s', (_name, text, expected) => {
     const h = harness();

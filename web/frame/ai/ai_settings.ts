@@ -1,5 +1,6 @@
 // The assistant's settings record: defaults, which provider fields are secrets, the model in
 // force, and how the record is kept (keys in the secret store, the rest in local storage).
+import { decodeOr, flag, oneOf, record, text, within, type Decoder } from '../decode/fields';
 import type { SecretName, SecretStore } from '../secrets/secret_store';
 import type { KeyValueStorage } from '../storage/page_storage';
 
@@ -40,6 +41,28 @@ export const DEFAULT_AI_SETTINGS: Readonly<AiSettings> = Object.freeze({
   useCustomModel: false,
   customModelId: '',
 });
+
+// A stored record from another build or a hand edit: each field that cannot be read takes its
+// default (a temperature outside 0..1 is brought into it), the fields this build does not know
+// are kept and written back with the next save. Entries follow the stored order above.
+const AiSettingsRecord: Decoder<AiSettings> = record({
+  provider: oneOf(['gemini', 'claude', 'openai'], DEFAULT_AI_SETTINGS.provider),
+  geminiApiKey: text(),
+  geminiModel: text(DEFAULT_AI_SETTINGS.geminiModel),
+  claudeApiKey: text(),
+  claudeModel: text(DEFAULT_AI_SETTINGS.claudeModel),
+  openaiApiKey: text(),
+  openaiModel: text(DEFAULT_AI_SETTINGS.openaiModel),
+  customSystemPrompt: text(),
+  temperature: within(0, 1, DEFAULT_AI_SETTINGS.temperature),
+  enableContextInjection: flag(DEFAULT_AI_SETTINGS.enableContextInjection),
+  useCustomModel: flag(DEFAULT_AI_SETTINGS.useCustomModel),
+  customModelId: text(),
+});
+
+export function decodeAiSettings(stored: unknown): AiSettings {
+  return decodeOr(AiSettingsRecord, stored ?? {}, { ...DEFAULT_AI_SETTINGS });
+}
 
 export const PROVIDER_FIELDS: Readonly<Record<AiProvider, { key: ApiKeyField; model: ModelField; secret: SecretName }>> = {
   gemini: { key: 'geminiApiKey', model: 'geminiModel', secret: 'ai_gemini_api_key' },
@@ -118,7 +141,7 @@ export function loadSettings({ storage, secrets, logger }: SettingsStores): AiSe
     logger.warn('Failed to load AI settings from localStorage:', error);
     stored = null;
   }
-  const settings = { ...DEFAULT_AI_SETTINGS, ...stored } as AiSettings;
+  const settings = decodeAiSettings(stored);
   for (const [field, retired, current] of RETIRED_MODEL_IDS) {
     if (settings[field] === retired) settings[field] = current;
   }

@@ -1,30 +1,31 @@
 // Sign-in, registration, the account's profile, avatar and password.
+import { decodeOr } from '../decode/fields';
 import { expectOk, readTolerant, type ApiContext } from './context';
+import { readReply } from './read_reply';
+import { AuthReplyRecord, AvatarReplyRecord, MeReplyRecord, ProfileReplyRecord, UserReceiptRecord } from './records_accounts';
 import { storeUser } from './session';
-import type { AuthReply, CurrentUser } from './types';
-
-function isUser(value: unknown): value is CurrentUser {
-  return value !== null && typeof value === 'object' && !Array.isArray(value);
-}
+import type { AuthReply, AvatarReply, CurrentUser } from './types';
 
 export function accountOps(ctx: ApiContext) {
-  function signIn(reply: AuthReply): AuthReply {
-    if (typeof reply?.token === 'string' && reply.token !== '') void ctx.deps.secrets.set('web_api_token', reply.token);
-    if (isUser(reply?.user)) storeUser(ctx, reply.user);
+  // A reply without a token or an account signs nobody in and keeps nothing.
+  function signIn(body: unknown): AuthReply {
+    const reply = readReply(AuthReplyRecord, body, 'sign-in');
+    void ctx.deps.secrets.set('web_api_token', reply.token);
+    storeUser(ctx, reply.user);
     return reply;
   }
 
   return {
     async login(email: string, password: string): Promise<AuthReply> {
       const response = await ctx.send('/auth/login', { method: 'POST', json: { email, password }, auth: 'never' });
-      return signIn(await readTolerant<AuthReply>(response, 'Login failed'));
+      return signIn(await readTolerant<unknown>(response, 'Login failed'));
     },
 
     async register(email: string, password: string, displayName?: string | null): Promise<AuthReply> {
       const json: Record<string, unknown> = { email, password };
       if (displayName != null) json.displayName = displayName;
       const response = await ctx.send('/auth/register', { method: 'POST', json, auth: 'never' });
-      return signIn(await readTolerant<AuthReply>(response, 'Registration failed'));
+      return signIn(await readTolerant<unknown>(response, 'Registration failed'));
     },
 
     // The stored token is never dropped here: a refused or unreachable check only answers null.
@@ -33,9 +34,9 @@ export function accountOps(ctx: ApiContext) {
       try {
         const response = await ctx.send('/auth/me');
         if (!response.ok) return null;
-        const body = (await response.json()) as { user?: unknown };
-        if (isUser(body?.user)) storeUser(ctx, body.user);
-        return body as { user: CurrentUser };
+        const reply = decodeOr(MeReplyRecord, await response.json(), null);
+        if (reply) storeUser(ctx, reply.user);
+        return reply;
       } catch {
         return null;
       }
@@ -44,13 +45,13 @@ export function accountOps(ctx: ApiContext) {
     async updateProfile(displayName: string): Promise<CurrentUser> {
       ctx.requireToken('Not authenticated');
       const response = await ctx.send('/auth/profile', { method: 'PUT', json: { displayName } });
-      const body = await readTolerant<{ user: CurrentUser; token?: unknown }>(response, 'Failed to update profile');
-      if (typeof body.token === 'string' && body.token !== '') void ctx.deps.secrets.set('web_api_token', body.token);
-      if (isUser(body.user)) storeUser(ctx, body.user);
+      const body = readReply(ProfileReplyRecord, await readTolerant(response, 'Failed to update profile'), 'account');
+      if (body.token) void ctx.deps.secrets.set('web_api_token', body.token);
+      storeUser(ctx, body.user);
       return body.user;
     },
 
-    async uploadAvatar(avatar: string | Blob): Promise<{ avatarUrl: string; user?: CurrentUser }> {
+    async uploadAvatar(avatar: string | Blob): Promise<AvatarReply> {
       ctx.requireToken('Not authenticated');
       let response: Response;
       if (typeof avatar === 'string') {
@@ -62,16 +63,16 @@ export function accountOps(ctx: ApiContext) {
       } else {
         throw new Error('Invalid avatar file format');
       }
-      const body = await readTolerant<{ avatarUrl: string; user?: CurrentUser }>(response, 'Failed to upload avatar');
-      if (isUser(body.user)) storeUser(ctx, body.user);
+      const body = readReply(AvatarReplyRecord, await readTolerant(response, 'Failed to upload avatar'), 'avatar');
+      if (body.user) storeUser(ctx, body.user);
       return body;
     },
 
     async removeAvatar(): Promise<{ user?: CurrentUser }> {
       ctx.requireToken('Not authenticated');
       const response = await ctx.send('/users/avatar', { method: 'DELETE' });
-      const body = await readTolerant<{ user?: CurrentUser }>(response, 'Failed to remove avatar');
-      if (isUser(body.user)) storeUser(ctx, body.user);
+      const body = readReply(UserReceiptRecord, await readTolerant(response, 'Failed to remove avatar'), 'account');
+      if (body.user) storeUser(ctx, body.user);
       return body;
     },
 

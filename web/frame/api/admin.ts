@@ -1,13 +1,25 @@
 // Administration: users and their per-title access, currency, pitch versions and public-listing
 // submissions.
+import { CatalogAppRecord } from '../catalog/catalog_records';
+import type { CatalogApp } from '../catalog/types';
+import { decodeOr } from '../decode/fields';
 import {
   enc,
   expectOk,
-  listField,
   readBodyFirst,
   readTolerant,
   type ApiContext,
 } from './context';
+import { readList, readReceipt, readReply } from './read_reply';
+import {
+  AdminUserRecord,
+  BucksReplyRecord,
+  CollaboratorRecord,
+  CreatedUserRecord,
+  GrantReplyRecord,
+  NewBalanceRecord,
+  PitchVersionEntryRecord,
+} from './records_accounts';
 import { storeBalance, storedUser } from './session';
 import type { GreenlightPitch, JsonObject, NewPitchVersion, PitchVote } from './types';
 
@@ -36,6 +48,7 @@ export interface AccessAssignment {
 export interface Collaborator {
   userId: string;
   displayName: string;
+  avatarUrl?: string;
   [key: string]: unknown;
 }
 
@@ -58,12 +71,13 @@ export function adminOps(ctx: ApiContext) {
     async fetchUsers(): Promise<AdminUser[]> {
       const response = await ctx.send('/admin/users');
       if (!response.ok) throw new Error(`Failed to load users (status ${response.status})`);
-      return listField<AdminUser>(await response.json(), 'users');
+      return readList(AdminUserRecord, await response.json(), 'users');
     },
 
-    async createUser(user: NewAdminUser): Promise<JsonObject> {
+    // The new account is selected by its id: a reply without one fails.
+    async createUser(user: NewAdminUser): Promise<{ userId: string; [key: string]: unknown }> {
       const response = await ctx.send('/admin/users', { method: 'POST', json: user });
-      return readTolerant<JsonObject>(response, 'Failed to create user');
+      return readReply(CreatedUserRecord, await readTolerant(response, 'Failed to create user'), 'new account id');
     },
 
     async updateUser(userId: string, changes: { displayName?: string; globalRole?: string }): Promise<void> {
@@ -89,29 +103,30 @@ export function adminOps(ctx: ApiContext) {
     async getAppAccess(appId: string): Promise<Collaborator[]> {
       ctx.requireToken('Authorization required');
       const response = await ctx.send(`/apps/${enc(appId)}/access`);
-      return listField<Collaborator>(await readTolerant(response, 'Failed to fetch title collaborators'), 'collaborators');
+      return readList(CollaboratorRecord, await readTolerant(response, 'Failed to fetch title collaborators'), 'collaborators');
     },
 
-    async addAppAccess(appId: string, emailOrId: string, accessLevel: string): Promise<JsonObject> {
+    async addAppAccess(appId: string, emailOrId: string, accessLevel: string): Promise<{ collaborator?: { displayName: string }; [key: string]: unknown }> {
       ctx.requireToken('Authorization required');
       const response = await ctx.send(`/apps/${enc(appId)}/access`, { method: 'POST', json: { emailOrId, accessLevel } });
-      return readBodyFirst<JsonObject>(response, 'Failed to grant access');
+      return decodeOr(GrantReplyRecord, await readBodyFirst(response, 'Failed to grant access'), {});
     },
 
     async removeAppAccess(appId: string, userId: string): Promise<JsonObject> {
       ctx.requireToken('Authorization required');
       const response = await ctx.send(`/apps/${enc(appId)}/access/${enc(userId)}`, { method: 'DELETE' });
-      return readBodyFirst<JsonObject>(response, 'Failed to revoke access');
+      return readReceipt(await readBodyFirst(response, 'Failed to revoke access'));
     },
 
-    async adjustTovrenBucks(userId: string, amount: number, reason: string, type = 'add'): Promise<JsonObject> {
+    // The reply's balance is what the page shows and keeps: a reply without one fails.
+    async adjustTovrenBucks(userId: string, amount: number, reason: string, type = 'add'): Promise<{ newBalance: number; [key: string]: unknown }> {
       ctx.requireToken('Admin authentication required');
       const response = await ctx.send(`/admin/users/${enc(userId)}/tovren-bucks`, {
         method: 'POST',
         json: { amount, reason, type },
       });
-      const body = await readBodyFirst<JsonObject>(response, 'Failed to adjust Tovren Bucks');
-      storeBalance(ctx, body?.newBalance, userId);
+      const body = readReply(NewBalanceRecord, await readBodyFirst(response, 'Failed to adjust Tovren Bucks'), 'new balance');
+      storeBalance(ctx, body.newBalance, userId);
       return body;
     },
 
@@ -121,8 +136,9 @@ export function adminOps(ctx: ApiContext) {
       try {
         const response = await ctx.send('/users/me/tovren-bucks');
         if (!response.ok) return empty();
-        const body = (await response.json()) as BucksReply;
-        if (storedUser(ctx)) storeBalance(ctx, body?.balance);
+        const body = decodeOr(BucksReplyRecord, await response.json(), null);
+        if (!body) return empty();
+        if (storedUser(ctx)) storeBalance(ctx, body.balance);
         return body;
       } catch (error) {
         ctx.warn('Failed to fetch Tovren Bucks balance:', error);
@@ -133,7 +149,7 @@ export function adminOps(ctx: ApiContext) {
     async fetchAppPitchVersions(appId: string): Promise<PitchVersionEntry[]> {
       ctx.requireToken('Developer authorization required');
       const response = await ctx.send(`/admin/apps/${enc(appId)}/pitches`);
-      return listField<PitchVersionEntry>(await readTolerant(response, 'Failed to fetch pitch versions'), 'pitches');
+      return readList(PitchVersionEntryRecord, await readTolerant(response, 'Failed to fetch pitch versions'), 'pitches');
     },
 
     async createAppPitchVersion(appId: string, pitch: NewPitchVersion): Promise<JsonObject> {
@@ -147,7 +163,7 @@ export function adminOps(ctx: ApiContext) {
         status: pitch.status,
       };
       const response = await ctx.send(`/admin/apps/${enc(appId)}/pitches`, { method: 'POST', json });
-      return readBodyFirst<JsonObject>(response, 'Failed to create pitch version');
+      return readReceipt(await readBodyFirst(response, 'Failed to create pitch version'));
     },
 
     async updatePitchStatus(appId: string, pitchId: string, status: string): Promise<JsonObject> {
@@ -156,25 +172,26 @@ export function adminOps(ctx: ApiContext) {
         method: 'PUT',
         json: { status },
       });
-      return readBodyFirst<JsonObject>(response, 'Failed to update pitch status');
+      return readReceipt(await readBodyFirst(response, 'Failed to update pitch status'));
     },
 
     async submitAppForPublic(appId: string, notes: string): Promise<JsonObject> {
       ctx.requireToken('Authorization required');
       const response = await ctx.send(`/apps/${enc(appId)}/submit-public`, { method: 'POST', json: { notes } });
-      return readBodyFirst<JsonObject>(response, 'Failed to submit game for public review');
+      return readReceipt(await readBodyFirst(response, 'Failed to submit game for public review'));
     },
 
     async cancelAppSubmission(appId: string): Promise<JsonObject> {
       ctx.requireToken('Authorization required');
       const response = await ctx.send(`/apps/${enc(appId)}/cancel-submission`, { method: 'POST' });
-      return readBodyFirst<JsonObject>(response, 'Failed to cancel submission');
+      return readReceipt(await readBodyFirst(response, 'Failed to cancel submission'));
     },
 
-    async getPendingSubmissions(): Promise<JsonObject[]> {
+    // Each entry is a title, with its owner's name and address beside its fields.
+    async getPendingSubmissions(): Promise<CatalogApp[]> {
       ctx.requireToken('Super Admin authorization required');
       const response = await ctx.send('/admin/submissions');
-      return listField<JsonObject>(await readTolerant(response, 'Failed to fetch submissions'), 'submissions');
+      return readList(CatalogAppRecord, await readTolerant(response, 'Failed to fetch submissions'), 'submissions');
     },
 
     // Notes are left out of the body when none are given (an approval).
@@ -182,7 +199,7 @@ export function adminOps(ctx: ApiContext) {
       ctx.requireToken('Super Admin authorization required');
       const json = notes === undefined ? { action } : { action, notes };
       const response = await ctx.send(`/apps/${enc(appId)}/review-submission`, { method: 'POST', json });
-      return readBodyFirst<JsonObject>(response, 'Failed to review submission');
+      return readReceipt(await readBodyFirst(response, 'Failed to review submission'));
     },
   };
 }

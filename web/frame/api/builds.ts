@@ -1,6 +1,9 @@
 // Packaged builds (storage, deletion, the chunked upload) and launcher releases.
-import { enc, expectOk, listField, objectField, readTolerant, type ApiContext } from './context';
-import type { BuildUploadRequest, BuildUploadResult, JsonObject, LauncherRelease } from './types';
+import { decodeOr } from '../decode/fields';
+import { enc, expectOk, readTolerant, type ApiContext } from './context';
+import { readList, readReply } from './read_reply';
+import { LauncherReleaseRecord, ReleaseReplyRecord, StorageSummaryRecord, UploadPartRecord, UploadResultRecord, UploadStartRecord } from './records_accounts';
+import type { BuildUploadRequest, BuildUploadResult, LauncherRelease } from './types';
 
 // Every part of a build upload but the last has this size.
 export const UPLOAD_PART_SIZE = 26_214_400;
@@ -24,7 +27,7 @@ export function buildOps(ctx: ApiContext) {
         `/admin/builds/multipart/part?uploadId=${enc(uploadId)}&key=${enc(key)}&partNumber=${partNumber}`,
         { method: 'POST', raw: chunk },
       );
-      const body = await readTolerant<{ etag: string }>(response, `Failed to upload part ${partNumber}`);
+      const body = readReply(UploadPartRecord, await readTolerant(response, `Failed to upload part ${partNumber}`), `receipt of part ${partNumber}`);
       parts.push({ partNumber, etag: body.etag });
       bytesUploaded += end - start;
       request.onProgress?.({
@@ -51,14 +54,14 @@ export function buildOps(ctx: ApiContext) {
         purgeOld: request.purgeOld ?? true,
       },
     });
-    return readTolerant<BuildUploadResult>(response, 'Failed to complete multipart upload');
+    return readReply(UploadResultRecord, await readTolerant(response, 'Failed to complete multipart upload'), 'uploaded build');
   }
 
   return {
-    async getR2StorageSummary(): Promise<JsonObject> {
+    async getR2StorageSummary(): Promise<{ totalBytes: number; [key: string]: unknown }> {
       const response = await ctx.send('/admin/builds/storage');
       if (!response.ok) throw new Error('Failed to load storage summary');
-      return (await response.json()) as JsonObject;
+      return readReply(StorageSummaryRecord, await response.json(), 'storage summary');
     },
 
     async deletePackagedBuild(appId: string, channel: string): Promise<void> {
@@ -72,7 +75,7 @@ export function buildOps(ctx: ApiContext) {
         method: 'POST',
         json: { appId: request.appId, channel: request.channel, fileName: request.file.name, totalBytes: request.file.size },
       });
-      const started = await readTolerant<{ uploadId: string; key: string }>(startResponse, 'Failed to start multipart upload');
+      const started = readReply(UploadStartRecord, await readTolerant(startResponse, 'Failed to start multipart upload'), 'upload id');
       const { uploadId, key } = started;
       try {
         return await uploadParts(request, uploadId, key);
@@ -90,7 +93,7 @@ export function buildOps(ctx: ApiContext) {
       try {
         const response = await ctx.send('/launcher/latest', { auth: 'never' });
         if (!response.ok) return null;
-        return objectField<LauncherRelease>(await response.json(), 'release');
+        return decodeOr(ReleaseReplyRecord, await response.json(), null)?.release ?? null;
       } catch {
         return null;
       }
@@ -100,7 +103,7 @@ export function buildOps(ctx: ApiContext) {
       try {
         const response = await ctx.send('/admin/launcher/releases');
         if (!response.ok) return [];
-        return listField<LauncherRelease>(await response.json(), 'releases');
+        return readList(LauncherReleaseRecord, await response.json(), 'releases');
       } catch {
         return [];
       }
@@ -108,8 +111,7 @@ export function buildOps(ctx: ApiContext) {
 
     async publishLauncherRelease(form: FormData): Promise<LauncherRelease> {
       const response = await ctx.send('/admin/launcher/publish', { method: 'POST', form });
-      const body = await readTolerant<{ release: LauncherRelease }>(response, 'Failed to publish launcher release');
-      return body.release;
+      return readReply(ReleaseReplyRecord, await readTolerant(response, 'Failed to publish launcher release'), 'release').release;
     },
   };
 }

@@ -1,8 +1,30 @@
 // Title chat (with the kept last 100 messages per channel) and voice signalling.
+import { readEntries } from '../decode/fields';
 import { readJson } from '../storage/page_storage';
-import { enc, listField, objectField, query, readBodyFirst, type ApiContext } from './context';
+import { enc, query, readBodyFirst, type ApiContext } from './context';
+import { readField, readList, readReply } from './read_reply';
+import {
+  ChatChannelRecord,
+  ChatMemberRecord,
+  ChatMessageRecord,
+  VoiceJoinRecord,
+  VoiceParticipantRecord,
+  VoiceSessionRecord,
+  VoiceSignalRecord,
+  VoiceTracksRecord,
+} from './records_social';
 import { storedUser } from './session';
-import type { ChatChannel, ChatMessage, JsonObject, VoiceSignal, VoiceState } from './types';
+import type {
+  ChatChannel,
+  ChatMemberEntry,
+  ChatMessage,
+  VoiceJoinReply,
+  VoiceParticipantEntry,
+  VoiceSessionReply,
+  VoiceSignal,
+  VoiceState,
+  VoiceTracksReply,
+} from './types';
 
 export const CHAT_KEY_PREFIX = 'tovren_launcher_chat_';
 export const KEPT_MESSAGES = 100;
@@ -27,7 +49,7 @@ export function chatOps(ctx: ApiContext) {
 
   function keptMessages(channelId: string): ChatMessage[] {
     const value = readJson(ctx.deps.storage, key(channelId));
-    return Array.isArray(value) ? (value as ChatMessage[]) : [];
+    return Array.isArray(value) ? readEntries(ChatMessageRecord, value) : [];
   }
 
   function keep(channelId: string, message: ChatMessage): void {
@@ -58,7 +80,7 @@ export function chatOps(ctx: ApiContext) {
     async getChatChannels(appId: string): Promise<ChatChannel[]> {
       try {
         const response = await ctx.send(`/chat/channels?appId=${enc(appId)}`);
-        if (response.ok) return listField<ChatChannel>(await response.json(), 'channels');
+        if (response.ok) return readList(ChatChannelRecord, await response.json(), 'channels');
       } catch (error) {
         ctx.warn('Backend chat channels unreachable, using fallback:', error);
       }
@@ -68,14 +90,14 @@ export function chatOps(ctx: ApiContext) {
     async createChatChannel(appId: string, name: string, channelType = 'text', topic?: string): Promise<ChatChannel> {
       ctx.requireToken('Authorization required');
       const response = await ctx.send('/chat/channels', { method: 'POST', json: { appId, name, channelType, topic } });
-      return (await readBodyFirst<{ channel: ChatChannel }>(response, 'Failed to create channel')).channel;
+      return readField(ChatChannelRecord, await readBodyFirst(response, 'Failed to create channel'), 'channel', 'channel');
     },
 
     async getChatMessages(channelId: string, after?: string | null): Promise<ChatMessage[]> {
       const extra = query({ after });
       try {
         const response = await ctx.send(`/chat/messages?channelId=${enc(channelId)}${extra ? `&${extra}` : ''}`);
-        if (response.ok) return listField<ChatMessage>(await response.json(), 'messages');
+        if (response.ok) return readList(ChatMessageRecord, await response.json(), 'messages');
       } catch (error) {
         ctx.warn('Backend chat messages unreachable, checking local fallback:', error);
       }
@@ -88,8 +110,7 @@ export function chatOps(ctx: ApiContext) {
       try {
         const response = await ctx.send('/chat/messages', { method: 'POST', json: { channelId, appId, content } });
         if (!response.ok) throw new Error(`HTTP ${response.status}`);
-        const message = objectField<ChatMessage>(await response.json(), 'message');
-        if (message === null || typeof message !== 'object') throw new Error('Reply holds no message');
+        const message = readField(ChatMessageRecord, await response.json(), 'message', 'message');
         keep(channelId, message);
         return message;
       } catch (error) {
@@ -108,26 +129,26 @@ export function chatOps(ctx: ApiContext) {
       }
     },
 
-    async getChatMembers(appId: string): Promise<JsonObject[]> {
+    async getChatMembers(appId: string): Promise<ChatMemberEntry[]> {
       try {
         const response = await ctx.send(`/chat/members?appId=${enc(appId)}`);
-        if (response.ok) return listField<JsonObject>(await response.json(), 'members');
+        if (response.ok) return readList(ChatMemberRecord, await response.json(), 'members');
       } catch (error) {
         ctx.warn('Backend chat members unreachable:', error);
       }
       return [];
     },
 
-    async createVoiceSession(): Promise<JsonObject> {
+    async createVoiceSession(): Promise<VoiceSessionReply> {
       ctx.requireToken('Authorization required');
       const response = await ctx.send('/voice/session', { method: 'POST', jsonTypeWithoutBody: true });
-      return readBodyFirst<JsonObject>(response, 'Failed to create voice session');
+      return readReply(VoiceSessionRecord, await readBodyFirst(response, 'Failed to create voice session'), 'voice session');
     },
 
-    async joinVoiceChannel(channelId: string, sessionId: string | null, trackId?: string): Promise<JsonObject> {
+    async joinVoiceChannel(channelId: string, sessionId: string | null, trackId?: string): Promise<VoiceJoinReply> {
       ctx.requireToken('Authorization required');
       const response = await ctx.send('/voice/join', { method: 'POST', json: { channelId, sessionId, trackId } });
-      return readBodyFirst<JsonObject>(response, 'Failed to join voice channel');
+      return readReply(VoiceJoinRecord, await readBodyFirst(response, 'Failed to join voice channel'), 'voice channel');
     },
 
     // Sent while the page may be closing, so the web view finishes it after an unload.
@@ -141,17 +162,17 @@ export function chatOps(ctx: ApiContext) {
     },
 
     // A network failure rejects here; the voice engine handles it.
-    async voiceHeartbeat(channelId: string, state: VoiceState): Promise<JsonObject[]> {
+    async voiceHeartbeat(channelId: string, state: VoiceState): Promise<VoiceParticipantEntry[]> {
       if (!ctx.token()) return [];
       const response = await ctx.send('/voice/heartbeat', { method: 'POST', json: { channelId, ...state } });
       if (!response.ok) return [];
-      return listField<JsonObject>(await response.json(), 'participants');
+      return readList(VoiceParticipantRecord, await response.json(), 'participants');
     },
 
-    async sendVoiceTracks(sessionId: string, sessionDescription: unknown, tracks?: unknown): Promise<JsonObject> {
+    async sendVoiceTracks(sessionId: string, sessionDescription: unknown, tracks?: unknown): Promise<VoiceTracksReply> {
       ctx.requireToken('Authorization required');
       const response = await ctx.send('/voice/tracks/new', { method: 'POST', json: { sessionId, sessionDescription, tracks } });
-      return readBodyFirst<JsonObject>(response, 'Failed to negotiate voice tracks');
+      return readReply(VoiceTracksRecord, await readBodyFirst(response, 'Failed to negotiate voice tracks'), 'voice tracks');
     },
 
     async sendVoiceSignal(channelId: string, signalType: string, payload: string, toUserId?: string): Promise<void> {
@@ -167,7 +188,7 @@ export function chatOps(ctx: ApiContext) {
       if (!ctx.token()) return [];
       try {
         const response = await ctx.send(`/voice/signals?channelId=${enc(channelId)}`);
-        if (response.ok) return listField<VoiceSignal>(await response.json(), 'signals');
+        if (response.ok) return readList(VoiceSignalRecord, await response.json(), 'signals');
       } catch {
         // Signals are polled again shortly.
       }

@@ -126,9 +126,13 @@ describe('the task board', () => {
     await h.signIn();
     h.storage.setItem('tovren_launcher_tasks_vantrel', JSON.stringify([{ id: 't1', status: 'todo', title: 'x' }]));
     h.reply(() => offline);
+    // The kept entry is read with the defaults of what it lacks.
     expect(await h.client.updateDeveloperTask('t1', 'vantrel', { status: 'done' })).toEqual({
       id: 't1',
+      appId: '',
       status: 'done',
+      priority: 'medium',
+      category: 'feature',
       title: 'x',
       updatedAt: '2026-10-02T00:00:00.000Z',
     });
@@ -143,7 +147,7 @@ describe('the task board', () => {
     h.storage.setItem('tovren_launcher_tasks_vantrel', JSON.stringify([{ id: 't1', title: 'x', local: true }]));
     h.reply(() => ({ body: { task: { id: 't1', title: 'server' } } }));
     await h.client.updateDeveloperTask('t1', 'vantrel', { title: 'server' });
-    expect(kept(h, 'vantrel')).toEqual([{ id: 't1', title: 'server', local: true }]);
+    expect(kept(h, 'vantrel')).toEqual([{ id: 't1', appId: '', title: 'server', status: 'todo', priority: 'medium', category: 'feature', local: true }]);
   });
 
   it('a task list from the web API replaces the kept one unfiltered; the kept one is filtered', async () => {

@@ -1,5 +1,8 @@
 // Match beacons and their bounties, followed titles, and Greenlight voting.
-import { enc, listField, objectField, readBodyFirst, type ApiContext } from './context';
+import { id, readEntries } from '../decode/fields';
+import { enc, readBodyFirst, type ApiContext } from './context';
+import { readField, readList, readReceipt, readReply } from './read_reply';
+import { BountyClaimRecord, GreenlightPitchRecord, MatchBeaconRecord, PitchVoteResultRecord } from './records_community';
 import { storeBalance } from './session';
 import type { BountyClaim, GreenlightPitch, JsonObject, MatchBeacon, NewMatchBeacon, PitchVoteResult } from './types';
 
@@ -10,7 +13,7 @@ export function communityOps(ctx: ApiContext) {
     async getActiveMatchBeacons(): Promise<MatchBeacon[]> {
       try {
         const response = await ctx.send('/matchmaking/beacons');
-        if (response.ok) return listField<MatchBeacon>(await response.json(), 'beacons');
+        if (response.ok) return readList(MatchBeaconRecord, await response.json(), 'beacons');
       } catch (error) {
         ctx.warn('Failed to fetch match beacons:', error);
       }
@@ -28,7 +31,7 @@ export function communityOps(ctx: ApiContext) {
         region: beacon.region,
       };
       const response = await ctx.send('/matchmaking/beacons', { method: 'POST', json });
-      return (await readBodyFirst<{ beacon: MatchBeacon }>(response, 'Failed to broadcast match beacon')).beacon;
+      return readField(MatchBeaconRecord, await readBodyFirst(response, 'Failed to broadcast match beacon'), 'beacon', 'beacon');
     },
 
     async cancelMatchBeacon(beaconId: string): Promise<void> {
@@ -46,8 +49,8 @@ export function communityOps(ctx: ApiContext) {
         method: 'POST',
         jsonTypeWithoutBody: true,
       });
-      const body = await readBodyFirst<BountyClaim>(response, 'Failed to claim match bounty');
-      storeBalance(ctx, body?.newBalance);
+      const body = readReply(BountyClaimRecord, await readBodyFirst(response, 'Failed to claim match bounty'), 'bounty');
+      storeBalance(ctx, body.newBalance);
       return body;
     },
 
@@ -78,9 +81,9 @@ export function communityOps(ctx: ApiContext) {
         try {
           const response = await ctx.send('/user/follows');
           if (response.ok) {
-            const ids = objectField<unknown>(await response.json(), 'followedAppIds');
+            const ids: unknown = readReceipt(await response.json()).followedAppIds;
             if (Array.isArray(ids)) {
-              const list = ids.filter((id): id is string => typeof id === 'string');
+              const list = readEntries(id(), ids);
               lists.saveLocalFollows(list);
               return list;
             }
@@ -95,7 +98,7 @@ export function communityOps(ctx: ApiContext) {
     async fetchGreenlightPitches(): Promise<GreenlightPitch[]> {
       try {
         const response = await ctx.send('/greenlight/pitches');
-        if (response.ok) return listField<GreenlightPitch>(await response.json(), 'pitches');
+        if (response.ok) return readList(GreenlightPitchRecord, await response.json(), 'pitches');
       } catch (error) {
         ctx.warn('Failed to fetch greenlight pitches:', error);
       }
@@ -109,15 +112,15 @@ export function communityOps(ctx: ApiContext) {
         method: 'POST',
         json: { feedbackText, choice },
       });
-      const body = await readBodyFirst<PitchVoteResult>(response, 'Failed to submit vote');
-      storeBalance(ctx, body?.newBalance);
+      const body = readReply(PitchVoteResultRecord, await readBodyFirst(response, 'Failed to submit vote'), 'vote');
+      storeBalance(ctx, body.newBalance);
       return body;
     },
 
     async unvoteGreenlightPitch(pitchId: string): Promise<JsonObject> {
       ctx.requireToken('Please sign in to modify your vote');
       const response = await ctx.send(`/greenlight/pitches/${enc(pitchId)}/vote`, { method: 'DELETE' });
-      return readBodyFirst<JsonObject>(response, 'Failed to remove vote');
+      return readReceipt(await readBodyFirst(response, 'Failed to remove vote'));
     },
   };
 }

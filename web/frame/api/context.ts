@@ -148,18 +148,6 @@ export async function expectOkStrict(response: Response, fallback: string): Prom
   throw new Error(errorField(body) ?? fallback);
 }
 
-export function listField<T>(body: unknown, key: string): T[] {
-  if (body === null || typeof body !== 'object') return [];
-  const value = (body as Record<string, unknown>)[key];
-  return Array.isArray(value) ? (value as T[]) : [];
-}
-
-export function objectField<T>(body: unknown, key: string): T | null {
-  if (body === null || typeof body !== 'object') return null;
-  const value = (body as Record<string, unknown>)[key];
-  return value === undefined ? null : (value as T);
-}
-
 // Query text: each value URL-encoded, absent values left out.
 export function query(params: Record<string, string | number | null | undefined>): string {
   const parts: string[] = [];

@@ -69,7 +69,7 @@ describe('failure styles', () => {
     await h.client.getFriends();
     expect(await h.client.getMe()).toBeNull();
     expect(h.client.getAuthToken()).toBe('tok-1');
-    expect(h.client.getCurrentUser()).toEqual({ id: 'u1' });
+    expect(h.client.getCurrentUser()).toMatchObject({ id: 'u1' });
   });
 
   it('quiet operations log their own text with the network failure', async () => {

@@ -1,13 +1,15 @@
 // Polls, and player feedback with its review by developers and administrators.
-import { enc, expectOk, listField, query, readBodyFirst, type ApiContext } from './context';
-import type { FeedbackFilters, FeedbackItem, JsonObject, NewFeedback, NewPoll, Poll } from './types';
+import { enc, expectOk, query, readBodyFirst, type ApiContext } from './context';
+import { readField, readList, readReceipt, readReply } from './read_reply';
+import { FeedbackItemRecord, PollRecord, PollVoteReplyRecord } from './records_community';
+import type { FeedbackFilters, FeedbackItem, JsonObject, NewFeedback, NewPoll, Poll, PollVoteReply } from './types';
 
 export function feedbackOps(ctx: ApiContext) {
   return {
     async getPolls(appId: string): Promise<Poll[]> {
       try {
         const response = await ctx.send(`/polls?appId=${enc(appId)}`);
-        if (response.ok) return listField<Poll>(await response.json(), 'polls');
+        if (response.ok) return readList(PollRecord, await response.json(), 'polls');
       } catch (error) {
         ctx.warn('Failed to fetch polls from backend:', error);
       }
@@ -24,13 +26,13 @@ export function feedbackOps(ctx: ApiContext) {
         allowMultiple: poll.allowMultiple,
       };
       const response = await ctx.send('/polls', { method: 'POST', json });
-      return (await readBodyFirst<{ poll: Poll }>(response, 'Failed to create poll')).poll;
+      return readField(PollRecord, await readBodyFirst(response, 'Failed to create poll'), 'poll', 'poll');
     },
 
-    async votePoll(pollId: string, optionId: string): Promise<JsonObject> {
+    async votePoll(pollId: string, optionId: string): Promise<PollVoteReply> {
       ctx.requireToken('You must be logged in to vote');
       const response = await ctx.send(`/polls/${enc(pollId)}/vote`, { method: 'POST', json: { optionId } });
-      return readBodyFirst<JsonObject>(response, 'Failed to submit vote');
+      return readReply(PollVoteReplyRecord, await readBodyFirst(response, 'Failed to submit vote'), 'vote');
     },
 
     async setPollStatus(pollId: string, isClosed: boolean): Promise<void> {
@@ -49,7 +51,7 @@ export function feedbackOps(ctx: ApiContext) {
       ctx.requireToken('You must be logged in to submit feedback');
       const json = { appId: feedback.appId, category: feedback.category, title: feedback.title, content: feedback.content };
       const response = await ctx.send('/feedback', { method: 'POST', json });
-      return readBodyFirst<JsonObject>(response, 'Failed to submit feedback');
+      return readReceipt(await readBodyFirst(response, 'Failed to submit feedback'));
     },
 
     async getDeveloperFeedback(appId: string, filters: FeedbackFilters = {}): Promise<FeedbackItem[]> {
@@ -57,7 +59,7 @@ export function feedbackOps(ctx: ApiContext) {
       const extra = query({ status: filters.status, category: filters.category });
       try {
         const response = await ctx.send(`/developer/feedback?appId=${enc(appId)}${extra ? `&${extra}` : ''}`);
-        if (response.ok) return listField<FeedbackItem>(await response.json(), 'feedback');
+        if (response.ok) return readList(FeedbackItemRecord, await response.json(), 'feedback');
       } catch (error) {
         ctx.warn('Failed to fetch developer feedback:', error);
       }
@@ -75,7 +77,7 @@ export function feedbackOps(ctx: ApiContext) {
       const params = query({ appId: filters.appId, status: filters.status, category: filters.category });
       try {
         const response = await ctx.send(`/admin/feedback?${params}`);
-        if (response.ok) return listField<FeedbackItem>(await response.json(), 'feedback');
+        if (response.ok) return readList(FeedbackItemRecord, await response.json(), 'feedback');
       } catch (error) {
         ctx.warn('Failed to fetch feedback submissions:', error);
       }

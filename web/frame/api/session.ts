@@ -1,14 +1,16 @@
 // Sign-in state kept by the client (token in the secret store, account in local storage) and
 // the connection test.
+import { decodeOr } from '../decode/fields';
 import { readJson } from '../storage/page_storage';
 import { messageOf, type ApiContext } from './context';
+import { CurrentUserRecord } from './records_accounts';
 import type { CurrentUser } from './types';
 
 export const CURRENT_USER_KEY = 'tovren_launcher_user';
 
+// A stored account that cannot be read (no id) counts as none.
 export function storedUser(ctx: ApiContext): CurrentUser | null {
-  const value = readJson(ctx.deps.storage, CURRENT_USER_KEY);
-  return value !== null && typeof value === 'object' && !Array.isArray(value) ? (value as CurrentUser) : null;
+  return decodeOr(CurrentUserRecord, readJson(ctx.deps.storage, CURRENT_USER_KEY), null);
 }
 
 export function storeUser(ctx: ApiContext, user: CurrentUser | null | undefined): void {

@@ -1,15 +1,23 @@
 // Presence, friends, profiles and direct messages.
+import { decodeOr } from '../decode/fields';
 import {
   enc,
   expectOkStrict,
-  listField,
-  objectField,
   query,
   readBodyFirst,
   type ApiContext,
 } from './context';
+import { readField, readList, readReceipt, readReply } from './read_reply';
+import {
+  ConversationReplyRecord,
+  DMConversationRecord,
+  DMMessageRecord,
+  FriendRequestReplyRecord,
+  FriendsReplyRecord,
+  UserProfileRecord,
+} from './records_social';
 import { storedUser } from './session';
-import type { Activity, DMConversation, DMMessage, FriendsReply, JsonObject } from './types';
+import type { Activity, ConversationReply, DMConversation, DMMessage, FriendRequestReply, FriendsReply, UserProfile } from './types';
 
 const noFriends = (): FriendsReply => ({ friends: [], incoming: [], outgoing: [] });
 
@@ -37,27 +45,27 @@ export function socialOps(ctx: ApiContext) {
       if (!ctx.token()) return noFriends();
       try {
         const response = await ctx.send('/friends');
-        if (response.ok) return (await response.json()) as FriendsReply;
+        if (response.ok) return decodeOr(FriendsReplyRecord, await response.json(), noFriends());
       } catch (error) {
         ctx.warn('Failed to fetch friends from backend:', error);
       }
       return noFriends();
     },
 
-    async getUserProfile(userId: string): Promise<JsonObject | null> {
+    async getUserProfile(userId: string): Promise<UserProfile | null> {
       try {
         const response = await ctx.send(`/users/${enc(userId)}/profile`);
-        if (response.ok) return objectField<JsonObject>(await response.json(), 'profile');
+        if (response.ok) return decodeOr(UserProfileRecord, readReceipt(await response.json()).profile, null);
       } catch (error) {
         ctx.warn('Failed to fetch user profile:', error);
       }
       return null;
     },
 
-    async sendFriendRequest(target: { userId: string } | { email: string }): Promise<JsonObject> {
+    async sendFriendRequest(target: { userId: string } | { email: string }): Promise<FriendRequestReply> {
       ctx.requireToken('You must be logged in to send friend requests');
       const response = await ctx.send('/friends/request', { method: 'POST', json: target });
-      return readBodyFirst<JsonObject>(response, 'Failed to send friend request');
+      return readReply(FriendRequestReplyRecord, await readBodyFirst(response, 'Failed to send friend request'), 'friend request');
     },
 
     async respondToFriendRequest(friendshipId: string, action: 'accept' | 'decline'): Promise<void> {
@@ -76,23 +84,23 @@ export function socialOps(ctx: ApiContext) {
       if (!ctx.token()) return [];
       try {
         const response = await ctx.send('/dm/conversations');
-        if (response.ok) return listField<DMConversation>(await response.json(), 'conversations');
+        if (response.ok) return readList(DMConversationRecord, await response.json(), 'conversations');
       } catch (error) {
         ctx.warn('Failed to fetch DM conversations:', error);
       }
       return [];
     },
 
-    async getOrCreateDMConversation(recipientId: string): Promise<JsonObject> {
+    async getOrCreateDMConversation(recipientId: string): Promise<ConversationReply> {
       ctx.requireToken('You must be logged in to chat');
       const response = await ctx.send('/dm/conversations', { method: 'POST', json: { recipientId } });
-      return readBodyFirst<JsonObject>(response, 'Failed to get or create conversation');
+      return readReply(ConversationReplyRecord, await readBodyFirst(response, 'Failed to get or create conversation'), 'conversation');
     },
 
-    async createGroupDM(participantIds: string[], title?: string): Promise<JsonObject> {
+    async createGroupDM(participantIds: string[], title?: string): Promise<ConversationReply> {
       ctx.requireToken('You must be logged in to create a group');
       const response = await ctx.send('/dm/groups', { method: 'POST', json: { participantIds, title } });
-      return readBodyFirst<JsonObject>(response, 'Failed to create group DM');
+      return readReply(ConversationReplyRecord, await readBodyFirst(response, 'Failed to create group DM'), 'conversation');
     },
 
     async updateGroupDMTitle(conversationId: string, title: string): Promise<void> {
@@ -122,7 +130,7 @@ export function socialOps(ctx: ApiContext) {
         const response = await ctx.send(
           `/dm/messages?conversationId=${enc(conversationId)}&limit=${enc(String(limit))}${extra ? `&${extra}` : ''}`,
         );
-        if (response.ok) return listField<DMMessage>(await response.json(), 'messages');
+        if (response.ok) return readList(DMMessageRecord, await response.json(), 'messages');
       } catch (error) {
         ctx.warn('Failed to fetch DM messages:', error);
       }
@@ -132,7 +140,7 @@ export function socialOps(ctx: ApiContext) {
     async sendDMMessage(conversationId: string, content: string): Promise<DMMessage> {
       ctx.requireToken('You must be logged in to send messages');
       const response = await ctx.send('/dm/messages', { method: 'POST', json: { conversationId, content } });
-      return (await readBodyFirst<{ message: DMMessage }>(response, 'Failed to send message')).message;
+      return readField(DMMessageRecord, await readBodyFirst(response, 'Failed to send message'), 'message', 'message');
     },
 
     async deleteDMMessage(messageId: string): Promise<void> {

@@ -1,7 +1,10 @@
 // The developer task board, with each title's task list kept locally. Tasks are created and
 // changed in that list when nobody is signed in or the web API cannot be reached; they are
 // never sent later.
-import { enc, errorField, objectField, query, type ApiContext } from './context';
+import { decodeOr, readEntries } from '../decode/fields';
+import { enc, errorField, query, type ApiContext } from './context';
+import { readField, readList, readReceipt } from './read_reply';
+import { DeveloperTaskRecord } from './records_community';
 import { storedUser } from './session';
 import type { DeveloperTask, NewDeveloperTask, TaskFilters } from './types';
 
@@ -27,7 +30,7 @@ export function taskOps(ctx: ApiContext) {
     const text = ctx.deps.storage.getItem(key(appId));
     if (text === null) return [];
     const value: unknown = JSON.parse(text);
-    return Array.isArray(value) ? (value as DeveloperTask[]) : [];
+    return Array.isArray(value) ? readEntries(DeveloperTaskRecord, value) : [];
   }
 
   function readLenient(appId: string): DeveloperTask[] {
@@ -100,10 +103,7 @@ export function taskOps(ctx: ApiContext) {
         try {
           const response = await ctx.send(`/developer/tasks?appId=${enc(appId)}${extra ? `&${extra}` : ''}`);
           if (response.ok) {
-            const body: unknown = await response.json();
-            const tasks = Array.isArray((body as { tasks?: unknown })?.tasks)
-              ? ((body as { tasks: DeveloperTask[] }).tasks)
-              : [];
+            const tasks = readList(DeveloperTaskRecord, await response.json(), 'tasks');
             write(appId, tasks);
             return tasks;
           }
@@ -128,9 +128,9 @@ export function taskOps(ctx: ApiContext) {
         const body: unknown = await response.json().catch(() => null);
         throw new Error(errorField(body) ?? 'Failed to create task');
       }
-      const created = objectField<DeveloperTask>(await response.json(), 'task');
-      if (created) write(task.appId, [...readLenient(task.appId), created]);
-      return created as DeveloperTask;
+      const created = readField(DeveloperTaskRecord, await response.json(), 'task', 'task');
+      write(task.appId, [...readLenient(task.appId), created]);
+      return created;
     },
 
     async updateDeveloperTask(taskId: string, appId: string, changes: Partial<DeveloperTask>): Promise<DeveloperTask> {
@@ -143,9 +143,14 @@ export function taskOps(ctx: ApiContext) {
         throw error;
       }
       if (!response.ok) return updateLocally(taskId, appId, changes);
-      const task = objectField<DeveloperTask>(await response.json(), 'task');
-      if (task) write(appId, readLenient(appId).map((entry) => (entry.id === taskId ? { ...entry, ...task } : entry)));
-      return task as DeveloperTask;
+      // A confirmation without a readable task is taken like a refusal: the change is made here.
+      const reply: unknown = readReceipt(await response.json()).task;
+      const task = decodeOr(DeveloperTaskRecord, reply, null);
+      if (task === null) return updateLocally(taskId, appId, changes);
+      // The reply's own fields go over the kept entry; defaults fill only what both lack.
+      const merged = (entry: DeveloperTask) => decodeOr(DeveloperTaskRecord, { ...entry, ...(reply as object) }, entry);
+      write(appId, readLenient(appId).map((entry) => (entry.id === taskId ? merged(entry) : entry)));
+      return task;
     },
 
     async deleteDeveloperTask(taskId: string, appId: string): Promise<void> {

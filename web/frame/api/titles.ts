@@ -1,8 +1,10 @@
 // The title catalogue: fetched from the web API, kept as the local title list, and served from
 // that list (or the built-in catalogue) when the web API cannot be reached.
 import { applyCatalogImages } from '../catalog/catalog_images';
+import { CatalogAppRecord } from '../catalog/catalog_records';
 import { dropLegacyEntry } from '../catalog/local_lists';
 import type { CatalogApp } from '../catalog/types';
+import { readEntries } from '../decode/fields';
 import { enc, errorField, messageOf, type ApiContext } from './context';
 
 function withFollowState(apps: CatalogApp[], followed: string[]): CatalogApp[] {
@@ -58,7 +60,7 @@ export function titleOps(ctx: ApiContext) {
         if (response.ok) {
           const body = (await response.json()) as { apps?: unknown };
           if (Array.isArray(body?.apps)) {
-            let apps = body.apps as CatalogApp[];
+            let apps = readEntries(CatalogAppRecord, body.apps);
             const followed = apps.filter((app) => app.isFollowed === true).map((app) => app.id);
             if (ctx.token() && followed.length > 0) lists.saveLocalFollows(followed);
             else apps = withFollowState(apps, lists.loadLocalFollows());

@@ -335,3 +335,86 @@ export interface BuildUploadResult {
 }
 
 export type JsonObject = Record<string, unknown>;
+
+// Replies whose fields callers read, as the client hands them on.
+
+export interface ProfileReply {
+  user: CurrentUser;
+  token?: string;
+  [key: string]: unknown;
+}
+
+export interface AvatarReply {
+  avatarUrl: string;
+  user?: CurrentUser;
+  [key: string]: unknown;
+}
+
+export interface UserProfile {
+  displayName?: string;
+  email?: string;
+  avatarUrl?: string;
+  createdAt?: string;
+  lastSeenAt?: string;
+  tovrenBucks?: number;
+  isOnline?: boolean;
+  activity?: Activity | null;
+  bio?: string;
+  [key: string]: unknown;
+}
+
+export interface ChatMemberEntry {
+  id: string;
+  displayName: string;
+  role: string;
+  avatarUrl?: string;
+  isOnline: boolean;
+  activity?: Activity | null;
+  [key: string]: unknown;
+}
+
+export interface VoiceParticipantEntry {
+  userId: string;
+  displayName: string;
+  avatarUrl?: string | null;
+  role?: string;
+  isMuted?: boolean;
+  isDeafened?: boolean;
+  isSpeaking?: boolean;
+  trackId?: string;
+  [key: string]: unknown;
+}
+
+export interface VoiceSessionReply {
+  mode: 'sfu' | 'p2p';
+  sessionId?: string;
+  iceServers?: JsonObject[];
+  [key: string]: unknown;
+}
+
+export interface VoiceJoinReply {
+  participants: VoiceParticipantEntry[];
+  [key: string]: unknown;
+}
+
+export interface VoiceTracksReply {
+  sessionDescription?: { type: string; sdp: string; [key: string]: unknown } | null;
+  [key: string]: unknown;
+}
+
+export interface ConversationReply {
+  conversationId: string;
+  [key: string]: unknown;
+}
+
+export interface FriendRequestReply {
+  accepted?: boolean;
+  [key: string]: unknown;
+}
+
+export interface PollVoteReply {
+  votes?: Record<string, number>;
+  totalVotes?: number;
+  userVotedOptionIds?: string[];
+  [key: string]: unknown;
+}

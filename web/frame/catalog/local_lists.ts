@@ -1,7 +1,9 @@
 // The page's local copies of the title list and of the followed titles. One copy serves every
 // account that signs in on this web-view profile.
 import { BUILTIN_CATALOG } from './builtin_catalog';
+import { CatalogAppRecord } from './catalog_records';
 import type { CatalogApp } from './types';
+import { id, readEntries } from '../decode/fields';
 import { pageStorage, readJson, type KeyValueStorage } from '../storage/page_storage';
 
 export const LOCAL_APPS_KEY = 'tovren_launcher_local_apps';
@@ -20,14 +22,18 @@ export interface LocalLists {
   saveLocalFollows(ids: string[]): void;
 }
 
+const TITLE_ID = id();
+
 export function createLocalLists(storage: KeyValueStorage, logger: ConsoleLike = console): LocalLists {
   return {
     loadLocalApps() {
       try {
         const text = storage.getItem(LOCAL_APPS_KEY);
         if (text !== null) {
+          // Entries that cannot be read (no id) are left out; a list left empty is no list.
           const parsed: unknown = JSON.parse(text);
-          if (Array.isArray(parsed) && parsed.length > 0) return parsed as CatalogApp[];
+          const apps = Array.isArray(parsed) ? readEntries(CatalogAppRecord, parsed) : [];
+          if (apps.length > 0) return apps;
         }
       } catch (error) {
         logger.error('Error reading stored apps:', error);
@@ -43,7 +49,7 @@ export function createLocalLists(storage: KeyValueStorage, logger: ConsoleLike =
     },
     loadLocalFollows() {
       const parsed = readJson(storage, LOCAL_FOLLOWS_KEY);
-      return Array.isArray(parsed) ? parsed.filter((id): id is string => typeof id === 'string') : [];
+      return Array.isArray(parsed) ? readEntries(TITLE_ID, parsed) : [];
     },
     saveLocalFollows(ids) {
       try {

@@ -1,8 +1,10 @@
 // The launcher settings as the shell holds them: the page's defaults until the native store
 // answers, and the rule that decides whether and how a stored record is taken over.
+import * as v from 'valibot';
 import { DEFAULT_API_BASE_URL } from '../api/base_url';
 import type { CurrentUser } from '../api/types';
 import type { CatalogApp } from '../catalog/types';
+import { decodeOr, optionalCount, optionalDictionary, optionalFlag, optionalText, record, text, type Decoder } from '../decode/fields';
 import { DEFAULT_GAMES_DIR_TEXT } from '../install/install_dir';
 import type { LauncherSettings } from '../native/types';
 
@@ -54,6 +56,26 @@ export interface SettingsToApply {
   save: boolean;
 }
 
+const optionalPath = () => v.fallback(v.optional(v.nullable(v.string())), undefined);
+
+// The stored record as the page reads it: a record without a Perforce server is not one the
+// store wrote, and is not taken over; every other field the page reads takes its default when it
+// cannot be read, and the fields it does not read pass through to the next save.
+const LauncherSettingsRecord: Decoder<LauncherSettings> = record({
+  p4Port: v.pipe(v.string(), v.nonEmpty()),
+  p4User: text(),
+  defaultInstallDir: text(),
+  godotExecutablePath: optionalPath(),
+  unrealEnginePaths: optionalDictionary(v.string()),
+  kvscExecutablePath: optionalPath(),
+  kvscGuiExecutablePath: optionalPath(),
+  kvscServerUrl: optionalPath(),
+  apiUrl: optionalText(),
+  theme: text('dark'),
+  desktopNotificationsEnabled: optionalFlag(),
+  uiScale: optionalCount(),
+});
+
 // The stored record to apply, or null when it must not replace what the shell holds.
 export function settingsToApply(
   reply: unknown,
@@ -61,9 +83,8 @@ export function settingsToApply(
   user: CurrentUser | null,
   maintainer = MAINTAINER_NAME,
 ): SettingsToApply | null {
-  if (reply === null || typeof reply !== 'object' || Array.isArray(reply)) return null;
-  const record = reply as LauncherSettings;
-  if (typeof record.p4Port !== 'string' || record.p4Port === '') return null;
+  const record = decodeOr(LauncherSettingsRecord, reply, null);
+  if (record === null) return null;
   const { settings, changed: save } = withAccountP4User(record, user, maintainer);
   const ownScale = typeof record.uiScale === 'number' && record.uiScale !== 0 ? record.uiScale : undefined;
   settings.uiScale = ownScale ?? (currentScale || 100);

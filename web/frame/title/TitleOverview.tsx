@@ -19,7 +19,7 @@ import { BuildDetailsPanel } from './BuildDetailsPanel';
 import { useFriendsPlaying } from './useFriendsPlaying';
 import { usePackageState, type PackageState } from './usePackageState';
 
-const ScreenshotViewer = lazyComponent(() => import('./ScreenshotViewer').then((m) => m.ScreenshotViewer), DIALOG_LOADING);
+const ScreenshotViewer = lazyComponent(() => import('./ScreenshotViewer').then((m) => m.ScreenshotViewer), DIALOG_LOADING, undefined, { name: 'The screenshot viewer' });
 
 export interface TitleOverviewProps {
   app: CatalogApp;

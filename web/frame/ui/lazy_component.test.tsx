@@ -1,6 +1,7 @@
-import { act, cleanup, render, screen } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { lazyComponent, preloadWhenIdle } from './lazy_component';
+import { DIALOG_LOADING } from './loading_states';
 
 function Greeting({ name, isOpen = true }: { name: string; isOpen?: boolean }) {
   return <p>{isOpen ? `Hello ${name}` : `closed ${name}`}</p>;
@@ -65,19 +66,36 @@ describe('lazyComponent', () => {
     expect(screen.getByText('closed Pat')).toBeTruthy();
   });
 
-  it('keeps the loading state when the chunk fails and tries again at the next mount', async () => {
+  it('shows a failed chunk as its notice, and loads it on "Try again"', async () => {
     const error = vi.spyOn(console, 'error').mockImplementation(() => undefined);
     const { load, calls } = chunk();
-    const Lazy = lazyComponent(load, <span>loading</span>);
-    const first = render(<Lazy name="Pat" />);
-    await act(async () => calls[0].reject(new Error('offline')));
-    expect(screen.getByText('loading')).toBeTruthy();
-    expect(error).toHaveBeenCalledWith('Could not load a part of the page:', expect.any(Error));
-    first.unmount();
+    const Lazy = lazyComponent(load, <span>loading</span>, undefined, { name: 'Greetings' });
     render(<Lazy name="Pat" />);
+    await act(async () => calls[0].reject(new Error('offline')));
+    expect(screen.getByRole('alert').textContent).toContain('Greetings could not be shown.');
+    expect(screen.getByRole('alert').textContent).toContain('offline');
+    expect(error).toHaveBeenCalledWith('Greetings could not be shown:', expect.objectContaining({ message: 'offline' }), expect.any(String));
+    fireEvent.click(screen.getByRole('button', { name: 'Try again' }));
+    expect(screen.getByText('loading')).toBeTruthy();
     await act(async () => calls[1].resolve());
     expect(screen.getByText('Hello Pat')).toBeTruthy();
+    expect(screen.queryByRole('alert')).toBeNull();
     expect(load).toHaveBeenCalledTimes(2);
+    error.mockRestore();
+  });
+
+  it('offers "Close" beside "Try again" when the part can be closed, on a layer of its own for a dialog', async () => {
+    const error = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const onClose = vi.fn();
+    const Dialog = lazyComponent(async (): Promise<(props: { onClose: () => void }) => null> => {
+      throw new Error('no chunk');
+    }, DIALOG_LOADING, undefined, { name: 'Settings' });
+    const view = render(<Dialog onClose={onClose} />);
+    await flush();
+    expect(screen.getByRole('alert').textContent).toContain('Settings could not be shown.');
+    expect(view.container.firstElementChild?.className).toContain('inset-0');
+    fireEvent.click(screen.getByRole('button', { name: 'Close' }));
+    expect(onClose).toHaveBeenCalledTimes(1);
     error.mockRestore();
   });
 });

@@ -1,4 +1,5 @@
 // The user's voice settings and how they are kept in the page's local storage.
+import { decodeOr, flag, oneOf, record, text, within, type Decoder } from '../decode/fields';
 import type { KeyValueStorage } from '../storage/page_storage';
 
 export type VoiceInputMode = 'voice_activity' | 'push_to_talk';
@@ -35,17 +36,28 @@ export const DEFAULT_VOICE_SETTINGS: Readonly<VoiceSettings> = Object.freeze({
   inputVolume: 100,
 });
 
-// The stored record laid over the defaults. Stored keys win, and keys this version does not know
-// are kept so that they are written back with the next save. Anything unreadable (no storage,
-// broken JSON, a value that is not a record) leaves the defaults.
+const VoiceSettingsRecord: Decoder<VoiceSettings> = record({
+  inputDeviceId: text(DEFAULT_VOICE_SETTINGS.inputDeviceId),
+  outputDeviceId: text(DEFAULT_VOICE_SETTINGS.outputDeviceId),
+  inputMode: oneOf(['voice_activity', 'push_to_talk'], DEFAULT_VOICE_SETTINGS.inputMode),
+  pttKey: text(DEFAULT_VOICE_SETTINGS.pttKey),
+  vadSensitivity: within(0, 100, DEFAULT_VOICE_SETTINGS.vadSensitivity),
+  echoCancellation: flag(DEFAULT_VOICE_SETTINGS.echoCancellation),
+  noiseSuppression: flag(DEFAULT_VOICE_SETTINGS.noiseSuppression),
+  autoGainControl: flag(DEFAULT_VOICE_SETTINGS.autoGainControl),
+  outputVolume: within(0, 100, DEFAULT_VOICE_SETTINGS.outputVolume),
+  inputVolume: within(0, 100, DEFAULT_VOICE_SETTINGS.inputVolume),
+});
+
+// The stored record read field by field: a stored value of the right kind wins, any other takes
+// the default, and keys this version does not know are kept so that they are written back with
+// the next save. Anything unreadable (no storage, broken JSON, a value that is not a record)
+// leaves the defaults.
 export function readVoiceSettings(storage: KeyValueStorage): VoiceSettings {
   try {
-    const text = storage.getItem(VOICE_SETTINGS_KEY);
-    if (text === null) return { ...DEFAULT_VOICE_SETTINGS };
-    const stored: unknown = JSON.parse(text);
-    // Spreading a string or an array would add index keys, so only a plain record counts.
-    if (typeof stored !== 'object' || stored === null || Array.isArray(stored)) return { ...DEFAULT_VOICE_SETTINGS };
-    return { ...DEFAULT_VOICE_SETTINGS, ...(stored as Partial<VoiceSettings>) };
+    const stored = storage.getItem(VOICE_SETTINGS_KEY);
+    if (stored === null) return { ...DEFAULT_VOICE_SETTINGS };
+    return decodeOr(VoiceSettingsRecord, JSON.parse(stored), { ...DEFAULT_VOICE_SETTINGS });
   } catch {
     return { ...DEFAULT_VOICE_SETTINGS };
   }

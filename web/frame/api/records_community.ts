@@ -1,0 +1,159 @@
+// How the presence, beacon, feedback, task, poll and Greenlight records of the web API (and the
+// page's kept copies of tasks) are read (see decode/fields).
+import * as v from 'valibot';
+import {
+  count,
+  flag,
+  id,
+  listOf,
+  nullableText,
+  oneOf,
+  optionalCount,
+  optionalFlag,
+  optionalOneOf,
+  optionalText,
+  optionalTextList,
+  record,
+  text,
+  type Decoder,
+} from '../decode/fields';
+import type {
+  Activity,
+  BountyClaim,
+  DeveloperTask,
+  FeedbackItem,
+  GreenlightPitch,
+  MatchBeacon,
+  PitchVote,
+  PitchVoteResult,
+  Poll,
+  PollVoteReply,
+} from './types';
+
+export const ActivityRecord: Decoder<Activity> = record({
+  type: oneOf(['playing', 'developing'], 'playing'),
+  text: text(),
+  appId: optionalText(),
+  sessionId: optionalText(),
+  joinable: optionalFlag(),
+  currentPlayers: optionalCount(),
+  maxPlayers: optionalCount(),
+});
+// Absent or unreadable activity is idle.
+export const optionalActivity = () => v.fallback(v.optional(v.nullable(ActivityRecord)), undefined);
+
+export const MatchBeaconRecord: Decoder<MatchBeacon> = record({
+  id: id(),
+  appId: text(),
+  appName: text(),
+  appIconUrl: text(),
+  sessionId: text(),
+  isHost: flag(),
+  hasClaimed: flag(),
+  hostDisplayName: text(),
+  bountyBucks: count(),
+  mode: text(),
+  region: text(),
+  currentPlayers: count(),
+  maxPlayers: count(),
+});
+
+export const BountyClaimRecord: Decoder<BountyClaim> = record({ bucksAwarded: count(), appName: optionalText(), newBalance: optionalCount() });
+
+export const FEEDBACK_CATEGORIES = ['feature', 'bug', 'gameplay', 'balance', 'art_audio', 'other'] as const;
+export const FEEDBACK_STATUSES = ['open', 'reviewed', 'in_progress', 'archived'] as const;
+
+// A feedback without a category is "other"; one without a status has not been looked at yet.
+export const FeedbackItemRecord: Decoder<FeedbackItem> = record({
+  id: id(),
+  // Null: about the launcher itself.
+  appId: nullableText(),
+  category: oneOf(FEEDBACK_CATEGORIES, 'other'),
+  title: text(),
+  content: text(),
+  status: oneOf(FEEDBACK_STATUSES, 'open'),
+  devNotes: optionalText(),
+  adminNotes: optionalText(),
+  userId: optionalText(),
+  userName: optionalText(),
+  userEmail: optionalText(),
+  createdAt: optionalText(),
+  source: optionalText(),
+});
+
+const optionalNullableText = () => v.fallback(v.optional(v.nullable(v.string())), undefined);
+
+export const DeveloperTaskRecord: Decoder<DeveloperTask> = record({
+  id: id(),
+  appId: text(),
+  taskNumber: optionalCount(),
+  taskKey: optionalText(),
+  title: text(),
+  description: optionalNullableText(),
+  status: oneOf(['todo', 'in_progress', 'review', 'done'], 'todo'),
+  priority: oneOf(['critical', 'high', 'medium', 'low'], 'medium'),
+  category: oneOf(['feature', 'bug', 'art', 'sound', 'design', 'polish'], 'feature'),
+  assignedToUserId: optionalNullableText(),
+  createdByUserId: optionalNullableText(),
+  createdByName: optionalText(),
+  orderIndex: optionalCount(),
+  branchOrTag: optionalNullableText(),
+  createdAt: optionalText(),
+  updatedAt: optionalText(),
+});
+
+const PollOptionRecord = record({ id: id(), text: text() });
+const voteCounts = () => v.fallback(v.optional(v.record(v.string(), v.pipe(v.number(), v.finite()))), undefined);
+
+export const PollRecord: Decoder<Poll> = record({
+  id: id(),
+  appId: text(),
+  question: text(),
+  description: optionalText(),
+  options: listOf(PollOptionRecord),
+  votes: voteCounts(),
+  totalVotes: optionalCount(),
+  userVotedOptionIds: optionalTextList(),
+  allowMultiple: optionalFlag(),
+  isClosed: optionalFlag(),
+});
+
+export const PollVoteReplyRecord: Decoder<PollVoteReply> = record({ votes: voteCounts(), totalVotes: optionalCount(), userVotedOptionIds: optionalTextList() });
+
+export const GreenlightPitchRecord: Decoder<GreenlightPitch> = record({
+  id: id(),
+  appId: text(),
+  appName: optionalText(),
+  appIconUrl: optionalText(),
+  appBannerUrl: optionalText(),
+  appTags: optionalTextList(),
+  title: text(),
+  summary: optionalText(),
+  pitchText: optionalText(),
+  trailerUrl: optionalText(),
+  mediaUrls: optionalTextList(),
+  status: optionalOneOf(['active', 'draft', 'archived']),
+  versionNumber: optionalCount(),
+  voteCount: optionalCount(),
+  hasVoted: optionalFlag(),
+  userVoteChoice: optionalOneOf(['would_play', 'might_play', 'would_not_play']),
+  userVoteFeedback: optionalText(),
+  createdAt: optionalText(),
+  updatedAt: optionalText(),
+});
+
+export const PitchVoteRecord: Decoder<PitchVote> = record({
+  id: id(),
+  userDisplayName: optionalText(),
+  choice: oneOf(['would_play', 'might_play', 'would_not_play'], 'would_play'),
+  feedbackText: optionalText(),
+  createdAt: optionalText(),
+});
+
+export const PitchVoteResultRecord: Decoder<PitchVoteResult> = record({
+  success: optionalFlag(),
+  voteCount: optionalCount(),
+  bucksAwarded: optionalCount(),
+  newBalance: optionalCount(),
+  error: optionalText(),
+});

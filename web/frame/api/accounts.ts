@@ -9,7 +9,10 @@ function isUser(value: unknown): value is CurrentUser {
 
 export function accountOps(ctx: ApiContext) {
   function signIn(reply: AuthReply): AuthReply {
-    if (typeof reply?.token === 'string' && reply.token !== '') void ctx.deps.secrets.set('web_api_token', reply.token);
+    if (typeof reply?.token === 'string' && reply.token !== '') {
+      ctx.beforeSignIn?.(isUser(reply.user) ? reply.user : null);
+      void ctx.deps.secrets.set('web_api_token', reply.token);
+    }
     if (isUser(reply?.user)) storeUser(ctx, reply.user);
     return reply;
   }

@@ -1,5 +1,6 @@
 // Title chat (with the kept last 100 messages per channel) and voice signalling.
 import { readJson } from '../storage/page_storage';
+import { signedInKey } from '../storage/user_keys';
 import { enc, listField, objectField, query, readBodyFirst, type ApiContext } from './context';
 import { storedUser } from './session';
 import type { ChatChannel, ChatMessage, JsonObject, VoiceSignal, VoiceState } from './types';
@@ -23,7 +24,8 @@ export function fallbackChannels(appId: string, createdAt: string): ChatChannel[
 }
 
 export function chatOps(ctx: ApiContext) {
-  const key = (channelId: string) => CHAT_KEY_PREFIX + channelId;
+  // The signed-in account's own copy.
+  const key = (channelId: string) => signedInKey(ctx.deps.storage, CHAT_KEY_PREFIX + channelId);
 
   function keptMessages(channelId: string): ChatMessage[] {
     const value = readJson(ctx.deps.storage, key(channelId));

@@ -1,6 +1,7 @@
 // The developer task board, with each title's task list kept locally. Tasks are created and
 // changed in that list when nobody is signed in or the web API cannot be reached; they are
 // never sent later.
+import { signedInKey } from '../storage/user_keys';
 import { enc, errorField, objectField, query, type ApiContext } from './context';
 import { storedUser } from './session';
 import type { DeveloperTask, NewDeveloperTask, TaskFilters } from './types';
@@ -20,7 +21,8 @@ export function filterTasks(tasks: DeveloperTask[], filters: TaskFilters = {}): 
 }
 
 export function taskOps(ctx: ApiContext) {
-  const key = (appId: string) => TASKS_KEY_PREFIX + appId;
+  // The signed-in account's own copy.
+  const key = (appId: string) => signedInKey(ctx.deps.storage, TASKS_KEY_PREFIX + appId);
 
   // Throws the parse failure of a kept list that cannot be read.
   function readStrict(appId: string): DeveloperTask[] {

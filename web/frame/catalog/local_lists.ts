@@ -1,8 +1,9 @@
-// The page's local copies of the title list and of the followed titles. One copy serves every
-// account that signs in on this web-view profile.
+// The page's local copies of the title list and of the followed titles, each account's own
+// (what it may see and what it follows), and one for nobody signed in.
 import { BUILTIN_CATALOG } from './builtin_catalog';
 import type { CatalogApp } from './types';
 import { pageStorage, readJson, type KeyValueStorage } from '../storage/page_storage';
+import { signedInKey } from '../storage/user_keys';
 
 export const LOCAL_APPS_KEY = 'tovren_launcher_local_apps';
 export const LOCAL_FOLLOWS_KEY = 'tovren_launcher_local_follows';
@@ -24,7 +25,7 @@ export function createLocalLists(storage: KeyValueStorage, logger: ConsoleLike =
   return {
     loadLocalApps() {
       try {
-        const text = storage.getItem(LOCAL_APPS_KEY);
+        const text = storage.getItem(signedInKey(storage, LOCAL_APPS_KEY));
         if (text !== null) {
           const parsed: unknown = JSON.parse(text);
           if (Array.isArray(parsed) && parsed.length > 0) return parsed as CatalogApp[];
@@ -36,18 +37,18 @@ export function createLocalLists(storage: KeyValueStorage, logger: ConsoleLike =
     },
     saveLocalApps(list) {
       try {
-        storage.setItem(LOCAL_APPS_KEY, JSON.stringify(list));
+        storage.setItem(signedInKey(storage, LOCAL_APPS_KEY), JSON.stringify(list));
       } catch (error) {
         logger.error('Error storing apps:', error);
       }
     },
     loadLocalFollows() {
-      const parsed = readJson(storage, LOCAL_FOLLOWS_KEY);
+      const parsed = readJson(storage, signedInKey(storage, LOCAL_FOLLOWS_KEY));
       return Array.isArray(parsed) ? parsed.filter((id): id is string => typeof id === 'string') : [];
     },
     saveLocalFollows(ids) {
       try {
-        storage.setItem(LOCAL_FOLLOWS_KEY, JSON.stringify(ids));
+        storage.setItem(signedInKey(storage, LOCAL_FOLLOWS_KEY), JSON.stringify(ids));
       } catch (error) {
         logger.error('Error storing follows:', error);
       }

@@ -1,6 +1,7 @@
 // The page's root: the signed-in account, the catalogue, navigation, persona, settings, the UI
 // scale, the launcher's version and update offer, and every dialog.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { Fragment, useCallback, useEffect, useRef, useState } from 'react';
+import { flushSync } from 'react-dom';
 import { DEVELOPER_TOUR_STEPS, PLAYER_TOUR_STEPS, type TourStep, type TourTrack } from '../community/tour_steps';
 import { apiClient } from '../frame/api/client';
 import type { CurrentUser, LauncherRelease } from '../frame/api/types';
@@ -9,6 +10,7 @@ import { nativeApp } from '../frame/native/wrappers';
 import type { AppLocalState } from '../frame/native/types';
 import { useShellPresence } from '../frame/presence/useShellPresence';
 import { Sidebar } from '../frame/sidebar/Sidebar';
+import { sessionEnd } from '../frame/session/session_end';
 import { pageStorage } from '../frame/storage/page_storage';
 import { TitleHeader } from '../frame/title/TitleHeader';
 import { TitleOverview } from '../frame/title/TitleOverview';
@@ -66,6 +68,10 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   const [feedbackAppId, setFeedbackAppId] = useState<string | null>(null);
   const [availableUpdate, setAvailableUpdate] = useState<LauncherRelease | null>(null);
   const [tour, setTour] = useState<{ open: boolean; track: TourTrack | null; index: number }>({ open: false, track: null, index: 0 });
+  // Between the end of an account's session and the sign-in or sign-out that follows it, the
+  // page shows nobody's views: what mounted now would still reach the web API with the old token.
+  const [ended, setEnded] = useState(false);
+  const shownUser = ended ? null : currentUser;
 
   const userRef = useRef(currentUser);
   userRef.current = currentUser;
@@ -77,7 +83,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
 
   const onCatalogLoaded = useCallback((list: CatalogApp[]) => setNav((current) => navigation.withSelectionIn(current, list)), []);
 
-  const { apps, setApps, settings, setSettings, settingsStored, appStates, loading, loadShellData, onUpdateAppState, onSaveSettings } =
+  const { apps, setApps, settings, setSettings, settingsStored, appStates, loading, loadShellData, forgetAccount, onUpdateAppState, onSaveSettings } =
     useShellData(userRef, onCatalogLoaded, first);
   useUiScaleKeys(settings, setSettings, settingsStored);
 
@@ -110,10 +116,37 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   }, [runUpdateCheck, openDialog]);
 
   useEffect(() => {
+    if (ended) return;
     void loadShellData();
-    // Reloads when the account or its global role changes.
+    // Reloads when the account or its global role changes, and after a session's end.
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [currentUser?.id, currentUser?.globalRole]);
+  }, [currentUser?.id, currentUser?.globalRole, ended]);
+
+  // The shell's part of a session's end, at once (before the token goes): the previous
+  // account's views, dialogs, assistant and catalogue leave the page, and with them every
+  // poller they ran. A sign-out then leaves the page signed out with the sign-in dialog open.
+  useEffect(() => {
+    const stopStep = sessionEnd.onSessionEnd(() =>
+      flushSync(() => {
+        setEnded(true);
+        setOpen((current) => ({ ...current, settings: false, admin: false, changePassword: false, feedback: false, profile: false }));
+        setAiAssistantOpen(false);
+        setInitialPrompt(null);
+        setFeedbackAppId(null);
+        setNav((current) => ({ ...current, targetRecipientId: null }));
+        forgetAccount();
+      }),
+    );
+    const stopSignedOut = sessionEnd.onSignedOut(() => {
+      setCurrentUser(null);
+      setEnded(false);
+      openDialog('login');
+    });
+    return () => {
+      stopStep();
+      stopSignedOut();
+    };
+  }, [forgetAccount, openDialog]);
 
   useEffect(() => {
     if (nav.selectedAppId && currentUser) setNav((current) => navigation.reconcileTab(current));
@@ -127,7 +160,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   );
 
   const presence = useShellPresence({
-    currentUser,
+    currentUser: shownUser,
     setCurrentUser,
     apps,
     settings,
@@ -139,8 +172,8 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
 
   const selectedApp = apps.find((app) => app.id === nav.selectedAppId) ?? null;
   const selectedState: AppLocalState = (nav.selectedAppId && appStates[nav.selectedAppId]) || { appId: nav.selectedAppId ?? '' };
-  const packageState = usePackageState({ app: selectedApp, settings, appState: selectedState, onUpdateAppState, currentUser, onSetActivity: presence.onSetActivity });
-  const devPrivileged = isDevPrivileged(currentUser, apps);
+  const packageState = usePackageState({ app: selectedApp, settings, appState: selectedState, onUpdateAppState, currentUser: shownUser, onSetActivity: presence.onSetActivity });
+  const devPrivileged = isDevPrivileged(shownUser, apps);
 
   // A developer in the player persona is a click away from the hub, the largest part of the
   // page: it loads once the page has nothing else to do.
@@ -158,15 +191,21 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   }, []);
   const onNavigateView = useCallback((view: string) => setNav((current) => navigation.navigateView(current, view) ?? current), []);
 
+  // None signs out through the page's one routine (frame/session), which ends everything of the
+  // account before its token goes.
   const onSwitchUser = useCallback((user: CurrentUser | null) => {
+    if (!user) {
+      void sessionEnd.signOut();
+      return;
+    }
     setCurrentUser(user);
-    if (user) apiClient.setCurrentUser(user);
-    else apiClient.clearAuthToken();
+    apiClient.setCurrentUser(user);
   }, []);
 
   const onLoginSuccess = useCallback(
     (user: CurrentUser) => {
       setCurrentUser(user);
+      setEnded(false);
       apiClient.setCurrentUser(user);
       closeDialog('login');
     },
@@ -240,11 +279,14 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   const onClearTargetRecipient = useCallback(() => setNav((current) => ({ ...current, targetRecipientId: null })), []);
   const onOpenDM = useCallback((userId: string) => setNav((current) => navigation.openDM(current, userId)), []);
 
-  const userAccessLevel = currentUser?.globalRole === 'admin' ? 'admin' : selectedApp?.userAccessLevel || 'playtester';
+  const userAccessLevel = shownUser?.globalRole === 'admin' ? 'admin' : selectedApp?.userAccessLevel || 'playtester';
   const persona = nav.personaMode;
 
+  // Every view is the account's own: another account (or none) gets new ones.
+  const accountKey = shownUser?.id ?? (ended ? 'ended' : 'signed-out');
+
   function mainArea() {
-    if (loading) {
+    if (loading || ended) {
       return (
         <div className="flex h-full flex-col items-center justify-center gap-3 text-slate-400" data-testid="loading">
           <Icon name="loader" className="h-8 w-8 text-primary" />
@@ -255,7 +297,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
     if (nav.isDMsActive) {
       return (
         <DirectMessages
-          currentUser={currentUser}
+          currentUser={shownUser}
           targetRecipientId={nav.targetRecipientId}
           onClearTargetRecipient={onClearTargetRecipient}
           apps={apps}
@@ -274,7 +316,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
           apps={apps}
           onSelectApp={onSelectApp}
           onToggleFollow={onToggleFollow}
-          currentUser={currentUser}
+          currentUser={shownUser}
           onOpenGreenlight={() => setNav(navigation.selectGreenlight)}
           onOpenAdmin={() => openDialog('admin')}
           onOpenAiAssistant={onOpenAiAssistant}
@@ -283,7 +325,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
     }
     if (nav.isGreenlightActive) {
       return (
-        <GreenlightArena apps={apps} currentUser={currentUser} onSelectApp={onSelectApp} onOpenLogin={() => openDialog('login')} onOpenAdmin={() => openDialog('admin')} onRewardReceived={onRewardReceived} />
+        <GreenlightArena apps={apps} currentUser={shownUser} onSelectApp={onSelectApp} onOpenLogin={() => openDialog('login')} onOpenAdmin={() => openDialog('admin')} onRewardReceived={onRewardReceived} />
       );
     }
     if (selectedApp) {
@@ -299,14 +341,14 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
             appState={selectedState}
             onUpdateAppState={onUpdateAppState}
             onUpdateSettings={onSaveSettings}
-            currentUser={currentUser}
+            currentUser={shownUser}
             onSetActivity={presence.onSetActivity}
             initialHubTab={nav.hubTab}
             onOpenAiAssistant={onOpenAiAssistant}
           />
         );
       } else if (shown === 'chat') {
-        body = <CommunityChat key={selectedApp.id} app={selectedApp} currentUser={currentUser} onOpenDM={onOpenDM} onUpdateCurrentUser={onUpdateUser} onOpenAiAssistant={onOpenAiAssistant} />;
+        body = <CommunityChat key={selectedApp.id} app={selectedApp} currentUser={shownUser} onOpenDM={onOpenDM} onUpdateCurrentUser={onUpdateUser} onOpenAiAssistant={onOpenAiAssistant} />;
       } else {
         body = (
           <TitleOverview
@@ -316,7 +358,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
             appState={selectedState}
             onUpdateAppState={onUpdateAppState}
             onSetActivity={presence.onSetActivity}
-            currentUser={currentUser}
+            currentUser={shownUser}
             personaMode={persona}
             subTab={shown}
             onNavigateToSpecs={() => setNav((current) => ({ ...current, activeTab: 'specs' }))}
@@ -389,7 +431,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
         isDMsActive={nav.isDMsActive}
         onSelectDMs={() => setNav(navigation.selectDMs)}
         unreadDMsCount={presence.unreadDMsCount}
-        currentUser={currentUser}
+        currentUser={shownUser}
         onSwitchUser={onSwitchUser}
         onOpenSettings={(tab) => {
           setSettingsTab(navigation.settingsTabFor(tab));
@@ -410,7 +452,9 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
         onToggleAiAssistant={() => setAiAssistantOpen((value) => !value)}
         onOpenTours={() => setTour({ open: true, track: null, index: 0 })}
       />
-      <main className="min-w-0 flex-1 overflow-y-auto">{mainArea()}</main>
+      <main className="min-w-0 flex-1 overflow-y-auto">
+        <Fragment key={accountKey}>{mainArea()}</Fragment>
+      </main>
 
       {/* The dialogs on a Backdrop of their own, laid over the shell's box (see overlay_position). */}
       <OverlayPlacement inShellBox>
@@ -425,7 +469,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
             availableUpdate={availableUpdate}
             onOpenUpdate={() => openDialog('update')}
             onCheckUpdate={() => runUpdateCheck()}
-            currentUser={currentUser}
+            currentUser={shownUser}
             onUpdateUser={onUpdateUser}
           />
         )}
@@ -438,25 +482,26 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
             }}
           />
         )}
-        {open.changePassword && <ChangePasswordModal currentUser={currentUser} onClose={() => closeDialog('changePassword')} />}
-        {open.feedback && <FeedbackModal isOpen onClose={() => closeDialog('feedback')} apps={apps} defaultAppId={feedbackAppId} currentUser={currentUser} />}
-        {open.profile && currentUser && (
+        {open.changePassword && <ChangePasswordModal currentUser={shownUser} onClose={() => closeDialog('changePassword')} />}
+        {open.feedback && <FeedbackModal isOpen onClose={() => closeDialog('feedback')} apps={apps} defaultAppId={feedbackAppId} currentUser={shownUser} />}
+        {open.profile && shownUser && (
           <ProfileModal
             isOpen
             onClose={() => closeDialog('profile')}
-            member={{ id: currentUser.id, displayName: currentUser.displayName, role: memberRoleFor(currentUser), avatarUrl: currentUser.avatarUrl }}
-            currentUser={currentUser}
+            member={{ id: shownUser.id, displayName: shownUser.displayName, role: memberRoleFor(shownUser), avatarUrl: shownUser.avatarUrl }}
+            currentUser={shownUser}
             onUpdateCurrentUser={onUpdateUser}
           />
         )}
         <UpdateModal isOpen={open.update} onClose={() => closeDialog('update')} currentVersion={currentVersion} release={availableUpdate} />
       </OverlayPlacement>
       {open.admin && (
-        <AdminStudio apps={apps} onSaveApp={onSaveApp} onDeleteApp={onDeleteApp} onClose={() => closeDialog('admin')} currentUser={currentUser} initialAppId={nav.selectedAppId} onOpenAiAssistant={onOpenAiAssistant} />
+        <AdminStudio key={accountKey} apps={apps} onSaveApp={onSaveApp} onDeleteApp={onDeleteApp} onClose={() => closeDialog('admin')} currentUser={shownUser} initialAppId={nav.selectedAppId} onOpenAiAssistant={onOpenAiAssistant} />
       )}
       {presence.reward && <RewardNotice notice={presence.reward} />}
       {isAiAssistantOpen && (
         <AssistantPanel
+          key={accountKey}
           isOpen
           onClose={() => setAiAssistantOpen(false)}
           onOpenSettings={(tab) => {
@@ -464,7 +509,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
             openDialog('settings');
           }}
           selectedApp={selectedApp}
-          currentUser={currentUser}
+          currentUser={shownUser}
           personaMode={persona}
           initialPrompt={initialPrompt}
           onClearInitialPrompt={onClearInitialPrompt}

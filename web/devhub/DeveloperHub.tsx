@@ -23,6 +23,11 @@ import { useEngines } from './hub/useEngines';
 import { useKvsc } from './hub/useKvsc';
 import { usePerforce } from './hub/usePerforce';
 import { useStateRef } from './hub/useStateRef';
+import { resetHubCaches } from './hub/status_cache';
+import { sessionEnd } from '../frame/session/session_end';
+
+// What the hubs keep for the whole page goes with the account that used them.
+sessionEnd.onSessionEnd(resetHubCaches);
 
 // The AI dialogs load when they first open.
 const ErrorDiagnosticsModal = lazyComponent(() => import('./dialogs/diagnostics/ErrorDiagnosticsModal').then((m) => m.ErrorDiagnosticsModal), DIALOG_LOADING, (props) => props.isOpen);

@@ -6,6 +6,7 @@ import { DEVELOPER_TOUR_STEPS, PLAYER_TOUR_STEPS, type TourStep, type TourTrack 
 import { apiClient } from '../frame/api/client';
 import type { CurrentUser, LauncherRelease } from '../frame/api/types';
 import type { CatalogApp } from '../frame/catalog/types';
+import { RunningGames, useRunningTitles } from '../frame/install/running_games';
 import { nativeApp } from '../frame/native/wrappers';
 import type { AppLocalState } from '../frame/native/types';
 import { useShellPresence } from '../frame/presence/useShellPresence';
@@ -72,6 +73,9 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   // page shows nobody's views: what mounted now would still reach the web API with the old token.
   const [ended, setEnded] = useState(false);
   const shownUser = ended ? null : currentUser;
+  // The games this page started and that have not exited yet.
+  const [runningGames] = useState(() => new RunningGames());
+  const runningTitles = useRunningTitles(runningGames);
 
   const userRef = useRef(currentUser);
   userRef.current = currentUser;
@@ -168,11 +172,12 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
     targetRecipientId: nav.targetRecipientId,
     selectAppId,
     openTitle,
+    runningGames,
   });
 
   const selectedApp = apps.find((app) => app.id === nav.selectedAppId) ?? null;
   const selectedState: AppLocalState = (nav.selectedAppId && appStates[nav.selectedAppId]) || { appId: nav.selectedAppId ?? '' };
-  const packageState = usePackageState({ app: selectedApp, settings, appState: selectedState, onUpdateAppState, currentUser: shownUser, onSetActivity: presence.onSetActivity });
+  const packageState = usePackageState({ app: selectedApp, settings, appState: selectedState, onUpdateAppState, currentUser: shownUser, onSetActivity: presence.onSetActivity, runningGames });
   const devPrivileged = isDevPrivileged(shownUser, apps);
 
   // A developer in the player persona is a click away from the hub, the largest part of the
@@ -307,6 +312,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
           settings={settings}
           currentActivity={presence.currentActivity}
           onOpenAiAssistant={onOpenAiAssistant}
+          runningGames={runningGames}
         />
       );
     }
@@ -392,6 +398,8 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
               version: packageState.currentChannel?.version,
               installedVersion: packageState.installedInfo?.version,
               hasPackaged: packageState.hasPackaged,
+              isRunning: packageState.isRunning,
+              runningNotice: packageState.runningNotice,
             }}
           />
           <div className={tab === 'chat' ? 'min-h-0 flex-1' : 'p-6'}>{body}</div>
@@ -420,6 +428,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
       <Sidebar
         apps={apps}
         selectedAppId={nav.selectedAppId}
+        runningAppIds={runningTitles}
         onSelectApp={onSelectApp}
         onToggleFollow={onToggleFollow}
         isBrowseActive={nav.isBrowseActive}

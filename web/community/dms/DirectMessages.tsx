@@ -4,6 +4,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { apiClient, nativeLocalServer, nativePackages, type Activity, type AppLocalState, type CatalogApp, type CurrentUser, type LauncherSettings } from '../../frame';
 import { useTimedSlot } from '../../frame/dialogs/settings/useTimedSlot';
+import type { RunningGames } from '../../frame/install/running_games';
 import { usePaneScroll } from '../chat/usePaneScroll';
 import { ChatSummaryModal } from '../summary/ChatSummaryModal';
 import { ChatPanel } from './ChatPanel';
@@ -27,6 +28,8 @@ export interface DirectMessagesProps {
   settings: LauncherSettings;
   currentActivity: Activity | null;
   onOpenAiAssistant: (prompt?: string) => void;
+  // The shell's running games: a join of a title whose game runs starts no second copy.
+  runningGames?: RunningGames;
 }
 
 const COPIED_MS = 2_000;
@@ -154,6 +157,7 @@ export function DirectMessages(props: DirectMessagesProps) {
       setPendingJoin: nativeLocalServer.setPendingJoin,
       getInstalled: nativePackages.getInstalled,
       launchGame: nativePackages.launchGame,
+      running: props.runningGames,
       onSetActivity,
       onSelectApp,
       logger: console,

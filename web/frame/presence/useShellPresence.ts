@@ -10,6 +10,7 @@ import { markNativeReady } from '../native/bridge';
 import { nativeLocalServer, nativeNotifications, nativePackages } from '../native/wrappers';
 import { secretStore } from '../secrets/secret_store';
 import { NATIVE_EVENTS, type LauncherSettings } from '../native/types';
+import type { RunningGames } from '../install/running_games';
 import { beaconNotification, beaconToAnnounce, rewardFromClaim, type RewardNotice } from './beacon_rules';
 import { activityAfterExit, activityAfterSessionCleared, activityForSession } from './game_event_rules';
 import { joinMatchBeacon } from './join_beacon';
@@ -30,9 +31,13 @@ export interface ShellPresenceInputs {
   targetRecipientId: string | null;
   selectAppId: (appId: string) => void;
   openTitle: (appId: string) => void;
+  // Games the page started: an exit ends the title's running state, a join starts no second copy.
+  runningGames?: RunningGames;
 }
 
-export function useShellPresence({ currentUser, setCurrentUser, apps, settings, isDMsActive, targetRecipientId, selectAppId, openTitle }: ShellPresenceInputs) {
+export function useShellPresence({ currentUser, setCurrentUser, apps, settings, isDMsActive, targetRecipientId, selectAppId, openTitle, runningGames }: ShellPresenceInputs) {
+  const gamesRef = useRef(runningGames);
+  gamesRef.current = runningGames;
   const [currentActivity, setCurrentActivity] = useState<Activity | null>(null);
   const [activeBeacon, setActiveBeacon] = useState<MatchBeacon | null>(null);
   const [reward, setReward] = useState<RewardNotice | null>(null);
@@ -126,6 +131,7 @@ export function useShellPresence({ currentUser, setCurrentUser, apps, settings, 
     const subscription = subscribeNative({
       [NATIVE_EVENTS.gameProcessExited]: (payload) => {
         console.log('Process exited event received:', payload);
+        gamesRef.current?.exited(payload as never);
         const next = activityAfterExit(activityRef.current, payload as never);
         if (next === null) {
           changeActivity(null);
@@ -277,6 +283,7 @@ export function useShellPresence({ currentUser, setCurrentUser, apps, settings, 
         selectAppId,
         openTitle,
         onSetActivity,
+        running: gamesRef.current,
         logger: console,
       }),
     [showReward, setBalance, selectAppId, openTitle, onSetActivity],

@@ -23,7 +23,7 @@ import { signInThroughDialog } from './support/sign_in.ts';
 const GAME_SCRIPT = `#!/usr/bin/env node
 const fs = require('node:fs');
 const port = process.env.TOVREN_LAUNCHER_PORT;
-fs.appendFileSync(__dirname + '/starts.log', 'start\n');
+fs.appendFileSync(__dirname + '/starts.log', 'start\\n');
 fs.writeFileSync(__dirname + '/started.json', JSON.stringify({ argv: process.argv.slice(2), port, cwd: process.cwd() }));
 // Like a real game, it reports its match once it is up, not in the instant it was started.
 setTimeout(() => fetch('http://127.0.0.1:' + port + '/api/session', {
@@ -121,7 +121,7 @@ describe('installing and playing a title in the real launcher', { timeout: 18000
     await running.waitFor({ timeout: 10000 });
     assert.match(await running.textContent() ?? '', /RUNNING.*Vantrel is already running\. Close the game to start it again\./);
     assert.equal(await page.locator('button[data-app-id="vantrel"]').getByTestId('library-running').count(), 1);
-    await running.getByRole('button', { name: 'RUNNING' }).click();
+    await running.getByRole('button', { name: 'RUNNING' }).click({ force: true });
     // Every heartbeat is in the log, so one that came and went while the game ran is seen too.
     const heartbeatTexts = () =>
       api.log

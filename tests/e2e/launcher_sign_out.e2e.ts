@@ -37,13 +37,15 @@ describe('signing out of the real launcher while in voice', { timeout: 180_000 }
   test('voice leaves with the old token, the microphone stops, and the window keeps nothing of the player', async () => {
     const { page } = launcher;
     await signInThroughDialog(page, PLAYER.email, PLAYER.password, PLAYER.displayName);
-    const token = `Bearer ${api.tokenFor(PLAYER.email)}`;
 
     await page.locator(`button[data-app-id="${APP}"]`).click();
     await page.getByRole('tab', { name: /Chat$/ }).click();
     await page.getByTestId('voice-channel').getByRole('button').click();
     await waitUntil('the voice bar to read connected', async () => (await page.getByTestId('voice-status').textContent()) === 'Voice Connected', 30_000);
     assert.deepEqual([...(api.state.voiceParticipants.get(VOICE) ?? [])], [PLAYER.id]);
+    // The token the window signed in with, as its join carried it.
+    const token = api.log.find((entry) => entry.pathname === '/api/voice/join')?.authorization;
+    assert.match(token ?? '', /^Bearer \S+$/);
     // The microphone track the engine captured, kept aside to be looked at after the sign-out.
     await findVoiceEngine(page);
     assert.equal(
@@ -76,8 +78,12 @@ describe('signing out of the real launcher while in voice', { timeout: 180_000 }
     assert.equal(await page.evaluate(() => (window as unknown as { __microphone?: MediaStreamTrack }).__microphone?.readyState), 'ended');
     await page.getByTestId('voice-widget').waitFor({ state: 'detached' });
     await page.getByTestId('loading').waitFor({ state: 'detached', timeout: 15_000 });
-    const shown = await page.evaluate(() => document.body.innerText);
-    assert.ok(!shown.includes(PLAYER.displayName), shown);
+    // The title's public member list may name the player; nothing that was the player's may stay.
+    const sidebar = await page.getByTestId('sidebar').innerText();
+    assert.ok(!sidebar.includes(PLAYER.displayName), sidebar);
+    assert.ok(sidebar.includes('Sign In to Cloud'), sidebar);
+    const room = await page.getByTestId('voice-channel').innerText();
+    assert.ok(!room.includes(PLAYER.displayName), room);
     assert.equal(await page.getByTestId('account-name').count(), 0);
     assert.equal(await page.evaluate(() => localStorage.getItem('tovren_launcher_user')), null);
   });

@@ -108,8 +108,11 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
         } else void runUpdateCheck(FALLBACK_VERSION);
       })
       .catch(() => void runUpdateCheck(FALLBACK_VERSION));
-    if (apiClient.getCurrentUser()) {
+    const stored = apiClient.getCurrentUser();
+    if (stored) {
       void apiClient.getMe().then((reply) => {
+        // An answer about an account that is no longer signed in (a switch meanwhile) is not this one's.
+        if (apiClient.getCurrentUser()?.id !== stored.id) return;
         if (reply?.user) setCurrentUser(reply.user);
         else {
           setCurrentUser(null);
@@ -217,10 +220,15 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
     [closeDialog],
   );
 
-  const onUpdateUser = useCallback((user: CurrentUser) => setCurrentUser(user), []);
+  // A changed record of the account signed in now; one of an account that has been left
+  // (a profile save answering after a switch) changes nothing.
+  const onUpdateUser = useCallback((user: CurrentUser) => setCurrentUser((current) => (current && current.id === user.id ? user : current)), []);
+  // A reward answers for the account that earned it: once another is signed in, it changes
+  // nothing (a vote cast before a switch may answer after it).
+  const rewardedId = shownUser?.id ?? null;
   const onRewardReceived = useCallback(
-    (_bucks: number, newBalance: number) => setCurrentUser((user) => (user ? { ...user, tovrenBucks: newBalance } : user)),
-    [],
+    (_bucks: number, newBalance: number) => setCurrentUser((user) => (user && user.id === rewardedId ? { ...user, tovrenBucks: newBalance } : user)),
+    [rewardedId],
   );
 
   const onToggleFollow = useCallback(

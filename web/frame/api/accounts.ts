@@ -8,6 +8,13 @@ function isUser(value: unknown): value is CurrentUser {
 }
 
 export function accountOps(ctx: ApiContext) {
+  // A reply about the account a request was sent for is kept only while that account is still
+  // the one signed in: another may have signed in meanwhile.
+  const sentFor = () => {
+    const token = ctx.token();
+    return () => token !== null && ctx.token() === token;
+  };
+
   function signIn(reply: AuthReply): AuthReply {
     if (typeof reply?.token === 'string' && reply.token !== '') {
       ctx.beforeSignIn?.(isUser(reply.user) ? reply.user : null);
@@ -33,11 +40,12 @@ export function accountOps(ctx: ApiContext) {
     // The stored token is never dropped here: a refused or unreachable check only answers null.
     async getMe(): Promise<{ user: CurrentUser } | null> {
       if (!ctx.token()) return null;
+      const still = sentFor();
       try {
         const response = await ctx.send('/auth/me');
         if (!response.ok) return null;
         const body = (await response.json()) as { user?: unknown };
-        if (isUser(body?.user)) storeUser(ctx, body.user);
+        if (isUser(body?.user) && still()) storeUser(ctx, body.user);
         return body as { user: CurrentUser };
       } catch {
         return null;
@@ -46,8 +54,10 @@ export function accountOps(ctx: ApiContext) {
 
     async updateProfile(displayName: string): Promise<CurrentUser> {
       ctx.requireToken('Not authenticated');
+      const still = sentFor();
       const response = await ctx.send('/auth/profile', { method: 'PUT', json: { displayName } });
       const body = await readTolerant<{ user: CurrentUser; token?: unknown }>(response, 'Failed to update profile');
+      if (!still()) return body.user;
       if (typeof body.token === 'string' && body.token !== '') void ctx.deps.secrets.set('web_api_token', body.token);
       if (isUser(body.user)) storeUser(ctx, body.user);
       return body.user;
@@ -55,6 +65,7 @@ export function accountOps(ctx: ApiContext) {
 
     async uploadAvatar(avatar: string | Blob): Promise<{ avatarUrl: string; user?: CurrentUser }> {
       ctx.requireToken('Not authenticated');
+      const still = sentFor();
       let response: Response;
       if (typeof avatar === 'string') {
         response = await ctx.send('/users/avatar', { method: 'POST', json: { avatarData: avatar } });
@@ -66,15 +77,16 @@ export function accountOps(ctx: ApiContext) {
         throw new Error('Invalid avatar file format');
       }
       const body = await readTolerant<{ avatarUrl: string; user?: CurrentUser }>(response, 'Failed to upload avatar');
-      if (isUser(body.user)) storeUser(ctx, body.user);
+      if (isUser(body.user) && still()) storeUser(ctx, body.user);
       return body;
     },
 
     async removeAvatar(): Promise<{ user?: CurrentUser }> {
       ctx.requireToken('Not authenticated');
+      const still = sentFor();
       const response = await ctx.send('/users/avatar', { method: 'DELETE' });
       const body = await readTolerant<{ user?: CurrentUser }>(response, 'Failed to remove avatar');
-      if (isUser(body.user)) storeUser(ctx, body.user);
+      if (isUser(body.user) && still()) storeUser(ctx, body.user);
       return body;
     },
 

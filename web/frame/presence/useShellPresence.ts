@@ -74,12 +74,21 @@ export function useShellPresence({ currentUser, setCurrentUser, apps, settings, 
     rewardTimers.current.push(setTimeout(() => setReward(null), REWARD_NOTICE_MS));
   }, []);
 
-  const setBalance = useCallback(
-    (newBalance: number) => setCurrentUser((user) => (user ? { ...user, tovrenBucks: newBalance } : user)),
+  // A balance answers for the account that asked: another signed in meanwhile keeps its own.
+  const balanceFor = useCallback(
+    (userId: string | undefined) => (newBalance: number) => setCurrentUser((user) => (user && user.id === userId ? { ...user, tovrenBucks: newBalance } : user)),
     [setCurrentUser],
   );
 
   useEffect(() => () => rewardTimers.current.forEach(clearTimeout), []);
+
+  // What the previous account was shown and had announced is not the next one's.
+  useEffect(() => {
+    if (userId) return;
+    setReward(null);
+    announced.current.clear();
+    broadcastBeaconId.current = null;
+  }, [userId]);
 
   // The local game server hands the player's identity and credentials to launched games.
   useEffect(() => {
@@ -183,6 +192,7 @@ export function useShellPresence({ currentUser, setCurrentUser, apps, settings, 
         console.log('Match joined from game event:', payload);
         const beaconId = (payload as { beaconId?: string | null } | null)?.beaconId;
         if (!beaconId) return;
+        const setBalance = balanceFor(userRef.current?.id);
         apiClient
           .claimMatchBounty(beaconId)
           .then((claim) => {
@@ -197,7 +207,7 @@ export function useShellPresence({ currentUser, setCurrentUser, apps, settings, 
     });
     void subscription.ready.then(() => markNativeReady());
     return subscription;
-  }, [changeActivity, showReward, setBalance]);
+  }, [changeActivity, showReward, balanceFor]);
 
   // Other players' match beacons.
   useEffect(() => {
@@ -278,7 +288,7 @@ export function useShellPresence({ currentUser, setCurrentUser, apps, settings, 
         getInstalled: nativePackages.getInstalled,
         launchGame: nativePackages.launchGame,
         showReward,
-        setBalance,
+        setBalance: balanceFor(userRef.current?.id),
         clearBeacon: () => setActiveBeacon(null),
         selectAppId,
         openTitle,
@@ -286,7 +296,7 @@ export function useShellPresence({ currentUser, setCurrentUser, apps, settings, 
         running: gamesRef.current,
         logger: console,
       }),
-    [showReward, setBalance, selectAppId, openTitle, onSetActivity],
+    [showReward, balanceFor, selectAppId, openTitle, onSetActivity],
   );
 
   const dismissBeacon = useCallback(() => setActiveBeacon(null), []);

@@ -106,3 +106,20 @@ describe('a switch of account', () => {
     expect(voice.leaveChannel).not.toHaveBeenCalled();
   });
 });
+
+describe('a reply about the previous account', () => {
+  it.each([
+    ['a profile update', (h: Harness) => h.client.updateProfile('Pat Renamed')],
+    ['an avatar removal', (h: Harness) => h.client.removeAvatar()],
+    ['the account check', (h: Harness) => h.client.getMe()],
+  ])('%s answering after a switch keeps the new account and its token', async (_name, call) => {
+    const h = await signedInAs(PAT, 'tok-pat');
+    h.reply(() => ({ body: { user: { ...PAT, displayName: 'Pat Renamed' }, token: 'tok-pat-2' } }));
+    const answer = call(h);
+    // Sam signs in while the request is out; its answer comes after.
+    void h.secrets.set('web_api_token', 'tok-sam');
+    h.client.setCurrentUser(SAM);
+    await answer;
+    expect([h.client.getAuthToken(), h.client.getCurrentUser()?.id]).toEqual(['tok-sam', SAM.id]);
+  });
+});

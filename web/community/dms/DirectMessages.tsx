@@ -5,6 +5,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { apiClient, nativeLocalServer, nativePackages, type Activity, type AppLocalState, type CatalogApp, type CurrentUser, type LauncherSettings } from '../../frame';
 import { useTimedSlot } from '../../frame/dialogs/settings/useTimedSlot';
 import type { RunningGames } from '../../frame/install/running_games';
+import { useReplyScope } from '../../frame/replies/useReplyScope';
 import { usePaneScroll } from '../chat/usePaneScroll';
 import { ChatSummaryModal } from '../summary/ChatSummaryModal';
 import { ChatPanel } from './ChatPanel';
@@ -75,6 +76,9 @@ export function DirectMessages(props: DirectMessagesProps) {
   const sending = useRef(false);
 
   const conversation = social.conversations.find((entry) => entry.id === selectedId) ?? null;
+  // What a reply does to the view (opening a conversation, closing a rename, leaving a group)
+  // it does only while the view is still on the conversation it was asked from.
+  const selection = useReplyScope(selectedId);
 
   const openConversation = useCallback((conversationId: string) => {
     setSelectedId(conversationId);
@@ -86,11 +90,12 @@ export function DirectMessages(props: DirectMessagesProps) {
   useEffect(() => {
     if (!targetRecipientId || !userId) return;
     let live = true;
+    const ticket = selection.begin('open');
     void (async () => {
       try {
         const reply = await apiClient.getOrCreateDMConversation(targetRecipientId);
         await social.reload();
-        if (!live) return;
+        if (!live || !ticket.current()) return;
         openConversation(String(reply.conversationId));
         onClearTargetRecipient();
       } catch (error) {
@@ -104,10 +109,11 @@ export function DirectMessages(props: DirectMessagesProps) {
   }, [targetRecipientId, userId]);
 
   const messageFriend = async (friendId: string) => {
+    const ticket = selection.begin('open');
     try {
       const reply = await apiClient.getOrCreateDMConversation(friendId);
       await social.reload();
-      openConversation(String(reply.conversationId));
+      if (ticket.current()) openConversation(String(reply.conversationId));
     } catch (error) {
       window.alert(failureText(error, 'Failed to open conversation'));
     }
@@ -239,10 +245,11 @@ export function DirectMessages(props: DirectMessagesProps) {
 
   const saveRename = async () => {
     if (!selectedId) return;
+    const ticket = selection.begin();
     try {
       await apiClient.updateGroupDMTitle(selectedId, renameInput.trim());
       await social.reload();
-      setRenaming(false);
+      if (ticket.current()) setRenaming(false);
     } catch (error) {
       window.alert(failureText(error, 'Failed to update group title'));
     }
@@ -271,9 +278,11 @@ export function DirectMessages(props: DirectMessagesProps) {
 
   const leaveGroup = async () => {
     if (!selectedId || !window.confirm('Are you sure you want to leave this group chat?')) return;
+    const ticket = selection.begin();
     try {
       await apiClient.leaveGroupDM(selectedId);
       await social.reload();
+      if (!ticket.current()) return;
       setSelectedId(null);
       setActiveView('friends');
     } catch (error) {

@@ -190,4 +190,16 @@ describe('usePackageState', () => {
     await act(() => hook.result.current.handleLaunchGame());
     expect(native.launchGame).toHaveBeenCalledTimes(2);
   });
+
+  it('an install failure of one title is not shown on the next title\'s page', async () => {
+    native.downloadPackage.mockRejectedValue('Failed to download package: HTTP 404');
+    const other = { ...vantrel, id: 'sodrick', name: 'Sodrick' } as CatalogApp;
+    const hook = renderHook(({ app }) => usePackageState({ app, settings, appState: { appId: app.id }, currentUser: user }), { initialProps: { app: vantrel } });
+    await act(() => hook.result.current.handleInstallOrUpdate());
+    expect(hook.result.current.launchError).toBe('Failed to download package: HTTP 404');
+    hook.rerender({ app: other });
+    expect(hook.result.current.launchError).toBeNull();
+    hook.rerender({ app: vantrel });
+    expect(hook.result.current.launchError).toBe('Failed to download package: HTTP 404');
+  });
 });

@@ -67,7 +67,9 @@ export function usePackageState({ app, settings, appState, onUpdateAppState, cur
   const [installedInfo, setInstalledInfo] = useState<InstalledGameInfo | null>(null);
   const [downloadProgress, setDownloadProgress] = useState<PackageProgressPayload | null>(null);
   const [isDownloading, setIsDownloading] = useState(false);
-  const [launchError, setLaunchError] = useState<string | null>(null);
+  // An install or launch failure is its title's: the shell keeps one state for whichever title
+  // is selected, and another title's page must not show it.
+  const [failure, setFailure] = useState<{ appId: string; text: string } | null>(null);
 
   const appId = app?.id ?? null;
   const installDir = app ? titleInstallDir(gamesFolder(settings.defaultInstallDir), app.id) : '';
@@ -137,7 +139,7 @@ export function usePackageState({ app, settings, appState, onUpdateAppState, cur
   const handleInstallOrUpdate = useCallback(async () => {
     if (!app || !currentChannel) return;
     setIsDownloading(true);
-    setLaunchError(null);
+    setFailure(null);
     setDownloadProgress({ appId: app.id, bytesDownloaded: 0, totalBytes: currentChannel.sizeBytes, stage: 'downloading', percentage: 0, error: null });
     try {
       const record = await nativePackages.downloadPackage({
@@ -158,7 +160,7 @@ export function usePackageState({ app, settings, appState, onUpdateAppState, cur
         ).catch(() => undefined);
       }
     } catch (error) {
-      setLaunchError(errorText(error));
+      setFailure({ appId: app.id, text: errorText(error) });
     } finally {
       setIsDownloading(false);
     }
@@ -179,11 +181,11 @@ export function usePackageState({ app, settings, appState, onUpdateAppState, cur
   // While the game runs the button says so, and a click starts nothing.
   const handleLaunchGame = useCallback(async () => {
     if (!app) return;
-    setLaunchError(null);
+    setFailure(null);
     try {
       await startGame();
     } catch (error) {
-      setLaunchError(`Failed to launch game: ${errorText(error)}`);
+      setFailure({ appId: app.id, text: `Failed to launch game: ${errorText(error)}` });
     }
   }, [app, startGame]);
 
@@ -201,7 +203,7 @@ export function usePackageState({ app, settings, appState, onUpdateAppState, cur
     installedInfo,
     downloadProgress,
     isDownloading,
-    launchError,
+    launchError: failure && failure.appId === appId ? failure.text : null,
     isInstalled,
     isUpToDate,
     handleInstallOrUpdate,

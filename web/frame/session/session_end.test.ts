@@ -45,16 +45,20 @@ describe('sign-out', () => {
     expect([h.client.getAuthToken(), h.client.getCurrentUser()]).toEqual([null, null]);
   });
 
-  it('runs once for calls made while it runs, and not at all with nobody signed in', async () => {
+  it('ends the session once for calls made while it runs, and not again with nobody signed in', async () => {
     const h = await signedInAs(PAT, 'tok-pat');
-    const { end, voice } = world(h);
+    const { end, voice, sent } = world(h);
     const step = vi.fn();
+    const signedOut = vi.fn();
     end.onSessionEnd(step);
+    end.onSignedOut(signedOut);
     const first = end.signOut();
     expect(end.signOut()).toBe(first);
     await first;
     await end.signOut();
-    expect([step.mock.calls.length, voice.leaveChannel.mock.calls.length]).toEqual([1, 1]);
+    expect([step.mock.calls.length, voice.leaveChannel.mock.calls.length, sent().length]).toEqual([1, 1, 2]);
+    // The page still hears that nobody is signed in.
+    expect(signedOut).toHaveBeenCalledTimes(2);
   });
 
   it('a part that fails to end does not stop the others nor the sign-out', async () => {

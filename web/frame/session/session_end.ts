@@ -34,8 +34,8 @@ export interface SessionEnd {
   // Told once a sign-out has cleared the token (the shell shows the sign-in dialog).
   onSignedOut(listener: () => void): () => void;
   // Signs out: the session ends, then the token and the stored account go. Calls made while one
-  // runs share it, and with nobody signed in there is nothing to do. Settles once voice has let
-  // go of the microphone.
+  // runs share it; with nobody signed in nothing is ended again (only the signed-out listeners
+  // hear of it). Settles once voice has let go of the microphone.
   signOut(): Promise<void>;
   // A sign-in is about to replace the token: the account signed in until now, when it is
   // another one, ends its session first.
@@ -76,7 +76,11 @@ export function createSessionEnd(deps: SessionEndDeps): SessionEnd {
     },
     signOut() {
       if (running) return running;
-      if (!signedIn()) return Promise.resolve();
+      // Nothing left to end; the page is still told, so that it shows nobody signed in.
+      if (!signedIn()) {
+        for (const listener of [...signedOut]) listener();
+        return Promise.resolve();
+      }
       const voice = endCurrent();
       deps.api.clearAuthToken();
       for (const listener of [...signedOut]) listener();

@@ -9,6 +9,7 @@ import type { CatalogApp } from '../catalog/types';
 import { markNativeReady } from '../native/bridge';
 import { nativeLocalServer, nativeNotifications, nativePackages } from '../native/wrappers';
 import { secretStore } from '../secrets/secret_store';
+import { sessionEnd } from '../session/session_end';
 import { NATIVE_EVENTS, type LauncherSettings } from '../native/types';
 import type { RunningGames } from '../install/running_games';
 import { beaconNotification, beaconToAnnounce, rewardFromClaim, type RewardNotice } from './beacon_rules';
@@ -89,6 +90,17 @@ export function useShellPresence({ currentUser, setCurrentUser, apps, settings, 
     announced.current.clear();
     broadcastBeaconId.current = null;
   }, [userId]);
+
+  // A match beacon published for the account is withdrawn with its token when its session ends.
+  useEffect(
+    () =>
+      sessionEnd.onSessionEnd(() => {
+        const id = broadcastBeaconId.current;
+        broadcastBeaconId.current = null;
+        if (id) void apiClient.cancelMatchBeacon(id).catch(() => undefined);
+      }),
+    [],
+  );
 
   // The local game server hands the player's identity and credentials to launched games.
   useEffect(() => {

@@ -139,8 +139,9 @@ test('a reply runs its sync, then its listing, follows up on the listing only an
   assert.ok(followUp.messages.every((m) => m.content.trim() !== ''));
   assert.equal(fixture.api.log.filter((entry) => entry.method === 'POST' && entry.pathname === '/api/developer/tasks').length, 0);
 
-  // The stored conversation keeps the tool blocks; only the display removes them.
-  const stored = JSON.parse((await page.evaluate(() => localStorage.getItem('tovren_launcher_ai_history'))) ?? '[]') as { content: string }[];
+  // The stored conversation (the signed-in account's own) keeps the tool blocks; only the
+  // display removes them.
+  const stored = JSON.parse((await page.evaluate((key) => localStorage.getItem(key), `tovren_launcher_ai_history@${ADMIN.id}`)) ?? '[]') as { content: string }[];
   assert.ok(stored.some((message) => message.content.includes('<<<TOOL_CALL>>>')));
   assert.deepEqual(session.errors, []);
   await session.close();

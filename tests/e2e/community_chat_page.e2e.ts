@@ -160,7 +160,8 @@ test('a send the web API refuses is kept as the local copy of the channel and sh
   await waitUntil('the send settled', async () => (await page.getByText('Sending...').count()) === 0);
   assert.match((await kept.getAttribute('data-message-id')) ?? '', /^local_msg_[0-9a-z]+$/);
   assert.equal(await page.getByText('Failed to send').count(), 0);
-  const local = await page.evaluate((key) => JSON.parse(localStorage.getItem(key) ?? '[]'), `tovren_launcher_chat_${GENERAL}`);
+  // The copy is the signed-in account's own.
+  const local = await page.evaluate((key) => JSON.parse(localStorage.getItem(key) ?? '[]'), `tovren_launcher_chat_${GENERAL}@${USERS.player.id}`);
   assert.deepEqual(
     local.map((entry: Record<string, string>) => [entry.content, entry.userId, entry.userName, entry.channelId, entry.appId]),
     [['kept while the server is down', USERS.player.id, USERS.player.displayName, GENERAL, APP]],
@@ -191,7 +192,7 @@ test('when chat cannot be reached the built-in channels serve, and a message sen
   await enterChat(page);
   await message(page, 'anyone here?').waitFor();
   assert.equal(await page.getByTestId('chat-message').count(), 1);
-  assert.equal(fixture.api.log.filter((entry) => entry.pathname.startsWith('/api/chat/')).length, 0);
+  assert.deepEqual(fixture.api.log.filter((entry) => entry.pathname.startsWith('/api/chat/')).map((entry) => entry.url), []);
   await session.close();
 });
 

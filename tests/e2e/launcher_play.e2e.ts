@@ -1,7 +1,9 @@
 // The player's main road through the real launcher: sign in against the stand-in web API,
 // install a title from a zip it serves (with its checksum) while the progress shows, then
 // "PLAY GAME" starts the game, which reports its session to the loopback game server, and the
-// next heartbeat carries "Playing Vantrel (1/8)". When the game exits the activity clears.
+// next heartbeat carries "Playing Vantrel (1/8)". While it runs, its button and library entry
+// say so and a second click starts no second copy. When the game exits the activity clears and
+// PLAY GAME is back.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
@@ -21,6 +23,7 @@ import { signInThroughDialog } from './support/sign_in.ts';
 const GAME_SCRIPT = `#!/usr/bin/env node
 const fs = require('node:fs');
 const port = process.env.TOVREN_LAUNCHER_PORT;
+fs.appendFileSync(__dirname + '/starts.log', 'start\\n');
 fs.writeFileSync(__dirname + '/started.json', JSON.stringify({ argv: process.argv.slice(2), port, cwd: process.cwd() }));
 // Like a real game, it reports its match once it is up, not in the instant it was started.
 setTimeout(() => fetch('http://127.0.0.1:' + port + '/api/session', {
@@ -113,6 +116,12 @@ describe('installing and playing a title in the real launcher', { timeout: 18000
     assert.equal(download?.authorization, null, 'the package download carries no bearer token');
 
     await page.getByRole('button', { name: 'PLAY GAME' }).click();
+    // While the game runs: the button and the library entry say so, and PLAY again starts nothing.
+    const running = page.getByTestId('game-running');
+    await running.waitFor({ timeout: 10000 });
+    assert.match(await running.textContent() ?? '', /RUNNING.*Vantrel is already running\. Close the game to start it again\./);
+    assert.equal(await page.locator('button[data-app-id="vantrel"]').getByTestId('library-running').count(), 1);
+    await running.getByRole('button', { name: 'RUNNING' }).click({ force: true });
     // Every heartbeat is in the log, so one that came and went while the game ran is seen too.
     const heartbeatTexts = () =>
       api.log
@@ -129,5 +138,8 @@ describe('installing and playing a title in the real launcher', { timeout: 18000
     assert.equal(await readFile(sessionReply, 'utf8'), '200');
 
     await waitUntil('the activity to clear after the game exits', () => api.state.presence.get('user_player')?.activity === null, 20000);
+    await page.getByRole('button', { name: 'PLAY GAME' }).waitFor({ timeout: 10000 });
+    assert.equal(await page.getByTestId('library-running').count(), 0);
+    assert.equal(await readFile(join(gamesDir, 'vantrel', 'Vantrel', 'starts.log'), 'utf8'), 'start\n', 'one copy started');
   });
 });

@@ -121,7 +121,8 @@ test('a star in the library follows the title without selecting it', async () =>
   await waitUntil('the follow request', () => fixture.api.log.some((entry) => entry.method === 'POST' && entry.pathname === '/api/apps/second-title/follow'));
   assert.ok(fixture.api.state.follows.get('user_player')?.has('second-title'));
   assert.equal(await page.getByTestId('title-page').getAttribute('data-app-id'), 'standin-quest');
-  assert.equal(await page.evaluate(() => localStorage.getItem('tovren_launcher_local_follows')), '["second-title"]');
+  // The follows kept on the machine are the signed-in account's own.
+  assert.equal(await page.evaluate(() => localStorage.getItem('tovren_launcher_local_follows@user_player')), '["second-title"]');
 
   await page.getByRole('button', { name: 'Followed' }).click();
   assert.deepEqual(await libraryNames(page), ['Second Title']);

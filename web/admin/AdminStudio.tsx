@@ -33,7 +33,6 @@ export function AdminStudio({ apps, onSaveApp, onDeleteApp, onClose, currentUser
   const visible = visibleTitles(apps, currentUser);
   const owned = ownedTitles(apps, currentUser);
   const initial = initialTitle(visible, initialAppId);
-  const initialId = initial?.id ?? null;
 
   const [activeTab, setActiveTab] = useState<StudioTabId>('projects');
   const collaborators = useCollaborators();
@@ -61,14 +60,21 @@ export function AdminStudio({ apps, onSaveApp, onDeleteApp, onClose, currentUser
   // Only an administrator's studio asks for the service-wide lists, here for the badges.
   const { prefetchFeedback } = feedback;
   const { loadQueue } = submissions;
-  const loadCollaborators = collaborators.load;
   useEffect(() => {
     if (isAdmin) {
       void prefetchFeedback();
       void loadQueue();
     }
-    if (initialId) void loadCollaborators(initialId);
-  }, [isAdmin, initialId, prefetchFeedback, loadQueue, loadCollaborators]);
+  }, [isAdmin, prefetchFeedback, loadQueue]);
+  // The collaborators of the title the editor opened with, once: a catalogue that arrives later
+  // (a reload after signing in) changes the studio's first choice but not the editor, which may
+  // hold a new draft by then; every later selection loads its own.
+  const loadCollaborators = collaborators.load;
+  const { selectedIdRef } = editor;
+  useEffect(() => {
+    const id = selectedIdRef.current;
+    if (id) void loadCollaborators(id);
+  }, [selectedIdRef, loadCollaborators]);
 
   const { loadTeam } = team;
   const { loadFeedback } = feedback;

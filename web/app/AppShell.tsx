@@ -1,14 +1,17 @@
 // The page's root: the signed-in account, the catalogue, navigation, persona, settings, the UI
 // scale, the launcher's version and update offer, and every dialog.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { Fragment, useCallback, useEffect, useRef, useState } from 'react';
+import { flushSync } from 'react-dom';
 import { DEVELOPER_TOUR_STEPS, PLAYER_TOUR_STEPS, type TourStep, type TourTrack } from '../community/tour_steps';
 import { apiClient } from '../frame/api/client';
 import type { CurrentUser, LauncherRelease } from '../frame/api/types';
 import type { CatalogApp } from '../frame/catalog/types';
+import { RunningGames, useRunningTitles } from '../frame/install/running_games';
 import { nativeApp } from '../frame/native/wrappers';
 import type { AppLocalState } from '../frame/native/types';
 import { useShellPresence } from '../frame/presence/useShellPresence';
 import { Sidebar } from '../frame/sidebar/Sidebar';
+import { sessionEnd } from '../frame/session/session_end';
 import { pageStorage } from '../frame/storage/page_storage';
 import { TitleHeader } from '../frame/title/TitleHeader';
 import { TitleOverview } from '../frame/title/TitleOverview';
@@ -67,6 +70,13 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   const [feedbackAppId, setFeedbackAppId] = useState<string | null>(null);
   const [availableUpdate, setAvailableUpdate] = useState<LauncherRelease | null>(null);
   const [tour, setTour] = useState<{ open: boolean; track: TourTrack | null; index: number }>({ open: false, track: null, index: 0 });
+  // Between the end of an account's session and the sign-in or sign-out that follows it, the
+  // page shows nobody's views: what mounted now would still reach the web API with the old token.
+  const [ended, setEnded] = useState(false);
+  const shownUser = ended ? null : currentUser;
+  // The games this page started and that have not exited yet.
+  const [runningGames] = useState(() => new RunningGames());
+  const runningTitles = useRunningTitles(runningGames);
 
   const userRef = useRef(currentUser);
   userRef.current = currentUser;
@@ -78,7 +88,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
 
   const onCatalogLoaded = useCallback((list: CatalogApp[]) => setNav((current) => navigation.withSelectionIn(current, list)), []);
 
-  const { apps, setApps, settings, setSettings, settingsStored, appStates, loading, loadShellData, onUpdateAppState, onSaveSettings } =
+  const { apps, setApps, settings, setSettings, settingsStored, appStates, loading, loadShellData, forgetAccount, onUpdateAppState, onSaveSettings } =
     useShellData(userRef, onCatalogLoaded, first);
   useUiScaleKeys(settings, setSettings, settingsStored);
 
@@ -99,8 +109,11 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
         } else void runUpdateCheck(FALLBACK_VERSION);
       })
       .catch(() => void runUpdateCheck(FALLBACK_VERSION));
-    if (apiClient.getCurrentUser()) {
+    const stored = apiClient.getCurrentUser();
+    if (stored) {
       void apiClient.getMe().then((reply) => {
+        // An answer about an account that is no longer signed in (a switch meanwhile) is not this one's.
+        if (apiClient.getCurrentUser()?.id !== stored.id) return;
         if (reply?.user) setCurrentUser(reply.user);
         else {
           setCurrentUser(null);
@@ -111,10 +124,37 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   }, [runUpdateCheck, openDialog]);
 
   useEffect(() => {
+    if (ended) return;
     void loadShellData();
-    // Reloads when the account or its global role changes.
+    // Reloads when the account or its global role changes, and after a session's end.
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [currentUser?.id, currentUser?.globalRole]);
+  }, [currentUser?.id, currentUser?.globalRole, ended]);
+
+  // The shell's part of a session's end, at once (before the token goes): the previous
+  // account's views, dialogs, assistant and catalogue leave the page, and with them every
+  // poller they ran. A sign-out then leaves the page signed out with the sign-in dialog open.
+  useEffect(() => {
+    const stopStep = sessionEnd.onSessionEnd(() =>
+      flushSync(() => {
+        setEnded(true);
+        setOpen((current) => ({ ...current, settings: false, admin: false, changePassword: false, feedback: false, profile: false }));
+        setAiAssistantOpen(false);
+        setInitialPrompt(null);
+        setFeedbackAppId(null);
+        setNav((current) => ({ ...current, targetRecipientId: null }));
+        forgetAccount();
+      }),
+    );
+    const stopSignedOut = sessionEnd.onSignedOut(() => {
+      setCurrentUser(null);
+      setEnded(false);
+      openDialog('login');
+    });
+    return () => {
+      stopStep();
+      stopSignedOut();
+    };
+  }, [forgetAccount, openDialog]);
 
   useEffect(() => {
     if (nav.selectedAppId && currentUser) setNav((current) => navigation.reconcileTab(current));
@@ -128,7 +168,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   );
 
   const presence = useShellPresence({
-    currentUser,
+    currentUser: shownUser,
     setCurrentUser,
     apps,
     settings,
@@ -136,12 +176,13 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
     targetRecipientId: nav.targetRecipientId,
     selectAppId,
     openTitle,
+    runningGames,
   });
 
   const selectedApp = apps.find((app) => app.id === nav.selectedAppId) ?? null;
   const selectedState: AppLocalState = (nav.selectedAppId && appStates[nav.selectedAppId]) || { appId: nav.selectedAppId ?? '' };
-  const packageState = usePackageState({ app: selectedApp, settings, appState: selectedState, onUpdateAppState, currentUser, onSetActivity: presence.onSetActivity });
-  const devPrivileged = isDevPrivileged(currentUser, apps);
+  const packageState = usePackageState({ app: selectedApp, settings, appState: selectedState, onUpdateAppState, currentUser: shownUser, onSetActivity: presence.onSetActivity, runningGames });
+  const devPrivileged = isDevPrivileged(shownUser, apps);
 
   // A developer in the player persona is a click away from the hub, the largest part of the
   // page: it loads once the page has nothing else to do.
@@ -159,25 +200,36 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   }, []);
   const onNavigateView = useCallback((view: string) => setNav((current) => navigation.navigateView(current, view) ?? current), []);
 
+  // None signs out through the page's one routine (frame/session), which ends everything of the
+  // account before its token goes.
   const onSwitchUser = useCallback((user: CurrentUser | null) => {
+    if (!user) {
+      void sessionEnd.signOut();
+      return;
+    }
     setCurrentUser(user);
-    if (user) apiClient.setCurrentUser(user);
-    else apiClient.clearAuthToken();
+    apiClient.setCurrentUser(user);
   }, []);
 
   const onLoginSuccess = useCallback(
     (user: CurrentUser) => {
       setCurrentUser(user);
+      setEnded(false);
       apiClient.setCurrentUser(user);
       closeDialog('login');
     },
     [closeDialog],
   );
 
-  const onUpdateUser = useCallback((user: CurrentUser) => setCurrentUser(user), []);
+  // A changed record of the account signed in now; one of an account that has been left
+  // (a profile save answering after a switch) changes nothing.
+  const onUpdateUser = useCallback((user: CurrentUser) => setCurrentUser((current) => (current && current.id === user.id ? user : current)), []);
+  // A reward answers for the account that earned it: once another is signed in, it changes
+  // nothing (a vote cast before a switch may answer after it).
+  const rewardedId = shownUser?.id ?? null;
   const onRewardReceived = useCallback(
-    (_bucks: number, newBalance: number) => setCurrentUser((user) => (user ? { ...user, tovrenBucks: newBalance } : user)),
-    [],
+    (_bucks: number, newBalance: number) => setCurrentUser((user) => (user && user.id === rewardedId ? { ...user, tovrenBucks: newBalance } : user)),
+    [rewardedId],
   );
 
   const onToggleFollow = useCallback(
@@ -241,11 +293,14 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   const onClearTargetRecipient = useCallback(() => setNav((current) => ({ ...current, targetRecipientId: null })), []);
   const onOpenDM = useCallback((userId: string) => setNav((current) => navigation.openDM(current, userId)), []);
 
-  const userAccessLevel = currentUser?.globalRole === 'admin' ? 'admin' : selectedApp?.userAccessLevel || 'playtester';
+  const userAccessLevel = shownUser?.globalRole === 'admin' ? 'admin' : selectedApp?.userAccessLevel || 'playtester';
   const persona = nav.personaMode;
 
+  // Every view is the account's own: another account (or none) gets new ones.
+  const accountKey = shownUser?.id ?? (ended ? 'ended' : 'signed-out');
+
   function mainArea() {
-    if (loading) {
+    if (loading || ended) {
       return (
         <div className="flex h-full flex-col items-center justify-center gap-3 text-slate-400" data-testid="loading">
           <Icon name="loader" className="h-8 w-8 text-primary" />
@@ -256,7 +311,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
     if (nav.isDMsActive) {
       return (
         <DirectMessages
-          currentUser={currentUser}
+          currentUser={shownUser}
           targetRecipientId={nav.targetRecipientId}
           onClearTargetRecipient={onClearTargetRecipient}
           apps={apps}
@@ -266,6 +321,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
           settings={settings}
           currentActivity={presence.currentActivity}
           onOpenAiAssistant={onOpenAiAssistant}
+          runningGames={runningGames}
         />
       );
     }
@@ -275,7 +331,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
           apps={apps}
           onSelectApp={onSelectApp}
           onToggleFollow={onToggleFollow}
-          currentUser={currentUser}
+          currentUser={shownUser}
           onOpenGreenlight={() => setNav(navigation.selectGreenlight)}
           onOpenAdmin={() => openDialog('admin')}
           onOpenAiAssistant={onOpenAiAssistant}
@@ -284,7 +340,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
     }
     if (nav.isGreenlightActive) {
       return (
-        <GreenlightArena apps={apps} currentUser={currentUser} onSelectApp={onSelectApp} onOpenLogin={() => openDialog('login')} onOpenAdmin={() => openDialog('admin')} onRewardReceived={onRewardReceived} />
+        <GreenlightArena apps={apps} currentUser={shownUser} onSelectApp={onSelectApp} onOpenLogin={() => openDialog('login')} onOpenAdmin={() => openDialog('admin')} onRewardReceived={onRewardReceived} />
       );
     }
     if (selectedApp) {
@@ -300,14 +356,14 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
             appState={selectedState}
             onUpdateAppState={onUpdateAppState}
             onUpdateSettings={onSaveSettings}
-            currentUser={currentUser}
+            currentUser={shownUser}
             onSetActivity={presence.onSetActivity}
             initialHubTab={nav.hubTab}
             onOpenAiAssistant={onOpenAiAssistant}
           />
         );
       } else if (shown === 'chat') {
-        body = <CommunityChat key={selectedApp.id} app={selectedApp} currentUser={currentUser} onOpenDM={onOpenDM} onUpdateCurrentUser={onUpdateUser} onOpenAiAssistant={onOpenAiAssistant} />;
+        body = <CommunityChat key={selectedApp.id} app={selectedApp} currentUser={shownUser} onOpenDM={onOpenDM} onUpdateCurrentUser={onUpdateUser} onOpenAiAssistant={onOpenAiAssistant} />;
       } else {
         body = (
           <ViewBoundary key={selectedApp.id} name={selectedApp.name || 'This title'}>
@@ -317,7 +373,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
               appState={selectedState}
               onUpdateAppState={onUpdateAppState}
               onSetActivity={presence.onSetActivity}
-              currentUser={currentUser}
+              currentUser={shownUser}
               personaMode={persona}
               subTab={shown}
               onNavigateToSpecs={() => setNav((current) => ({ ...current, activeTab: 'specs' }))}
@@ -352,6 +408,8 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
               version: packageState.currentChannel?.version,
               installedVersion: packageState.installedInfo?.version,
               hasPackaged: packageState.hasPackaged,
+              isRunning: packageState.isRunning,
+              runningNotice: packageState.runningNotice,
             }}
           />
           <div className={tab === 'chat' ? 'min-h-0 flex-1' : 'p-6'}>{body}</div>
@@ -380,6 +438,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
       <Sidebar
         apps={apps}
         selectedAppId={nav.selectedAppId}
+        runningAppIds={runningTitles}
         onSelectApp={onSelectApp}
         onToggleFollow={onToggleFollow}
         isBrowseActive={nav.isBrowseActive}
@@ -391,7 +450,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
         isDMsActive={nav.isDMsActive}
         onSelectDMs={() => setNav(navigation.selectDMs)}
         unreadDMsCount={presence.unreadDMsCount}
-        currentUser={currentUser}
+        currentUser={shownUser}
         onSwitchUser={onSwitchUser}
         onOpenSettings={(tab) => {
           setSettingsTab(navigation.settingsTabFor(tab));
@@ -412,7 +471,9 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
         onToggleAiAssistant={() => setAiAssistantOpen((value) => !value)}
         onOpenTours={() => setTour({ open: true, track: null, index: 0 })}
       />
-      <main className="min-w-0 flex-1 overflow-y-auto">{mainArea()}</main>
+      <main className="min-w-0 flex-1 overflow-y-auto">
+        <Fragment key={accountKey}>{mainArea()}</Fragment>
+      </main>
 
       {/* The dialogs on a Backdrop of their own, laid over the shell's box (see overlay_position). */}
       <OverlayPlacement inShellBox>
@@ -427,7 +488,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
             availableUpdate={availableUpdate}
             onOpenUpdate={() => openDialog('update')}
             onCheckUpdate={() => runUpdateCheck()}
-            currentUser={currentUser}
+            currentUser={shownUser}
             onUpdateUser={onUpdateUser}
           />
         )}
@@ -440,25 +501,26 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
             }}
           />
         )}
-        {open.changePassword && <ChangePasswordModal currentUser={currentUser} onClose={() => closeDialog('changePassword')} />}
-        {open.feedback && <FeedbackModal isOpen onClose={() => closeDialog('feedback')} apps={apps} defaultAppId={feedbackAppId} currentUser={currentUser} />}
-        {open.profile && currentUser && (
+        {open.changePassword && <ChangePasswordModal currentUser={shownUser} onClose={() => closeDialog('changePassword')} />}
+        {open.feedback && <FeedbackModal isOpen onClose={() => closeDialog('feedback')} apps={apps} defaultAppId={feedbackAppId} currentUser={shownUser} />}
+        {open.profile && shownUser && (
           <ProfileModal
             isOpen
             onClose={() => closeDialog('profile')}
-            member={{ id: currentUser.id, displayName: currentUser.displayName, role: memberRoleFor(currentUser), avatarUrl: currentUser.avatarUrl }}
-            currentUser={currentUser}
+            member={{ id: shownUser.id, displayName: shownUser.displayName, role: memberRoleFor(shownUser), avatarUrl: shownUser.avatarUrl }}
+            currentUser={shownUser}
             onUpdateCurrentUser={onUpdateUser}
           />
         )}
         <UpdateModal isOpen={open.update} onClose={() => closeDialog('update')} currentVersion={currentVersion} release={availableUpdate} />
       </OverlayPlacement>
       {open.admin && (
-        <AdminStudio apps={apps} onSaveApp={onSaveApp} onDeleteApp={onDeleteApp} onClose={() => closeDialog('admin')} currentUser={currentUser} initialAppId={nav.selectedAppId} onOpenAiAssistant={onOpenAiAssistant} />
+        <AdminStudio key={accountKey} apps={apps} onSaveApp={onSaveApp} onDeleteApp={onDeleteApp} onClose={() => closeDialog('admin')} currentUser={shownUser} initialAppId={nav.selectedAppId} onOpenAiAssistant={onOpenAiAssistant} />
       )}
       {presence.reward && <RewardNotice notice={presence.reward} />}
       {isAiAssistantOpen && (
         <AssistantPanel
+          key={accountKey}
           isOpen
           onClose={() => setAiAssistantOpen(false)}
           onOpenSettings={(tab) => {
@@ -466,7 +528,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
             openDialog('settings');
           }}
           selectedApp={selectedApp}
-          currentUser={currentUser}
+          currentUser={shownUser}
           personaMode={persona}
           initialPrompt={initialPrompt}
           onClearInitialPrompt={onClearInitialPrompt}

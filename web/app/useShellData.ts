@@ -3,6 +3,7 @@
 import { useCallback, useRef, useState } from 'react';
 import { apiClient } from '../frame/api/client';
 import type { CurrentUser } from '../frame/api/types';
+import { useReplyScope } from '../frame/replies/useReplyScope';
 import type { CatalogApp } from '../frame/catalog/types';
 import { nativeSettings } from '../frame/native/wrappers';
 import type { AppLocalState, LauncherSettings } from '../frame/native/types';
@@ -32,11 +33,13 @@ export interface ShellData {
   states: Record<string, AppLocalState> | null;
 }
 
-export async function readShellData(reads: ShellDataReads, uiScale: number | undefined, user: CurrentUser | null): Promise<ShellData> {
+// `previousUser`: the account the settings were last taken over for, whose Perforce user the
+// rule wrote and which is no longer this account's.
+export async function readShellData(reads: ShellDataReads, uiScale: number | undefined, user: CurrentUser | null, previousUser: CurrentUser | null = null): Promise<ShellData> {
   const data: ShellData = { apps: null, settings: null, states: null };
   try {
     data.apps = await reads.apps;
-    const chosen = settingsToApply(await reads.settings, uiScale, user);
+    const chosen = settingsToApply(await reads.settings, uiScale, user, undefined, previousUser);
     if (chosen) {
       if (chosen.save) await nativeSettings.saveSettings(chosen.settings);
       data.settings = chosen.settings;
@@ -69,14 +72,23 @@ export function useShellData(currentUserRef: { current: CurrentUser | null }, on
   const settingsRef = useRef(settings);
   settingsRef.current = settings;
   const firstRef = useRef(first ?? null);
+  // The account the settings were last taken over for.
+  const settingsAccount = useRef(currentUserRef.current);
+  // Only the latest load lands, and none begun for an account whose session has ended.
+  const scope = useReplyScope(null);
 
   const loadShellData = useCallback(async () => {
     const firstLoad = firstRef.current;
     firstRef.current = null;
     // The first frame showed it already.
     if (firstLoad?.data) return;
+    const ticket = scope.begin('load');
+    const user = currentUserRef.current;
+    const previous = settingsAccount.current && settingsAccount.current.id !== user?.id ? settingsAccount.current : null;
     setLoading(true);
-    const data = await (firstLoad?.pending ?? readShellData(startShellDataReads(), settingsRef.current.uiScale, currentUserRef.current));
+    const data = await (firstLoad?.pending ?? readShellData(startShellDataReads(), settingsRef.current.uiScale, user, previous));
+    if (!ticket.current()) return;
+    if (user) settingsAccount.current = user;
     if (data.apps) {
       setApps(data.apps);
       onCatalogLoaded(data.apps);
@@ -87,7 +99,15 @@ export function useShellData(currentUserRef: { current: CurrentUser | null }, on
     }
     if (data.states) setAppStates(data.states);
     setLoading(false);
-  }, [currentUserRef, onCatalogLoaded]);
+  }, [currentUserRef, onCatalogLoaded, scope]);
+
+  // An account's session ended: its catalogue (private titles, access levels, follows) goes at
+  // once, and a load still under way for it never lands. The next load follows the sign-in.
+  const forgetAccount = useCallback(() => {
+    scope.renew();
+    setApps([]);
+    setLoading(true);
+  }, [scope]);
 
   const onUpdateAppState = useCallback(async (state: AppLocalState) => {
     setAppStates((current) => ({ ...current, [state.appId]: state }));
@@ -109,6 +129,7 @@ export function useShellData(currentUserRef: { current: CurrentUser | null }, on
     appStates,
     loading,
     loadShellData,
+    forgetAccount,
     onUpdateAppState,
     onSaveSettings,
   };

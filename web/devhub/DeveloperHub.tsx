@@ -23,6 +23,12 @@ import { useEngines } from './hub/useEngines';
 import { useKvsc } from './hub/useKvsc';
 import { usePerforce } from './hub/usePerforce';
 import { useStateRef } from './hub/useStateRef';
+import { resetHubCaches } from './hub/status_cache';
+import { sessionEnd } from '../frame/session/session_end';
+import { useReplyScope } from '../frame/replies/useReplyScope';
+
+// What the hubs keep for the whole page goes with the account that used them.
+sessionEnd.onSessionEnd(resetHubCaches);
 
 // The AI dialogs load when they first open.
 const ErrorDiagnosticsModal = lazyComponent(() => import('./dialogs/diagnostics/ErrorDiagnosticsModal').then((m) => m.ErrorDiagnosticsModal), DIALOG_LOADING, (props) => props.isOpen, { name: 'Error diagnostics' });
@@ -112,6 +118,7 @@ export function DeveloperHub(props: DeveloperHubProps) {
   const engines = useEngines(deps);
   const p4 = usePerforce(deps, { engines, onUpdateSettings: props.onUpdateSettings });
   const kvsc = useKvsc(deps, engines, initialDirectory);
+  const feedbackLoads = useReplyScope(app.id);
   // Effects below run on their triggers only; the operations they call read the latest state.
   const hooks = useRef({ engines, p4, kvsc });
   hooks.current = { engines, p4, kvsc };
@@ -121,15 +128,17 @@ export function DeveloperHub(props: DeveloperHubProps) {
     setTab(initialHubTab || 'engine');
   }, [initialHubTab]);
 
+  // Only the latest load lands (the header's Refresh may overtake the first).
   const loadFeedback = async () => {
+    const ticket = feedbackLoads.begin('load');
     setFeedbackLoading(true);
     try {
       const items = await apiClient.getDeveloperFeedback(app.id);
-      if (alive.current) setFeedback(items);
+      if (ticket.current()) setFeedback(items);
     } catch {
-      if (alive.current) setFeedback([]);
+      if (ticket.current()) setFeedback([]);
     } finally {
-      if (alive.current) setFeedbackLoading(false);
+      if (ticket.current()) setFeedbackLoading(false);
     }
   };
   useEffect(() => {

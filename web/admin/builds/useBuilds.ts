@@ -1,14 +1,15 @@
 // Builds of the title in the editor: the storage summary, the upload dialog and its chunked
 // upload, and the deletion of a channel's archive. Both store the changed title in the
 // background.
-import { useCallback, useEffect, useRef, useState, type FormEvent } from 'react';
+import { useCallback, useRef, useState, type FormEvent } from 'react';
 import { apiClient } from '../../frame/api/client';
 import { messageOrFallback } from '../../frame/auth/auth_rules';
+import { useReplyScope } from '../../frame/replies/useReplyScope';
 import type { CatalogApp, JsonObject, UploadProgress } from '../../frame';
-import type { TitleEditor } from '../titles/useTitleEditor';
+import type { TitleEditor, TitleTarget } from '../titles/useTitleEditor';
 import { isZipName, uploadPrefill, withoutChannel, withUploadedBuild } from './build_rules';
 
-type Editor = Pick<TitleEditor, 'formRef' | 'selectedIdRef' | 'setTitleForm'>;
+type Editor = Pick<TitleEditor, 'formRef' | 'selectedIdRef' | 'setTitleForm' | 'begin' | 'titleFor' | 'holds'>;
 
 export function useBuilds(editor: Editor, onSaveApp: (app: CatalogApp, previousId?: string | null) => Promise<void>) {
   const [summary, setSummary] = useState<JsonObject | null>(null);
@@ -25,37 +26,42 @@ export function useBuilds(editor: Editor, onSaveApp: (app: CatalogApp, previousI
   const [progress, setProgress] = useState<UploadProgress | null>(null);
   const [uploadError, setUploadError] = useState<string | null>(null);
   const [dragOver, setDragOver] = useState(false);
-  const [deletingChannel, setDeletingChannel] = useState<string | null>(null);
+  // The channel whose archive is being deleted, and for which title.
+  const [deleting, setDeletingChannel] = useState<{ key: string; channel: string } | null>(null);
 
-  const alive = useRef(true);
-  useEffect(() => {
-    alive.current = true;
-    return () => {
-      alive.current = false;
-    };
-  }, []);
+  // The storage summary is the service's, not a title's: only the latest load lands.
+  const summaryScope = useReplyScope(null);
   const save = useRef(onSaveApp);
   save.current = onSaveApp;
+  // Each opening of the upload dialog is an item of its own: an upload answers only the opening
+  // it was started from.
+  const dialogScope = useReplyScope(0);
 
-  // The title reaches the web API in the background; the form keeps the change either way.
-  const saveInBackground = (app: CatalogApp) => {
-    save.current(app, editor.selectedIdRef.current ?? null).catch((error: unknown) => console.error('Failed to save game configuration:', error));
+  // The changed title reaches the web API in the background; the form, while it still holds
+  // that title, keeps the change either way.
+  const storeChange = (target: TitleTarget, change: (app: CatalogApp) => CatalogApp) => {
+    const next = change(target.app);
+    if (target.inEditor) editor.setTitleForm(next);
+    save.current(next, target.previousId).catch((error: unknown) => console.error('Failed to save game configuration:', error));
   };
 
   const loadStorageSummary = useCallback(async () => {
+    const ticket = summaryScope.begin('load');
     setStorageLoading(true);
     try {
       const result = await apiClient.getR2StorageSummary();
-      if (alive.current) setSummary(result);
+      if (ticket.current()) setSummary(result);
     } catch (error) {
       console.error('Failed to load storage summary:', error);
     } finally {
-      if (alive.current) setStorageLoading(false);
+      if (ticket.current()) setStorageLoading(false);
     }
-  }, []);
+  }, [summaryScope]);
 
   const openBuildUpload = (channel: string) => {
     const prefill = uploadPrefill(editor.formRef.current, channel);
+    dialogScope.renew();
+    setUploading(false);
     setTargetChannel(channel);
     setVersion(prefill.version);
     setBuildNumber(prefill.buildNumber);
@@ -86,6 +92,8 @@ export function useBuilds(editor: Editor, onSaveApp: (app: CatalogApp, previousI
       return;
     }
     const form = editor.formRef.current;
+    const ticket = editor.begin();
+    const opening = dialogScope.begin();
     const channel = targetChannel;
     const fields = { version, buildNumber, releaseNotes, executablePath };
     setUploading(true);
@@ -101,40 +109,38 @@ export function useBuilds(editor: Editor, onSaveApp: (app: CatalogApp, previousI
         releaseNotes: fields.releaseNotes,
         purgeOld,
         onProgress: (record) => {
-          if (alive.current) setProgress(record);
+          if (opening.current()) setProgress(record);
         },
       });
-      const next = withUploadedBuild(editor.formRef.current, channel, {
-        ...fields,
-        downloadUrl: result.downloadUrl,
-        sizeBytes: result.sizeBytes,
-        updatedAt: new Date().toISOString(),
-      });
-      editor.setTitleForm(next);
-      saveInBackground(next);
-      setDialogOpen(false);
+      // The build belongs to the title it was uploaded for, whatever the editor shows now.
+      const target = editor.titleFor(ticket);
+      const build = { ...fields, downloadUrl: result.downloadUrl, sizeBytes: result.sizeBytes, updatedAt: new Date().toISOString() };
+      if (target) storeChange(target, (app) => withUploadedBuild(app, channel, build));
+      else console.error(`The build uploaded for ${form.id} has no saved title to go to.`);
+      if (opening.current()) setDialogOpen(false);
       void loadStorageSummary();
     } catch (error) {
-      setUploadError(messageOrFallback(error, 'Upload failed'));
+      if (opening.current()) setUploadError(messageOrFallback(error, 'Upload failed'));
     } finally {
-      setUploading(false);
+      if (opening.current()) setUploading(false);
     }
   };
 
   const deleteBuildArchive = async (channel: string) => {
     const question = `Are you sure you want to delete the build archive for channel "${channel}"? This will permanently delete the .zip file from Cloudflare R2 and reclaim storage space.`;
     if (!window.confirm(question)) return;
-    setDeletingChannel(channel);
+    const ticket = editor.begin();
+    setDeletingChannel({ key: ticket.key, channel });
     try {
       await apiClient.deletePackagedBuild(editor.formRef.current.id, channel);
-      const next = withoutChannel(editor.formRef.current, channel);
-      editor.setTitleForm(next);
-      saveInBackground(next);
+      // The deleted archive was this title's: its own entry goes, never another title's.
+      const target = editor.titleFor(ticket);
+      if (target) storeChange(target, (app) => withoutChannel(app, channel));
       void loadStorageSummary();
     } catch (error) {
       window.alert(messageOrFallback(error, 'Failed to delete build archive'));
     } finally {
-      setDeletingChannel(null);
+      setDeletingChannel((current) => (current?.key === ticket.key && current.channel === channel ? null : current));
     }
   };
 
@@ -163,7 +169,7 @@ export function useBuilds(editor: Editor, onSaveApp: (app: CatalogApp, previousI
     uploadError,
     dragOver,
     setDragOver,
-    deletingChannel,
+    deletingChannel: deleting && editor.holds(deleting.key) ? deleting.channel : null,
     openBuildUpload,
     uploadBuild,
     deleteBuildArchive,

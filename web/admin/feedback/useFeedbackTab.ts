@@ -4,6 +4,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { apiClient } from '../../frame/api/client';
 import { messageOrFallback } from '../../frame/auth/auth_rules';
+import { useReplyScope } from '../../frame/replies/useReplyScope';
 import type { FeedbackItem } from '../../frame';
 import { bountyReason, statusAfterBounty, type FeedbackFilters } from './feedback_rules';
 
@@ -27,6 +28,10 @@ export function useFeedbackTab() {
   const [granting, setGranting] = useState(false);
   const live = useRef({ items, selectedId });
   live.current = { items, selectedId };
+  // The list is the service's: of the badge's load and the tab's, only the latest lands. A
+  // status or notes save reports under the item it was made for only.
+  const listScope = useReplyScope(null);
+  const selection = useReplyScope(selectedId);
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
   useEffect(
     () => () => {
@@ -43,44 +48,51 @@ export function useFeedbackTab() {
   };
 
   const select = useCallback((item: FeedbackItem | null) => {
+    selection.select(item?.id ?? null);
     setSelectedId(item?.id ?? null);
     setNotes(item?.adminNotes ?? '');
     if (timer.current) clearTimeout(timer.current);
     setMessage(null);
-  }, []);
+  }, [selection]);
 
   const loadFeedback = useCallback(async () => {
+    const ticket = listScope.begin('load');
     setLoading(true);
     const list = await apiClient.getAdminFeedback();
+    if (!ticket.current()) return;
     setItems(list);
     if (list.length > 0 && !live.current.selectedId) {
+      selection.select(list[0].id);
       setSelectedId(list[0].id);
       setNotes(list[0].adminNotes ?? '');
     }
     setLoading(false);
-  }, []);
+  }, [listScope, selection]);
 
   // The badge's load when the studio opens: no spinner, no selection, and a failure changes nothing.
   const prefetchFeedback = useCallback(async () => {
+    const ticket = listScope.begin('load');
     try {
-      setItems(await apiClient.getAdminFeedback());
+      const list = await apiClient.getAdminFeedback();
+      if (ticket.current()) setItems(list);
     } catch {
       // The tab's own load reports nothing either.
     }
-  }, []);
+  }, [listScope]);
 
   const patchItem = (id: string, change: Partial<FeedbackItem>) => setItems((list) => list.map((item) => (item.id === id ? { ...item, ...change } : item)));
 
   const changeStatus = async (status: string) => {
     const id = selectedId;
     if (!id) return;
+    const ticket = selection.begin();
     setBusy(true);
     try {
       await apiClient.updateFeedback(id, { status });
       patchItem(id, { status });
-      show({ text: `Status updated to "${status}"`, type: 'success' }, STATUS_MESSAGE_MS);
+      if (ticket.current()) show({ text: `Status updated to "${status}"`, type: 'success' }, STATUS_MESSAGE_MS);
     } catch (error) {
-      show({ text: messageOrFallback(error, 'Failed to update feedback'), type: 'error' });
+      if (ticket.current()) show({ text: messageOrFallback(error, 'Failed to update feedback'), type: 'error' });
     } finally {
       setBusy(false);
     }
@@ -90,13 +102,14 @@ export function useFeedbackTab() {
     const id = selectedId;
     if (!id) return;
     const text = notes;
+    const ticket = selection.begin();
     setBusy(true);
     try {
       await apiClient.updateFeedback(id, { adminNotes: text });
       patchItem(id, { adminNotes: text });
-      show({ text: 'Internal admin notes saved!', type: 'success' }, STATUS_MESSAGE_MS);
+      if (ticket.current()) show({ text: 'Internal admin notes saved!', type: 'success' }, STATUS_MESSAGE_MS);
     } catch (error) {
-      show({ text: messageOrFallback(error, 'Failed to save notes'), type: 'error' });
+      if (ticket.current()) show({ text: messageOrFallback(error, 'Failed to save notes'), type: 'error' });
     } finally {
       setBusy(false);
     }

@@ -5,6 +5,7 @@ import type { CatalogApp, GreenlightPitch, PitchVersionEntry } from '../../frame
 import { aiService } from '../../frame/ai/ai_service';
 import { apiClient } from '../../frame/api/client';
 import { messageOrFallback } from '../../frame/auth/auth_rules';
+import { useReplyScope } from '../../frame/replies/useReplyScope';
 import { EMPTY_PITCH_FORM, activeVersion, iterationNotes, missingRequired, nextVersionNumber, prefillForm, versionBody, type PitchForm } from './pitch_rules';
 
 export interface PitchMessage {
@@ -18,7 +19,9 @@ export function initialPitchTitle(apps: CatalogApp[], initialAppId: string | nul
 }
 
 export function usePitchManager(apps: CatalogApp[], initialAppId: string | null) {
-  const [selectedId, setSelectedId] = useState(() => initialPitchTitle(apps, initialAppId));
+  const [selectedId, setSelectedIdState] = useState(() => initialPitchTitle(apps, initialAppId));
+  // Versions, messages and drafts belong to the title chosen when they were asked for.
+  const scope = useReplyScope(selectedId);
   const [versions, setVersions] = useState<PitchVersionEntry[]>([]);
   const [loading, setLoading] = useState(false);
   const [message, setMessage] = useState<PitchMessage | null>(null);
@@ -36,6 +39,22 @@ export function usePitchManager(apps: CatalogApp[], initialAppId: string | null)
   const live = useRef({ selected, active, next });
   live.current = { selected, active, next };
 
+  // Another title's versions are never shown, nor acted on, under this one while its own load.
+  const setSelectedId = useCallback(
+    (id: string) => {
+      if (scope.holds(id)) return;
+      scope.select(id);
+      setSelectedIdState(id);
+      setVersions([]);
+      setLoading(false);
+      setMessage(null);
+      setCreateOpen(false);
+      setDrafting(false);
+      setPublishing(false);
+    },
+    [scope],
+  );
+
   useEffect(() => {
     if (apps.length === 0) {
       setSelectedId('');
@@ -43,19 +62,25 @@ export function usePitchManager(apps: CatalogApp[], initialAppId: string | null)
     } else if (!apps.some((app) => app.id === selectedId)) {
       setSelectedId(apps[0].id);
     }
-  }, [apps, selectedId]);
+  }, [apps, selectedId, setSelectedId]);
 
-  const loadVersions = useCallback(async (appId: string) => {
-    setLoading(true);
-    let list: PitchVersionEntry[] = [];
-    try {
-      list = await apiClient.fetchAppPitchVersions(appId);
-    } catch (error) {
-      console.error('Failed to load pitch versions:', error);
-    }
-    setVersions(list);
-    setLoading(false);
-  }, []);
+  const loadVersions = useCallback(
+    async (appId: string) => {
+      if (!scope.holds(appId)) return;
+      const ticket = scope.begin('load');
+      setLoading(true);
+      let list: PitchVersionEntry[] = [];
+      try {
+        list = await apiClient.fetchAppPitchVersions(appId);
+      } catch (error) {
+        console.error('Failed to load pitch versions:', error);
+      }
+      if (!ticket.current()) return;
+      setVersions(list);
+      setLoading(false);
+    },
+    [scope],
+  );
 
   useEffect(() => {
     if (selectedId) void loadVersions(selectedId);
@@ -73,6 +98,7 @@ export function usePitchManager(apps: CatalogApp[], initialAppId: string | null)
   const draftWithAi = async () => {
     const title = live.current.selected;
     if (drafting || !title) return;
+    const ticket = scope.begin();
     setDrafting(true);
     setMessage(null);
     try {
@@ -84,12 +110,13 @@ export function usePitchManager(apps: CatalogApp[], initialAppId: string | null)
         tags: title.tags,
         ...(notes ? { iterationNotes: notes } : {}),
       });
+      if (!ticket.current()) return;
       setForm((current) => ({ ...current, title: draft.title, summary: draft.summary, pitchText: draft.pitchText }));
       setMessage({ text: 'Pitch draft generated with Orvel Copilot!', type: 'success' });
     } catch (error) {
-      setMessage({ text: messageOrFallback(error, 'Failed to draft pitch with AI'), type: 'error' });
+      if (ticket.current()) setMessage({ text: messageOrFallback(error, 'Failed to draft pitch with AI'), type: 'error' });
     } finally {
-      setDrafting(false);
+      if (ticket.current()) setDrafting(false);
     }
   };
 
@@ -100,29 +127,33 @@ export function usePitchManager(apps: CatalogApp[], initialAppId: string | null)
       return;
     }
     const number = live.current.next;
+    const ticket = scope.begin();
     setPublishing(true);
     setMessage(null);
     try {
       await apiClient.createAppPitchVersion(title.id, versionBody(form));
+      if (!ticket.current()) return;
       setMessage({ text: `Successfully created pitch version v${number}!`, type: 'success' });
       setCreateOpen(false);
       void loadVersions(title.id);
     } catch (error) {
-      setMessage({ text: messageOrFallback(error, 'Failed to create pitch version'), type: 'error' });
+      if (ticket.current()) setMessage({ text: messageOrFallback(error, 'Failed to create pitch version'), type: 'error' });
     } finally {
-      setPublishing(false);
+      if (ticket.current()) setPublishing(false);
     }
   };
 
   const changeStatus = async (pitchId: string, status: string) => {
     const title = live.current.selected;
     if (!title) return;
+    const ticket = scope.begin();
     try {
       await apiClient.updatePitchStatus(title.id, pitchId, status);
+      if (!ticket.current()) return;
       setMessage({ text: `Pitch status updated to ${status}`, type: 'success' });
       void loadVersions(title.id);
     } catch (error) {
-      setMessage({ text: messageOrFallback(error, 'Failed to update status'), type: 'error' });
+      if (ticket.current()) setMessage({ text: messageOrFallback(error, 'Failed to update status'), type: 'error' });
     }
   };
 

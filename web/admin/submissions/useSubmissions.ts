@@ -4,6 +4,8 @@ import { useCallback, useRef, useState } from 'react';
 import { apiClient } from '../../frame/api/client';
 import { messageOrFallback } from '../../frame/auth/auth_rules';
 import type { CatalogApp } from '../../frame';
+import { useReplyScope } from '../../frame/replies/useReplyScope';
+import type { ReplyTicket } from '../../frame/replies/reply_scope';
 import type { TitleEditor } from '../titles/useTitleEditor';
 import { queueDenyQuestion, reviewedTitle, type QueueFilter, type ReviewAction } from './submission_rules';
 
@@ -19,7 +21,7 @@ export interface SubmitDialog {
 
 const CLOSED: SubmitDialog = { open: false, appId: '', appName: '', notes: '' };
 
-type Editor = Pick<TitleEditor, 'formRef' | 'selectedIdRef' | 'setTitleForm'>;
+type Editor = Pick<TitleEditor, 'formRef' | 'setTitleForm' | 'begin' | 'titleFor'>;
 
 export function useSubmissions(isAdmin: boolean, editor: Editor, onSaveApp: (app: CatalogApp, previousId?: string | null) => Promise<void>) {
   const [queue, setQueue] = useState<SubmissionEntry[]>([]);
@@ -30,27 +32,41 @@ export function useSubmissions(isAdmin: boolean, editor: Editor, onSaveApp: (app
   const [submitting, setSubmitting] = useState(false);
   const live = useRef({ isAdmin, onSaveApp });
   live.current = { isAdmin, onSaveApp };
+  // The queue is the service's: only the latest load lands. Each opening of the submit dialog
+  // is an item of its own.
+  const queueScope = useReplyScope(null);
+  const dialogScope = useReplyScope(0);
 
   const loadQueue = useCallback(async () => {
     if (!live.current.isAdmin) return;
+    const ticket = queueScope.begin('load');
     setQueueLoading(true);
     try {
-      setQueue((await apiClient.getPendingSubmissions()) as SubmissionEntry[]);
+      const list = (await apiClient.getPendingSubmissions()) as SubmissionEntry[];
+      if (ticket.current()) setQueue(list);
     } catch (error) {
       console.error('Failed to load submissions:', error);
     } finally {
-      setQueueLoading(false);
+      if (ticket.current()) setQueueLoading(false);
     }
-  }, []);
+  }, [queueScope]);
 
-  // Stores the whole form, other unsaved edits included, without waiting.
-  const storeForm = (next: CatalogApp) => {
-    editor.setTitleForm(next);
-    live.current.onSaveApp(next, editor.selectedIdRef.current ?? null).catch((error: unknown) => console.error('Failed to save game configuration:', error));
+  // Stores the title the operation was started for without waiting: the form, other unsaved
+  // edits included, while that title is still in the editor, else its own record.
+  const storeChange = (ticket: ReplyTicket<string>, change: (app: CatalogApp) => CatalogApp) => {
+    const target = editor.titleFor(ticket);
+    if (!target) return;
+    const next = change(target.app);
+    if (target.inEditor) editor.setTitleForm(next);
+    live.current.onSaveApp(next, target.previousId).catch((error: unknown) => console.error('Failed to save game configuration:', error));
     if (live.current.isAdmin) void loadQueue();
   };
 
-  const openSubmitDialog = (appId: string, appName: string) => setDialog({ open: true, appId, appName, notes: '' });
+  const openSubmitDialog = (appId: string, appName: string) => {
+    dialogScope.renew();
+    setSubmitting(false);
+    setDialog({ open: true, appId, appName, notes: '' });
+  };
   const closeSubmitDialog = () => setDialog(CLOSED);
   const setNotes = (notes: string) => setDialog((current) => ({ ...current, notes }));
 
@@ -58,15 +74,18 @@ export function useSubmissions(isAdmin: boolean, editor: Editor, onSaveApp: (app
     const form = editor.formRef.current;
     if (!form.id) return;
     const notes = dialog.notes;
+    const ticket = editor.begin();
+    const opening = dialogScope.begin();
     setSubmitting(true);
     try {
       await apiClient.submitAppForPublic(form.id, notes);
-      setDialog(CLOSED);
-      storeForm({ ...editor.formRef.current, submissionStatus: 'pending', submissionNotes: notes, submittedAt: new Date().toISOString() });
+      if (opening.current()) setDialog(CLOSED);
+      const submittedAt = new Date().toISOString();
+      storeChange(ticket, (app) => ({ ...app, submissionStatus: 'pending', submissionNotes: notes, submittedAt }));
     } catch (error) {
       window.alert(messageOrFallback(error, 'Failed to submit game'));
     } finally {
-      setSubmitting(false);
+      if (opening.current()) setSubmitting(false);
     }
   };
 
@@ -74,9 +93,10 @@ export function useSubmissions(isAdmin: boolean, editor: Editor, onSaveApp: (app
     const form = editor.formRef.current;
     if (!form.id) return;
     if (!window.confirm('Are you sure you want to cancel the public listing submission?')) return;
+    const ticket = editor.begin();
     try {
       await apiClient.cancelAppSubmission(form.id);
-      storeForm({ ...editor.formRef.current, submissionStatus: 'none' });
+      storeChange(ticket, (app) => ({ ...app, submissionStatus: 'none' }));
     } catch (error) {
       window.alert(messageOrFallback(error, 'Failed to cancel submission'));
     }

@@ -4,6 +4,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { apiClient } from '../../frame/api/client';
 import type { AdminUser } from '../../frame/api/admin';
 import { messageOrFallback } from '../../frame/auth/auth_rules';
+import { useReplyScope } from '../../frame/replies/useReplyScope';
 import type { CatalogApp } from '../../frame';
 import { accessAssignments, adjustmentMessage, adjustmentReason, buildAccessMap, generateTemporaryPassword, sampleAccounts, type AccessMap } from './team_rules';
 
@@ -56,6 +57,11 @@ export function useTeamTab(apps: CatalogApp[] = []) {
 
   const live = useRef({ apps, selectedId, accounts });
   live.current = { apps, selectedId, accounts };
+  // The permission editor and the currency box are on the selected account; the reset dialog's
+  // every opening is an item of its own; the account list is the service's (latest load wins).
+  const accountScope = useReplyScope<string | null>(selectedId);
+  const resetScope = useReplyScope(0);
+  const listScope = useReplyScope(null);
   const timers = useRef<{ save?: ReturnType<typeof setTimeout>; adjust?: ReturnType<typeof setTimeout>; copied?: ReturnType<typeof setTimeout> }>({});
   useEffect(
     () => () => {
@@ -71,6 +77,7 @@ export function useTeamTab(apps: CatalogApp[] = []) {
   const select = useCallback((account: AdminUser | null) => {
     clearTimeout(timers.current.save);
     setSaveMessage(null);
+    accountScope.select(account?.id ?? null);
     if (!account) {
       setSelectedId(null);
       return;
@@ -79,9 +86,10 @@ export function useTeamTab(apps: CatalogApp[] = []) {
     setEditedRole(account.globalRole);
     setEditedName(account.displayName);
     setAccessMap(buildAccessMap(account, live.current.apps));
-  }, []);
+  }, [accountScope]);
 
   const loadTeam = useCallback(async () => {
+    const ticket = listScope.begin('load');
     setLoading(true);
     let list: AdminUser[];
     try {
@@ -90,10 +98,11 @@ export function useTeamTab(apps: CatalogApp[] = []) {
       console.error('Failed to load team users:', error);
       list = sampleAccounts(live.current.apps);
     }
+    if (!ticket.current()) return;
     setAccounts(list);
     if (list.length > 0) select(list.find((account) => account.id === live.current.selectedId) ?? list[0]);
     setLoading(false);
-  }, [select]);
+  }, [select, listScope]);
 
   const updateAccount = (id: string, change: (account: AdminUser) => AdminUser) =>
     setAccounts((list) => list.map((account) => (account.id === id ? change(account) : account)));
@@ -104,17 +113,20 @@ export function useTeamTab(apps: CatalogApp[] = []) {
     const name = editedName;
     const role = editedRole;
     const map = { ...accessMap };
+    const ticket = accountScope.begin();
     setSaving(true);
     clearTimeout(timers.current.save);
     setSaveMessage(null);
     try {
       await apiClient.updateUserAccess(id, accessAssignments(map));
       await apiClient.updateUser(id, { displayName: name, globalRole: role });
+      // The account's own row takes the change; the message is for its editor only.
       updateAccount(id, (account) => ({ ...account, displayName: name, globalRole: role, projectAccess: map }));
+      if (!ticket.current()) return;
       setSaveMessage({ text: 'Permissions and profile saved to Cloudflare!', type: 'success' });
       later('save', SAVE_MESSAGE_MS, () => setSaveMessage(null));
     } catch (error) {
-      setSaveMessage({ text: messageOrFallback(error, 'Failed to update user permissions'), type: 'error' });
+      if (ticket.current()) setSaveMessage({ text: messageOrFallback(error, 'Failed to update user permissions'), type: 'error' });
     } finally {
       setSaving(false);
     }
@@ -160,8 +172,12 @@ export function useTeamTab(apps: CatalogApp[] = []) {
     }
   };
 
-  const openReset = (target: AdminUser) => setReset({ open: true, target, password: generateTemporaryPassword(), saving: false, error: null, copied: false });
+  const openReset = (target: AdminUser) => {
+    resetScope.renew();
+    setReset({ open: true, target, password: generateTemporaryPassword(), saving: false, error: null, copied: false });
+  };
   const closeReset = () => {
+    resetScope.renew();
     clearTimeout(timers.current.copied);
     setReset(CLOSED_RESET);
   };
@@ -179,14 +195,17 @@ export function useTeamTab(apps: CatalogApp[] = []) {
   const saveResetPassword = async () => {
     const { target, password } = reset;
     if (!target) return;
+    // Closed or opened again meanwhile, the dialog is another's: this reply leaves it alone.
+    const opening = resetScope.begin();
     setReset((current) => ({ ...current, saving: true, error: null }));
     try {
       await apiClient.resetUserPassword(target.id, password);
+      if (!opening.current()) return;
       clearTimeout(timers.current.save);
       setSaveMessage({ text: `Password for ${target.displayName} updated successfully!`, type: 'success' });
       closeReset();
     } catch (error) {
-      setReset((current) => ({ ...current, saving: false, error: messageOrFallback(error, 'Failed to reset password') }));
+      if (opening.current()) setReset((current) => ({ ...current, saving: false, error: messageOrFallback(error, 'Failed to reset password') }));
     }
   };
 
@@ -194,6 +213,7 @@ export function useTeamTab(apps: CatalogApp[] = []) {
     const id = selectedId;
     const delta = amount;
     if (!id || delta === 0) return;
+    const ticket = accountScope.begin();
     setAdjusting(true);
     clearTimeout(timers.current.adjust);
     setAdjustMessage(null);
@@ -201,10 +221,11 @@ export function useTeamTab(apps: CatalogApp[] = []) {
       const reply = await apiClient.adjustTovrenBucks(id, delta, adjustmentReason(reason));
       const newBalance = Number(reply?.newBalance ?? 0);
       updateAccount(id, (account) => ({ ...account, tovrenBucks: newBalance }));
+      if (!ticket.current()) return;
       setAdjustMessage({ text: adjustmentMessage(newBalance, delta), type: 'success' });
       later('adjust', ADJUST_MESSAGE_MS, () => setAdjustMessage(null));
     } catch (error) {
-      setAdjustMessage({ text: messageOrFallback(error, 'Failed to adjust Tovren Bucks'), type: 'error' });
+      if (ticket.current()) setAdjustMessage({ text: messageOrFallback(error, 'Failed to adjust Tovren Bucks'), type: 'error' });
     } finally {
       setAdjusting(false);
     }

@@ -3,6 +3,8 @@
 import { useCallback, useRef, useState, type FormEvent } from 'react';
 import { messageOrFallback } from '../../frame/auth/auth_rules';
 import type { CatalogApp, CurrentUser, DevelopmentConfig } from '../../frame';
+import type { ReplyTicket } from '../../frame/replies/reply_scope';
+import { useReplyScope } from '../../frame/replies/useReplyScope';
 import { copyTitle, makeTitleDraft } from './title_rules';
 import type { PanelMessage } from './useCollaborators';
 
@@ -19,6 +21,20 @@ export interface TitleEditorInputs {
 
 export type FormUpdate = CatalogApp | ((form: CatalogApp) => CatalogApp);
 
+// What the editor is on: a saved title by its id, or a draft of its own.
+export function editingKey(selectedId: string | null, form: CatalogApp): string {
+  return selectedId ?? `draft:${form.id}`;
+}
+
+// Where a finished change to a title belongs: the form while that title is still in the
+// editor, else the title's own catalogue record. A draft left unsaved has no record.
+export interface TitleTarget {
+  app: CatalogApp;
+  inEditor: boolean;
+  // The id its save replaces.
+  previousId: string | null;
+}
+
 export function useTitleEditor(inputs: TitleEditorInputs) {
   const [selectedTitle, setSelectedTitle] = useState<CatalogApp | null>(() => inputs.initial);
   const [selectedTitleId, setSelectedTitleIdState] = useState<string | null>(() => inputs.initial?.id ?? null);
@@ -33,6 +49,10 @@ export function useTitleEditor(inputs: TitleEditorInputs) {
   const selectedIdRef = useRef(selectedTitleId);
   const live = useRef(inputs);
   live.current = inputs;
+  // Every operation that finishes later takes a ticket for the title in the editor; the
+  // editor's own operations move it.
+  const firstKey = useRef(editingKey(inputs.initial?.id ?? null, titleForm)).current;
+  const scope = useReplyScope(firstKey);
 
   const setTitleForm = useCallback((update: FormUpdate) => {
     const next = typeof update === 'function' ? update(formRef.current) : update;
@@ -53,36 +73,60 @@ export function useTitleEditor(inputs: TitleEditorInputs) {
   // Unsaved edits of the previous form are dropped without a question.
   const selectTitle = useCallback(
     (app: CatalogApp) => {
+      scope.select(app.id);
       setSelectedTitle(app);
       setSelectedTitleId(app.id);
       setTitleForm(copyTitle(app));
+      setSaving(false);
+      setSaveMessage(null);
       live.current.loadCollaborators(app.id);
     },
-    [setSelectedTitleId, setTitleForm],
+    [scope, setSelectedTitleId, setTitleForm],
   );
 
   const startNewTitle = useCallback(() => {
-    setTitleForm(makeTitleDraft(live.current.currentUser));
+    const draft = makeTitleDraft(live.current.currentUser);
+    scope.select(editingKey(null, draft));
+    setTitleForm(draft);
     setSelectedTitle(null);
     setSelectedTitleId(null);
+    setSaving(false);
+    setSaveMessage(null);
     live.current.clearCollaborators();
-  }, [setSelectedTitleId, setTitleForm]);
+  }, [scope, setSelectedTitleId, setTitleForm]);
 
+  const titleFor = useCallback(
+    (ticket: ReplyTicket<string>): TitleTarget | null => {
+      if (scope.holds(ticket.key)) return { app: formRef.current, inEditor: true, previousId: selectedIdRef.current ?? null };
+      const record = live.current.visible.find((app) => app.id === ticket.key);
+      return record ? { app: record, inEditor: false, previousId: record.id } : null;
+    },
+    [scope],
+  );
+
+  // A save that answers after the editor moved on reports nothing there: the form is another
+  // title's by then, which must not take this one's id.
   const saveTitle = async (event?: FormEvent) => {
     event?.preventDefault();
     const form = formRef.current;
+    const ticket = scope.begin();
     setSaving(true);
     setSaveMessage(null);
+    let message: PanelMessage;
     try {
       await live.current.onSaveApp(form, selectedIdRef.current ?? null);
-      setSelectedTitleId(form.id);
-      setSelectedTitle(form);
-      setSaveMessage({ text: `Game "${form.name}" saved successfully!`, type: 'success' });
+      message = { text: `Game "${form.name}" saved successfully!`, type: 'success' };
     } catch (error) {
       console.error('Failed to save game configuration:', error);
-      setSaveMessage({ text: messageOrFallback(error, 'Failed to save game configuration.'), type: 'error' });
-    } finally {
-      setSaving(false);
+      message = { text: messageOrFallback(error, 'Failed to save game configuration.'), type: 'error' };
+    }
+    if (!ticket.current()) return;
+    setSaving(false);
+    setSaveMessage(message);
+    if (message.type === 'success') {
+      scope.select(form.id);
+      setSelectedTitleId(form.id);
+      setSelectedTitle(form);
     }
   };
 
@@ -104,6 +148,9 @@ export function useTitleEditor(inputs: TitleEditorInputs) {
     formRef,
     selectedIdRef,
     setTitleForm,
+    begin: () => scope.begin(),
+    holds: (key: string) => scope.holds(key),
+    titleFor,
     updateForm,
     updateDevelopment,
     selectTitle,

@@ -5,7 +5,7 @@ import { useMemo, useRef, useState } from 'react';
 import { aiService, type SemanticMatch } from '../../frame/ai/ai_service';
 import type { CurrentUser } from '../../frame/api/types';
 import type { CatalogApp } from '../../frame/catalog/types';
-import { useMountedRef } from '../../frame/ui/useMountedRef';
+import { useReplyScope } from '../../frame/replies/useReplyScope';
 import { CatalogCard } from './CatalogCard';
 import { CatalogControls } from './CatalogControls';
 import { CatalogHeader } from './CatalogHeader';
@@ -51,7 +51,8 @@ export function BrowseCatalog({ apps, currentUser, onSelectApp, onToggleFollow, 
   const [picks, setPicks] = useState<string[] | null>(null);
   const [picksLabel, setPicksLabel] = useState<string | null>(null);
 
-  const alive = useMountedRef();
+  // A search's matches belong to the text it was asked for: typed on meanwhile, they are dropped.
+  const searchScope = useReplyScope(searchText.trim());
   const searchRunning = useRef(false);
 
   const weights = useMemo(() => buildTasteWeights(apps), [apps]);
@@ -74,10 +75,11 @@ export function BrowseCatalog({ apps, currentUser, onSelectApp, onToggleFollow, 
     const query = searchText.trim();
     if (query === '' || searchRunning.current) return;
     searchRunning.current = true;
+    const ticket = searchScope.begin();
     setSearching(true);
     try {
       const result = await aiService.semanticSearch({ apps, query });
-      if (!alive.current) return;
+      if (!ticket.current()) return;
       setAiMatches(result.matches);
       setAiMode(true);
       setSortOrder('ai_match');
@@ -85,7 +87,7 @@ export function BrowseCatalog({ apps, currentUser, onSelectApp, onToggleFollow, 
       console.warn('Semantic search failed, falling back:', error);
     } finally {
       searchRunning.current = false;
-      if (alive.current) setSearching(false);
+      setSearching(false);
     }
   };
 

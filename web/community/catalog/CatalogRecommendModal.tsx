@@ -4,7 +4,7 @@ import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { aiService, type GameRecommendationSet } from '../../frame/ai/ai_service';
 import type { CurrentUser } from '../../frame/api/types';
 import type { CatalogApp } from '../../frame/catalog/types';
-import { useMountedRef } from '../../frame/ui/useMountedRef';
+import { useReplyScope } from '../../frame/replies/useReplyScope';
 import { Backdrop } from '../../frame/ui/Backdrop';
 import { Icon } from '../../frame/ui/Icon';
 import { RecommendResult } from './RecommendResult';
@@ -31,9 +31,11 @@ export function CatalogRecommendModal(props: CatalogRecommendModalProps) {
 
   const live = useRef(props);
   live.current = props;
-  const alive = useMountedRef();
+  // Only the latest question's answer is shown: an earlier one answering last is dropped.
+  const scope = useReplyScope(null);
 
   const request = async (vibe: string | null, text: string) => {
+    const ticket = scope.begin('ask');
     setLoading(true);
     setError(null);
     try {
@@ -44,12 +46,12 @@ export function CatalogRecommendModal(props: CatalogRecommendModalProps) {
         vibe: vibe ?? undefined,
         currentUser: live.current.currentUser,
       });
-      if (alive.current) setResult(answer);
+      if (ticket.current()) setResult(answer);
     } catch (failure) {
       console.error('Failed to get recommendations:', failure);
-      if (alive.current) setError(failure instanceof Error && failure.message ? failure.message : 'Failed to generate recommendations. Please try again.');
+      if (ticket.current()) setError(failure instanceof Error && failure.message ? failure.message : 'Failed to generate recommendations. Please try again.');
     } finally {
-      if (alive.current) setLoading(false);
+      if (ticket.current()) setLoading(false);
     }
   };
 

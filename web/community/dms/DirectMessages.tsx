@@ -4,6 +4,8 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { apiClient, nativeLocalServer, nativePackages, type Activity, type AppLocalState, type CatalogApp, type CurrentUser, type LauncherSettings } from '../../frame';
 import { useTimedSlot } from '../../frame/dialogs/settings/useTimedSlot';
+import type { RunningGames } from '../../frame/install/running_games';
+import { useReplyScope } from '../../frame/replies/useReplyScope';
 import { usePaneScroll } from '../chat/usePaneScroll';
 import { ChatSummaryModal } from '../summary/ChatSummaryModal';
 import { ChatPanel } from './ChatPanel';
@@ -27,6 +29,8 @@ export interface DirectMessagesProps {
   settings: LauncherSettings;
   currentActivity: Activity | null;
   onOpenAiAssistant: (prompt?: string) => void;
+  // The shell's running games: a join of a title whose game runs starts no second copy.
+  runningGames?: RunningGames;
 }
 
 const COPIED_MS = 2_000;
@@ -72,6 +76,9 @@ export function DirectMessages(props: DirectMessagesProps) {
   const sending = useRef(false);
 
   const conversation = social.conversations.find((entry) => entry.id === selectedId) ?? null;
+  // What a reply does to the view (opening a conversation, closing a rename, leaving a group)
+  // it does only while the view is still on the conversation it was asked from.
+  const selection = useReplyScope(selectedId);
 
   const openConversation = useCallback((conversationId: string) => {
     setSelectedId(conversationId);
@@ -83,11 +90,12 @@ export function DirectMessages(props: DirectMessagesProps) {
   useEffect(() => {
     if (!targetRecipientId || !userId) return;
     let live = true;
+    const ticket = selection.begin('open');
     void (async () => {
       try {
         const reply = await apiClient.getOrCreateDMConversation(targetRecipientId);
         await social.reload();
-        if (!live) return;
+        if (!live || !ticket.current()) return;
         openConversation(String(reply.conversationId));
         onClearTargetRecipient();
       } catch (error) {
@@ -101,10 +109,11 @@ export function DirectMessages(props: DirectMessagesProps) {
   }, [targetRecipientId, userId]);
 
   const messageFriend = async (friendId: string) => {
+    const ticket = selection.begin('open');
     try {
       const reply = await apiClient.getOrCreateDMConversation(friendId);
       await social.reload();
-      openConversation(String(reply.conversationId));
+      if (ticket.current()) openConversation(String(reply.conversationId));
     } catch (error) {
       window.alert(failureText(error, 'Failed to open conversation'));
     }
@@ -154,6 +163,7 @@ export function DirectMessages(props: DirectMessagesProps) {
       setPendingJoin: nativeLocalServer.setPendingJoin,
       getInstalled: nativePackages.getInstalled,
       launchGame: nativePackages.launchGame,
+      running: props.runningGames,
       onSetActivity,
       onSelectApp,
       logger: console,
@@ -235,10 +245,11 @@ export function DirectMessages(props: DirectMessagesProps) {
 
   const saveRename = async () => {
     if (!selectedId) return;
+    const ticket = selection.begin();
     try {
       await apiClient.updateGroupDMTitle(selectedId, renameInput.trim());
       await social.reload();
-      setRenaming(false);
+      if (ticket.current()) setRenaming(false);
     } catch (error) {
       window.alert(failureText(error, 'Failed to update group title'));
     }
@@ -267,9 +278,11 @@ export function DirectMessages(props: DirectMessagesProps) {
 
   const leaveGroup = async () => {
     if (!selectedId || !window.confirm('Are you sure you want to leave this group chat?')) return;
+    const ticket = selection.begin();
     try {
       await apiClient.leaveGroupDM(selectedId);
       await social.reload();
+      if (!ticket.current()) return;
       setSelectedId(null);
       setActiveView('friends');
     } catch (error) {

@@ -1,7 +1,8 @@
 // The friends and conversation lists: loaded together when the view opens or the account
 // changes, then every 15 seconds, and again (awaited) after each friend or group action.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { apiClient, type DMConversation, type FriendsReply } from '../../frame';
+import { useReplyScope } from '../../frame/replies/useReplyScope';
 import { EMPTY_FRIENDS, friendsOf, SOCIAL_RELOAD_MS } from './dm_rules';
 
 export function useSocialData(userId: string | null) {
@@ -9,36 +10,33 @@ export function useSocialData(userId: string | null) {
   const [conversations, setConversations] = useState<DMConversation[]>([]);
   const [loadingFriends, setLoadingFriends] = useState(true);
   const [loadingConversations, setLoadingConversations] = useState(true);
-  const live = useRef(true);
-  const user = useRef(userId);
-  user.current = userId;
+  // The lists are the account's: a load begun for another account, or overtaken by a newer
+  // one, lands nowhere.
+  const scope = useReplyScope(userId);
 
   const reload = useCallback(async () => {
+    const ticket = scope.begin('load');
     try {
-      if (user.current) {
+      if (scope.key) {
         const [friends, list] = await Promise.all([apiClient.getFriends(), apiClient.getDMConversations()]);
-        if (!live.current) return;
+        if (!ticket.current()) return;
         setFriendsData(friendsOf(friends));
         setConversations(Array.isArray(list) ? list : []);
       }
     } catch (error) {
       console.error('Failed to load social data:', error);
     } finally {
-      if (live.current) {
+      if (ticket.current()) {
         setLoadingFriends(false);
         setLoadingConversations(false);
       }
     }
-  }, []);
+  }, [scope]);
 
   useEffect(() => {
-    live.current = true;
-    return () => {
-      live.current = false;
-    };
-  }, []);
-
-  useEffect(() => {
+    // Another account's lists are never shown under this one while its own load.
+    setFriendsData(EMPTY_FRIENDS);
+    setConversations([]);
     void reload();
     const timer = setInterval(() => void reload(), SOCIAL_RELOAD_MS);
     return () => clearInterval(timer);

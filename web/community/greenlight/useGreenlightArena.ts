@@ -4,6 +4,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { apiClient } from '../../frame/api/client';
 import type { CurrentUser, GreenlightPitch, PitchVoteChoice, PitchVoteResult } from '../../frame/api/types';
 import type { CatalogApp } from '../../frame/catalog/types';
+import { useReplyScope } from '../../frame/replies/useReplyScope';
 import { useMountedRef } from '../../frame/ui/useMountedRef';
 import { DEMO_PITCHES } from './demo_pitches';
 import { loadLocalPitchVotes, saveLocalPitchVote } from './local_votes';
@@ -65,13 +66,16 @@ export function useGreenlightArena({ apps, currentUser, onOpenLogin, onRewardRec
   useEffect(() => () => clearTimeout(toastTimer.current), []);
 
   const userId = currentUser?.id;
+  // The pitches and their votes are the account's; only the latest load lands.
+  const scope = useReplyScope(userId ?? null);
   const reload = useCallback(async () => {
+    const ticket = scope.begin('load');
     setLoading(true);
     const list = await loadArenaPitches(apps, userId);
-    if (!alive.current) return;
+    if (!ticket.current()) return;
     setPitches(list);
     setLoading(false);
-  }, [apps, userId]);
+  }, [apps, userId, scope]);
 
   useEffect(() => {
     void reload();
@@ -133,6 +137,7 @@ export function useGreenlightArena({ apps, currentUser, onOpenLogin, onRewardRec
       saveLocalPitchVote(pitch.id, feedbackText, choice, currentUser.id);
       setPitches((list) => list.map((entry) => (entry.id === pitch.id ? votedPitch(entry, reply, choice, feedbackText) : entry)));
       const xq = awardedXq(reply);
+      // The shell's callback of the voter's account, which leaves another account's balance alone.
       if (typeof reply.newBalance === 'number') onRewardReceived(xq, reply.newBalance);
       showToast({ pitchTitle: pitch.title, xq, choice });
       setVotesCast((count) => count + 1);

@@ -4,9 +4,12 @@ import type { CatalogApp, CurrentUser, DeveloperTask, KvscChangelist, P4Changeli
 import type { AiChatMessage, AiPromptContext, RecentChangelist } from '../../frame/ai/ai_service';
 import type { AgentPersona } from '../../frame/ai/ai_tool_prompt';
 import type { KeyValueStorage } from '../../frame/storage/page_storage';
+import { signedInKey } from '../../frame/storage/user_keys';
 import type { AgentToolCall, AgentToolResult } from './tool_types';
 
 export const HISTORY_KEY = 'tovren_launcher_ai_history';
+// The conversation is the signed-in account's own.
+export const historyKey = (storage: KeyValueStorage) => signedInKey(storage, HISTORY_KEY);
 export const HISTORY_LIMIT = 30;
 export const MAX_TOOL_CALLS_PER_REPLY = 5;
 export const STOPPED_NOTE = '\n\n*(Generation stopped)*';
@@ -30,7 +33,7 @@ const isRecord = (value: unknown): value is Record<string, unknown> => typeof va
 // A message left streaming by an earlier page is shown as finished.
 export function loadHistory(storage: KeyValueStorage): AiChatMessage[] {
   try {
-    const value: unknown = JSON.parse(storage.getItem(HISTORY_KEY) ?? '[]');
+    const value: unknown = JSON.parse(storage.getItem(historyKey(storage)) ?? '[]');
     if (!Array.isArray(value)) return [];
     return value
       .filter((entry): entry is AiChatMessage => isRecord(entry) && typeof entry.id === 'string' && typeof entry.content === 'string' && (entry.role === 'user' || entry.role === 'assistant'))
@@ -42,7 +45,7 @@ export function loadHistory(storage: KeyValueStorage): AiChatMessage[] {
 
 export function saveHistory(storage: KeyValueStorage, history: AiChatMessage[]): void {
   try {
-    storage.setItem(HISTORY_KEY, JSON.stringify(history.slice(-HISTORY_LIMIT)));
+    storage.setItem(historyKey(storage), JSON.stringify(history.slice(-HISTORY_LIMIT)));
   } catch {
     // The conversation stays in memory.
   }

@@ -5,7 +5,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import type { AiChatMessage, AiPromptContext, StreamChatRequest } from '../../frame/ai/ai_service';
 import type { KeyValueStorage } from '../../frame/storage/page_storage';
 import { runTurn } from './conversation';
-import { HISTORY_KEY, loadHistory, saveHistory, stopStreaming, type ToolExecution } from './panel_rules';
+import { historyKey, loadHistory, saveHistory, stopStreaming, type ToolExecution } from './panel_rules';
 import type { AgentToolCall, AgentToolResult } from './tool_types';
 
 export interface ChatDeps {
@@ -111,7 +111,7 @@ export function useAssistantChat(deps: ChatDeps) {
     setExecutions({});
     setCallIds({});
     try {
-      depsRef.current.storage.removeItem(HISTORY_KEY);
+      depsRef.current.storage.removeItem(historyKey(depsRef.current.storage));
     } catch {
       // Nothing more to remove.
     }

@@ -1,8 +1,9 @@
 // One title's task list as the board shows it: loaded from apiClient, changed at once by the
 // board's own edits and then sent. Replies for a title the board no longer shows, and loads
 // overtaken by a newer load, are dropped.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { apiClient, type DeveloperTask, type NewDeveloperTask } from '../../frame';
+import { useReplyScope } from '../../frame/replies/useReplyScope';
 import { patchTask, toCollaborators, type Collaborator } from './board_rules';
 
 // The single-key patches the board sends for a task's fields.
@@ -20,38 +21,34 @@ export function useBoardTasks(appId: string) {
   const [tasks, setTasks] = useState<DeveloperTask[]>([]);
   const [loading, setLoading] = useState(true);
   const [collaborators, setCollaborators] = useState<Collaborator[]>([]);
-  const current = useRef(appId);
-  const loadSeq = useRef(0);
+  // Leaving the board (or the title) makes every pending reply stale.
+  const scope = useReplyScope(appId);
 
   const loadTasks = useCallback(async () => {
-    const seq = ++loadSeq.current;
+    const ticket = scope.begin('load');
     setLoading(true);
     try {
       const list = await apiClient.getDeveloperTasks(appId);
-      if (seq === loadSeq.current && current.current === appId) setTasks(list);
+      if (ticket.current()) setTasks(list);
     } catch (error) {
       console.warn('Failed to load tasks:', error);
     } finally {
-      if (seq === loadSeq.current && current.current === appId) setLoading(false);
+      if (ticket.current()) setLoading(false);
     }
-  }, [appId]);
+  }, [appId, scope]);
 
   useEffect(() => {
-    current.current = appId;
     void loadTasks();
+    const ticket = scope.begin('collaborators');
     void (async () => {
       try {
         const list = await apiClient.getAppAccess(appId);
-        if (current.current === appId) setCollaborators(toCollaborators(list));
+        if (ticket.current()) setCollaborators(toCollaborators(list));
       } catch (error) {
         console.warn('Failed to load collaborators:', error);
       }
     })();
-    // Leaving the board (or the title) makes every pending reply stale.
-    return () => {
-      current.current = '';
-    };
-  }, [appId, loadTasks]);
+  }, [appId, loadTasks, scope]);
 
   const changeStatus = (taskId: string, status: string) => {
     setTasks((list) => patchTask(list, taskId, { status, updatedAt: new Date().toISOString() }));
@@ -69,8 +66,9 @@ export function useBoardTasks(appId: string) {
   const editLocally = (taskId: string, patch: Partial<DeveloperTask>) => setTasks((list) => patchTask(list, taskId, patch));
 
   const createTask = async (body: NewDeveloperTask): Promise<DeveloperTask> => {
+    const ticket = scope.begin();
     const created = await apiClient.createDeveloperTask(body);
-    if (current.current === appId) setTasks((list) => [...list, created]);
+    if (ticket.current()) setTasks((list) => [...list, created]);
     return created;
   };
 

@@ -1,6 +1,6 @@
 // Slow native answers kept for the whole page, shared by every developer hub, so that moving
-// between titles and views does not start the outside programs again. Never cleared, only
-// replaced; a failed call never writes.
+// between titles and views does not start the outside programs again. Replaced by newer
+// answers, and emptied when an account's session ends; a failed call never writes.
 import type { EngineRecord, KvscStatus, LauncherSettings, P4ConnectionStatus, P4Workspace } from '../../frame';
 
 export const STATUS_CACHE_TTL_MS = 300_000;
@@ -67,7 +67,7 @@ export function godotCacheKey(settings: Pick<LauncherSettings, 'godotExecutableP
   return settings.godotExecutablePath ?? '';
 }
 
-// Tests start every case from an empty page.
+// Tests start every case from an empty page; an account's session end leaves nothing for the next.
 export function resetHubCaches(): void {
   for (const cache of [p4StatusCache, p4WorkspaceCache, kvscStatusCache, unrealEngineCache, godotEngineCache]) cache.reset();
 }

@@ -1,5 +1,6 @@
 // Engine editors, the project file and the custom command, and the launches of both bars.
 import { useMemo } from 'react';
+import { useReplyScope } from '../../frame/replies/useReplyScope';
 import { nativeEngines, type EngineRecord, type P4Workspace } from '../../frame';
 import { chooseEngine, commandToRun, customLaunchStatus, launchActivity, projectFileAfterScan, toSlashes } from './engine_rules';
 import type { HubDeps } from './hub_deps';
@@ -33,6 +34,7 @@ export function useEngines(deps: HubDeps) {
   );
   const [launchingP4, setLaunchingP4] = useStateRef(false);
   const [launchingKvsc, setLaunchingKvsc] = useStateRef(false);
+  const scans = useReplyScope(null);
 
   const ops = useMemo(() => {
     const showDetected = (list: EngineRecord[]) => {
@@ -109,10 +111,13 @@ export function useEngines(deps: HubDeps) {
         }
       },
 
+      // Only the latest scan lands: a workspace picked before the current one and answering
+      // last must neither show its files nor be saved as the selection.
       async scanProjects(root: string, client: string) {
         const { app } = deps.inputs();
         const engine = app.developmentConfig?.engine;
         if (!root || !engine) return;
+        const ticket = scans.begin('scan');
         let found: string[];
         try {
           found = await nativeEngines.scanWorkspaceProjects(root, engine);
@@ -120,6 +125,7 @@ export function useEngines(deps: HubDeps) {
           console.error('Failed to scan workspace projects:', error);
           return;
         }
+        if (!ticket.current()) return;
         setProjectFiles(found);
         const current = deps.stateNow().projectFileOverride || projectFileRef.current;
         const file = projectFileAfterScan(found, current, app.developmentConfig?.projectRelativePath);
@@ -134,6 +140,7 @@ export function useEngines(deps: HubDeps) {
       },
 
       clearProjectFiles() {
+        scans.renew();
         setProjectFiles([]);
       },
 

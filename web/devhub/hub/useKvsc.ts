@@ -1,5 +1,6 @@
 // The kvsc side of the hub: tool status, workspace information, changelists, syncs and the GUI.
 import { useMemo, useRef } from 'react';
+import { useReplyScope } from '../../frame/replies/useReplyScope';
 import { nativeKvsc, type KvscChangelist, type KvscStatus, type KvscWorkspaceInfo } from '../../frame';
 import type { HubDeps } from './hub_deps';
 import { appendLine, engineKind, errorText } from './hub_rules';
@@ -24,6 +25,9 @@ export function useKvsc(deps: HubDeps, engines: EnginesApi, initialDirectory: st
   const [consoleLines, setConsoleLines] = useStateRef<string[]>([]);
   const enginesRef = useRef(engines);
   enginesRef.current = engines;
+  // A workspace's information and changelists land only from the latest load: an earlier
+  // folder's answer coming last must neither show nor be saved as the title's workspace.
+  const loads = useReplyScope(null);
 
   const ops = useMemo(() => {
     const cliPath = () => deps.inputs().settings.kvscExecutablePath || null;
@@ -32,33 +36,38 @@ export function useKvsc(deps: HubDeps, engines: EnginesApi, initialDirectory: st
     const loadKvscChanges = async (text: string) => {
       const dir = text.trim();
       if (!dir) return;
+      const ticket = loads.begin('changes');
       setChangelistsLoading(true);
       try {
-        setChangelists(await nativeKvsc.getChanges(dir, CHANGELIST_LIMIT, cliPath()));
+        const list = await nativeKvsc.getChanges(dir, CHANGELIST_LIMIT, cliPath());
+        if (ticket.current()) setChangelists(list);
       } catch (error) {
         console.error('Failed to query KVSC changelists:', error);
-        setChangelists([]);
+        if (ticket.current()) setChangelists([]);
       } finally {
-        setChangelistsLoading(false);
+        if (ticket.current()) setChangelistsLoading(false);
       }
     };
 
     const loadKvscInfo = async (text: string) => {
       const dir = text.trim();
       if (!dir) return;
+      const ticket = loads.begin('info');
       setInfoLoading(true);
       setInfoError(null);
       try {
         const loaded = await nativeKvsc.getWorkspaceInfo(dir, cliPath());
+        if (!ticket.current()) return;
         setInfo(loaded);
         deps.saveState({ kvscWorkspacePath: dir, localPathOverride: dir });
         void loadKvscChanges(dir);
       } catch (error) {
         console.error('Failed to load KVSC workspace info:', error);
+        if (!ticket.current()) return;
         setInfo(null);
         setInfoError(errorText(error));
       } finally {
-        setInfoLoading(false);
+        if (ticket.current()) setInfoLoading(false);
       }
     };
 

@@ -1,6 +1,7 @@
 // The Perforce side of the hub: connection test, workspaces, changelists, login and sync with
 // its progress events.
 import { useEffect, useMemo, useRef } from 'react';
+import { useReplyScope } from '../../frame/replies/useReplyScope';
 import {
   listenNative,
   nativeP4,
@@ -51,6 +52,8 @@ export function usePerforce(deps: HubDeps, options: PerforceOptions) {
   const loginCredentials = useRef<Credentials | null>(null);
   const optionsRef = useRef(options);
   optionsRef.current = options;
+  // The changelists shown are the selected workspace's: another's answering late is dropped.
+  const changelistScope = useReplyScope(selected);
 
   const ops = useMemo(() => {
     const credentials = (): Credentials => {
@@ -70,10 +73,12 @@ export function usePerforce(deps: HubDeps, options: PerforceOptions) {
         deps.saveState({ selectedWorkspace: client });
       }
       if (client) {
+        changelistScope.select(client);
         setSelected(client);
         const record = list.find((workspace) => workspace.client === client);
         if (record) void optionsRef.current.engines.scanProjects(record.root, record.client);
       } else {
+        changelistScope.select('');
         setSelected('');
         optionsRef.current.engines.clearProjectFiles();
       }
@@ -120,14 +125,17 @@ export function usePerforce(deps: HubDeps, options: PerforceOptions) {
       if (!client) return;
       const creds = credentials();
       const record = workspacesRef.current.find((workspace) => workspace.client === client);
+      changelistScope.select(client);
+      const ticket = changelistScope.begin('load');
       setChangelistsLoading(true);
       try {
         const depot = changelistDepotPath(record, deps.inputs().app.developmentConfig?.depotPath);
-        setChangelists(await nativeP4.getChangelists(creds.port, creds.user, client, depot, 10));
+        const list = await nativeP4.getChangelists(creds.port, creds.user, client, depot, 10);
+        if (ticket.current()) setChangelists(list);
       } catch (error) {
         console.error('Failed to fetch changelists:', error);
       } finally {
-        setChangelistsLoading(false);
+        if (ticket.current()) setChangelistsLoading(false);
       }
     };
 
@@ -141,6 +149,7 @@ export function usePerforce(deps: HubDeps, options: PerforceOptions) {
       },
 
       pickWorkspace(client: string) {
+        changelistScope.select(client);
         setSelected(client);
         const record = workspacesRef.current.find((workspace) => workspace.client === client);
         if (client && record) void optionsRef.current.engines.scanProjects(record.root, record.client);

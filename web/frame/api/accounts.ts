@@ -7,9 +7,17 @@ import { storeUser } from './session';
 import type { AuthReply, AvatarReply, CurrentUser } from './types';
 
 export function accountOps(ctx: ApiContext) {
+  // A reply about the account a request was sent for is kept only while that account is still
+  // the one signed in: another may have signed in meanwhile.
+  const sentFor = () => {
+    const token = ctx.token();
+    return () => token !== null && ctx.token() === token;
+  };
+
   // A reply without a token or an account signs nobody in and keeps nothing.
   function signIn(body: unknown): AuthReply {
     const reply = readReply(AuthReplyRecord, body, 'sign-in');
+    ctx.beforeSignIn?.(reply.user);
     void ctx.deps.secrets.set('web_api_token', reply.token);
     storeUser(ctx, reply.user);
     return reply;
@@ -31,11 +39,12 @@ export function accountOps(ctx: ApiContext) {
     // The stored token is never dropped here: a refused or unreachable check only answers null.
     async getMe(): Promise<{ user: CurrentUser } | null> {
       if (!ctx.token()) return null;
+      const still = sentFor();
       try {
         const response = await ctx.send('/auth/me');
         if (!response.ok) return null;
         const reply = decodeOr(MeReplyRecord, await response.json(), null);
-        if (reply) storeUser(ctx, reply.user);
+        if (reply && still()) storeUser(ctx, reply.user);
         return reply;
       } catch {
         return null;
@@ -44,8 +53,10 @@ export function accountOps(ctx: ApiContext) {
 
     async updateProfile(displayName: string): Promise<CurrentUser> {
       ctx.requireToken('Not authenticated');
+      const still = sentFor();
       const response = await ctx.send('/auth/profile', { method: 'PUT', json: { displayName } });
       const body = readReply(ProfileReplyRecord, await readTolerant(response, 'Failed to update profile'), 'account');
+      if (!still()) return body.user;
       if (body.token) void ctx.deps.secrets.set('web_api_token', body.token);
       storeUser(ctx, body.user);
       return body.user;
@@ -53,6 +64,7 @@ export function accountOps(ctx: ApiContext) {
 
     async uploadAvatar(avatar: string | Blob): Promise<AvatarReply> {
       ctx.requireToken('Not authenticated');
+      const still = sentFor();
       let response: Response;
       if (typeof avatar === 'string') {
         response = await ctx.send('/users/avatar', { method: 'POST', json: { avatarData: avatar } });
@@ -64,15 +76,16 @@ export function accountOps(ctx: ApiContext) {
         throw new Error('Invalid avatar file format');
       }
       const body = readReply(AvatarReplyRecord, await readTolerant(response, 'Failed to upload avatar'), 'avatar');
-      if (body.user) storeUser(ctx, body.user);
+      if (body.user && still()) storeUser(ctx, body.user);
       return body;
     },
 
     async removeAvatar(): Promise<{ user?: CurrentUser }> {
       ctx.requireToken('Not authenticated');
+      const still = sentFor();
       const response = await ctx.send('/users/avatar', { method: 'DELETE' });
       const body = readReply(UserReceiptRecord, await readTolerant(response, 'Failed to remove avatar'), 'account');
-      if (body.user) storeUser(ctx, body.user);
+      if (body.user && still()) storeUser(ctx, body.user);
       return body;
     },
 

@@ -1,6 +1,7 @@
 // Title chat (with the kept last 100 messages per channel) and voice signalling.
 import { readEntries } from '../decode/fields';
 import { readJson } from '../storage/page_storage';
+import { signedInKey } from '../storage/user_keys';
 import { enc, query, readBodyFirst, type ApiContext } from './context';
 import { readField, readList, readReply } from './read_reply';
 import {
@@ -45,7 +46,8 @@ export function fallbackChannels(appId: string, createdAt: string): ChatChannel[
 }
 
 export function chatOps(ctx: ApiContext) {
-  const key = (channelId: string) => CHAT_KEY_PREFIX + channelId;
+  // The signed-in account's own copy.
+  const key = (channelId: string) => signedInKey(ctx.deps.storage, CHAT_KEY_PREFIX + channelId);
 
   function keptMessages(channelId: string): ChatMessage[] {
     const value = readJson(ctx.deps.storage, key(channelId));

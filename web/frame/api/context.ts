@@ -5,6 +5,7 @@ import type { CatalogApp } from '../catalog/types';
 import type { SecretStore } from '../secrets/secret_store';
 import type { KeyValueStorage } from '../storage/page_storage';
 import { getApiBaseUrlFrom } from './base_url';
+import type { CurrentUser } from './types';
 
 export type FetchLike = (input: string, init?: RequestInit) => Promise<Response>;
 
@@ -37,6 +38,9 @@ export class ApiContext {
   apps: CatalogApp[];
   // Errors that fetch itself threw: the request was not answered at all.
   private readonly m_fetchFailures = new WeakSet<object>();
+  // Told before a sign-in replaces the stored token, while it still stands: the account signed
+  // in until then ends its session with it.
+  beforeSignIn: ((next: CurrentUser | null) => void) | null = null;
 
   constructor(deps: ApiDeps) {
     this.deps = deps;

@@ -2,11 +2,12 @@
 // the connection test.
 import { decodeOr } from '../decode/fields';
 import { readJson } from '../storage/page_storage';
+import { CURRENT_USER_KEY } from '../storage/user_keys';
 import { messageOf, type ApiContext } from './context';
 import { CurrentUserRecord } from './records_accounts';
 import type { CurrentUser } from './types';
 
-export const CURRENT_USER_KEY = 'tovren_launcher_user';
+export { CURRENT_USER_KEY };
 
 // A stored account that cannot be read (no id) counts as none.
 export function storedUser(ctx: ApiContext): CurrentUser | null {
@@ -43,6 +44,11 @@ export function sessionOps(ctx: ApiContext) {
     },
     setAuthToken(token: string | null): void {
       void ctx.deps.secrets.set('web_api_token', token);
+    },
+    // The page's session end (frame/session) listens here, so that a switch of account ends
+    // the previous one's session before its token is replaced.
+    onBeforeSignIn(listener: ((next: CurrentUser | null) => void) | null): void {
+      ctx.beforeSignIn = listener;
     },
     // Signing out: the token and the stored account go.
     clearAuthToken(): void {

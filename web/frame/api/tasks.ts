@@ -2,6 +2,7 @@
 // changed in that list when nobody is signed in or the web API cannot be reached; they are
 // never sent later.
 import { decodeOr, readEntries } from '../decode/fields';
+import { signedInKey } from '../storage/user_keys';
 import { enc, errorField, query, type ApiContext } from './context';
 import { readField, readList, readReceipt } from './read_reply';
 import { DeveloperTaskRecord } from './records_community';
@@ -23,7 +24,8 @@ export function filterTasks(tasks: DeveloperTask[], filters: TaskFilters = {}): 
 }
 
 export function taskOps(ctx: ApiContext) {
-  const key = (appId: string) => TASKS_KEY_PREFIX + appId;
+  // The signed-in account's own copy.
+  const key = (appId: string) => signedInKey(ctx.deps.storage, TASKS_KEY_PREFIX + appId);
 
   // Throws the parse failure of a kept list that cannot be read.
   function readStrict(appId: string): DeveloperTask[] {

@@ -1,10 +1,11 @@
-// The page's local copies of the title list and of the followed titles. One copy serves every
-// account that signs in on this web-view profile.
+// The page's local copies of the title list and of the followed titles, each account's own
+// (what it may see and what it follows), and one for nobody signed in.
 import { BUILTIN_CATALOG } from './builtin_catalog';
 import { CatalogAppRecord } from './catalog_records';
 import type { CatalogApp } from './types';
 import { id, readEntries } from '../decode/fields';
 import { pageStorage, readJson, type KeyValueStorage } from '../storage/page_storage';
+import { signedInKey } from '../storage/user_keys';
 
 export const LOCAL_APPS_KEY = 'tovren_launcher_local_apps';
 export const LOCAL_FOLLOWS_KEY = 'tovren_launcher_local_follows';
@@ -28,7 +29,7 @@ export function createLocalLists(storage: KeyValueStorage, logger: ConsoleLike =
   return {
     loadLocalApps() {
       try {
-        const text = storage.getItem(LOCAL_APPS_KEY);
+        const text = storage.getItem(signedInKey(storage, LOCAL_APPS_KEY));
         if (text !== null) {
           // Entries that cannot be read (no id) are left out; a list left empty is no list.
           const parsed: unknown = JSON.parse(text);
@@ -42,18 +43,18 @@ export function createLocalLists(storage: KeyValueStorage, logger: ConsoleLike =
     },
     saveLocalApps(list) {
       try {
-        storage.setItem(LOCAL_APPS_KEY, JSON.stringify(list));
+        storage.setItem(signedInKey(storage, LOCAL_APPS_KEY), JSON.stringify(list));
       } catch (error) {
         logger.error('Error storing apps:', error);
       }
     },
     loadLocalFollows() {
-      const parsed = readJson(storage, LOCAL_FOLLOWS_KEY);
+      const parsed = readJson(storage, signedInKey(storage, LOCAL_FOLLOWS_KEY));
       return Array.isArray(parsed) ? readEntries(TITLE_ID, parsed) : [];
     },
     saveLocalFollows(ids) {
       try {
-        storage.setItem(LOCAL_FOLLOWS_KEY, JSON.stringify(ids));
+        storage.setItem(signedInKey(storage, LOCAL_FOLLOWS_KEY), JSON.stringify(ids));
       } catch (error) {
         logger.error('Error storing follows:', error);
       }

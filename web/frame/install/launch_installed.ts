@@ -7,6 +7,7 @@ import type { InstalledGameInfo } from '../native/types';
 import { installedRecord } from '../title/package_rules';
 import { gamesFolder, titleInstallDir } from './install_dir';
 import { launchGameArgs, type LaunchGameArgs } from './launch_request';
+import { runningNotice, type RunningGames } from './running_games';
 
 export interface InstalledLaunchDeps {
   defaultInstallDir: string | null | undefined;
@@ -14,10 +15,13 @@ export interface InstalledLaunchDeps {
   getInstalled: (installDir: string) => Promise<InstalledGameInfo | null>;
   launchGame: (...args: LaunchGameArgs) => Promise<unknown>;
   onSetActivity: (activity: Activity) => void;
+  // The titles running now: a title that runs is not started again.
+  running?: Pick<RunningGames, 'launch'>;
 }
 
 // True when the game was started; false when the folder holds no installed build. A refused
-// launch rejects, so each caller logs it in its own words and opens the title page instead.
+// launch, and one of a title whose game runs already, rejects, so each caller logs it in its
+// own words and opens the title page instead (which shows the game running).
 export async function launchInstalledTitle(
   app: Pick<CatalogApp, 'id' | 'name' | 'packagedConfig'>,
   sessionId: string | undefined,
@@ -26,7 +30,12 @@ export async function launchInstalledTitle(
   const installDir = titleInstallDir(gamesFolder(deps.defaultInstallDir), app.id);
   const record = installedRecord(await deps.getInstalled(installDir));
   if (!record) return false;
-  await deps.launchGame(...launchGameArgs({ app, installDir, installedExecutablePath: record.executablePath, user: deps.currentUser, sessionId }));
+  const start = () => deps.launchGame(...launchGameArgs({ app, installDir, installedExecutablePath: record.executablePath, user: deps.currentUser, sessionId }));
+  if (deps.running) {
+    if ((await deps.running.launch(app.id, start)) === 'already-running') throw new Error(runningNotice(app.name));
+  } else {
+    await start();
+  }
   const activity: Activity = { type: 'playing', text: `Playing ${app.name}`, appId: app.id };
   if (sessionId !== undefined) activity.sessionId = sessionId;
   deps.onSetActivity(activity);

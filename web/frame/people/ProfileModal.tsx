@@ -7,6 +7,7 @@ import type { CatalogApp } from '../catalog/types';
 import { Backdrop } from '../ui/Backdrop';
 import { Icon } from '../ui/Icon';
 import { messageOrFallback } from '../auth/auth_rules';
+import { useReplyScope } from '../replies/useReplyScope';
 import { BucksIcon } from './BucksIcon';
 import { UserAvatar } from './UserAvatar';
 import { resizeAvatarImage } from './avatar_resize';
@@ -47,6 +48,8 @@ export function ProfileModal({ isOpen, onClose, member, currentUser, app, onOpen
   const picker = useRef<HTMLInputElement>(null);
   const memberId = member?.id;
   const selfId = currentUser?.id ?? null;
+  // A friend action's answer is for the member (and account) it was made from.
+  const scope = useReplyScope(`${memberId ?? ''}\n${selfId ?? ''}`);
 
   useEffect(() => {
     setProfile(null);
@@ -89,9 +92,11 @@ export function ProfileModal({ isOpen, onClose, member, currentUser, app, onOpen
       setNotice({ kind: 'error', text: 'You must be logged in to send friend requests.' });
       return;
     }
+    const ticket = scope.begin();
     setSending(true);
     try {
       const reply = await apiClient.sendFriendRequest({ userId: member.id });
+      if (!ticket.current()) return;
       if (reply?.accepted === true) {
         setRelation({ kind: 'friends' });
         setNotice({ kind: 'success', text: `You are now friends with ${displayName}!` });
@@ -102,7 +107,7 @@ export function ProfileModal({ isOpen, onClose, member, currentUser, app, onOpen
       onFriendRequestSent?.();
     } catch (error) {
       console.error('Failed to send friend request:', error);
-      setNotice({ kind: 'error', text: messageOrFallback(error, 'Failed to send friend request.') });
+      if (ticket.current()) setNotice({ kind: 'error', text: messageOrFallback(error, 'Failed to send friend request.') });
     } finally {
       setSending(false);
     }
@@ -111,14 +116,16 @@ export function ProfileModal({ isOpen, onClose, member, currentUser, app, onOpen
   async function acceptFriend() {
     if (relation.kind !== 'pending_incoming') return;
     setNotice(null);
+    const ticket = scope.begin();
     setAccepting(true);
     try {
       await apiClient.respondToFriendRequest(relation.friendshipId, 'accept');
+      if (!ticket.current()) return;
       setRelation({ kind: 'friends' });
       setNotice({ kind: 'success', text: `Accepted friend request from ${displayName}!` });
       onFriendRequestSent?.();
     } catch (error) {
-      setNotice({ kind: 'error', text: messageOrFallback(error, 'Failed to accept friend request.') });
+      if (ticket.current()) setNotice({ kind: 'error', text: messageOrFallback(error, 'Failed to accept friend request.') });
     } finally {
       setAccepting(false);
     }

@@ -79,6 +79,22 @@ describe('game events', () => {
     expect(cancel).toHaveBeenCalledTimes(1);
   });
 
+  it('a beacon still published when the account\'s session ends is withdrawn then, once', async () => {
+    vi.spyOn(apiClient, 'createMatchBeacon').mockResolvedValue({ id: 'web-b2' } as MatchBeacon);
+    const cancel = vi.spyOn(apiClient, 'cancelMatchBeacon').mockResolvedValue(undefined);
+    vi.spyOn(apiClient, 'sendOffline').mockResolvedValue(undefined);
+    const { sessionEnd } = await import('../session/session_end');
+    renderPresence(PAT);
+    await waitFor(() => expect(bus.handlers.size).toBeGreaterThan(0));
+    emit('match-beacon-created', { appId: 'vantrel', sessionId: 'm2', currentPlayers: 1, maxPlayers: 4 });
+    await act(async () => undefined);
+    apiClient.setCurrentUser(PAT);
+    await act(() => sessionEnd.signOut());
+    expect(cancel.mock.calls).toEqual([['web-b2']]);
+    emit('match-beacon-cancelled', null);
+    expect(cancel).toHaveBeenCalledTimes(1);
+  });
+
   it('signed out, a beacon of a game is not published and its cancel does nothing', async () => {
     const create = vi.spyOn(apiClient, 'createMatchBeacon');
     const cancel = vi.spyOn(apiClient, 'cancelMatchBeacon');

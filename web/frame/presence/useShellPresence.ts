@@ -9,7 +9,9 @@ import type { CatalogApp } from '../catalog/types';
 import { markNativeReady } from '../native/bridge';
 import { nativeLocalServer, nativeNotifications, nativePackages } from '../native/wrappers';
 import { secretStore } from '../secrets/secret_store';
+import { sessionEnd } from '../session/session_end';
 import { NATIVE_EVENTS, type LauncherSettings } from '../native/types';
+import type { RunningGames } from '../install/running_games';
 import { beaconNotification, beaconToAnnounce, rewardFromClaim, type RewardNotice } from './beacon_rules';
 import { activityAfterExit, activityAfterSessionCleared, activityForSession } from './game_event_rules';
 import { joinMatchBeacon } from './join_beacon';
@@ -30,9 +32,13 @@ export interface ShellPresenceInputs {
   targetRecipientId: string | null;
   selectAppId: (appId: string) => void;
   openTitle: (appId: string) => void;
+  // Games the page started: an exit ends the title's running state, a join starts no second copy.
+  runningGames?: RunningGames;
 }
 
-export function useShellPresence({ currentUser, setCurrentUser, apps, settings, isDMsActive, targetRecipientId, selectAppId, openTitle }: ShellPresenceInputs) {
+export function useShellPresence({ currentUser, setCurrentUser, apps, settings, isDMsActive, targetRecipientId, selectAppId, openTitle, runningGames }: ShellPresenceInputs) {
+  const gamesRef = useRef(runningGames);
+  gamesRef.current = runningGames;
   const [currentActivity, setCurrentActivity] = useState<Activity | null>(null);
   const [activeBeacon, setActiveBeacon] = useState<MatchBeacon | null>(null);
   const [reward, setReward] = useState<RewardNotice | null>(null);
@@ -69,12 +75,32 @@ export function useShellPresence({ currentUser, setCurrentUser, apps, settings, 
     rewardTimers.current.push(setTimeout(() => setReward(null), REWARD_NOTICE_MS));
   }, []);
 
-  const setBalance = useCallback(
-    (newBalance: number) => setCurrentUser((user) => (user ? { ...user, tovrenBucks: newBalance } : user)),
+  // A balance answers for the account that asked: another signed in meanwhile keeps its own.
+  const balanceFor = useCallback(
+    (userId: string | undefined) => (newBalance: number) => setCurrentUser((user) => (user && user.id === userId ? { ...user, tovrenBucks: newBalance } : user)),
     [setCurrentUser],
   );
 
   useEffect(() => () => rewardTimers.current.forEach(clearTimeout), []);
+
+  // What the previous account was shown and had announced is not the next one's.
+  useEffect(() => {
+    if (userId) return;
+    setReward(null);
+    announced.current.clear();
+    broadcastBeaconId.current = null;
+  }, [userId]);
+
+  // A match beacon published for the account is withdrawn with its token when its session ends.
+  useEffect(
+    () =>
+      sessionEnd.onSessionEnd(() => {
+        const id = broadcastBeaconId.current;
+        broadcastBeaconId.current = null;
+        if (id) void apiClient.cancelMatchBeacon(id).catch(() => undefined);
+      }),
+    [],
+  );
 
   // The local game server hands the player's identity and credentials to launched games.
   useEffect(() => {
@@ -126,6 +152,7 @@ export function useShellPresence({ currentUser, setCurrentUser, apps, settings, 
     const subscription = subscribeNative({
       [NATIVE_EVENTS.gameProcessExited]: (payload) => {
         console.log('Process exited event received:', payload);
+        gamesRef.current?.exited(payload as never);
         const next = activityAfterExit(activityRef.current, payload as never);
         if (next === null) {
           changeActivity(null);
@@ -177,6 +204,7 @@ export function useShellPresence({ currentUser, setCurrentUser, apps, settings, 
         console.log('Match joined from game event:', payload);
         const beaconId = (payload as { beaconId?: string | null } | null)?.beaconId;
         if (!beaconId) return;
+        const setBalance = balanceFor(userRef.current?.id);
         apiClient
           .claimMatchBounty(beaconId)
           .then((claim) => {
@@ -191,7 +219,7 @@ export function useShellPresence({ currentUser, setCurrentUser, apps, settings, 
     });
     void subscription.ready.then(() => markNativeReady());
     return subscription;
-  }, [changeActivity, showReward, setBalance]);
+  }, [changeActivity, showReward, balanceFor]);
 
   // Other players' match beacons.
   useEffect(() => {
@@ -272,14 +300,15 @@ export function useShellPresence({ currentUser, setCurrentUser, apps, settings, 
         getInstalled: nativePackages.getInstalled,
         launchGame: nativePackages.launchGame,
         showReward,
-        setBalance,
+        setBalance: balanceFor(userRef.current?.id),
         clearBeacon: () => setActiveBeacon(null),
         selectAppId,
         openTitle,
         onSetActivity,
+        running: gamesRef.current,
         logger: console,
       }),
-    [showReward, setBalance, selectAppId, openTitle, onSetActivity],
+    [showReward, balanceFor, selectAppId, openTitle, onSetActivity],
   );
 
   const dismissBeacon = useCallback(() => setActiveBeacon(null), []);

@@ -96,6 +96,24 @@ describe('settingsToApply', () => {
     expect(chosen?.save).toBe(save);
   });
 
+  // After another account (or nobody) follows the one the rule wrote the name for.
+  it.each([
+    ['the previous account\'s name gives way to the new one\'s', user({ id: 'u2', displayName: 'Sam' }), 'Pat', 'Sam', true],
+    ['signed out, the previous account\'s name is emptied', null, 'Pat', '', true],
+    ['the maintainer after another account finds it emptied', user({ id: 'u2', displayName: 'Tovren Maintainer' }), 'Pat', '', true],
+    ['an own Perforce user stays through the switch', user({ id: 'u2', displayName: 'Sam' }), 'pat.p4', 'pat.p4', false],
+    ['the same account keeps its name', user({}), 'Pat', 'Pat', false],
+  ])('%s', (_name, account, p4User, expected, save) => {
+    const chosen = settingsToApply({ ...stored, p4User }, 100, account, 'tovren maintainer', user({}));
+    expect(chosen?.settings.p4User).toBe(expected);
+    expect(chosen?.save).toBe(save);
+  });
+
+  it('a previous maintainer\'s stored user is theirs, not a name the rule wrote', () => {
+    const maintainer = user({ id: 'm', displayName: 'Tovren Maintainer' });
+    expect(settingsToApply({ ...stored, p4User: 'Tovren Maintainer' }, 100, null, 'tovren maintainer', maintainer)?.settings.p4User).toBe('Tovren Maintainer');
+  });
+
   it.each([
     [{ uiScale: 120 }, 110, 120],
     [{}, 110, 110],

@@ -35,19 +35,32 @@ export function maintainerP4User(maintainer = MAINTAINER_NAME): string {
   return maintainer.charAt(0).toUpperCase() + maintainer.slice(1);
 }
 
+// The Perforce user the rule below gives an account: its display name, else its e-mail name.
+export function accountP4User(user: Pick<CurrentUser, 'email' | 'displayName'>): string {
+  const email = typeof user.email === 'string' ? user.email : '';
+  return user.displayName ? user.displayName : email.split('@')[0];
+}
+
 // A copy of the settings whose empty (or maintainer's) Perforce user is replaced by the
-// signed-in account's name; `changed` tells whether it was.
+// signed-in account's name; `changed` tells whether it was. The name the rule gave a previous
+// account (`previous`, signed in before this one or before nobody) is that account's, not this
+// one's: it counts as empty.
 export function withAccountP4User(
   record: LauncherSettings,
   user: CurrentUser | null,
   maintainer = MAINTAINER_NAME,
+  previous: CurrentUser | null = null,
 ): { settings: LauncherSettings; changed: boolean } {
-  if (!user || isMaintainerAccount(user, maintainer)) return { settings: { ...record }, changed: false };
-  const p4User = typeof record.p4User === 'string' ? record.p4User : '';
-  if (p4User !== '' && p4User !== maintainerP4User(maintainer)) return { settings: { ...record }, changed: false };
-  const email = typeof user.email === 'string' ? user.email : '';
-  const fromAccount = user.displayName ? user.displayName : email.split('@')[0];
-  return { settings: { ...record, p4User: fromAccount }, changed: true };
+  let p4User = typeof record.p4User === 'string' ? record.p4User : '';
+  let changed = false;
+  if (previous && previous.id !== user?.id && !isMaintainerAccount(previous, maintainer) && p4User !== '' && p4User === accountP4User(previous)) {
+    p4User = '';
+    changed = true;
+  }
+  const kept = { settings: changed ? { ...record, p4User } : { ...record }, changed };
+  if (!user || isMaintainerAccount(user, maintainer)) return kept;
+  if (p4User !== '' && p4User !== maintainerP4User(maintainer)) return kept;
+  return { settings: { ...record, p4User: accountP4User(user) }, changed: true };
 }
 
 export interface SettingsToApply {
@@ -82,10 +95,11 @@ export function settingsToApply(
   currentScale: number | undefined,
   user: CurrentUser | null,
   maintainer = MAINTAINER_NAME,
+  previousUser: CurrentUser | null = null,
 ): SettingsToApply | null {
   const record = decodeOr(LauncherSettingsRecord, reply, null);
   if (record === null) return null;
-  const { settings, changed: save } = withAccountP4User(record, user, maintainer);
+  const { settings, changed: save } = withAccountP4User(record, user, maintainer, previousUser);
   const ownScale = typeof record.uiScale === 'number' && record.uiScale !== 0 ? record.uiScale : undefined;
   settings.uiScale = ownScale ?? (currentScale || 100);
   return { settings, save };

@@ -1,5 +1,4 @@
 // The account menu of the sidebar's footer.
-import { apiClient } from '../api/client';
 import type { CurrentUser } from '../api/types';
 import { BucksIcon } from '../people/BucksIcon';
 import { Icon, type IconName } from '../ui/Icon';
@@ -29,8 +28,8 @@ export function AccountMenu({ user, onClose, onOpenAdmin, onOpenProfile, onOpenF
     label: 'Sign Out',
     icon: 'logOut',
     danger: true,
+    // No account: the shell's sign-out ends everything of this one before its token goes.
     run: () => {
-      apiClient.clearAuthToken();
       onSwitchUser(null);
       onOpenLogin();
     },

@@ -70,7 +70,7 @@ describe('Sidebar', () => {
     expect(screen.queryByTestId('unread-badge')?.textContent ?? null).toBe(badge);
   });
 
-  it('signing out clears the stored sign-in, then the account, then opens the sign-in', async () => {
+  it('signing out hands the account to the shell\'s sign-out, which clears the token itself once the session ended, then opens the sign-in', async () => {
     const { apiClient } = await import('../api/client');
     const order: string[] = [];
     vi.spyOn(apiClient, 'clearAuthToken').mockImplementation(() => void order.push('clear'));
@@ -78,7 +78,7 @@ describe('Sidebar', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Account options' }));
     expect(screen.getByText('Team Member')).toBeTruthy();
     fireEvent.click(screen.getByRole('menuitem', { name: 'Sign Out' }));
-    expect(order).toEqual(['clear', 'switch null', 'login']);
+    expect(order).toEqual(['switch null', 'login']);
     expect(props.onOpenAdmin).not.toHaveBeenCalled();
   });
 

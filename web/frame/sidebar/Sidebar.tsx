@@ -16,6 +16,8 @@ import { balanceText, libraryList, librarySecondLine, roleLabel, type LibraryFil
 export interface SidebarProps {
   apps: CatalogApp[];
   selectedAppId: string | null;
+  // Titles whose game runs now.
+  runningAppIds?: ReadonlySet<string>;
   onSelectApp: (id: string) => void;
   onToggleFollow?: (id: string) => void;
   isBrowseActive?: boolean;
@@ -184,6 +186,7 @@ export function Sidebar(props: SidebarProps) {
                   {icon.src ? <img {...icon} alt="" loading="lazy" decoding="async" className="h-8 w-8 shrink-0 rounded-md object-cover" /> : <span className="flex h-8 w-8 shrink-0 items-center justify-center rounded-md bg-slate-800"><Icon name="gamepad" className="text-slate-500" /></span>}
                   <span className="min-w-0">
                     <span className="block truncate text-sm font-semibold">{app.name}</span>
+                    {props.runningAppIds?.has(app.id) && <span className="block truncate text-[10px] font-semibold text-emerald-400" data-testid="library-running">Running</span>}
                     {second && <span className="block truncate text-[10px] text-slate-500">{second}</span>}
                   </span>
                 </button>

@@ -18,7 +18,7 @@ const action = (fields: Partial<PrimaryAction>): PrimaryAction => ({
   ...fields,
 });
 const progress = (percentage: number) => ({ appId: 'vantrel', percentage, bytesDownloaded: 0, totalBytes: 0, stage: 'downloading', error: null });
-const texts = () => screen.queryAllByRole('button').map((b) => b.textContent?.trim()).filter((t) => t && /PLAY|Play|Install|Update/.test(t));
+const texts = () => screen.queryAllByRole('button').map((b) => b.textContent?.trim()).filter((t) => t && /PLAY|Play|Install|Update|RUNNING|Running/.test(t));
 
 afterEach(cleanup);
 
@@ -34,10 +34,19 @@ describe('the primary action', () => {
     ['compact, update ready', 'chat', action({ isInstalled: true }), ['Update'], null],
     ['compact, up to date', 'chat', action({ isInstalled: true, isUpToDate: true }), ['Play'], null],
     ['compact, downloading', 'chat', action({ isDownloading: true, downloadProgress: progress(7) }), [], '7%'],
+    ['banner, running', 'packaged', action({ isInstalled: true, isUpToDate: true, isRunning: true, runningNotice: 'Vantrel is already running.' }), ['RUNNING'], null],
+    ['compact, running', 'chat', action({ isInstalled: true, isUpToDate: true, isRunning: true, runningNotice: 'Vantrel is already running.' }), ['Running'], null],
   ] as const)('%s', (_name, tab, primary, buttons, status) => {
     render(<TitleHeader app={app} activeTab={tab} onTabChange={() => undefined} primaryAction={primary} />);
     expect(texts()).toEqual(buttons);
     expect(screen.queryByRole('status')?.textContent?.trim() ?? null).toBe(status);
+  });
+
+  it('a running game\'s button says why a click starts nothing, on the banner and in its title', () => {
+    const primary = action({ isInstalled: true, isUpToDate: true, isRunning: true, runningNotice: 'Vantrel is already running. Close the game to start it again.' });
+    render(<TitleHeader app={app} activeTab="packaged" onTabChange={() => undefined} primaryAction={primary} />);
+    expect(screen.getByTestId('game-running').textContent).toContain('Vantrel is already running. Close the game to start it again.');
+    expect(screen.getByRole('button', { name: /RUNNING/ }).getAttribute('title')).toBe('Vantrel is already running. Close the game to start it again.');
   });
 
   it('shows "In Development" without a build and nothing for the developer persona', () => {

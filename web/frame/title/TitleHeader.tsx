@@ -21,6 +21,9 @@ export interface PrimaryAction {
   version?: string;
   installedVersion?: string;
   hasPackaged: boolean;
+  // The game runs: the button says so and why a click starts nothing.
+  isRunning?: boolean;
+  runningNotice?: string | null;
 }
 
 export interface TitleHeaderProps {
@@ -198,6 +201,15 @@ function BannerAction({ action }: { action: PrimaryAction }) {
           <Icon name="loader" /> Downloading {percentText(action.downloadProgress?.percentage)}
         </span>
       );
+    case 'running':
+      return (
+        <div className="flex flex-col items-end gap-1" data-testid="game-running">
+          <button type="button" aria-disabled="true" title={action.runningNotice ?? undefined} onClick={action.onLaunch} className={`${BIG} cursor-default bg-emerald-900`}>
+            <Icon name="play" filled /> RUNNING
+          </button>
+          <span className="text-xs text-emerald-200">{action.runningNotice}</span>
+        </div>
+      );
     case 'play':
       return (
         <button type="button" onClick={action.onLaunch} className={`${BIG} bg-emerald-600 hover:bg-emerald-500`}>
@@ -239,6 +251,13 @@ function CompactAction({ action }: { action: PrimaryAction }) {
       <span className={`${small} bg-slate-700`} role="status">
         <Icon name="loader" className="h-3 w-3" /> {percentText(action.downloadProgress?.percentage)}
       </span>
+    );
+  }
+  if (action.isRunning) {
+    return (
+      <button type="button" aria-disabled="true" title={action.runningNotice ?? undefined} onClick={action.onLaunch} className={`${small} cursor-default bg-emerald-900`} data-testid="game-running">
+        <Icon name="play" filled className="h-3 w-3" /> Running
+      </button>
     );
   }
   if (action.isInstalled && action.isUpToDate) {

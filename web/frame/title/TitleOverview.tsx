@@ -5,8 +5,7 @@ import { useEffect, useState } from 'react';
 import type { Activity, CurrentUser, FriendUser } from '../api/types';
 import { catalogImage, isBlurredByBuild } from '../catalog/image_variants';
 import type { CatalogApp } from '../catalog/types';
-import { launchGameArgs } from '../install/launch_request';
-import { nativeLocalServer, nativePackages } from '../native/wrappers';
+import { nativeLocalServer } from '../native/wrappers';
 import type { AppLocalState, LauncherSettings } from '../native/types';
 import { BucksIcon } from '../people/BucksIcon';
 import { Backdrop } from '../ui/Backdrop';
@@ -49,7 +48,7 @@ export function TitleOverview(props: TitleOverviewProps) {
 
 const CARD = 'rounded-2xl border border-border bg-surface p-5';
 
-function OverviewBody({ app, currentUser, personaMode = 'player', subTab = 'overview', onNavigateToSpecs, onOpenAiAssistant, onSetActivity, pkg }: TitleOverviewProps & { pkg: PackageState }) {
+function OverviewBody({ app, currentUser, personaMode = 'player', subTab = 'overview', onNavigateToSpecs, onOpenAiAssistant, pkg }: TitleOverviewProps & { pkg: PackageState }) {
   const shots = screenshotList(app);
   const objectives = testingObjectives(app);
   const issues = knownIssues(app);
@@ -88,10 +87,8 @@ function OverviewBody({ app, currentUser, personaMode = 'player', subTab = 'over
       void nativeLocalServer.setPendingJoin(sessionId, app.id).catch((error: unknown) => console.warn('Could not set pending join on local server:', error));
     }
     try {
-      await nativePackages.launchGame(
-        ...launchGameArgs({ app, installDir: pkg.installDir, installedExecutablePath: pkg.installedInfo?.executablePath, user: currentUser, sessionId }),
-      );
-      onSetActivity?.({ type: 'playing', text: `Playing ${app.name}`, appId: app.id, sessionId });
+      // A game that runs already is not started again; the header says it runs.
+      await pkg.startGame(sessionId);
     } catch (error) {
       console.error(`Failed to launch game to join ${friend.displayName}:`, error);
     }

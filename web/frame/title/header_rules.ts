@@ -84,12 +84,14 @@ export interface PrimaryActionState {
   isUpToDate: boolean;
   isDownloading: boolean;
   hasPackaged: boolean;
+  isRunning?: boolean;
 }
 
-export type PrimaryKind = 'downloading' | 'play' | 'play-or-update' | 'install' | 'none';
+export type PrimaryKind = 'downloading' | 'running' | 'play' | 'play-or-update' | 'install' | 'none';
 
 export function primaryKind(state: PrimaryActionState): PrimaryKind {
   if (state.isDownloading) return 'downloading';
+  if (state.isRunning) return 'running';
   if (state.isInstalled && state.isUpToDate) return 'play';
   if (state.isInstalled) return 'play-or-update';
   if (state.hasPackaged) return 'install';

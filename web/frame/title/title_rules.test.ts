@@ -131,6 +131,7 @@ describe('title header', () => {
 
   it.each([
     [{ isDownloading: true, isInstalled: true, isUpToDate: true, hasPackaged: true }, 'downloading'],
+    [{ isDownloading: false, isInstalled: true, isUpToDate: false, hasPackaged: true, isRunning: true }, 'running'],
     [{ isDownloading: false, isInstalled: true, isUpToDate: true, hasPackaged: true }, 'play'],
     [{ isDownloading: false, isInstalled: true, isUpToDate: false, hasPackaged: false }, 'play-or-update'],
     [{ isDownloading: false, isInstalled: false, isUpToDate: false, hasPackaged: true }, 'install'],

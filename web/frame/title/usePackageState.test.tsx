@@ -193,4 +193,35 @@ describe('usePackageState', () => {
     await act(() => hook.result.current.handleInstallOrUpdate());
     expect(native.downloadPackage).not.toHaveBeenCalled();
   });
+
+  it('a second PLAY while the game runs starts no second copy and says why; the exit ends the running state', async () => {
+    const { RunningGames } = await import('../install/running_games');
+    const games = new RunningGames();
+    native.getInstalled.mockResolvedValue(record(62, '/games/vantrel/Vantrel'));
+    native.launchGame.mockResolvedValue(4242);
+    const hook = renderHook(() => usePackageState({ app: vantrel, settings, appState: { appId: 'vantrel' }, currentUser: user, runningGames: games }));
+    await waitFor(() => expect(hook.result.current.isInstalled).toBe(true));
+    await act(() => hook.result.current.handleLaunchGame());
+    expect(hook.result.current).toMatchObject({ isRunning: true, runningNotice: 'Vantrel is already running. Close the game to start it again.' });
+    await act(() => hook.result.current.handleLaunchGame());
+    expect(native.launchGame).toHaveBeenCalledTimes(1);
+    expect(hook.result.current.launchError).toBeNull();
+
+    act(() => games.exited({ appId: 'vantrel', pid: 4242 }));
+    expect(hook.result.current).toMatchObject({ isRunning: false, runningNotice: null });
+    await act(() => hook.result.current.handleLaunchGame());
+    expect(native.launchGame).toHaveBeenCalledTimes(2);
+  });
+
+  it('an install failure of one title is not shown on the next title\'s page', async () => {
+    native.downloadPackage.mockRejectedValue('Failed to download package: HTTP 404');
+    const other = { ...vantrel, id: 'sodrick', name: 'Sodrick' } as CatalogApp;
+    const hook = renderHook(({ app }) => usePackageState({ app, settings, appState: { appId: app.id }, currentUser: user }), { initialProps: { app: vantrel } });
+    await act(() => hook.result.current.handleInstallOrUpdate());
+    expect(hook.result.current.launchError).toBe('Failed to download package: HTTP 404');
+    hook.rerender({ app: other });
+    expect(hook.result.current.launchError).toBeNull();
+    hook.rerender({ app: vantrel });
+    expect(hook.result.current.launchError).toBe('Failed to download package: HTTP 404');
+  });
 });

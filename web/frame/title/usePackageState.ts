@@ -6,6 +6,7 @@ import type { CatalogApp, PackagedConfig, ReleaseChannel } from '../catalog/type
 import { gamesFolder, titleInstallDir } from '../install/install_dir';
 import { installPathRefusal } from '../install/executable_path';
 import { launchGameArgs } from '../install/launch_request';
+import { RunningGames, runningNotice, useRunningTitles, type LaunchOutcome } from '../install/running_games';
 import { listenNative } from '../native/bridge';
 import { nativePackages } from '../native/wrappers';
 import { NATIVE_EVENTS, type AppLocalState, type InstalledGameInfo, type LauncherSettings, type PackageProgressPayload } from '../native/types';
@@ -27,6 +28,12 @@ export interface PackageState {
   isUpToDate: boolean;
   handleInstallOrUpdate: () => Promise<void>;
   handleLaunchGame: () => Promise<void>;
+  // Starts the installed build (joining `sessionId` when given) unless the title's game runs;
+  // a refused start rejects.
+  startGame: (sessionId?: string) => Promise<LaunchOutcome>;
+  // The title's game runs: PLAY starts no second copy, and this says why.
+  isRunning: boolean;
+  runningNotice: string | null;
   checkInstalled: () => Promise<void>;
   installDir: string;
   hasPackaged: boolean;
@@ -39,6 +46,8 @@ export interface PackageStateInputs {
   onUpdateAppState?: (state: AppLocalState) => Promise<void> | void;
   currentUser: CurrentUser | null;
   onSetActivity?: (activity: Activity | null) => void;
+  // The shell's record of running games; without one every start goes ahead.
+  runningGames?: RunningGames;
 }
 
 const EMPTY_CHANNELS: Record<string, ReleaseChannel> = {};
@@ -47,7 +56,10 @@ function errorText(error: unknown): string {
   return messageOrFallback(error, String(error));
 }
 
-export function usePackageState({ app, settings, appState, onUpdateAppState, currentUser, onSetActivity }: PackageStateInputs): PackageState {
+export function usePackageState({ app, settings, appState, onUpdateAppState, currentUser, onSetActivity, runningGames }: PackageStateInputs): PackageState {
+  const [ownGames] = useState(() => new RunningGames());
+  const games = runningGames ?? ownGames;
+  const running = useRunningTitles(games);
   const pkgConfig = app?.packagedConfig ?? null;
   const channels = pkgConfig?.channels && typeof pkgConfig.channels === 'object' ? pkgConfig.channels : EMPTY_CHANNELS;
   const channelNames = useMemo(() => Object.keys(channels), [channels]);
@@ -56,7 +68,9 @@ export function usePackageState({ app, settings, appState, onUpdateAppState, cur
   const [installedInfo, setInstalledInfo] = useState<InstalledGameInfo | null>(null);
   const [downloadProgress, setDownloadProgress] = useState<PackageProgressPayload | null>(null);
   const [isDownloading, setIsDownloading] = useState(false);
-  const [launchError, setLaunchError] = useState<string | null>(null);
+  // An install or launch failure is its title's: the shell keeps one state for whichever title
+  // is selected, and another title's page must not show it.
+  const [failure, setFailure] = useState<{ appId: string; text: string } | null>(null);
 
   const appId = app?.id ?? null;
   const installDir = app ? titleInstallDir(gamesFolder(settings.defaultInstallDir), app.id) : '';
@@ -127,7 +141,7 @@ export function usePackageState({ app, settings, appState, onUpdateAppState, cur
     if (!app || !currentChannel) return;
     const executableRelPath = app.packagedConfig?.executableRelativePath || `${app.name}.exe`;
     const refused = installPathRefusal(executableRelPath);
-    setLaunchError(refused);
+    setFailure(refused ? { appId: app.id, text: refused } : null);
     if (refused) return;
     setIsDownloading(true);
     setDownloadProgress({ appId: app.id, bytesDownloaded: 0, totalBytes: currentChannel.sizeBytes, stage: 'downloading', percentage: 0, error: null });
@@ -150,22 +164,34 @@ export function usePackageState({ app, settings, appState, onUpdateAppState, cur
         ).catch(() => undefined);
       }
     } catch (error) {
-      setLaunchError(errorText(error));
+      setFailure({ appId: app.id, text: errorText(error) });
     } finally {
       setIsDownloading(false);
     }
   }, [app, currentChannel, selectedChannelName, installDir, appState, onUpdateAppState]);
 
+  const startGame = useCallback(
+    async (sessionId?: string): Promise<LaunchOutcome> => {
+      if (!app) return 'already-running';
+      const outcome = await games.launch(app.id, () =>
+        nativePackages.launchGame(...launchGameArgs({ app, installDir, installedExecutablePath: installedInfo?.executablePath, user: currentUser, sessionId })),
+      );
+      if (outcome === 'started') onSetActivity?.(sessionId ? { type: 'playing', text: `Playing ${app.name}`, appId: app.id, sessionId } : { type: 'playing', text: `Playing ${app.name}`, appId: app.id });
+      return outcome;
+    },
+    [app, games, installDir, installedInfo, currentUser, onSetActivity],
+  );
+
+  // While the game runs the button says so, and a click starts nothing.
   const handleLaunchGame = useCallback(async () => {
     if (!app) return;
-    setLaunchError(null);
+    setFailure(null);
     try {
-      await nativePackages.launchGame(...launchGameArgs({ app, installDir, installedExecutablePath: installedInfo?.executablePath, user: currentUser }));
-      onSetActivity?.({ type: 'playing', text: `Playing ${app.name}`, appId: app.id });
+      await startGame();
     } catch (error) {
-      setLaunchError(`Failed to launch game: ${errorText(error)}`);
+      setFailure({ appId: app.id, text: `Failed to launch game: ${errorText(error)}` });
     }
-  }, [app, installDir, installedInfo, currentUser, onSetActivity]);
+  }, [app, startGame]);
 
   const isInstalled = installedInfo != null;
   const isUpToDate = isInstalled && currentChannel != null && installedInfo.buildNumber === currentChannel.buildNumber;
@@ -181,11 +207,14 @@ export function usePackageState({ app, settings, appState, onUpdateAppState, cur
     installedInfo,
     downloadProgress,
     isDownloading,
-    launchError,
+    launchError: failure && failure.appId === appId ? failure.text : null,
     isInstalled,
     isUpToDate,
     handleInstallOrUpdate,
     handleLaunchGame,
+    startGame,
+    isRunning: app !== null && running.has(app.id),
+    runningNotice: app !== null && running.has(app.id) ? runningNotice(app.name) : null,
     checkInstalled,
     installDir,
     hasPackaged,

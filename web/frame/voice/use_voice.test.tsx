@@ -101,7 +101,7 @@ describe('useVoice actions', () => {
     }
   });
 
-  it('each use keeps its own settings copy, refreshed by its own changes only', () => {
+  it('a change made through one use reaches every use at once, and a later use starts from it', () => {
     const engine = engineWith();
     function Shown({ label }: { label: string }) {
       const voice = useVoiceOf(engine);
@@ -114,7 +114,7 @@ describe('useVoice actions', () => {
     const first = render(<Shown label="A" />);
     render(<Shown label="B" />);
     fireEvent.click(screen.getByRole('button', { name: /^B:/ }));
-    expect(screen.getAllByRole('button').map((button) => button.textContent)).toEqual(['A: Space', 'B: KeyB']);
+    expect(screen.getAllByRole('button').map((button) => button.textContent)).toEqual(['A: KeyB', 'B: KeyB']);
     expect(engine.getSettings().pttKey).toBe('KeyB');
     first.unmount();
     render(<Shown label="C" />);

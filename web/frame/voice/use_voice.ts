@@ -1,5 +1,6 @@
 // The voice engine for components: each use keeps its own copy of the engine's state, follows
-// the engine's notifications, and holds the push-to-talk key listeners while push-to-talk is on.
+// the engine's notifications (its settings among them, whichever view changed them), and holds
+// the push-to-talk key listeners while push-to-talk is on.
 import { useEffect, useMemo, useState } from 'react';
 import { voiceEngine, type VoiceChannel, type VoiceConnectionState, type VoiceEngine, type VoiceParticipant, type VoiceSettings, type VoiceUser } from './voice_engine';
 import { isTypingTarget, matchesPttKey } from './voice_ptt_rules';
@@ -50,6 +51,7 @@ export function useVoiceOf(engine: VoiceEngine): UseVoice {
           setHasMicrophone(engine.getHasMicrophone());
         },
         onParticipantsChange: setParticipants,
+        onSettingsChange: setSettings,
         onLocalSpeakingChange: setIsSpeaking,
         onLocalVolumeChange: setLocalVolume,
         onMicrophoneStatusChange: (available) => {
@@ -83,10 +85,8 @@ export function useVoiceOf(engine: VoiceEngine): UseVoice {
         setIsDeafened(engine.getIsDeafened());
         setIsMuted(engine.getIsMuted());
       },
-      updateSettings(changes) {
-        engine.updateSettings(changes);
-        setSettings(engine.getSettings());
-      },
+      // The engine tells every use, this one included.
+      updateSettings: (changes) => engine.updateSettings(changes),
       setUserVolume: (userId, factor) => engine.setUserVolume(userId, factor),
       setPttActive: (active) => engine.setPttActive(active),
     }),

@@ -81,6 +81,7 @@ export class VoiceEngine extends VoiceLocalAudio {
     listener.onParticipantsChange?.(this.participants);
     listener.onLocalSpeakingChange?.(this.isSpeaking);
     listener.onMicrophoneStatusChange?.(this.hasMicrophone);
+    listener.onSettingsChange?.(this.getSettings());
     return () => {
       this.listeners.delete(listener);
     };

@@ -133,6 +133,9 @@ export abstract class VoiceLocalAudio {
     if (changes.outputDeviceId) this.switchOutputDevice(changes.outputDeviceId);
 
     if (changes.inputVolume !== undefined && this.localGainNode) this.localGainNode.gain.value = changes.inputVolume / 100;
+
+    const shown = this.getSettings();
+    for (const listener of [...this.listeners]) listener.onSettingsChange?.(shown);
   }
 
   private switchOutputDevice(deviceId: string): void {

@@ -1,4 +1,5 @@
 // The records and callbacks the voice engine shares with the components that show voice.
+import type { VoiceSettings } from './voice_settings';
 
 export type VoiceConnectionState = 'disconnected' | 'connecting' | 'connected' | 'error';
 
@@ -29,6 +30,9 @@ export interface VoiceParticipant {
 }
 
 export interface VoiceListener {
+  // Every use of the engine holds a copy of the settings: a change made anywhere (the settings
+  // dialog, say) reaches each of them at once, push-to-talk's key listeners with it.
+  onSettingsChange?: (settings: VoiceSettings) => void;
   onConnectionStateChange?: (state: VoiceConnectionState) => void;
   onParticipantsChange?: (participants: VoiceParticipant[]) => void;
   onLocalSpeakingChange?: (speaking: boolean) => void;

@@ -1,0 +1,90 @@
+// Signing out of the real launcher while in voice, against the stand-in web API: the leave goes
+// out with the account's token before the token goes, the microphone track is stopped, the
+// stand-in's room and presence no longer hold the player, and nothing of the player stays in
+// the window behind the sign-in dialog.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { startDesktopSession, type DesktopSession } from './support/desktop_session.ts';
+import { startLauncher, type RunningLauncher } from './support/launcher.ts';
+import { waitUntil } from './support/page_session.ts';
+import { signInThroughDialog } from './support/sign_in.ts';
+import { findVoiceEngine } from './support/voice.ts';
+import { startWebApi, type WebApi } from '../webapi/server.ts';
+
+const APP = 'standin-quest';
+const VOICE = `chan_${APP}_voice`;
+const PLAYER = { id: 'user_player', email: 'player@tovren.test', password: 'player-password', displayName: 'Pat Player' };
+
+describe('signing out of the real launcher while in voice', { timeout: 180_000 }, () => {
+  let session: DesktopSession;
+  let api: WebApi;
+  let launcher: RunningLauncher;
+
+  before(async () => {
+    session = await startDesktopSession();
+    api = await startWebApi();
+    // A fake microphone, for tests only. Alone in the room, the window opens no peer connection.
+    launcher = await startLauncher(session, { env: { QTWEBENGINE_CHROMIUM_FLAGS: '--use-fake-device-for-media-stream' } });
+    await launcher.page.evaluate((base) => localStorage.setItem('tovren_launcher_api_url', base), api.baseUrl);
+  });
+
+  after(async () => {
+    await launcher?.stop();
+    await api?.stop();
+    await session?.close();
+  });
+
+  test('voice leaves with the old token, the microphone stops, and the window keeps nothing of the player', async () => {
+    const { page } = launcher;
+    await signInThroughDialog(page, PLAYER.email, PLAYER.password, PLAYER.displayName);
+
+    await page.locator(`button[data-app-id="${APP}"]`).click();
+    await page.getByRole('tab', { name: /Chat$/ }).click();
+    await page.getByTestId('voice-channel').getByRole('button').click();
+    await waitUntil('the voice bar to read connected', async () => (await page.getByTestId('voice-status').textContent()) === 'Voice Connected', 30_000);
+    assert.deepEqual([...(api.state.voiceParticipants.get(VOICE) ?? [])], [PLAYER.id]);
+    // The token the window signed in with, as its join carried it.
+    const token = api.log.find((entry) => entry.pathname === '/api/voice/join')?.authorization;
+    assert.match(token ?? '', /^Bearer \S+$/);
+    // The microphone track the engine captured, kept aside to be looked at after the sign-out.
+    await findVoiceEngine(page);
+    assert.equal(
+      await page.evaluate(() => {
+        const holder = window as unknown as { __voiceEngineUnderTest: { localStream: MediaStream | null }; __microphone?: MediaStreamTrack };
+        holder.__microphone = holder.__voiceEngineUnderTest.localStream?.getAudioTracks()[0];
+        return holder.__microphone?.readyState ?? 'none';
+      }),
+      'live',
+    );
+
+    const before = api.log.length;
+    await page.getByRole('button', { name: 'Account options' }).click();
+    await page.getByRole('menuitem', { name: 'Sign Out' }).click();
+    await page.getByRole('dialog', { name: 'Studio Authentication' }).waitFor();
+
+    await waitUntil('the leave at the stand-in', () => api.log.slice(before).some((entry) => entry.pathname === '/api/voice/leave'), 10_000);
+    const afterSignOut = api.log.slice(before);
+    const leave = afterSignOut.find((entry) => entry.pathname === '/api/voice/leave');
+    assert.equal(leave?.authorization, token, 'the leave carries the signed-out account\'s token');
+    assert.equal(leave?.status, 200);
+    assert.deepEqual([...(api.state.voiceParticipants.get(VOICE) ?? [])], []);
+    await waitUntil('the offline notice at the stand-in', () => api.state.presence.get(PLAYER.id)?.online === false, 10_000);
+    // Nothing but the leave and the offline notice carried the player's token after the click.
+    assert.deepEqual(
+      api.log.slice(before).filter((entry) => entry.authorization === token).map((entry) => entry.pathname).sort(),
+      ['/api/presence/offline', '/api/voice/leave'],
+    );
+
+    assert.equal(await page.evaluate(() => (window as unknown as { __microphone?: MediaStreamTrack }).__microphone?.readyState), 'ended');
+    await page.getByTestId('voice-widget').waitFor({ state: 'detached' });
+    await page.getByTestId('loading').waitFor({ state: 'detached', timeout: 15_000 });
+    // The title's public member list may name the player; nothing that was the player's may stay.
+    const sidebar = await page.getByTestId('sidebar').innerText();
+    assert.ok(!sidebar.includes(PLAYER.displayName), sidebar);
+    assert.ok(sidebar.includes('Sign In to Cloud'), sidebar);
+    const room = await page.getByTestId('voice-channel').innerText();
+    assert.ok(!room.includes(PLAYER.displayName), room);
+    assert.equal(await page.getByTestId('account-name').count(), 0);
+    assert.equal(await page.evaluate(() => localStorage.getItem('tovren_launcher_user')), null);
+  });
+});

@@ -8,6 +8,7 @@ import { describe, expect, it } from 'vitest';
 import { harness, type Harness, type RecordedRequest } from '../../test/api_fakes';
 import { anything, bool, dict, fields, list, nonEmpty, nothing, nul, num, oneOf, opt, problemOf, spoilt, str, type Shape } from '../../test/record_shapes';
 import type { ApiClient } from './client';
+import { userKey } from '../storage/user_keys';
 import { ReplyShapeError } from './read_reply';
 
 // Records as the web API sends them.
@@ -335,13 +336,13 @@ const OPERATIONS: Operation[] = [
 ];
 
 // The operations that take no reply: the sign-in state (local) and the title cache.
-const LOCAL_ONLY = ['getAuthToken', 'setAuthToken', 'clearAuthToken', 'getCurrentUser', 'setCurrentUser', 'updateLocalAppCache'];
+const LOCAL_ONLY = ['getAuthToken', 'setAuthToken', 'clearAuthToken', 'getCurrentUser', 'setCurrentUser', 'updateLocalAppCache', 'onBeforeSignIn'];
 
 async function prepared(): Promise<Harness> {
   const h = harness();
   await h.signIn();
   h.storage.setItem('tovren_launcher_user', JSON.stringify(USER));
-  h.storage.setItem('tovren_launcher_tasks_vantrel', JSON.stringify([TASK]));
+  h.storage.setItem(userKey('tovren_launcher_tasks_vantrel', USER.id), JSON.stringify([TASK]));
   return h;
 }
 

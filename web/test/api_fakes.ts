@@ -41,6 +41,9 @@ export class MemoryStorage implements KeyValueStorage {
   removeItem(key: string) {
     this.values.delete(key);
   }
+  keys() {
+    return [...this.values.keys()];
+  }
 }
 
 export interface Harness {
@@ -62,9 +65,10 @@ function parseBody(body: BodyInit | null | undefined): unknown {
   }
 }
 
-export function harness(options: { now?: Date; secrets?: SecretStore } = {}): Harness {
+// `storage` holds what the page finds stored when it starts.
+export function harness(options: { now?: Date; secrets?: SecretStore; storage?: MemoryStorage } = {}): Harness {
   const calls: RecordedRequest[] = [];
-  const storage = new MemoryStorage();
+  const storage = options.storage ?? new MemoryStorage();
   const secrets = options.secrets ?? createSecretStore(createMemorySecretBackend());
   const warnings: unknown[][] = [];
   let responder: Responder = () => ({ status: 200, body: {} });

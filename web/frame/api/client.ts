@@ -2,6 +2,7 @@
 import { createLocalLists } from '../catalog/local_lists';
 import { secretStore, type SecretStore } from '../secrets/secret_store';
 import { pageStorage } from '../storage/page_storage';
+import { adoptSharedCopies } from '../storage/user_keys';
 import { accountOps } from './accounts';
 import { adminOps } from './admin';
 import { DEFAULT_API_BASE_URL, getApiBaseUrlFrom, resolveAssetUrlFor } from './base_url';
@@ -28,6 +29,7 @@ function afterSecrets<T extends AsyncOps>(ops: T, secrets: Pick<SecretStore, 'is
 }
 
 export function createApiClient(deps: ApiDeps) {
+  adoptSharedCopies(deps.storage);
   const ctx = new ApiContext(deps);
   const { updateLocalAppCache, ...titles } = titleOps(ctx);
   return {

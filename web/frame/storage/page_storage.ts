@@ -5,6 +5,8 @@ export interface KeyValueStorage {
   getItem(key: string): string | null;
   setItem(key: string, value: string): void;
   removeItem(key: string): void;
+  // Every key stored now; storages that cannot list them leave it out.
+  keys?(): string[];
 }
 
 function browserStorage(): KeyValueStorage | null {
@@ -32,6 +34,15 @@ export const pageStorage: KeyValueStorage = {
     const storage = browserStorage();
     if (!storage) throw new Error('Local storage is not available');
     storage.removeItem(key);
+  },
+  keys() {
+    const storage = window.localStorage;
+    const keys: string[] = [];
+    for (let index = 0; index < storage.length; index++) {
+      const key = storage.key(index);
+      if (key !== null) keys.push(key);
+    }
+    return keys;
   },
 };
 

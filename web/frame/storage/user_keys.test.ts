@@ -2,7 +2,10 @@ import { describe, expect, it } from 'vitest';
 import { harness } from '../../test/api_fakes';
 import type { CurrentUser } from '../api/types';
 import { MemoryStorage } from '../../test/api_fakes';
-import { CURRENT_USER_KEY, signedInKey, storedUserId, userKey } from './user_keys';
+import { CHAT_KEY_PREFIX } from '../api/chat';
+import { TASKS_KEY_PREFIX } from '../api/tasks';
+import { LOCAL_APPS_KEY, LOCAL_FOLLOWS_KEY } from '../catalog/local_lists';
+import { ACCOUNT_KEY_PREFIXES, ACCOUNT_KEYS, adoptSharedCopies, CURRENT_USER_KEY, SHARED_COPIES_ADOPTED_KEY, signedInKey, storedUserId, userKey } from './user_keys';
 
 describe('the key of an account\'s own data', () => {
   it.each([
@@ -59,5 +62,70 @@ describe('kept data after another account signs in', () => {
     expect(await read(h)).toEqual([]);
     h.client.setCurrentUser(PAT);
     expect(await read(h)).toEqual(pats);
+  });
+});
+
+// Copies kept by an earlier build, one for every account, become the account's that is signed in
+// when this build first starts: its offline tasks and its catalogue stay reachable.
+describe('copies kept before accounts had keys of their own', () => {
+  it('names every per-account key the client keeps', () => {
+    expect(ACCOUNT_KEYS).toEqual(expect.arrayContaining([LOCAL_APPS_KEY, LOCAL_FOLLOWS_KEY]));
+    expect(ACCOUNT_KEY_PREFIXES).toEqual(expect.arrayContaining([CHAT_KEY_PREFIX, TASKS_KEY_PREFIX]));
+  });
+
+  const SHARED: [string, string][] = [
+    [LOCAL_APPS_KEY, '[{"id":"own-title"}]'],
+    [LOCAL_FOLLOWS_KEY, '["own-title"]'],
+    ['tovren_launcher_ai_history', '[]'],
+    [TASKS_KEY_PREFIX + 'vantrel', '[{"id":"local-1"}]'],
+    [CHAT_KEY_PREFIX + 'ch1', '[]'],
+  ];
+
+  function stored(user: string | null, extra: [string, string][] = []) {
+    const storage = new MemoryStorage();
+    if (user) storage.setItem(CURRENT_USER_KEY, JSON.stringify({ id: user }));
+    for (const [key, value] of [...SHARED, ...extra]) storage.setItem(key, value);
+    return storage;
+  }
+
+  it('moves them to the signed-in account once, and leaves other keys alone', () => {
+    const storage = stored('u-pat', [['tovren_launcher_api_url', 'http://x'], [userKey(CHAT_KEY_PREFIX + 'ch2', 'u-sam'), '[]']]);
+    adoptSharedCopies(storage);
+    for (const [key, value] of SHARED) {
+      expect(storage.getItem(userKey(key, 'u-pat'))).toBe(value);
+      expect(storage.getItem(key)).toBeNull();
+    }
+    expect(storage.getItem('tovren_launcher_api_url')).toBe('http://x');
+    expect(storage.getItem(userKey(CHAT_KEY_PREFIX + 'ch2', 'u-sam'))).toBe('[]');
+
+    // A later start with nobody signed in keeps its signed-out copies.
+    storage.setItem(LOCAL_APPS_KEY, '[{"id":"signed-out"}]');
+    adoptSharedCopies(storage);
+    expect(storage.getItem(LOCAL_APPS_KEY)).toBe('[{"id":"signed-out"}]');
+  });
+
+  it('keeps an account copy that already exists and the shared one beside it', () => {
+    const storage = stored('u-pat', [[userKey(LOCAL_APPS_KEY, 'u-pat'), '[{"id":"newer"}]']]);
+    adoptSharedCopies(storage);
+    expect(storage.getItem(userKey(LOCAL_APPS_KEY, 'u-pat'))).toBe('[{"id":"newer"}]');
+    expect(storage.getItem(LOCAL_APPS_KEY)).toBe(SHARED[0][1]);
+  });
+
+  it('with nobody signed in they stay the signed-out copies, and no later account takes them', () => {
+    const storage = stored(null);
+    adoptSharedCopies(storage);
+    storage.setItem(CURRENT_USER_KEY, JSON.stringify({ id: 'u-sam' }));
+    adoptSharedCopies(storage);
+    for (const [key, value] of SHARED) expect(storage.getItem(key)).toBe(value);
+    expect(storage.getItem(SHARED_COPIES_ADOPTED_KEY)).toBe('1');
+  });
+
+  it('through the client: an offline task of the earlier build is the account\'s own at the next start', async () => {
+    const earlier = new MemoryStorage();
+    earlier.setItem(CURRENT_USER_KEY, JSON.stringify({ id: 'u-pat' }));
+    earlier.setItem(TASKS_KEY_PREFIX + 'vantrel', JSON.stringify([{ id: 'local-1', appId: 'vantrel', title: 'Offline task' }]));
+    const h = harness({ storage: earlier });
+    h.reply(() => ({ throws: new TypeError('Failed to fetch') }));
+    expect((await h.client.getDeveloperTasks('vantrel')).map((task) => task.title)).toEqual(['Offline task']);
   });
 });

@@ -69,10 +69,17 @@ describe('signing out of the real launcher while in voice', { timeout: 180_000 }
     assert.equal(leave?.status, 200);
     assert.deepEqual([...(api.state.voiceParticipants.get(VOICE) ?? [])], []);
     await waitUntil('the offline notice at the stand-in', () => api.state.presence.get(PLAYER.id)?.online === false, 10_000);
-    // Nothing but the leave and the offline notice carried the player's token after the click.
+    // Nothing but the leave and the offline notice carried the player's token after the click. A
+    // poll the window sent just before the click may still arrive after it; once the leave has
+    // arrived, nothing but the offline notice does.
+    const withToken = api.log.slice(before).filter((entry) => entry.authorization === token);
     assert.deepEqual(
-      api.log.slice(before).filter((entry) => entry.authorization === token).map((entry) => entry.pathname).sort(),
+      withToken.filter((entry) => entry.method !== 'GET').map((entry) => entry.pathname).sort(),
       ['/api/presence/offline', '/api/voice/leave'],
+    );
+    assert.deepEqual(
+      withToken.slice(withToken.findIndex((entry) => entry.pathname === '/api/voice/leave') + 1).map((entry) => entry.pathname),
+      ['/api/presence/offline'],
     );
 
     assert.equal(await page.evaluate(() => (window as unknown as { __microphone?: MediaStreamTrack }).__microphone?.readyState), 'ended');

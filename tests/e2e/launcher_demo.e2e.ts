@@ -3,9 +3,9 @@
 // installs the demo game with progress, plays it, and the game reports its session (the
 // heartbeat says "Playing Demo Game (1/4)") and sends feedback that the launcher relays to the
 // service; the settings name the demo service and its connection test succeeds, a notification
-// is taken, a Greenlight vote is credited by the service, and a second title installs and plays.
-// A second demo is refused and touches nothing of the running one. The terminal holds none of
-// the engine's harmless start-up lines. The demo keeps to its own folders: the session's own XDG
+// is taken, a Greenlight vote is credited by the service, a second title installs and plays, and
+// an AI feature without a key gives its built-in result. A second demo is refused and touches
+// nothing of the running one. The terminal holds none of the engine's harmless lines. The demo keeps to its own folders: the session's own XDG
 // folders stay empty.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -184,6 +184,17 @@ describe('make run with the demo web service', { timeout: 240000 }, () => {
     await demo.line(/^\[demo\] feedback from Pat Player about sodrick: Played by Pat Player: /);
   });
 
+  test('an AI feature without a provider key answers with its built-in result, quietly', async () => {
+    await page.getByRole('button', { name: /Browse Catalog/ }).click();
+    await page.getByRole('button', { name: 'What Should I Play?' }).click();
+    const dialog = page.getByRole('dialog').filter({ hasText: 'Pick Your Vibe' });
+    await dialog.getByRole('button', { name: 'Co-Op Squad Play' }).click();
+    await dialog.getByText('Handpicked selections from the Tovren Launcher library tailored to your current session.').waitFor();
+    await dialog.getByTitle('Close').click();
+    // The page's console note of the fallback is one of the lines the demo leaves out (checked
+    // with the others once the launcher has ended).
+  });
+
   test('a second demo is refused before it touches the running one', async () => {
     const settingsFile = join(demoDir, 'config', 'TovrenGames', 'settings.json');
     const before = [await readFile(join(demoDir, 'api-url'), 'utf8'), await readFile(settingsFile, 'utf8')];
@@ -201,7 +212,7 @@ describe('make run with the demo web service', { timeout: 240000 }, () => {
     assert.deepEqual((await readdir(demoDir)).sort(), ['api-url', 'cache', 'config', 'data', 'demo.lock']);
     // The engine's harmless start-up lines are not printed (tools/run-launcher), and nothing failed.
     for (const line of demo.lines) {
-      assert.doesNotMatch(line, /^(Sandboxing disabled by user\.|QXcbIntegration: |No suitable graphics backend found|QStandardPaths: )|Notification failed/, demo.lines.join('\n'));
+      assert.doesNotMatch(line, /^(Sandboxing disabled by user\.|QXcbIntegration: |No suitable graphics backend found|QStandardPaths: |js: AI )|Notification failed/, demo.lines.join('\n'));
     }
   });
 });

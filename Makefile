@@ -1,5 +1,6 @@
 # The two commands of the README. Both install what is missing first. `make run` on a build
-# without a web API address (TOVREN_API_BASE_URL) starts the demo (tools/run-launcher).
+# without a web API address (TOVREN_API_BASE_URL) starts the demo (tools/run-launcher); it builds
+# only the launcher and what the demo runs (the `run_parts` target), `make test` everything.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -19,7 +20,8 @@ configure: deps
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+run: configure
+	cmake --build $(BUILD_DIR) --target run_parts -j $(JOBS)
 	tools/run-launcher $(BUILD_DIR)
 
 test: build

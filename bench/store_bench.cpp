@@ -122,6 +122,8 @@ BENCHMARK(BM_NlohmannJsonParse)->Unit(benchmark::kMillisecond);
 // Remembers each benchmark's time per iteration so that main can print the ratio.
 class RememberingReporter : public benchmark::ConsoleReporter {
  public:
+  // Colours only on a terminal, as the library's own reporter does: a log file gets plain text.
+  RememberingReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Iteration && !run.error_occurred)

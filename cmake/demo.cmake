@@ -1,6 +1,7 @@
 # What `make run` (tools/run-launcher) needs for its demo: a small game, built with the project
-# and packed into the zip the demo service offers, and the helper that points a launcher
-# web-view profile at the demo service.
+# and packed into the zip the demo service offers (the service packs the same program into a
+# package of every other title), the helper that points the demo's launcher at the demo service,
+# and the one that tells whether a launcher runs already.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Network)
 
 add_executable(tovren-demo-game ${CMAKE_SOURCE_DIR}/demo/game/main.cpp ${CMAKE_SOURCE_DIR}/demo/game/game_server.cpp
@@ -23,4 +24,14 @@ add_custom_target(demo_game_zip ALL DEPENDS ${TOVREN_DEMO_ZIP})
 
 add_executable(tovren-demo-profile ${CMAKE_SOURCE_DIR}/demo/profile/main.cpp)
 set_target_properties(tovren-demo-profile PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/demo)
-target_link_libraries(tovren-demo-profile PRIVATE Qt6::Widgets Qt6::WebEngineCore)
+target_link_libraries(tovren-demo-profile PRIVATE tovren_core Qt6::Widgets Qt6::WebEngineCore)
+
+add_executable(tovren-demo-instance ${CMAKE_SOURCE_DIR}/demo/instance/main.cpp)
+set_target_properties(tovren-demo-instance PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/demo)
+target_link_libraries(tovren-demo-instance PRIVATE tovren_core)
+
+# `make run` builds only this: the launcher (with the page) and what its demo runs, among them
+# the tests' fake notification server (tests.cmake), which serves the demo's private bus.
+# `make build` and `make test` build everything.
+add_custom_target(run_parts)
+add_dependencies(run_parts tovren-launcher demo_game_zip tovren-demo-profile tovren-demo-instance fake-desktop-bus)

@@ -109,6 +109,10 @@ export default defineConfig({
     assetsInlineLimit: 0,
     rolldownOptions: {
       input: { index: join(WEB_ROOT, 'index.html'), boot: join(WEB_ROOT, 'boot.ts') },
+      // The bundler's table of slow plugins: ours are slow on purpose (the first build makes every
+      // catalogue picture variant and measures each chunk's Brotli size), so it would print on
+      // every build without telling anything new.
+      checks: { bundlerTimings: false },
       output: {
         // React is the same for every build of the page; the budget is for our own code.
         codeSplitting: { groups: [{ name: 'react', test: /node_modules[\\/](react|react-dom|scheduler)[\\/]/ }] },

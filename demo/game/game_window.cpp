@@ -17,7 +17,8 @@ GameWindow::GameWindow(GameServer& server, QString app_id, QWidget* parent)
       m_content(new QPlainTextEdit),
       m_send(new QPushButton(QStringLiteral("Send Feedback"))),
       m_result(new QLabel) {
-  setWindowTitle(QStringLiteral("Tovren Demo Game"));
+  // Every title of the demo plays this game: the window says which one it was started as.
+  setWindowTitle(QStringLiteral("Tovren Demo Game (%1)").arg(m_app_id));
   m_content->setPlaceholderText(QStringLiteral("What should the studio know?"));
   m_result->setWordWrap(true);
   auto* form = new QFormLayout;

@@ -1,7 +1,11 @@
-// Points a launcher web-view profile at a web API: writes the page's override of the web API
-// address into the profile's local storage, for `make run`'s demo. It runs the launcher's web
+// Points the demo's launcher at a web API, for `make run`'s demo: writes the address as the
+// `apiUrl` of settings.json in the launcher's data folder (found from the environment, as the
+// launcher finds it, and written by the launcher's own settings store), which the settings
+// dialog shows and tests, and as the page's override of the web API address in the web-view
+// profile's local storage, which the page talks to. For the second it runs the launcher's web
 // engine on the same profile folder and the same origin (tovren://localhost), without a window.
 //   tovren-demo-profile <profile folder> <web API base address>
+//   tovren-demo-profile --settings-only <web API base address>
 
 #include <QApplication>
 #include <QBuffer>
@@ -15,7 +19,11 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <string_view>
 #include <unistd.h>
+
+#include "settings/store.hpp"
 
 namespace {
 
@@ -36,13 +44,27 @@ int fail(const QString& why) {
   return 1;
 }
 
+// Keeps every other setting, and the file as it is when it already names the address.
+int point_settings(const std::string& base) {
+  const tovren::settings::Store store(tovren::platform::UserEnvironment::current());
+  tovren::settings::LauncherSettings settings = store.load_settings();
+  if (settings.api_url == base) return 0;
+  settings.api_url = base;
+  auto saved = store.save_settings(settings);
+  return saved ? 0 : fail(QStringLiteral("settings.json was not written: %1").arg(QString::fromStdString(saved.error())));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: tovren-demo-profile <profile folder> <web API base address>\n");
+    std::fprintf(stderr,
+                 "usage: tovren-demo-profile <profile folder> <web API base address>\n"
+                 "       tovren-demo-profile --settings-only <web API base address>\n");
     return 2;
   }
+  if (const int status = point_settings(argv[2]); status != 0) return status;
+  if (std::string_view(argv[1]) == "--settings-only") return 0;
   const std::filesystem::path folder = argv[1];
   const QString base = QString::fromUtf8(argv[2]);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -2,11 +2,15 @@
 // web service and the launcher pointed at it. Signed in with a printed demo account, the player
 // installs the demo game with progress, plays it, and the game reports its session (the
 // heartbeat says "Playing Demo Game (1/4)") and sends feedback that the launcher relays to the
-// service. The demo keeps to its own folders: the session's own XDG folders stay empty.
+// service; the settings name the demo service and its connection test succeeds, a notification
+// is taken, a Greenlight vote is credited by the service, a second title installs and plays, and
+// an AI feature without a key gives its built-in result. A second demo is refused and touches
+// nothing of the running one. The terminal holds none of the engine's harmless lines. The demo keeps to its own folders: the session's own XDG
+// folders stay empty.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, type ChildProcess } from 'node:child_process';
-import { readdir, stat } from 'node:fs/promises';
+import { readdir, readFile, stat } from 'node:fs/promises';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import type { Page } from 'playwright-core';
@@ -128,10 +132,87 @@ describe('make run with the demo web service', { timeout: 240000 }, () => {
     await demo.line(/^\[demo\] Pat Player: online$/);
   });
 
+  test('the settings name the demo service, whose connection test succeeds, and a test notification is taken', async () => {
+    const base = (await readFile(join(demoDir, 'api-url'), 'utf8')).trim();
+    const settings = JSON.parse(await readFile(join(demoDir, 'config', 'TovrenGames', 'settings.json'), 'utf8')) as { apiUrl: string };
+    assert.equal(settings.apiUrl, base);
+    await page.getByRole('button', { name: 'Settings' }).click();
+    const dialog = page.getByRole('dialog', { name: 'Settings' });
+    await dialog.getByRole('tab', { name: 'Network & Updates' }).click();
+    assert.equal(await dialog.locator('#settings-api-url').inputValue(), base);
+    await dialog.getByRole('button', { name: 'Test Connection' }).click();
+    await dialog.getByRole('status').getByText(/^Connected \(server time: /).waitFor();
+
+    await dialog.getByRole('button', { name: 'Send Test Notification' }).click();
+    await dialog.getByRole('status').getByText('Notification sent! Check your Linux desktop notifications.').waitFor();
+    await demo.line(/^\[demo\] notification: 🎮 Test Notification: Tovren Launcher: Desktop OS notifications are active!/);
+    await dialog.getByTitle('Close', { exact: true }).click();
+    await dialog.waitFor({ state: 'detached' });
+  });
+
+  test('a Greenlight vote shows the pitch\'s own screenshots, reaches the service and is credited there', async () => {
+    const balance = page.getByTestId('balance');
+    // The balance's icon names the currency first.
+    assert.match((await balance.textContent()) ?? '', /\b120$/);
+    await page.getByRole('button', { name: /Greenlight Arena/ }).click();
+    await page.getByRole('button', { name: 'Start Voting' }).click();
+    const voting = page.getByTestId('arena-voting');
+    await voting.waitFor();
+    const pitchTitle = (await voting.getByRole('heading', { level: 1 }).textContent()) ?? '';
+    // No outside trailer: the screenshot of the page's own origin, loaded.
+    assert.equal(await voting.locator('iframe').count(), 0);
+    const shot = voting.getByRole('img', { name: 'Game Prototype Screenshot' });
+    await page.waitForFunction((element) => element instanceof HTMLImageElement && element.complete && element.naturalWidth > 0, await shot.elementHandle());
+    assert.match((await shot.getAttribute('src')) ?? '', /^\/images\/[a-z]+-shot1\.jpg$/);
+
+    await voting.getByRole('button', { name: 'I WOULD play this' }).click();
+    assert.equal(await demo.line(/^\[demo\] Pat Player would play /), `[demo] Pat Player would play "${pitchTitle}": vote credited, 130 Tovren Bucks`);
+    await page.getByTestId('reward-toast').waitFor();
+    await page.waitForFunction(() => /\b130$/.test(document.querySelector('[data-testid=balance]')?.textContent ?? ''));
+  });
+
+  test('a second title installs its own package and plays', async () => {
+    await page.locator('button[data-app-id="sodrick"]').click();
+    await page.getByTestId('title-page').and(page.locator('[data-app-id="sodrick"]')).waitFor();
+    await page.getByRole('button', { name: /^Install \([\d.]+ [KM]B\)$/ }).click();
+    await page.getByRole('button', { name: 'PLAY GAME' }).waitFor({ timeout: 60000 });
+    await demo.line(/^\[demo\] download of Sodrick_v0\.0\.37\.zip \(200\)$/);
+    const game = join(demoDir, 'data', 'TovrenGames', 'Games', 'sodrick', 'Sodrick', 'sodrick');
+    assert.ok(((await stat(game)).mode & 0o111) !== 0, 'the game keeps its execute bit');
+    await page.getByRole('button', { name: 'PLAY GAME' }).click();
+    await demo.line(/^\[demo\] Pat Player: Playing Sodrick \(1\/4\)$/);
+    await demo.line(/^\[demo\] feedback from Pat Player about sodrick: Played by Pat Player: /);
+  });
+
+  test('an AI feature without a provider key answers with its built-in result, quietly', async () => {
+    await page.getByRole('button', { name: /Browse Catalog/ }).click();
+    await page.getByRole('button', { name: 'What Should I Play?' }).click();
+    const dialog = page.getByRole('dialog').filter({ hasText: 'Pick Your Vibe' });
+    await dialog.getByRole('button', { name: 'Co-Op Squad Play' }).click();
+    await dialog.getByText('Handpicked selections from the Tovren Launcher library tailored to your current session.').waitFor();
+    await dialog.getByTitle('Close').click();
+    // The page's console note of the fallback is one of the lines the demo leaves out (checked
+    // with the others once the launcher has ended).
+  });
+
+  test('a second demo is refused before it touches the running one', async () => {
+    const settingsFile = join(demoDir, 'config', 'TovrenGames', 'settings.json');
+    const before = [await readFile(join(demoDir, 'api-url'), 'utf8'), await readFile(settingsFile, 'utf8')];
+    const second = startDemo({ ...session.env, TOVREN_DEMO_DIR: demoDir, TOVREN_DEMO_PORT: String(await freePort()) });
+    assert.equal(await second.exited, 1, second.lines.join('\n'));
+    assert.match(second.lines.join('\n'), /a launcher is already running in this session .*quit it first/s);
+    assert.ok(!second.lines.some((line) => line.startsWith('Demo web service on')), second.lines.join('\n'));
+    assert.deepEqual([await readFile(join(demoDir, 'api-url'), 'utf8'), await readFile(settingsFile, 'utf8')], before);
+  });
+
   test('ends with the launcher and leaves the user\'s own launcher folders alone', async () => {
     demo.child.kill('SIGTERM');
     assert.equal(await demo.exited, 0, demo.lines.join('\n'));
     for (const folder of [session.env.XDG_CONFIG_HOME!, session.env.XDG_DATA_HOME!]) assert.deepEqual(await readdir(folder), [], folder);
-    assert.deepEqual((await readdir(demoDir)).sort(), ['api-url', 'cache', 'config', 'data']);
+    assert.deepEqual((await readdir(demoDir)).sort(), ['api-url', 'cache', 'config', 'data', 'demo.lock']);
+    // The engine's harmless start-up lines are not printed (tools/run-launcher), and nothing failed.
+    for (const line of demo.lines) {
+      assert.doesNotMatch(line, /^(Sandboxing disabled by user\.|QXcbIntegration: |No suitable graphics backend found|QStandardPaths: |js: AI )|Notification failed/, demo.lines.join('\n'));
+    }
   });
 });

@@ -150,7 +150,9 @@ TEST_F(WholeFileTest, WholeReadsGiveEveryByteOrTheErrno) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.written) ASSERT_TRUE(write_file_durably(c.path, *c.written));
+    if (c.written) {
+      ASSERT_TRUE(write_file_durably(c.path, *c.written));
+    }
     EXPECT_EQ(read_whole_file(c.path), c.read);
   }
 }

@@ -16,8 +16,16 @@ export function registerTitleRoutes(router: Router, state: WebApiState, files: S
     const visible = state.apps.filter(
       (app) => app.defaultAccess === 'public' || (user && (user.globalRole === 'admin' || user.projectAccess[String(app.id)] || app.ownerId === user.id)),
     );
-    // What the signed-in user may do with each title, as the studio reads it.
-    const roles = (app: Json) => (user ? { isOwner: app.ownerId === user.id, canAdmin: managesTitle(state, user, String(app.id)) } : {});
+    // What the signed-in user may do with each title, as the studio reads it, and their level on
+    // it where they were given one.
+    const roles = (app: Json) =>
+      user
+        ? {
+            isOwner: app.ownerId === user.id,
+            canAdmin: managesTitle(state, user, String(app.id)),
+            userAccessLevel: user.projectAccess[String(app.id)] ?? app.userAccessLevel,
+          }
+        : {};
     return json({ apps: visible.map((app) => ({ ...app, ...roles(app), isFollowed: followed.has(String(app.id)) })) });
   });
 

@@ -42,7 +42,7 @@ export function StudioHeader({ isAdmin, tabs, activeTab, onTab, onAction, busy, 
             <Icon name={isAdmin ? 'shield' : 'gamepad'} className="h-5 w-5" />
           </div>
           <div className="min-w-0">
-            <h2 className="text-lg font-bold text-white">{heading.title}</h2>
+            <h2 className="truncate text-lg font-bold text-white">{heading.title}</h2>
             <p className="truncate text-xs text-slate-400">{heading.subtitle}</p>
           </div>
         </div>
@@ -69,9 +69,10 @@ export function StudioHeader({ isAdmin, tabs, activeTab, onTab, onAction, busy, 
             aria-selected={tab.id === activeTab}
             data-tab-id={tab.id}
             onClick={() => onTab(tab.id)}
-            className={`inline-flex items-center gap-1.5 rounded-lg px-3 py-1.5 text-xs font-semibold ${tab.id === activeTab ? 'bg-primary text-white' : 'text-slate-300 hover:bg-surfaceHover'}`}
+            className={`inline-flex shrink-0 items-center gap-1.5 whitespace-nowrap rounded-lg px-2 py-1.5 text-[0.75rem] font-semibold xl:px-3 xl:text-xs ${tab.id === activeTab ? 'bg-primary text-white' : 'text-slate-300 hover:bg-surfaceHover'}`}
           >
-            <Icon name={TAB_ICONS[tab.id]} className="h-3.5 w-3.5" />
+            {/* Below the default window width the labels need the icons' room. */}
+            <Icon name={TAB_ICONS[tab.id]} className="hidden h-3.5 w-3.5 xl:block" />
             {tab.label}
             {tab.badge > 0 && (
               <span data-testid={`badge-${tab.id}`} className={`rounded-full bg-rose-500 px-1.5 text-[10px] font-bold text-white ${tab.pulse ? 'animate-pulse' : ''}`}>

@@ -30,6 +30,10 @@ struct HandOver {
 // must be a real folder owned by us (its mode is narrowed to 0700).
 std::expected<std::filesystem::path, std::string> instance_folder(std::string_view identifier);
 
+// Whether a primary runs for `folder` (a start now would hand over to it): its lock is held. The
+// lock file is not created. Tools outside the launcher ask this rather than guess the folder.
+std::expected<bool, std::string> primary_is_running(const std::filesystem::path& folder);
+
 class PrimaryInstance {
  public:
   PrimaryInstance(int lock_fd, int listen_fd);

@@ -25,6 +25,7 @@ constexpr std::size_t kMaxPayload = 1 << 20;
 constexpr char kAnswer = 'k';
 constexpr auto kRetryPause = std::chrono::milliseconds(20);
 constexpr auto kReadLimit = std::chrono::seconds(2);
+constexpr const char* kLockName = "instance.lock";
 
 std::string folder_error(const std::filesystem::path& folder, int error) {
   return "Failed to prepare the instance folder " + folder.string() + ": " + os_error_text(error);
@@ -135,6 +136,24 @@ std::expected<std::filesystem::path, std::string> instance_folder(std::string_vi
   return folder;
 }
 
+std::expected<bool, std::string> primary_is_running(const std::filesystem::path& folder) {
+  const auto lock_path = folder / kLockName;
+  const int fd = ::open(lock_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) {
+    if (errno == ENOENT) return false;
+    return std::unexpected("Failed to open the instance lock: " + os_error_text(errno));
+  }
+  // A shared lock is enough to see an exclusive one, and is let go at once.
+  int result;
+  do result = ::flock(fd, LOCK_SH | LOCK_NB);
+  while (result != 0 && errno == EINTR);
+  const int error = errno;
+  ::close(fd);
+  if (result == 0) return false;
+  if (error == EWOULDBLOCK) return true;
+  return std::unexpected("Failed to lock the instance lock: " + os_error_text(error));
+}
+
 std::string encode_hand_over(const HandOver& hand_over) {
   std::string body = hand_over.cwd;
   body.push_back('\0');
@@ -168,7 +187,7 @@ std::expected<HandOver, std::string> decode_hand_over(std::string_view payload) 
 
 std::expected<GuardClaim, std::string> claim_or_hand_over(const std::filesystem::path& folder, const HandOver& mine,
                                                           std::chrono::milliseconds answer_limit) {
-  const auto lock_path = folder / "instance.lock";
+  const auto lock_path = folder / kLockName;
   const auto socket_path = folder / "instance.sock";
   auto address = socket_address(socket_path);
   if (!address) return std::unexpected(address.error());

@@ -120,6 +120,26 @@ TEST(InstanceFolder, IsPrivateAndRefusesWhatIsNotOurs) {
   fs::remove_all(runtime);
 }
 
+// What a tool outside the launcher asks before it starts one: true exactly while a primary lives.
+TEST(SingleInstance, PrimaryIsRunningWhileAPrimaryHoldsTheLock) {
+  const fs::path folder = make_temp_folder();
+  EXPECT_EQ(primary_is_running(folder), false) << "no lock file yet";
+  EXPECT_FALSE(fs::exists(folder / "instance.lock")) << "asking created the lock";
+  auto claim = claim_or_hand_over(folder, {"/", {"first"}});
+  ASSERT_TRUE(claim);
+  ASSERT_TRUE(std::holds_alternative<std::unique_ptr<PrimaryInstance>>(*claim));
+  auto& primary = std::get<std::unique_ptr<PrimaryInstance>>(*claim);
+  primary->serve([](HandOver) {});
+  EXPECT_EQ(primary_is_running(folder), true);
+  // Asking does not get in the way of a later start's hand-over.
+  const pid_t second = fork_start(folder, -1, 2000ms);
+  EXPECT_EQ(wait_exit(second), kAnswered);
+  primary.reset();
+  EXPECT_EQ(primary_is_running(folder), false) << "the primary is gone, its lock file stays";
+  EXPECT_FALSE(primary_is_running(folder / "missing-folder").value_or(true));
+  fs::remove_all(folder);
+}
+
 TEST(SingleInstance, SecondStartForwardsItsArgumentsAndWorkingDirectory) {
   const fs::path folder = make_temp_folder();
   auto claim = claim_or_hand_over(folder, {"/", {"first"}});

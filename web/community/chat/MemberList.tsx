@@ -30,19 +30,25 @@ export function MemberList({ members, currentUser, onOpenProfile, onOpenDM }: Me
             return (
               <div
                 key={member.id}
-                className={`group flex cursor-pointer items-center gap-2 rounded-md px-2 py-1 hover:bg-slate-800/50 ${member.isOnline ? '' : 'opacity-50'}`}
+                className={`group relative flex cursor-pointer items-center gap-2 rounded-md px-2 py-1 hover:bg-slate-800/50 ${member.isOnline ? '' : 'opacity-50'}`}
                 onClick={() => onOpenProfile(member)}
                 data-testid="member-row"
               >
                 <UserAvatar src={member.avatarUrl} name={member.displayName} role={member.role} size="md" isOnline={member.isOnline} showPresence />
+                {/* The name has the row's width; the badge goes on the line below, with the activity. */}
                 <div className="min-w-0 flex-1">
-                  <div className="flex items-center gap-1">
-                    <span className={`truncate text-sm font-medium ${member.isOnline ? (ONLINE_NAME[member.role] ?? 'text-slate-300') : 'text-slate-500'}`}>{member.displayName}</span>
-                    {member.role === 'admin' && <span className="rounded bg-red-500/15 px-1 text-[9px] font-bold text-red-300">Orvel Manager</span>}
-                  </div>
-                  {activity && <p className="truncate text-[10px] text-slate-400">{activity}</p>}
+                  <span className={`block truncate text-sm font-medium ${member.isOnline ? (ONLINE_NAME[member.role] ?? 'text-slate-300') : 'text-slate-500'}`} title={member.displayName}>
+                    {member.displayName}
+                  </span>
+                  {(member.role === 'admin' || activity) && (
+                    <div className="flex items-center gap-1">
+                      {member.role === 'admin' && <span className="shrink-0 whitespace-nowrap rounded bg-red-500/15 px-1 text-[9px] font-bold text-red-300">Orvel Manager</span>}
+                      {activity && <p className="truncate text-[10px] text-slate-400">{activity}</p>}
+                    </div>
+                  )}
                 </div>
-                <div className="flex gap-0.5 opacity-0 group-hover:opacity-100">
+                {/* Over the row's end while pointed at, so that they take no room from the name. */}
+                <div className="absolute right-1 top-1/2 flex -translate-y-1/2 gap-0.5 rounded bg-slate-900/90 opacity-0 focus-within:opacity-100 group-hover:opacity-100">
                   <button
                     type="button"
                     title={`View ${member.displayName}'s profile`}

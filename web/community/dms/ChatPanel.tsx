@@ -62,7 +62,8 @@ export function ChatPanel(props: ChatPanelProps) {
           </button>
         )}
       </div>
-      <DmComposer {...props.composer} />
+      {/* A box of its own for each conversation, which takes the focus as the conversation opens. */}
+      <DmComposer key={props.conversation?.id ?? ''} {...props.composer} />
     </div>
   );
 }

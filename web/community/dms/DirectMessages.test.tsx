@@ -201,6 +201,22 @@ describe('the open conversation', () => {
   });
 });
 
+describe('the message box', () => {
+  it('takes the focus when a conversation opens from the friends list, and again for the next one', async () => {
+    fakes.api.getFriends.mockResolvedValue({ friends: [friend('ann', 'Ann')], incoming: [], outgoing: [] });
+    fakes.api.getOrCreateDMConversation.mockResolvedValueOnce({ conversationId: 'c1' });
+    await renderView();
+    fireEvent.click(screen.getByRole('tab', { name: /^All/ }));
+    fireEvent.click(screen.getByRole('button', { name: 'Message' }));
+    await flush();
+    expect(fakes.api.getOrCreateDMConversation).toHaveBeenCalledWith('ann');
+    expect(document.activeElement).toBe(composer());
+    composer().blur();
+    await openEntry('c2');
+    expect(document.activeElement).toBe(composer());
+  });
+});
+
 describe('friend requests', () => {
   it.each<[string, () => void, string]>([
     ['a request the other side made first makes friends at once', () => fakes.api.sendFriendRequest.mockResolvedValueOnce({ success: true, accepted: true }), '✓ You are now friends with sam@x.test!'],

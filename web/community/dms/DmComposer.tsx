@@ -54,6 +54,7 @@ export function DmComposer(props: DmComposerProps) {
           onKeyDown={onKeyDown}
           placeholder={props.placeholder}
           aria-label="Message"
+          autoFocus
           className="min-h-[1.5rem] flex-1 resize-none bg-transparent text-sm text-slate-100 placeholder-slate-500 outline-none"
         />
         <button

@@ -85,14 +85,14 @@ export function FriendsPanel(props: FriendsPanelProps) {
 
   return (
     <div className="flex h-full flex-col" data-testid="friends-panel">
-      <div className="flex items-center gap-4 border-b border-slate-800 px-6 py-3">
+      <div className="flex flex-wrap items-center gap-x-4 gap-y-2 border-b border-slate-800 px-6 py-3">
         <h2 className="flex items-center gap-2 text-lg font-bold text-white">
           <Icon name="users" className="h-5 w-5" />
           Friends
         </h2>
         <div className="flex gap-1" role="tablist">
           {tabs.map(([id, label]) => (
-            <button key={id} type="button" role="tab" aria-selected={tab === id} onClick={() => onTab(id)} className={`rounded-md px-3 py-1 text-sm ${tab === id ? 'bg-slate-700 text-white' : 'text-slate-400 hover:bg-slate-800 hover:text-white'}`}>
+            <button key={id} type="button" role="tab" aria-selected={tab === id} onClick={() => onTab(id)} className={`whitespace-nowrap rounded-md px-3 py-1 text-sm ${tab === id ? 'bg-slate-700 text-white' : 'text-slate-400 hover:bg-slate-800 hover:text-white'}`}>
               {label}
             </button>
           ))}

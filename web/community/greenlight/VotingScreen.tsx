@@ -19,7 +19,7 @@ function QueueBar({ arena }: { arena: GreenlightArenaState }) {
         Voting Queue <span data-testid="queue-position">{`${arena.position} of ${length}`}</span>
       </span>
       <div className="min-w-[10rem] flex-1">
-        <div className="flex justify-between text-xs text-slate-400">
+        <div className="flex justify-between gap-2 whitespace-nowrap text-xs text-slate-400">
           <span>Queue Progress</span>
           <span>{`${length} Unvoted Remaining`}</span>
         </div>

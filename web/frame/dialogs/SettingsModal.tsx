@@ -172,7 +172,7 @@ export function SettingsModal(props: SettingsModalProps) {
               role="tab"
               aria-selected={tab.id === activeTab}
               onClick={() => setActiveTab(tab.id)}
-              className={`relative rounded-lg px-3 py-1.5 text-xs font-semibold ${tab.id === activeTab ? 'bg-primary/15 text-white' : 'text-slate-400 hover:bg-surfaceHover hover:text-white'}`}
+              className={`relative whitespace-nowrap rounded-lg px-2 py-1.5 text-xs font-semibold ${tab.id === activeTab ? 'bg-primary/15 text-white' : 'text-slate-400 hover:bg-surfaceHover hover:text-white'}`}
             >
               {tab.label}
               {tab.id === 'ai_assistant' && aiService.isConfigured() && (

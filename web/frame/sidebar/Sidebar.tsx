@@ -61,9 +61,9 @@ export function Sidebar(props: SidebarProps) {
 
   return (
     <aside className="flex h-full w-72 shrink-0 flex-col border-r border-border bg-surface" data-testid="sidebar">
-      <div className="flex items-center justify-between gap-2 border-b border-border px-4 py-4" data-tour-id="sidebar-brand-header">
-        <div className="flex min-w-0 items-center gap-2">
-          <span className="flex h-9 w-9 items-center justify-center rounded-xl bg-gradient-to-br from-primary to-dev text-white">
+      <div className="flex items-center justify-between gap-1 border-b border-border px-4 py-4" data-tour-id="sidebar-brand-header">
+        <div className="flex min-w-0 flex-1 items-center gap-2">
+          <span className="flex h-9 w-9 shrink-0 items-center justify-center rounded-xl bg-gradient-to-br from-primary to-dev text-white">
             <Icon name="sparkles" />
           </span>
           <div className="min-w-0">
@@ -73,10 +73,10 @@ export function Sidebar(props: SidebarProps) {
                 v{props.currentVersion || '0.1.0'}
               </span>
             </div>
-            <div className="text-[11px] text-slate-400">{personaMode === 'developer' ? 'Studio & Dev Console' : 'Playtester Hub'}</div>
+            <div className="truncate whitespace-nowrap text-[11px] text-slate-400" data-testid="brand-subtitle">{personaMode === 'developer' ? 'Studio & Dev Console' : 'Playtester Hub'}</div>
           </div>
         </div>
-        <div className="flex items-center gap-1">
+        <div className="flex shrink-0 items-center">
           {props.onOpenTours && (
             <button type="button" title="Interactive Feature Tutorials (Playtester & Developer Tours)" onClick={props.onOpenTours} className="rounded-lg p-1.5 text-slate-400 hover:bg-surfaceHover hover:text-white">
               <Icon name="compass" />
@@ -218,21 +218,26 @@ export function Sidebar(props: SidebarProps) {
         )}
         <VoiceWidget onOpenSettings={() => props.onOpenSettings('voice_audio')} appName={selectedName} />
         {currentUser ? (
-          <div className="flex items-center gap-2">
+          <div className="flex items-center gap-1">
             <button type="button" title="View & Edit Profile / Avatar" onClick={props.onOpenProfile} className="flex min-w-0 flex-1 items-center gap-2 rounded-lg p-1 text-left hover:bg-surfaceHover">
               <UserAvatar src={currentUser.avatarUrl} name={currentUser.displayName} role={currentUser.globalRole} size="sm" />
-              <span className="min-w-0">
-                <span className="block truncate text-sm font-semibold text-white" data-testid="account-name">{currentUser.displayName}</span>
-                <span className="block text-[10px] text-slate-500">{roleLabel(currentUser.globalRole)}</span>
+              {/* The name has the row to itself; the balance goes beside the role below it. */}
+              <span className="min-w-0 flex-1">
+                <span className="block truncate text-sm font-semibold text-white" title={currentUser.displayName} data-testid="account-name">
+                  {currentUser.displayName}
+                </span>
+                <span className="flex items-center gap-2 text-[10px] text-slate-500">
+                  <span className="truncate">{roleLabel(currentUser.globalRole)}</span>
+                  <span title={`Tovren Bucks: ${balanceText(currentUser.tovrenBucks)} XQ`} className="flex shrink-0 items-center gap-0.5 font-semibold text-amber-300" data-testid="balance">
+                    <BucksIcon className="h-3 w-3" /> {balanceText(currentUser.tovrenBucks)}
+                  </span>
+                </span>
               </span>
             </button>
-            <span title={`Tovren Bucks: ${balanceText(currentUser.tovrenBucks)} XQ`} className="flex items-center gap-1 rounded-full bg-amber-500/15 px-2 py-0.5 text-xs font-semibold text-amber-300" data-testid="balance">
-              <BucksIcon className="h-3.5 w-3.5" /> {balanceText(currentUser.tovrenBucks)}
-            </span>
-            <button type="button" aria-label="Account options" title="Account options" onClick={() => setMenuOpen(!menuOpen)} className="rounded-lg p-1.5 text-slate-400 hover:bg-surfaceHover hover:text-white">
+            <button type="button" aria-label="Account options" title="Account options" onClick={() => setMenuOpen(!menuOpen)} className="rounded-lg p-1 text-slate-400 hover:bg-surfaceHover hover:text-white">
               <Icon name="chevronUp" />
             </button>
-            <button type="button" aria-label="Settings" title="Settings" onClick={() => props.onOpenSettings('account')} className="rounded-lg p-1.5 text-slate-400 hover:bg-surfaceHover hover:text-white">
+            <button type="button" aria-label="Settings" title="Settings" onClick={() => props.onOpenSettings('account')} className="rounded-lg p-1 text-slate-400 hover:bg-surfaceHover hover:text-white">
               <Icon name="settings" />
             </button>
             {menuOpen && (

@@ -91,18 +91,20 @@ export function TitleHeader({ app, activeTab, onTabChange, userAccessLevel = 'pl
 
   if (compact) {
     return (
-      <header className="relative flex items-center gap-3 overflow-hidden border-b border-border bg-surface px-5 py-3" data-testid="title-header-compact">
+      // One row from the default window width up; below it the tabs take a row of their own. The
+      // name gives way only to the tabs; the tagline takes what room is left and is cut first.
+      <header className="relative flex flex-wrap items-center gap-x-3 gap-y-2 overflow-hidden border-b border-border bg-surface px-5 py-3" data-testid="title-header-compact">
         {banner.src && <img {...catalogImage(app.bannerUrl, 'backdrop')} alt="" aria-hidden="true" className="absolute inset-0 h-full w-full object-cover opacity-10 blur-md" />}
         <div className="relative flex min-w-0 flex-1 items-center gap-3">
-          {icon.src ? <img {...icon} alt="" className="h-9 w-9 rounded-lg object-cover" /> : <Icon name="gamepad" className="h-9 w-9 text-slate-500" />}
-          <h1 className="truncate text-lg font-bold text-white">{app.name}</h1>
-          {engineAllowed && engine && <span className="rounded border border-purple-500/40 bg-purple-500/20 px-1.5 py-0.5 text-[10px] font-bold text-purple-300">{engine.toUpperCase()}</span>}
-          {app.tagline && <span className="hidden truncate text-xs text-slate-400 xl:inline">{app.tagline}</span>}
-          <nav className="ml-2 flex gap-1" role="tablist">
-            {tabButtons('compact')}
-          </nav>
+          {icon.src ? <img {...icon} alt="" className="h-9 w-9 shrink-0 rounded-lg object-cover" /> : <Icon name="gamepad" className="h-9 w-9 shrink-0 text-slate-500" />}
+          <h1 className="min-w-0 truncate text-lg font-bold text-white" title={app.name}>{app.name}</h1>
+          {engineAllowed && engine && <span className="shrink-0 rounded border border-purple-500/40 bg-purple-500/20 px-1.5 py-0.5 text-[10px] font-bold text-purple-300">{engine.toUpperCase()}</span>}
+          {app.tagline && <span className="min-w-0 flex-1 truncate text-xs text-slate-400">{app.tagline}</span>}
         </div>
-        <div className="relative flex items-center gap-2">
+        <nav className="relative order-last flex shrink-0 basis-full gap-1 xl:order-none xl:basis-auto" role="tablist">
+          {tabButtons('compact')}
+        </nav>
+        <div className="relative flex shrink-0 items-center gap-2">
           {action && <CompactAction action={action} />}
           {onToggleFollow && (
             <button type="button" title={followed ? 'Following game' : 'Follow game'} onClick={() => onToggleFollow(app.id)} className={`rounded-lg p-2 hover:bg-white/10 ${followed ? 'text-amber-400' : 'text-slate-400'}`}>

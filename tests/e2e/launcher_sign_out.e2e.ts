@@ -69,18 +69,19 @@ describe('signing out of the real launcher while in voice', { timeout: 180_000 }
     assert.equal(leave?.status, 200);
     assert.deepEqual([...(api.state.voiceParticipants.get(VOICE) ?? [])], []);
     await waitUntil('the offline notice at the stand-in', () => api.state.presence.get(PLAYER.id)?.online === false, 10_000);
-    // Nothing but the leave and the offline notice carried the player's token after the click. A
-    // poll the window sent just before the click may still arrive after it; once the leave has
-    // arrived, nothing but the offline notice does.
-    const withToken = api.log.slice(before).filter((entry) => entry.authorization === token);
+    // Nothing but the leave and the offline notice was sent with the player's token after the
+    // click. A poll the window sent just before the click may still be answered (and logged) after
+    // it; once those have settled, nothing carries the token any more: every poller has stopped.
+    const withToken = () => api.log.slice(before).filter((entry) => entry.authorization === token);
     assert.deepEqual(
-      withToken.filter((entry) => entry.method !== 'GET').map((entry) => entry.pathname).sort(),
+      withToken().filter((entry) => entry.method !== 'GET').map((entry) => entry.pathname).sort(),
       ['/api/presence/offline', '/api/voice/leave'],
     );
-    assert.deepEqual(
-      withToken.slice(withToken.findIndex((entry) => entry.pathname === '/api/voice/leave') + 1).map((entry) => entry.pathname),
-      ['/api/presence/offline'],
-    );
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    const settled = withToken().length;
+    // Longer than the chat's channel poll, the slowest of the polls this window was running.
+    await new Promise((resolve) => setTimeout(resolve, 6500));
+    assert.deepEqual(withToken().slice(settled).map((entry) => entry.pathname), []);
 
     assert.equal(await page.evaluate(() => (window as unknown as { __microphone?: MediaStreamTrack }).__microphone?.readyState), 'ended');
     await page.getByTestId('voice-widget').waitFor({ state: 'detached' });

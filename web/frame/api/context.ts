@@ -36,8 +36,6 @@ export interface RequestSpec {
   keepalive?: boolean;
   // Cancels the request; it then rejects with a failure of the kind "cancelled".
   signal?: AbortSignal;
-  // Replaces the deadline the request's size gives it.
-  deadlineMs?: number;
   // False where a 401 may answer something else than the session (a wrong current password).
   refusalEndsSession?: boolean;
 }
@@ -94,7 +92,7 @@ export class ApiContext {
     const init: RequestInit = { method: spec.method ?? 'GET', headers };
     if (body !== undefined) init.body = body;
     if (spec.keepalive) init.keepalive = true;
-    const deadlineMs = spec.deadlineMs ?? deadlineFor(bodyBytes(body), this.deps.requestDeadlineMs);
+    const deadlineMs = deadlineFor(bodyBytes(body), this.deps.requestDeadlineMs);
     const reply = await requestWithDeadline(this.deps.fetch, this.baseUrl() + path, init, { deadlineMs, signal: spec.signal });
     if (reply.status === 401 && sentToken && spec.refusalEndsSession !== false && this.token() === sentToken) this.sessionRefused?.();
     return reply;

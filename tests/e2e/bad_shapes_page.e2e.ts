@@ -145,12 +145,15 @@ test('titles of every bad shape still give a library, a title page or its empty 
   }
 });
 
-test('an account reply of the wrong shape signs nobody in and leaves a usable window', async () => {
+test('an account reply of the wrong shape becomes no account, keeps the stored one signed in, and leaves a usable window', async () => {
   for (const reply of [{ user: null }, { user: { email: 'x' } }, ['x'], 'x']) {
     fixture.api.script('GET', '/api/auth/me', () => ({ body: reply }));
     const { page, errors, failures } = await openAsAdmin({});
-    // The check answers nothing readable: the page asks for a sign-in, over a drawn shell.
-    await page.getByRole('dialog', { name: 'Studio Authentication' }).waitFor();
+    // The check answers nothing readable, which says nothing about the session: the stored
+    // account stays, and the notice says what the reply was.
+    await page.getByTestId('service-notice').getByText(/^The web (API|service)'s reply (holds no readable account|could not be read)/).waitFor();
+    assert.equal(await page.getByTestId('account-name').textContent(), ADMIN.displayName);
+    assert.equal(await page.getByRole('dialog', { name: 'Studio Authentication' }).count(), 0);
     await assertShellStands(page, `/auth/me answering ${JSON.stringify(reply)}`);
     assert.deepEqual(errors, []);
     assert.deepEqual(failures, []);

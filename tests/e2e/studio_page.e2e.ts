@@ -63,16 +63,21 @@ async function sparseZip(size: number): Promise<{ path: string; cleanup: () => P
 
 // The part route of the stand-in, answered here so that the second part waits until the test
 // has seen the first one's progress.
-function holdSecondPart(): { release: () => void } {
+function holdSecondPart(): { release: () => void; arrived: Promise<void> } {
   let release = () => undefined as void;
   const gate = new Promise<void>((resolve) => (release = resolve));
+  let arrive = () => undefined as void;
+  const arrived = new Promise<void>((resolve) => (arrive = resolve));
   fixture.api.script('POST', '/api/admin/builds/multipart/part', async (request: ApiRequest) => {
     const partNumber = Number(request.query.get('partNumber'));
-    if (partNumber === 2) await gate;
+    if (partNumber === 2) {
+      arrive();
+      await gate;
+    }
     fixture.api.state.uploads.get(request.query.get('uploadId') ?? '')?.parts.set(partNumber, request.raw);
     return { body: { etag: `etag-${partNumber}` } };
   });
-  return { release };
+  return { release, arrived };
 }
 
 test('an owner\'s studio never asks for the service-wide lists', async () => {
@@ -111,7 +116,8 @@ test('a build one byte over a part goes in two parts with progress, then is publ
     await dialog.getByRole('button', { name: 'Upload & Publish Build' }).click();
 
     await dialog.getByText('Uploading Part 1 of 2...').waitFor();
-    assert.equal(await dialog.getByRole('button', { name: 'Cancel' }).isDisabled(), true);
+    // The running upload keeps a way out.
+    assert.equal(await dialog.getByRole('button', { name: 'Cancel' }).isDisabled(), false);
     hold.release();
     await dialog.waitFor({ state: 'detached' });
 
@@ -156,6 +162,33 @@ test('a build one byte over a part goes in two parts with progress, then is publ
     assert.equal((await download.arrayBuffer()).byteLength, size);
     assert.deepEqual(session.errors, []);
   } finally {
+    fixture.api.clearScripts();
+    await session.close();
+    await archive.cleanup();
+  }
+});
+
+test('Cancel during a part that hangs stops the upload, aborts it on the web API and closes the dialog', async () => {
+  fixture.api.clearLog();
+  const archive = await sparseZip(PART_SIZE + 10);
+  const hold = holdSecondPart();
+  const session = await openStudio();
+  const { page } = session;
+  try {
+    await studio(page).getByRole('button', { name: 'Upload First Release Build (.zip)' }).click();
+    const dialog = uploadDialog(page);
+    await dialog.getByLabel('Build Archive File (.zip)').setInputFiles(archive.path);
+    await dialog.getByRole('button', { name: 'Upload & Publish Build' }).click();
+    await dialog.getByText('Uploading Part 1 of 2...').waitFor();
+    // The second part has reached the web API, which does not answer it.
+    await hold.arrived;
+    await dialog.getByRole('button', { name: 'Cancel' }).click();
+    await dialog.waitFor({ state: 'detached' });
+    await waitUntil('the abort', () => requests('/api/admin/builds/multipart/abort').length === 1);
+    assert.equal(requests('/api/admin/builds/multipart/complete').length, 0);
+    assert.equal(requests('/api/admin/apps').length, 0);
+  } finally {
+    hold.release();
     fixture.api.clearScripts();
     await session.close();
     await archive.cleanup();

@@ -4,6 +4,7 @@ import { Fragment, useCallback, useEffect, useRef, useState } from 'react';
 import { flushSync } from 'react-dom';
 import { DEVELOPER_TOUR_STEPS, PLAYER_TOUR_STEPS, type TourStep, type TourTrack } from '../community/tour_steps';
 import { apiClient } from '../frame/api/client';
+import { SavedLocallyFailure, SESSION_ENDED_TEXT } from '../frame/api/failures';
 import type { CurrentUser, LauncherRelease } from '../frame/api/types';
 import type { CatalogApp } from '../frame/catalog/types';
 import { RunningGames, useRunningTitles } from '../frame/install/running_games';
@@ -20,6 +21,7 @@ import * as navigation from '../frame/shell/navigation';
 import { storePersona, storedPersona, type PersonaMode } from '../frame/shell/persona';
 import { isDevPrivileged, memberRoleFor } from '../frame/shell/shell_settings';
 import { checkForUpdate, FALLBACK_VERSION } from '../frame/shell/version_check';
+import { serviceNeededText, serviceViewOf } from '../frame/shell/offline';
 import { Icon } from '../frame/ui/Icon';
 import { OverlayPlacement } from '../frame/ui/overlay_position';
 import { preloadWhenIdle } from '../frame/ui/lazy_component';
@@ -42,6 +44,8 @@ import {
   UpdateModal,
 } from './lazy_parts';
 import { RewardNotice } from './RewardNotice';
+import { ServiceNeeded, ServiceNotice } from './ServiceNotice';
+import { useAccountCheck } from './useAccountCheck';
 import { useShellData, type FirstShellLoad } from './useShellData';
 import { useUiScaleKeys } from './useUiScaleKeys';
 
@@ -70,6 +74,8 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   const [feedbackAppId, setFeedbackAppId] = useState<string | null>(null);
   const [availableUpdate, setAvailableUpdate] = useState<LauncherRelease | null>(null);
   const [tour, setTour] = useState<{ open: boolean; track: TourTrack | null; index: number }>({ open: false, track: null, index: 0 });
+  // Why the sign-in dialog opened, when the page must say it (a session the web API ended).
+  const [loginNotice, setLoginNotice] = useState<string | null>(null);
   // Between the end of an account's session and the sign-in or sign-out that follows it, the
   // page shows nobody's views: what mounted now would still reach the web API with the old token.
   const [ended, setEnded] = useState(false);
@@ -96,6 +102,18 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
     setAvailableUpdate(await checkForUpdate(version ?? versionRef.current, () => apiClient.getLatestLauncherRelease()));
   }, []);
 
+  // The sign-in gate: a refusal opens the sign-in dialog; a web API out of reach keeps the
+  // stored account signed in, with a notice.
+  const account = useAccountCheck({
+    onAccount: setCurrentUser,
+    onRefused: () => {
+      setCurrentUser(null);
+      openDialog('login');
+    },
+  });
+  const checkAccount = account.check;
+  const clearOffline = account.clear;
+
   // Start-up: the version check and the sign-in gate.
   const firstVersionRef = useRef(firstVersion?.pending ?? null);
   useEffect(() => {
@@ -110,18 +128,9 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
       })
       .catch(() => void runUpdateCheck(FALLBACK_VERSION));
     const stored = apiClient.getCurrentUser();
-    if (stored) {
-      void apiClient.getMe().then((reply) => {
-        // An answer about an account that is no longer signed in (a switch meanwhile) is not this one's.
-        if (apiClient.getCurrentUser()?.id !== stored.id) return;
-        if (reply?.user) setCurrentUser(reply.user);
-        else {
-          setCurrentUser(null);
-          openDialog('login');
-        }
-      });
-    } else openDialog('login');
-  }, [runUpdateCheck, openDialog]);
+    if (stored) void checkAccount(stored);
+    else openDialog('login');
+  }, [runUpdateCheck, openDialog, checkAccount]);
 
   useEffect(() => {
     if (ended) return;
@@ -145,16 +154,18 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
         forgetAccount();
       }),
     );
-    const stopSignedOut = sessionEnd.onSignedOut(() => {
+    const stopSignedOut = sessionEnd.onSignedOut((reason) => {
       setCurrentUser(null);
       setEnded(false);
+      clearOffline();
+      setLoginNotice(reason === 'session-refused' ? SESSION_ENDED_TEXT : null);
       openDialog('login');
     });
     return () => {
       stopStep();
       stopSignedOut();
     };
-  }, [forgetAccount, openDialog]);
+  }, [forgetAccount, openDialog, clearOffline]);
 
   useEffect(() => {
     if (nav.selectedAppId && currentUser) setNav((current) => navigation.reconcileTab(current));
@@ -215,10 +226,12 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
     (user: CurrentUser) => {
       setCurrentUser(user);
       setEnded(false);
+      setLoginNotice(null);
+      clearOffline();
       apiClient.setCurrentUser(user);
       closeDialog('login');
     },
-    [closeDialog],
+    [closeDialog, clearOffline],
   );
 
   // A changed record of the account signed in now; one of an account that has been left
@@ -243,19 +256,34 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
     [apps, setApps],
   );
 
+  // A save the web API did not confirm fails to the caller; one kept on this machine only
+  // still reloads, so that the catalogue shows the local copy while the service is away.
   const onSaveApp = useCallback(
     async (app: CatalogApp, previousId?: string | null) => {
-      await apiClient.saveApp(app, previousId);
+      try {
+        await apiClient.saveApp(app, previousId);
+      } catch (failure) {
+        if (failure instanceof SavedLocallyFailure) await loadShellData();
+        throw failure;
+      }
       await loadShellData();
     },
     [loadShellData],
   );
+  // The reload starts once the web API has deleted the title; a failure reaches the caller.
   const onDeleteApp = useCallback(
-    (appId: string) => {
-      void apiClient.deleteApp(appId).then(() => void loadShellData());
-    },
+    (appId: string) =>
+      apiClient.deleteApp(appId).then(() => {
+        void loadShellData();
+      }),
     [loadShellData],
   );
+
+  const onRetryService = useCallback(() => {
+    void account.retry().then((outcome) => {
+      if (outcome === 'account') void loadShellData();
+    });
+  }, [account, loadShellData]);
 
   const onOpenAiAssistant = useCallback((prompt?: string) => {
     setAiAssistantOpen(true);
@@ -295,6 +323,10 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
 
   const userAccessLevel = shownUser?.globalRole === 'admin' ? 'admin' : selectedApp?.userAccessLevel || 'playtester';
   const persona = nav.personaMode;
+
+  // Shown while an account is signed in and the web API cannot be reached.
+  const offlineNotice = shownUser ? account.notice : null;
+  const neededView = offlineNotice && !loading ? serviceViewOf(nav, selectedApp !== null) : null;
 
   // Every view is the account's own: another account (or none) gets new ones.
   const accountKey = shownUser?.id ?? (ended ? 'ended' : 'signed-out');
@@ -472,6 +504,12 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
         onOpenTours={() => setTour({ open: true, track: null, index: 0 })}
       />
       <main className="min-w-0 flex-1 overflow-y-auto">
+        {offlineNotice && (
+          <div className="sticky top-0 z-10">
+            <ServiceNotice text={offlineNotice} retrying={account.retrying} onRetry={onRetryService} />
+            {neededView && <ServiceNeeded text={serviceNeededText(neededView)} />}
+          </div>
+        )}
         <Fragment key={accountKey}>{mainArea()}</Fragment>
       </main>
 
@@ -494,6 +532,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
         )}
         {open.login && (
           <LoginModal
+            notice={loginNotice}
             allowClose={currentUser !== null}
             onLoginSuccess={onLoginSuccess}
             onClose={() => {

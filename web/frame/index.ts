@@ -23,6 +23,7 @@ export { UPLOAD_PART_SIZE } from './api/builds';
 export type { PitchVersionEntry } from './api/admin';
 export { CURRENT_USER_KEY } from './api/session';
 export { ReplyShapeError } from './api/read_reply';
+export { ApiFailure, SavedLocallyFailure, isApiFailure, type FailureKind } from './api/failures';
 export * from './api/types';
 export { BUILTIN_CATALOG } from './catalog/builtin_catalog';
 export { CATALOG_IMAGES, applyCatalogImages } from './catalog/catalog_images';

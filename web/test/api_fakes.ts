@@ -14,6 +14,8 @@ export interface Reply {
   body?: unknown;
   // Makes fetch itself throw this error, as when no connection is made.
   throws?: unknown;
+  // Never answers: the request stays open until it is aborted, as a stalled service's does.
+  hangs?: boolean;
 }
 
 export interface RecordedRequest {
@@ -26,7 +28,8 @@ export interface RecordedRequest {
   keepalive: boolean;
 }
 
-export type Responder = (request: RecordedRequest) => Reply | undefined;
+// A promise holds the answer back until it settles.
+export type Responder = (request: RecordedRequest) => Reply | undefined | Promise<Reply | undefined>;
 
 export class MemoryStorage implements KeyValueStorage {
   readonly values = new Map<string, string>();
@@ -65,8 +68,18 @@ function parseBody(body: BodyInit | null | undefined): unknown {
   }
 }
 
+// A request that is never answered; aborting it rejects the way fetch does.
+export function stall(signal: AbortSignal | null | undefined): Promise<never> {
+  return new Promise((_, reject) => {
+    const abort = () => reject(new DOMException('The operation was aborted.', 'AbortError'));
+    if (signal?.aborted) abort();
+    else signal?.addEventListener('abort', abort);
+  });
+}
+
 // `storage` holds what the page finds stored when it starts.
-export function harness(options: { now?: Date; secrets?: SecretStore; storage?: MemoryStorage } = {}): Harness {
+// `deadlineMs` shortens every request's base deadline.
+export function harness(options: { now?: Date; secrets?: SecretStore; storage?: MemoryStorage; deadlineMs?: number } = {}): Harness {
   const calls: RecordedRequest[] = [];
   const storage = options.storage ?? new MemoryStorage();
   const secrets = options.secrets ?? createSecretStore(createMemorySecretBackend());
@@ -89,8 +102,9 @@ export function harness(options: { now?: Date; secrets?: SecretStore; storage?: 
       keepalive: init.keepalive === true,
     };
     calls.push(request);
-    const reply = responder(request) ?? { status: 200, body: {} };
+    const reply = (await responder(request)) ?? { status: 200, body: {} };
     if (reply.throws !== undefined) throw reply.throws;
+    if (reply.hangs) return stall(init.signal);
     const text = typeof reply.body === 'string' ? reply.body : reply.body === undefined ? '' : JSON.stringify(reply.body);
     return new Response(text, { status: reply.status ?? 200, statusText: reply.statusText ?? '' });
   };
@@ -103,6 +117,7 @@ export function harness(options: { now?: Date; secrets?: SecretStore; storage?: 
     defaultBaseUrl: BASE,
     now: () => options.now ?? new Date('2026-10-01T10:00:00.000Z'),
     random: () => 0.5,
+    requestDeadlineMs: options.deadlineMs,
   });
   return {
     client,
@@ -117,14 +132,4 @@ export function harness(options: { now?: Date; secrets?: SecretStore; storage?: 
       await secrets.set('web_api_token', token);
     },
   };
-}
-
-// The text a failed JSON parse gives in this engine, for bodies that are not JSON.
-export async function parseFailureText(text: string): Promise<string> {
-  try {
-    await new Response(text).json();
-  } catch (error) {
-    return (error as Error).message;
-  }
-  throw new Error(`${text} parsed as JSON`);
 }

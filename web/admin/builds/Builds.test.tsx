@@ -1,6 +1,6 @@
 import { cleanup, fireEvent, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { BuildUploadRequest, CatalogApp, UploadProgress } from '../../frame';
+import { ApiFailure, type BuildUploadRequest, type CatalogApp, type UploadProgress } from '../../frame';
 import { fakeApi, renderStudio, settle, title, type FakeApi } from '../studio_fakes';
 import { deferred } from '../../test/deferred';
 
@@ -101,7 +101,7 @@ describe('the dialog fields', () => {
 });
 
 describe('uploadBuild', () => {
-  it('shows each part while it runs, locks the dialog, then publishes the build and saves in the background', async () => {
+  it('shows each part while it runs, keeps a way out, then publishes the build and saves in the background', async () => {
     const run = deferred<{ downloadUrl: string; sizeBytes: number }>();
     let request: BuildUploadRequest | undefined;
     api.uploadPackagedBuildChunked.mockImplementation((given: BuildUploadRequest) => {
@@ -127,9 +127,10 @@ describe('uploadBuild', () => {
     await settle();
     expect(screen.getByTestId('upload-progress').textContent).toContain('Uploading Part 1 of 2...');
     expect(screen.getByTestId('upload-percentage').textContent).toBe('50%');
-    expect(within(dialog()).getByRole('button', { name: 'Cancel' })).toHaveProperty('disabled', true);
-    expect(within(dialog()).queryByRole('button', { name: 'Close' })).toBeNull();
+    expect(within(dialog()).getByRole('button', { name: 'Cancel' })).toHaveProperty('disabled', false);
+    expect(within(dialog()).getByRole('button', { name: 'Close' })).toBeTruthy();
     expect(within(dialog()).getByRole('button', { name: 'Uploading to R2...' })).toHaveProperty('disabled', true);
+    expect(request?.signal?.aborted).toBe(false);
 
     run.resolve({ downloadUrl: 'https://dl.test/new.zip', sizeBytes: 26_214_401 });
     await settle();
@@ -143,6 +144,36 @@ describe('uploadBuild', () => {
     expect(screen.getByTestId('storage-used').textContent).toBe('7.50 GB / 10.00 GB');
     expect(screen.getByTestId('storage-bar').dataset.colour).toBe('amber');
     expect(console.error).toHaveBeenCalledWith('Failed to save game configuration:', expect.any(Error));
+    // The form holds the build, which the web API has not confirmed.
+    expect(screen.getByTestId('unsaved-mark').textContent).toBe('Unsaved changes');
+  });
+
+  it.each(['Cancel', 'Close'])('%s during a part that hangs stops the upload and closes the dialog', async (button) => {
+    let signal: AbortSignal | undefined;
+    api.uploadPackagedBuildChunked.mockImplementation(
+      (given: BuildUploadRequest) =>
+        new Promise((_, reject) => {
+          signal = given.signal;
+          given.signal?.addEventListener('abort', () => reject(new ApiFailure('cancelled', 'The request was cancelled.')));
+        }),
+    );
+    const { props } = await renderStudio({ apps: [packaged()] });
+    fireEvent.click(screen.getByRole('button', { name: 'Upload Build (.zip)' }));
+    pickFile('game.zip');
+    fireEvent.click(within(dialog()).getByRole('button', { name: 'Upload & Publish Build' }));
+    await settle();
+    expect(within(dialog()).getByRole('button', { name: 'Uploading to R2...' })).toBeTruthy();
+
+    fireEvent.click(within(dialog()).getByRole('button', { name: button }));
+    await settle();
+    expect(signal?.aborted).toBe(true);
+    expect(screen.queryByRole('dialog', { name: 'Upload Packaged Build Archive' })).toBeNull();
+    expect(props.onSaveApp).not.toHaveBeenCalled();
+
+    // Opened again, the dialog is fresh: no error of the cancelled upload, nothing running.
+    fireEvent.click(screen.getByRole('button', { name: 'Upload Build (.zip)' }));
+    expect(within(dialog()).queryByRole('alert')).toBeNull();
+    expect(within(dialog()).getByRole('button', { name: 'Upload & Publish Build' })).toBeTruthy();
   });
 
   it.each([

@@ -1,5 +1,5 @@
 // "Upload Packaged Build Archive": the archive, the build's version, number, executable and
-// notes, and the progress of its parts. It cannot be closed while an upload runs.
+// notes, and the progress of its parts. Cancel and the close button stop an upload under way.
 import { Icon } from '../../frame';
 import { Backdrop } from '../../frame/ui/Backdrop';
 import { BUTTON, INPUT, LABEL, MONO_INPUT, PANEL, PRIMARY } from '../ui/styles';
@@ -23,11 +23,9 @@ export function UploadDialog({ builds, titleName }: { builds: Builds; titleName:
               Target: {titleName} ({builds.targetChannel.toUpperCase()} channel)
             </p>
           </div>
-          {!uploading && (
-            <button type="button" aria-label="Close" className="rounded-md p-1 text-slate-400 hover:bg-surfaceHover hover:text-white" onClick={builds.closeDialog}>
-              <Icon name="x" />
-            </button>
-          )}
+          <button type="button" aria-label="Close" className="rounded-md p-1 text-slate-400 hover:bg-surfaceHover hover:text-white" onClick={builds.closeDialog}>
+            <Icon name="x" />
+          </button>
         </div>
 
         <div className="mt-4 space-y-3">
@@ -116,7 +114,7 @@ export function UploadDialog({ builds, titleName }: { builds: Builds; titleName:
         </div>
 
         <div className="mt-5 flex justify-end gap-2">
-          <button type="button" className={BUTTON} disabled={uploading} onClick={builds.closeDialog}>
+          <button type="button" className={BUTTON} onClick={builds.closeDialog}>
             Cancel
           </button>
           <button type="submit" className={PRIMARY} disabled={uploading || !builds.file}>

@@ -4,12 +4,13 @@
 import { useCallback, useRef, useState, type FormEvent } from 'react';
 import { apiClient } from '../../frame/api/client';
 import { messageOrFallback } from '../../frame/auth/auth_rules';
+import type { ReplyTicket } from '../../frame/replies/reply_scope';
 import { useReplyScope } from '../../frame/replies/useReplyScope';
-import type { CatalogApp, JsonObject, UploadProgress } from '../../frame';
+import { isApiFailure, type CatalogApp, type JsonObject, type UploadProgress } from '../../frame';
 import type { TitleEditor, TitleTarget } from '../titles/useTitleEditor';
 import { isZipName, uploadPrefill, withoutChannel, withUploadedBuild } from './build_rules';
 
-type Editor = Pick<TitleEditor, 'formRef' | 'selectedIdRef' | 'setTitleForm' | 'begin' | 'titleFor' | 'holds'>;
+type Editor = Pick<TitleEditor, 'formRef' | 'selectedIdRef' | 'setTitleForm' | 'begin' | 'titleFor' | 'holds' | 'markUnsaved'>;
 
 export function useBuilds(editor: Editor, onSaveApp: (app: CatalogApp, previousId?: string | null) => Promise<void>) {
   const [summary, setSummary] = useState<JsonObject | null>(null);
@@ -34,15 +35,19 @@ export function useBuilds(editor: Editor, onSaveApp: (app: CatalogApp, previousI
   const save = useRef(onSaveApp);
   save.current = onSaveApp;
   // Each opening of the upload dialog is an item of its own: an upload answers only the opening
-  // it was started from.
+  // it was started from, and stops when that opening ends (Cancel, the close button, the studio
+  // closing): its ticket's signal is the upload's.
   const dialogScope = useReplyScope(0);
 
   // The changed title reaches the web API in the background; the form, while it still holds
-  // that title, keeps the change either way.
-  const storeChange = (target: TitleTarget, change: (app: CatalogApp) => CatalogApp) => {
+  // that title, keeps the change either way, and is marked unsaved when the save fails.
+  const storeChange = (ticket: ReplyTicket<string>, target: TitleTarget, change: (app: CatalogApp) => CatalogApp) => {
     const next = change(target.app);
     if (target.inEditor) editor.setTitleForm(next);
-    save.current(next, target.previousId).catch((error: unknown) => console.error('Failed to save game configuration:', error));
+    save.current(next, target.previousId).catch((error: unknown) => {
+      console.error('Failed to save game configuration:', error);
+      editor.markUnsaved(ticket);
+    });
   };
 
   const loadStorageSummary = useCallback(async () => {
@@ -111,19 +116,28 @@ export function useBuilds(editor: Editor, onSaveApp: (app: CatalogApp, previousI
         onProgress: (record) => {
           if (opening.current()) setProgress(record);
         },
+        signal: opening.signal,
       });
       // The build belongs to the title it was uploaded for, whatever the editor shows now.
       const target = editor.titleFor(ticket);
       const build = { ...fields, downloadUrl: result.downloadUrl, sizeBytes: result.sizeBytes, updatedAt: new Date().toISOString() };
-      if (target) storeChange(target, (app) => withUploadedBuild(app, channel, build));
+      if (target) storeChange(ticket, target, (app) => withUploadedBuild(app, channel, build));
       else console.error(`The build uploaded for ${form.id} has no saved title to go to.`);
       if (opening.current()) setDialogOpen(false);
       void loadStorageSummary();
     } catch (error) {
-      if (opening.current()) setUploadError(messageOrFallback(error, 'Upload failed'));
+      // A cancelled upload has nothing to tell: its dialog closed with the cancel.
+      if (opening.current() && !isApiFailure(error, 'cancelled')) setUploadError(messageOrFallback(error, 'Upload failed'));
     } finally {
       if (opening.current()) setUploading(false);
     }
+  };
+
+  // Cancel and the close button: an upload under way stops, and the dialog closes either way.
+  const closeDialog = () => {
+    dialogScope.renew();
+    setUploading(false);
+    setDialogOpen(false);
   };
 
   const deleteBuildArchive = async (channel: string) => {
@@ -135,7 +149,7 @@ export function useBuilds(editor: Editor, onSaveApp: (app: CatalogApp, previousI
       await apiClient.deletePackagedBuild(editor.formRef.current.id, channel);
       // The deleted archive was this title's: its own entry goes, never another title's.
       const target = editor.titleFor(ticket);
-      if (target) storeChange(target, (app) => withoutChannel(app, channel));
+      if (target) storeChange(ticket, target, (app) => withoutChannel(app, channel));
       void loadStorageSummary();
     } catch (error) {
       window.alert(messageOrFallback(error, 'Failed to delete build archive'));
@@ -149,7 +163,7 @@ export function useBuilds(editor: Editor, onSaveApp: (app: CatalogApp, previousI
     storageLoading,
     loadStorageSummary,
     dialogOpen,
-    closeDialog: () => setDialogOpen(false),
+    closeDialog,
     targetChannel,
     file,
     clearFile: () => setFile(null),

@@ -21,7 +21,7 @@ export interface SubmitDialog {
 
 const CLOSED: SubmitDialog = { open: false, appId: '', appName: '', notes: '' };
 
-type Editor = Pick<TitleEditor, 'formRef' | 'setTitleForm' | 'begin' | 'titleFor'>;
+type Editor = Pick<TitleEditor, 'formRef' | 'setTitleForm' | 'begin' | 'titleFor' | 'markUnsaved'>;
 
 export function useSubmissions(isAdmin: boolean, editor: Editor, onSaveApp: (app: CatalogApp, previousId?: string | null) => Promise<void>) {
   const [queue, setQueue] = useState<SubmissionEntry[]>([]);
@@ -52,13 +52,17 @@ export function useSubmissions(isAdmin: boolean, editor: Editor, onSaveApp: (app
   }, [queueScope]);
 
   // Stores the title the operation was started for without waiting: the form, other unsaved
-  // edits included, while that title is still in the editor, else its own record.
+  // edits included, while that title is still in the editor, else its own record. A store that
+  // fails leaves the form marked unsaved.
   const storeChange = (ticket: ReplyTicket<string>, change: (app: CatalogApp) => CatalogApp) => {
     const target = editor.titleFor(ticket);
     if (!target) return;
     const next = change(target.app);
     if (target.inEditor) editor.setTitleForm(next);
-    live.current.onSaveApp(next, target.previousId).catch((error: unknown) => console.error('Failed to save game configuration:', error));
+    live.current.onSaveApp(next, target.previousId).catch((error: unknown) => {
+      console.error('Failed to save game configuration:', error);
+      editor.markUnsaved(ticket);
+    });
     if (live.current.isAdmin) void loadQueue();
   };
 

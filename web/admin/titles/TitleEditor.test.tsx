@@ -1,6 +1,6 @@
 import { cleanup, fireEvent, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { CatalogApp } from '../../frame';
+import { ApiFailure, SavedLocallyFailure, type CatalogApp } from '../../frame';
 import { fakeApi, renderStudio, settle, title, user, type FakeApi } from '../studio_fakes';
 import type { StoreListingModalProps } from './store_listing/StoreListingModal';
 
@@ -144,7 +144,22 @@ describe('saveTitle', () => {
     await save();
     expect(screen.getByTestId('save-message').textContent).toBe(text);
     expect(field('Tagline').value).toBe('Edited');
+    expect(screen.getByTestId('unsaved-mark').textContent).toBe('Unsaved changes');
     expect(console.error).toHaveBeenCalledWith('Failed to save game configuration:', failure);
+    // Another title in the editor starts clean.
+    pick('a');
+    expect(screen.queryByTestId('unsaved-mark')).toBeNull();
+  });
+
+  it('a save kept on this machine only says so, and that it is not saved', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const failure = new SavedLocallyFailure(new ApiFailure('unreachable', 'x', { reason: 'timeout', causeText: 'the web service did not answer within 30 seconds' }));
+    await renderStudio({ apps: [owned('a')], onSaveApp: vi.fn(async () => Promise.reject(failure)) });
+    await save();
+    expect(screen.getByTestId('save-message').textContent).toBe(
+      'Game "A" was not saved to the web service: the web service did not answer within 30 seconds. It is kept on this machine only as a draft; save again once the service can be reached.',
+    );
+    expect(screen.getByTestId('unsaved-mark')).toBeTruthy();
   });
 
   it('the buttons are disabled while the host saves, and the message goes with its close button', async () => {
@@ -192,6 +207,16 @@ describe('selectTitle and deleteTitle', () => {
     expect(props.onDeleteApp).toHaveBeenCalledWith('a');
     expect(field('Game Name').value).toBe(nextName);
     if (nextId) expect(field('Unique Slug / ID').value).toBe(nextId);
+  });
+
+  it('a deletion the web API did not confirm says so', async () => {
+    vi.spyOn(window, 'confirm').mockReturnValue(true);
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const onDeleteApp = vi.fn(async () => Promise.reject(new ApiFailure('unreachable', 'The web service cannot be reached. Check the connection and try again.')));
+    await renderStudio({ apps: [owned('a'), owned('b')], onDeleteApp });
+    fireEvent.click(screen.getByRole('button', { name: 'Delete Game' }));
+    await settle();
+    expect(screen.getByTestId('save-message').textContent).toBe('Game "A" was not deleted. The web service cannot be reached. Check the connection and try again.');
   });
 
   it('a declined question deletes nothing', async () => {

@@ -58,7 +58,13 @@ export function TitleForm({ isAdmin, currentUser, drafting, editor, builds, coll
           <Icon name="trash" className="h-3.5 w-3.5" />
           Delete Game
         </button>
-        <div className="ml-auto flex gap-2">
+        <div className="ml-auto flex items-center gap-2">
+          {editor.unsaved && (
+            <span data-testid="unsaved-mark" className="flex items-center gap-1 rounded-md border border-amber-500/40 bg-amber-500/10 px-2 py-1 text-xs font-semibold text-amber-300">
+              <Icon name="alert" className="h-3.5 w-3.5" />
+              Unsaved changes
+            </span>
+          )}
           <button type="button" className={BUTTON} onClick={onClose}>
             Cancel
           </button>

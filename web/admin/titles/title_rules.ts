@@ -1,6 +1,7 @@
 // The title editor's rules: the new-title template, the slug, tags, screenshots, the bounty, the
 // two setup switches and the labels of a title's listing state.
-import type { CatalogApp, CurrentUser, DevelopmentConfig, PackagedConfig } from '../../frame';
+import { SavedLocallyFailure, type CatalogApp, type CurrentUser, type DevelopmentConfig, type PackagedConfig } from '../../frame';
+import { messageOrFallback } from '../../frame/auth/auth_rules';
 
 export const TAG_SUGGESTIONS = ['Action', 'Multiplayer', 'Survival', 'Singleplayer', 'FPS', 'Roguelike', 'Arcade', 'Godot', 'Unreal Engine'];
 
@@ -134,4 +135,17 @@ export function isDrafting(form: CatalogApp, selected: CatalogApp | null, visibl
 
 export function mayManagePitches(form: CatalogApp, user: CurrentUser | null | undefined, isAdmin: boolean): boolean {
   return isAdmin || form.isOwner === true || (Boolean(user?.id) && form.ownerId === user?.id);
+}
+
+// What the editor says of a save the web API did not confirm. One that could not reach it is
+// kept on this machine as a draft, and the editor says that this is all it is.
+export function saveFailureText(name: string, error: unknown): string {
+  if (error instanceof SavedLocallyFailure) {
+    return `Game "${name}" was not saved to the web service: ${error.causeText}. It is kept on this machine only as a draft; save again once the service can be reached.`;
+  }
+  return messageOrFallback(error, 'Failed to save game configuration.');
+}
+
+export function deleteFailureText(name: string, error: unknown): string {
+  return `Game "${name}" was not deleted. ${messageOrFallback(error, 'The web service refused to delete the game.')}`;
 }

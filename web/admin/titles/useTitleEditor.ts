@@ -1,11 +1,10 @@
 // The projects tab's shared state: the title last selected or saved, the form that edits a copy
 // of it, and the operations that select, start, save and delete a title.
 import { useCallback, useRef, useState, type FormEvent } from 'react';
-import { messageOrFallback } from '../../frame/auth/auth_rules';
 import type { CatalogApp, CurrentUser, DevelopmentConfig } from '../../frame';
 import type { ReplyTicket } from '../../frame/replies/reply_scope';
 import { useReplyScope } from '../../frame/replies/useReplyScope';
-import { copyTitle, makeTitleDraft } from './title_rules';
+import { copyTitle, deleteFailureText, makeTitleDraft, saveFailureText } from './title_rules';
 import type { PanelMessage } from './useCollaborators';
 
 export interface TitleEditorInputs {
@@ -41,6 +40,9 @@ export function useTitleEditor(inputs: TitleEditorInputs) {
   const [titleForm, setTitleFormState] = useState<CatalogApp>(() => (inputs.initial ? copyTitle(inputs.initial) : makeTitleDraft(inputs.currentUser)));
   const [saving, setSaving] = useState(false);
   const [saveMessage, setSaveMessage] = useState<PanelMessage | null>(null);
+  // The form holds changes the web API has not confirmed: a save of it failed, or the
+  // background save of a build change did. Cleared by a confirmed save or another selection.
+  const [unsaved, setUnsaved] = useState(false);
   const [tagInput, setTagInput] = useState('');
   const [storeListingOpen, setStoreListingOpen] = useState(false);
 
@@ -79,6 +81,7 @@ export function useTitleEditor(inputs: TitleEditorInputs) {
       setTitleForm(copyTitle(app));
       setSaving(false);
       setSaveMessage(null);
+      setUnsaved(false);
       live.current.loadCollaborators(app.id);
     },
     [scope, setSelectedTitleId, setTitleForm],
@@ -92,6 +95,7 @@ export function useTitleEditor(inputs: TitleEditorInputs) {
     setSelectedTitleId(null);
     setSaving(false);
     setSaveMessage(null);
+    setUnsaved(false);
     live.current.clearCollaborators();
   }, [scope, setSelectedTitleId, setTitleForm]);
 
@@ -105,7 +109,8 @@ export function useTitleEditor(inputs: TitleEditorInputs) {
   );
 
   // A save that answers after the editor moved on reports nothing there: the form is another
-  // title's by then, which must not take this one's id.
+  // title's by then, which must not take this one's id. A failed save keeps the form as it is,
+  // marked unsaved; only a confirmed one says it was saved.
   const saveTitle = async (event?: FormEvent) => {
     event?.preventDefault();
     const form = formRef.current;
@@ -118,7 +123,7 @@ export function useTitleEditor(inputs: TitleEditorInputs) {
       message = { text: `Game "${form.name}" saved successfully!`, type: 'success' };
     } catch (error) {
       console.error('Failed to save game configuration:', error);
-      message = { text: messageOrFallback(error, 'Failed to save game configuration.'), type: 'error' };
+      message = { text: saveFailureText(form.name, error), type: 'error' };
     }
     if (!ticket.current()) return;
     setSaving(false);
@@ -127,15 +132,29 @@ export function useTitleEditor(inputs: TitleEditorInputs) {
       scope.select(form.id);
       setSelectedTitleId(form.id);
       setSelectedTitle(form);
-    }
+      // Edits made while the save was out are still the form's own.
+      setUnsaved(formRef.current !== form);
+    } else setUnsaved(true);
   };
+
+  // A background save (after a build change) that failed for the title still in the editor.
+  const markUnsaved = useCallback(
+    (ticket: ReplyTicket<string>) => {
+      if (scope.holds(ticket.key)) setUnsaved(true);
+    },
+    [scope],
+  );
 
   const deleteTitle = () => {
     const form = formRef.current;
     if (!window.confirm(`Are you sure you want to delete ${form.name}?`)) return;
     const { visible, onDeleteApp } = live.current;
-    // The host reloads the catalogue afterwards; its failure is not the editor's to show.
-    Promise.resolve(onDeleteApp(form.id)).catch((error: unknown) => console.error('Failed to delete game:', error));
+    // The host reloads the catalogue once the web API has deleted the title; a deletion it did
+    // not confirm is said in the editor, and the title stays in the list.
+    Promise.resolve(onDeleteApp(form.id)).catch((error: unknown) => {
+      console.error('Failed to delete game:', error);
+      setSaveMessage({ text: deleteFailureText(form.name, error), type: 'error' });
+    });
     const next = visible.length > 1 ? visible.find((app) => app.id !== form.id) : undefined;
     if (next) selectTitle(next);
     else startNewTitle();
@@ -159,6 +178,8 @@ export function useTitleEditor(inputs: TitleEditorInputs) {
     deleteTitle,
     saving,
     saveMessage,
+    unsaved,
+    markUnsaved,
     clearSaveMessage: () => setSaveMessage(null),
     tagInput,
     setTagInput,

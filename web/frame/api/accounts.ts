@@ -1,6 +1,6 @@
 // Sign-in, registration, the account's profile, avatar and password.
-import { decodeOr } from '../decode/fields';
-import { expectOk, readTolerant, type ApiContext } from './context';
+import { expectOk, readTolerant, type ApiContext, type ApiReply } from './context';
+import { serverFailure } from './failures';
 import { readReply } from './read_reply';
 import { AuthReplyRecord, AvatarReplyRecord, MeReplyRecord, ProfileReplyRecord, UserReceiptRecord } from './records_accounts';
 import { storeUser } from './session';
@@ -36,19 +36,20 @@ export function accountOps(ctx: ApiContext) {
       return signIn(await readTolerant<unknown>(response, 'Registration failed'));
     },
 
-    // The stored token is never dropped here: a refused or unreachable check only answers null.
+    // The account check. A refusal answers null. A service that cannot be reached (no
+    // connection, no answer in time, a failure of its own) rejects, and so does a success reply
+    // without a readable account (a ReplyShapeError): neither says anything about the session,
+    // so that the page stays signed in. The stored token is not dropped here (a 401 ends the
+    // session through the client's session-refused listener).
     async getMe(): Promise<{ user: CurrentUser } | null> {
       if (!ctx.token()) return null;
       const still = sentFor();
-      try {
-        const response = await ctx.send('/auth/me');
-        if (!response.ok) return null;
-        const reply = decodeOr(MeReplyRecord, await response.json(), null);
-        if (reply && still()) storeUser(ctx, reply.user);
-        return reply;
-      } catch {
-        return null;
-      }
+      const response = await ctx.send('/auth/me');
+      if (response.status >= 500) throw serverFailure(response.status);
+      if (!response.ok) return null;
+      const reply = readReply(MeReplyRecord, await response.json(), 'account');
+      if (still()) storeUser(ctx, reply.user);
+      return reply;
     },
 
     async updateProfile(displayName: string): Promise<CurrentUser> {
@@ -65,7 +66,7 @@ export function accountOps(ctx: ApiContext) {
     async uploadAvatar(avatar: string | Blob): Promise<AvatarReply> {
       ctx.requireToken('Not authenticated');
       const still = sentFor();
-      let response: Response;
+      let response: ApiReply;
       if (typeof avatar === 'string') {
         response = await ctx.send('/users/avatar', { method: 'POST', json: { avatarData: avatar } });
       } else if (typeof Blob !== 'undefined' && avatar instanceof Blob) {
@@ -90,7 +91,8 @@ export function accountOps(ctx: ApiContext) {
     },
 
     async changePassword(currentPassword: string, newPassword: string): Promise<void> {
-      const response = await ctx.send('/auth/change-password', { method: 'PUT', json: { currentPassword, newPassword } });
+      // A 401 here may be the service's answer to a wrong current password.
+      const response = await ctx.send('/auth/change-password', { method: 'PUT', json: { currentPassword, newPassword }, refusalEndsSession: false });
       await expectOk(response, 'Failed to change password');
     },
   };

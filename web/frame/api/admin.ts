@@ -10,6 +10,7 @@ import {
   readTolerant,
   type ApiContext,
 } from './context';
+import { replyFailure } from './failures';
 import { readList, readReceipt, readReply } from './read_reply';
 import {
   AdminUserRecord,
@@ -70,7 +71,7 @@ export function adminOps(ctx: ApiContext) {
   return {
     async fetchUsers(): Promise<AdminUser[]> {
       const response = await ctx.send('/admin/users');
-      if (!response.ok) throw new Error(`Failed to load users (status ${response.status})`);
+      if (!response.ok) throw replyFailure(response.status, `Failed to load users (status ${response.status})`);
       return readList(AdminUserRecord, await response.json(), 'users');
     },
 

@@ -1,6 +1,7 @@
 // Packaged builds (storage, deletion, the chunked upload) and launcher releases.
 import { decodeOr } from '../decode/fields';
 import { enc, expectOk, readTolerant, type ApiContext } from './context';
+import { replyFailure } from './failures';
 import { readList, readReply } from './read_reply';
 import { LauncherReleaseRecord, ReleaseReplyRecord, StorageSummaryRecord, UploadPartRecord, UploadResultRecord, UploadStartRecord } from './records_accounts';
 import type { BuildUploadRequest, BuildUploadResult, LauncherRelease } from './types';
@@ -25,7 +26,7 @@ export function buildOps(ctx: ApiContext) {
       const chunk = file.slice(start, end);
       const response = await ctx.send(
         `/admin/builds/multipart/part?uploadId=${enc(uploadId)}&key=${enc(key)}&partNumber=${partNumber}`,
-        { method: 'POST', raw: chunk },
+        { method: 'POST', raw: chunk, signal: request.signal },
       );
       const body = readReply(UploadPartRecord, await readTolerant(response, `Failed to upload part ${partNumber}`), `receipt of part ${partNumber}`);
       parts.push({ partNumber, etag: body.etag });
@@ -53,6 +54,7 @@ export function buildOps(ctx: ApiContext) {
         releaseNotes: request.releaseNotes,
         purgeOld: request.purgeOld ?? true,
       },
+      signal: request.signal,
     });
     return readReply(UploadResultRecord, await readTolerant(response, 'Failed to complete multipart upload'), 'uploaded build');
   }
@@ -60,7 +62,7 @@ export function buildOps(ctx: ApiContext) {
   return {
     async getR2StorageSummary(): Promise<{ totalBytes: number; [key: string]: unknown }> {
       const response = await ctx.send('/admin/builds/storage');
-      if (!response.ok) throw new Error('Failed to load storage summary');
+      if (!response.ok) throw replyFailure(response.status, 'Failed to load storage summary');
       return readReply(StorageSummaryRecord, await response.json(), 'storage summary');
     },
 
@@ -69,11 +71,13 @@ export function buildOps(ctx: ApiContext) {
       await expectOk(response, 'Failed to delete build archive');
     },
 
-    // Parts go one after another; once the upload has started, any later failure aborts it.
+    // Parts go one after another; once the upload has started, any later failure aborts it, a
+    // cancellation too (the abort itself is not cancelled).
     async uploadPackagedBuildChunked(request: BuildUploadRequest): Promise<BuildUploadResult> {
       const startResponse = await ctx.send('/admin/builds/multipart/start', {
         method: 'POST',
         json: { appId: request.appId, channel: request.channel, fileName: request.file.name, totalBytes: request.file.size },
+        signal: request.signal,
       });
       const started = readReply(UploadStartRecord, await readTolerant(startResponse, 'Failed to start multipart upload'), 'upload id');
       const { uploadId, key } = started;

@@ -5,9 +5,11 @@ import type { CatalogApp } from '../catalog/types';
 import type { SecretStore } from '../secrets/secret_store';
 import type { KeyValueStorage } from '../storage/page_storage';
 import { getApiBaseUrlFrom } from './base_url';
+import { bodyBytes, deadlineFor, requestWithDeadline, type ApiReply, type FetchLike } from './deadline';
+import { isUnanswered, replyFailure } from './failures';
 import type { CurrentUser } from './types';
 
-export type FetchLike = (input: string, init?: RequestInit) => Promise<Response>;
+export type { ApiReply, FetchLike };
 
 export interface ApiDeps {
   fetch: FetchLike;
@@ -18,6 +20,8 @@ export interface ApiDeps {
   defaultBaseUrl: string;
   now: () => Date;
   random: () => number;
+  // The base deadline of a request (tests shorten it).
+  requestDeadlineMs?: number;
 }
 
 export interface RequestSpec {
@@ -30,17 +34,23 @@ export interface RequestSpec {
   // "never" leaves the Authorization header off even when signed in.
   auth?: 'if-signed-in' | 'never';
   keepalive?: boolean;
+  // Cancels the request; it then rejects with a failure of the kind "cancelled".
+  signal?: AbortSignal;
+  // False where a 401 may answer something else than the session (a wrong current password).
+  refusalEndsSession?: boolean;
 }
 
 export class ApiContext {
   readonly deps: ApiDeps;
   // The page's one in-memory title list.
   apps: CatalogApp[];
-  // Errors that fetch itself threw: the request was not answered at all.
-  private readonly m_fetchFailures = new WeakSet<object>();
   // Told before a sign-in replaces the stored token, while it still stands: the account signed
   // in until then ends its session with it.
   beforeSignIn: ((next: CurrentUser | null) => void) | null = null;
+  // Told when the web API refuses (401) the token a request carried while that token is still
+  // the current one: the session has ended on the service's side. A reply to a request made
+  // with an earlier token (before a sign-out or a switch) is not the current session's.
+  sessionRefused: (() => void) | null = null;
 
   constructor(deps: ApiDeps) {
     this.deps = deps;
@@ -62,7 +72,7 @@ export class ApiContext {
     return token;
   }
 
-  async send(path: string, spec: RequestSpec = {}): Promise<Response> {
+  async send(path: string, spec: RequestSpec = {}): Promise<ApiReply> {
     const headers: Record<string, string> = {};
     let body: BodyInit | undefined;
     if (spec.json !== undefined) {
@@ -77,22 +87,21 @@ export class ApiContext {
       headers['Content-Type'] = 'application/json';
     }
     const token = this.token();
-    if (token && spec.auth !== 'never') headers.Authorization = `Bearer ${token}`;
+    const sentToken = token && spec.auth !== 'never' ? token : null;
+    if (sentToken) headers.Authorization = `Bearer ${sentToken}`;
     const init: RequestInit = { method: spec.method ?? 'GET', headers };
     if (body !== undefined) init.body = body;
     if (spec.keepalive) init.keepalive = true;
-    try {
-      return await this.deps.fetch(this.baseUrl() + path, init);
-    } catch (error) {
-      if (error !== null && typeof error === 'object') this.m_fetchFailures.add(error);
-      throw error;
-    }
+    const deadlineMs = deadlineFor(bodyBytes(body), this.deps.requestDeadlineMs);
+    const reply = await requestWithDeadline(this.deps.fetch, this.baseUrl() + path, init, { deadlineMs, signal: spec.signal });
+    if (reply.status === 401 && sentToken && spec.refusalEndsSession !== false && this.token() === sentToken) this.sessionRefused?.();
+    return reply;
   }
 
-  // Whether a failure means the web API could not be reached. Any TypeError that fetch threw
-  // counts (each engine words it differently), as do the texts the web view gives.
+  // Whether a failure means the web API could not be reached: no connection or no answer in
+  // time. The texts are those the web view gives when fetch fails elsewhere.
   isUnreachable(error: unknown, alsoNetworkError = false): boolean {
-    if (error instanceof TypeError && this.m_fetchFailures.has(error)) return true;
+    if (isUnanswered(error)) return true;
     const message = messageOf(error);
     return message.includes('Failed to fetch') || (alsoNetworkError && message.includes('NetworkError'));
   }
@@ -122,35 +131,26 @@ export function errorField(body: unknown): string | null {
 
 // Tolerant: on failure the body is only searched for an error text; a body that is not JSON
 // gives the operation's own text. A success body must be JSON.
-export async function readTolerant<T>(response: Response, fallback: string): Promise<T> {
+export async function readTolerant<T>(response: ApiReply, fallback: string): Promise<T> {
   if (!response.ok) throw await tolerantFailure(response, fallback);
   return (await response.json()) as T;
 }
 
 // Tolerant, for operations that take nothing from a success reply.
-export async function expectOk(response: Response, fallback: string): Promise<void> {
+export async function expectOk(response: ApiReply, fallback: string): Promise<void> {
   if (!response.ok) throw await tolerantFailure(response, fallback);
 }
 
-async function tolerantFailure(response: Response, fallback: string): Promise<Error> {
+// The failure a reply stands for: its error text, else the operation's own.
+export async function tolerantFailure(response: ApiReply, fallback: string): Promise<Error> {
   const body: unknown = await response.json().catch(() => null);
-  return new Error(errorField(body) ?? fallback);
+  return replyFailure(response.status, errorField(body) ?? fallback);
 }
 
-// Body-first: the body is read as JSON before the status is looked at, so a failure reply
-// that is not JSON rejects with the parse failure.
-export async function readBodyFirst<T>(response: Response, fallback: string): Promise<T> {
-  const body: unknown = await response.json();
-  if (!response.ok) throw new Error(errorField(body) ?? fallback);
-  return body as T;
-}
-
-// Failure-strict: a success reply is not read; a failure reply must be JSON.
-export async function expectOkStrict(response: Response, fallback: string): Promise<void> {
-  if (response.ok) return;
-  const body: unknown = await response.json();
-  throw new Error(errorField(body) ?? fallback);
-}
+// Body-first and failure-strict operations once rejected with the engine's parse message when
+// a failure reply was not JSON (an error page); they now read failures like the tolerant ones.
+export const readBodyFirst = readTolerant;
+export const expectOkStrict = expectOk;
 
 // Query text: each value URL-encoded, absent values left out.
 export function query(params: Record<string, string | number | null | undefined>): string {

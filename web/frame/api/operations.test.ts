@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { harness } from '../../test/api_fakes';
 
 // Every operation the page's features call on the client.
-const OPERATIONS = `getAuthToken setAuthToken onBeforeSignIn clearAuthToken getCurrentUser setCurrentUser testConnection
+const OPERATIONS = `getAuthToken setAuthToken onBeforeSignIn onSessionRefused clearAuthToken getCurrentUser setCurrentUser testConnection
 login register getMe updateProfile uploadAvatar removeAvatar changePassword
 fetchApps saveApp updateLocalAppCache deleteApp
 fetchUsers createUser updateUser updateUserAccess deleteUser resetUserPassword getAppAccess addAppAccess removeAppAccess
@@ -15,9 +15,9 @@ getDeveloperTasks createDeveloperTask updateDeveloperTask deleteDeveloperTask
 getActiveMatchBeacons createMatchBeacon cancelMatchBeacon claimMatchBounty followApp unfollowApp getFollowedAppIds fetchGreenlightPitches voteGreenlightPitch unvoteGreenlightPitch`.split(/\s+/);
 
 describe('apiClient', () => {
-  it('offers exactly the 96 operations', () => {
+  it('offers exactly the 97 operations', () => {
     const { client } = harness();
-    expect(new Set(OPERATIONS).size).toBe(96);
+    expect(new Set(OPERATIONS).size).toBe(97);
     expect(Object.keys(client).sort()).toEqual([...OPERATIONS].sort());
     expect(OPERATIONS.filter((name) => typeof (client as Record<string, unknown>)[name] !== 'function')).toEqual([]);
   });

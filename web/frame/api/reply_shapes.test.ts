@@ -216,7 +216,8 @@ const OPERATIONS: Operation[] = [
   { name: 'testConnection', call: (c) => c.testConnection(), reply: { timestamp: '2026-10-01T10:00:00Z' }, result: fields({ success: bool, message: str }), neverRejects: true },
   { name: 'login', call: (c) => c.login('pat@tovren.test', 'pw'), reply: { token: 'tok-2', user: USER }, result: fields({ token: nonEmpty, user: USER_SHAPE }) },
   { name: 'register', call: (c) => c.register('pat@tovren.test', 'pw', 'Pat'), reply: { token: 'tok-2', user: USER }, result: fields({ token: nonEmpty, user: USER_SHAPE }) },
-  { name: 'getMe', call: (c) => c.getMe(), reply: { user: USER }, result: nul(fields({ user: USER_SHAPE })), neverRejects: true },
+  // A reply without a readable account says nothing about the session: it fails, and the page stays signed in.
+  { name: 'getMe', call: (c) => c.getMe(), reply: { user: USER }, result: nul(fields({ user: USER_SHAPE })) },
   { name: 'updateProfile', call: (c) => c.updateProfile('Pat'), reply: { user: USER, token: 'tok-3' }, result: USER_SHAPE },
   { name: 'uploadAvatar', call: (c) => c.uploadAvatar('data:image/webp;base64,AA=='), reply: { avatarUrl: '/a.webp', user: USER }, result: fields({ avatarUrl: nonEmpty, user: opt(USER_SHAPE) }) },
   { name: 'removeAvatar', call: (c) => c.removeAvatar(), reply: { user: USER }, result: fields({ user: opt(USER_SHAPE) }) },
@@ -336,7 +337,7 @@ const OPERATIONS: Operation[] = [
 ];
 
 // The operations that take no reply: the sign-in state (local) and the title cache.
-const LOCAL_ONLY = ['getAuthToken', 'setAuthToken', 'clearAuthToken', 'getCurrentUser', 'setCurrentUser', 'updateLocalAppCache', 'onBeforeSignIn'];
+const LOCAL_ONLY = ['getAuthToken', 'setAuthToken', 'clearAuthToken', 'getCurrentUser', 'setCurrentUser', 'updateLocalAppCache', 'onBeforeSignIn', 'onSessionRefused'];
 
 async function prepared(): Promise<Harness> {
   const h = harness();

@@ -55,7 +55,8 @@ describe('connection test', () => {
   it.each([
     [{ status: 200, body: { timestamp: '2026-10-01T10:00:00Z' } }, true, 'Connected (server time: 2026-10-01T10:00:00Z)'],
     [{ status: 503, body: 'busy' }, false, 'Server returned HTTP 503'],
-    [{ throws: new TypeError('Failed to fetch') }, false, 'Failed to fetch'],
+    [{ throws: new TypeError('Failed to fetch') }, false, 'The web service cannot be reached. Check the connection and try again.'],
+    [{ status: 200, body: '<html>portal</html>' }, false, "The web service's reply could not be read (it is not JSON)."],
     [{ throws: {} }, false, 'Connection failed'],
   ])('%j', async (reply, success, message) => {
     const h = harness();

@@ -4,6 +4,7 @@ import { decodeOr } from '../decode/fields';
 import { readJson } from '../storage/page_storage';
 import { CURRENT_USER_KEY } from '../storage/user_keys';
 import { messageOf, type ApiContext } from './context';
+import { REQUEST_DEADLINE_MS, requestWithDeadline } from './deadline';
 import { CurrentUserRecord } from './records_accounts';
 import type { CurrentUser } from './types';
 
@@ -50,6 +51,11 @@ export function sessionOps(ctx: ApiContext) {
     onBeforeSignIn(listener: ((next: CurrentUser | null) => void) | null): void {
       ctx.beforeSignIn = listener;
     },
+    // The page's session end listens here too: a 401 to a request that carried the current
+    // token means the web API no longer accepts the session.
+    onSessionRefused(listener: (() => void) | null): void {
+      ctx.sessionRefused = listener;
+    },
     // Signing out: the token and the stored account go.
     clearAuthToken(): void {
       void ctx.deps.secrets.set('web_api_token', null);
@@ -61,10 +67,11 @@ export function sessionOps(ctx: ApiContext) {
     setCurrentUser(user: CurrentUser | null | undefined): void {
       storeUser(ctx, user);
     },
+    // Any base may be tested, within the usual deadline; a failure is told in the page's words.
     async testConnection(base?: string): Promise<ConnectionTestResult> {
       const target = base ?? ctx.baseUrl();
       try {
-        const response = await ctx.deps.fetch(`${target}/health`);
+        const response = await requestWithDeadline(ctx.deps.fetch, `${target}/health`, {}, { deadlineMs: ctx.deps.requestDeadlineMs ?? REQUEST_DEADLINE_MS });
         if (!response.ok) return { success: false, message: `Server returned HTTP ${response.status}` };
         const body = (await response.json()) as { timestamp?: unknown };
         return { success: true, message: `Connected (server time: ${String(body?.timestamp)})` };

@@ -3,7 +3,7 @@
 // never sent later.
 import { decodeOr, readEntries } from '../decode/fields';
 import { signedInKey } from '../storage/user_keys';
-import { enc, errorField, query, type ApiContext } from './context';
+import { enc, query, tolerantFailure, type ApiContext, type ApiReply } from './context';
 import { readField, readList, readReceipt } from './read_reply';
 import { DeveloperTaskRecord } from './records_community';
 import { storedUser } from './session';
@@ -118,7 +118,7 @@ export function taskOps(ctx: ApiContext) {
 
     async createDeveloperTask(task: NewDeveloperTask): Promise<DeveloperTask> {
       if (!ctx.token()) return createLocally(task);
-      let response: Response;
+      let response: ApiReply;
       try {
         response = await ctx.send('/developer/tasks', { method: 'POST', json: task });
       } catch (error) {
@@ -126,10 +126,7 @@ export function taskOps(ctx: ApiContext) {
         throw error;
       }
       if (response.status === 500 || response.status === 502) return createLocally(task);
-      if (!response.ok) {
-        const body: unknown = await response.json().catch(() => null);
-        throw new Error(errorField(body) ?? 'Failed to create task');
-      }
+      if (!response.ok) throw await tolerantFailure(response, 'Failed to create task');
       const created = readField(DeveloperTaskRecord, await response.json(), 'task', 'task');
       write(task.appId, [...readLenient(task.appId), created]);
       return created;
@@ -137,7 +134,7 @@ export function taskOps(ctx: ApiContext) {
 
     async updateDeveloperTask(taskId: string, appId: string, changes: Partial<DeveloperTask>): Promise<DeveloperTask> {
       if (!ctx.token()) return updateLocally(taskId, appId, changes);
-      let response: Response;
+      let response: ApiReply;
       try {
         response = await ctx.send(`/developer/tasks/${enc(taskId)}`, { method: 'PATCH', json: changes });
       } catch (error) {

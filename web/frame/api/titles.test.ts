@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { harness, type Harness } from '../../test/api_fakes';
 import { BUILTIN_CATALOG } from '../catalog/builtin_catalog';
 import type { CatalogApp } from '../catalog/types';
+import { SavedLocallyFailure } from './failures';
 
 const app = (id: string, extra: Partial<CatalogApp> = {}): CatalogApp =>
   ({ id, name: id, iconUrl: `https://cdn.test/${id}.png`, bannerUrl: `https://cdn.test/${id}-b.png`, ...extra }) as CatalogApp;
@@ -80,10 +81,10 @@ describe('fetchApps', () => {
 });
 
 describe('saveApp and the local title list', () => {
-  it('saved while unreachable, the title shows in the next fallback', async () => {
+  it('saved while unreachable, the title is kept on this machine only, says so, and shows in the next fallback', async () => {
     const h = harness();
     h.reply(() => offline);
-    await h.client.saveApp(app('fresh'));
+    await expect(h.client.saveApp(app('fresh'))).rejects.toBeInstanceOf(SavedLocallyFailure);
     expect(h.warnings[0][0]).toBe('Backend offline, saving locally:');
     expect((await h.client.fetchApps()).map((a) => a.id)).toEqual([...BUILTIN_CATALOG.map((a) => a.id), 'fresh']);
   });
@@ -112,10 +113,25 @@ describe('saveApp and the local title list', () => {
     expect(stored.map((a) => `${a.id}:${a.name}`)).toEqual(['a:a', 'b:second', 'c:c', 'new:renamed']);
   });
 
-  it('deleteApp removes the title locally whatever the web API says', async () => {
+  it.each([
+    ['a refusal', { status: 403, body: { error: 'Not yours' } }, 'Not yours'],
+    ['a failure of the service', { status: 500, body: 'x' }, 'The web service refused to delete the game.'],
+    ['no connection', offline, 'The web service cannot be reached. Check the connection and try again.'],
+  ])('deleteApp keeps the title on %s and says why', async (_name, reply, message) => {
     const h = harness();
     h.storage.setItem('tovren_launcher_local_apps', JSON.stringify([app('a'), app('b')]));
-    h.reply(() => ({ status: 500, body: 'x' }));
+    h.reply(() => reply);
+    await expect(h.client.deleteApp('a')).rejects.toHaveProperty('message', message);
+    expect(storedIds(h)).toEqual(['a', 'b']);
+  });
+
+  it.each([
+    ['confirmed', 200],
+    ['already gone', 404],
+  ])('deleteApp removes the title locally once the web API has %s it', async (_name, status) => {
+    const h = harness();
+    h.storage.setItem('tovren_launcher_local_apps', JSON.stringify([app('a'), app('b')]));
+    h.reply(() => ({ status, body: {} }));
     await h.client.deleteApp('a/b');
     await h.client.deleteApp('a');
     expect(h.calls.map((c) => c.path)).toEqual(['/admin/apps/a%2Fb', '/admin/apps/a']);

@@ -5,7 +5,8 @@ import { CatalogAppRecord } from '../catalog/catalog_records';
 import { dropLegacyEntry } from '../catalog/local_lists';
 import type { CatalogApp } from '../catalog/types';
 import { readEntries } from '../decode/fields';
-import { enc, errorField, messageOf, type ApiContext } from './context';
+import { enc, messageOf, tolerantFailure, type ApiContext, type ApiReply } from './context';
+import { SavedLocallyFailure } from './failures';
 
 function withFollowState(apps: CatalogApp[], followed: string[]): CatalogApp[] {
   return apps.map((app) => ({ ...app, isFollowed: Boolean(app.isFollowed) || followed.includes(app.id) }));
@@ -75,34 +76,32 @@ export function titleOps(ctx: ApiContext) {
       return fallback();
     },
 
+    // Only a success reply saves the title. One that could not be sent or was not answered keeps
+    // it in the local list as a draft of this machine and still fails: the caller says so and
+    // keeps the edit.
     async saveApp(app: CatalogApp, previousId?: string | null): Promise<void> {
-      let response: Response;
+      let response: ApiReply;
       try {
         response = await ctx.send('/admin/apps', { method: 'POST', json: app });
       } catch (error) {
         if (ctx.isUnreachable(error, true) || messageOf(error) === '') {
           ctx.warn('Backend offline, saving locally:', error);
           updateLocalAppCache(app, previousId);
-          return;
+          throw new SavedLocallyFailure(error);
         }
         throw error;
       }
-      if (!response.ok) {
-        const body: unknown = await response.json().catch(() => null);
-        throw new Error(errorField(body) ?? `Server responded with ${response.status}: ${response.statusText}`);
-      }
+      if (!response.ok) throw await tolerantFailure(response, `Server responded with ${response.status}: ${response.statusText}`);
       updateLocalAppCache(app, previousId);
     },
 
     updateLocalAppCache,
 
-    // The title leaves the local list whatever the web API answers.
+    // The title leaves the local list once the web API has deleted it (or no longer has it); a
+    // refusal or a service out of reach fails and leaves it where it is.
     async deleteApp(id: string): Promise<void> {
-      try {
-        await ctx.send(`/admin/apps/${enc(id)}`, { method: 'DELETE' });
-      } catch {
-        // The local removal below is what the page relies on.
-      }
+      const response = await ctx.send(`/admin/apps/${enc(id)}`, { method: 'DELETE' });
+      if (!response.ok && response.status !== 404) throw await tolerantFailure(response, 'The web service refused to delete the game.');
       storeLocal(reloadLocal().filter((app) => app.id !== id));
     },
   };

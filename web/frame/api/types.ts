@@ -326,6 +326,8 @@ export interface BuildUploadRequest {
   releaseNotes: string;
   purgeOld?: boolean;
   onProgress?: (progress: UploadProgress) => void;
+  // Stops the upload: the running part is abandoned and the upload aborted on the web API.
+  signal?: AbortSignal;
 }
 
 export interface BuildUploadResult {

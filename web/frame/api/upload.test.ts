@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { harness } from '../../test/api_fakes';
 import { UPLOAD_PART_SIZE } from './builds';
 import type { UploadProgress } from './types';
@@ -118,5 +118,32 @@ describe('chunked build upload', () => {
     });
     await expect(h.client.uploadPackagedBuildChunked(request(1, []))).rejects.toHaveProperty('message', 'Failed to complete multipart upload');
     expect(h.calls.at(-1)?.path).toBe('/admin/builds/multipart/abort');
+  });
+
+  it.each([
+    ['the caller cancels', (stop: AbortController) => stop.abort(), { kind: 'cancelled', message: 'The request was cancelled.' }],
+    ['the deadline passes', () => undefined, { kind: 'unreachable', reason: 'timeout' }],
+  ])('a part that hangs ends when %s: the upload is aborted and nothing more is sent', async (_name, act, failure) => {
+    const h = harness({ deadlineMs: 30 });
+    h.reply((r) => {
+      if (r.path.endsWith('/start')) return { body: { uploadId: 'u', key: 'k' } };
+      if (r.path.includes('partNumber=2')) return { hangs: true };
+      if (r.path.endsWith('/abort')) return { body: {} };
+      return { body: { etag: 'e' } };
+    });
+    const stop = new AbortController();
+    const progress: UploadProgress[] = [];
+    // The hung part is one byte: its deadline is the base one, not the four minutes of a full part.
+    const upload = h.client.uploadPackagedBuildChunked({ ...request(UPLOAD_PART_SIZE + 1, progress), signal: stop.signal });
+    await vi.waitFor(() => expect(h.calls.some((c) => c.path.includes('partNumber=2'))).toBe(true));
+    act(stop);
+    await expect(upload).rejects.toMatchObject(failure);
+    expect(h.calls.map((c) => c.path.replace(/\?.*partNumber=/, '#'))).toEqual([
+      '/admin/builds/multipart/start',
+      '/admin/builds/multipart/part#1',
+      '/admin/builds/multipart/part#2',
+      '/admin/builds/multipart/abort',
+    ]);
+    expect(progress.map((p) => p.currentPart)).toEqual([1]);
   });
 });

@@ -4,6 +4,7 @@ import { apiClient } from '../api/client';
 import type { CurrentUser } from '../api/types';
 import { Backdrop } from '../ui/Backdrop';
 import { Icon } from '../ui/Icon';
+import { useMountedRef } from '../ui/useMountedRef';
 import { checkNewPassword, messageOrFallback } from './auth_rules';
 
 const FIELD = 'w-full rounded-lg border border-border bg-background px-3 py-2 text-sm text-slate-100 outline-none focus:border-primary';
@@ -19,6 +20,8 @@ export function ChangePasswordModal({ currentUser, onClose }: { currentUser: Cur
   const [done, setDone] = useState(false);
   const closeTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const kind = reveal ? 'text' : 'password';
+  // The dialog may be closed while the change is under way; its answer then changes nothing here.
+  const mounted = useMountedRef();
 
   useEffect(() => () => {
     if (closeTimer.current) clearTimeout(closeTimer.current);
@@ -35,6 +38,7 @@ export function ChangePasswordModal({ currentUser, onClose }: { currentUser: Cur
     setBusy(true);
     try {
       await apiClient.changePassword(current, next);
+      if (!mounted.current) return;
       setDone(true);
       closeTimer.current = setTimeout(onClose, CLOSE_AFTER_CHANGE_MS);
     } catch (failure) {
@@ -54,7 +58,7 @@ export function ChangePasswordModal({ currentUser, onClose }: { currentUser: Cur
             </h2>
             <p className="mt-1 text-sm text-slate-400">Account: {currentUser?.email}</p>
           </div>
-          <button type="button" aria-label="Close" title="Close" disabled={busy} onClick={onClose} className="rounded-lg p-1 text-slate-400 hover:bg-surfaceHover hover:text-white disabled:opacity-50">
+          <button type="button" aria-label="Close" title="Close" onClick={onClose} className="rounded-lg p-1 text-slate-400 hover:bg-surfaceHover hover:text-white disabled:opacity-50">
             <Icon name="x" />
           </button>
         </div>
@@ -91,7 +95,7 @@ export function ChangePasswordModal({ currentUser, onClose }: { currentUser: Cur
               </div>
             )}
             <div className="flex justify-end gap-2 pt-2">
-              <button type="button" disabled={busy} onClick={onClose} className="rounded-lg border border-border px-4 py-2 text-sm text-slate-300 hover:bg-surfaceHover disabled:opacity-50">
+              <button type="button" onClick={onClose} className="rounded-lg border border-border px-4 py-2 text-sm text-slate-300 hover:bg-surfaceHover disabled:opacity-50">
                 Cancel
               </button>
               <button type="submit" disabled={busy} className="flex items-center gap-2 rounded-lg bg-primary px-4 py-2 text-sm font-bold text-white hover:bg-primary-hover disabled:opacity-60">

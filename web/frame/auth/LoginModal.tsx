@@ -34,9 +34,11 @@ export interface LoginModalProps {
   onLoginSuccess: (user: CurrentUser) => void;
   onClose: () => void;
   allowClose?: boolean;
+  // Why the dialog opened, when the page must say it ("Your session has ended. Sign in again.").
+  notice?: string | null;
 }
 
-export function LoginModal({ onLoginSuccess, onClose, allowClose = true }: LoginModalProps) {
+export function LoginModal({ onLoginSuccess, onClose, allowClose = true, notice = null }: LoginModalProps) {
   const [mode, setMode] = useState<LoginMode>('login');
   const [email, setEmail] = useState('');
   const [displayName, setDisplayName] = useState('');
@@ -87,6 +89,12 @@ export function LoginModal({ onLoginSuccess, onClose, allowClose = true }: Login
             </button>
           )}
         </div>
+
+        {notice && (
+          <p role="status" data-testid="login-notice" className="mt-4 rounded-lg border border-amber-500/40 bg-amber-500/10 px-3 py-2 text-sm text-amber-200">
+            {notice}
+          </p>
+        )}
 
         <div className="mt-4 grid grid-cols-2 gap-1 rounded-lg bg-background p-1 text-sm">
           {(['login', 'register'] as const).map((option) => (

@@ -20,6 +20,7 @@ function world(h: Harness) {
   const deps: SessionEndDeps = { voice, api: h.client, localServer, baseUrl: () => 'https://api.test/api', logger: { warn: vi.fn() } };
   const end = createSessionEnd(deps);
   h.client.onBeforeSignIn(end.beforeSignIn);
+  h.client.onSessionRefused(end.sessionRefused);
   const sent = () => h.calls.map((call) => `${call.method} ${call.path} ${call.headers.Authorization ?? 'no token'}`);
   return { end, voice, localServer, order, sent };
 }
@@ -125,5 +126,62 @@ describe('a reply about the previous account', () => {
     h.client.setCurrentUser(SAM);
     await answer;
     expect([h.client.getAuthToken(), h.client.getCurrentUser()?.id]).toEqual(['tok-sam', SAM.id]);
+  });
+});
+
+describe('a session the web API refuses', () => {
+  it('a 401 to the current token signs out once, however many requests meet it, and says why', async () => {
+    const h = await signedInAs(PAT, 'tok-pat');
+    const { end, localServer, order } = world(h);
+    const step = vi.fn();
+    const reasons: string[] = [];
+    end.onSessionEnd(step);
+    end.onSignedOut((reason) => reasons.push(reason));
+    // Three requests are out with the token when the web API stops taking it.
+    h.reply((request) => (request.path.startsWith('/friends') || request.path.startsWith('/dm/') ? { status: 401, body: { error: 'Token expired' } } : undefined));
+    const [, , sendFailure] = await Promise.all([h.client.getFriends(), h.client.getDMConversations(), h.client.sendDMMessage('cv1', 'hi').catch((error: unknown) => error)]);
+
+    expect(reasons).toEqual(['session-refused']);
+    expect(step).toHaveBeenCalledTimes(1);
+    expect(localServer.setAuth).toHaveBeenCalledWith(null, 'https://api.test/api');
+    expect(order).toContain('game server auth');
+    expect([h.client.getAuthToken(), h.client.getCurrentUser()]).toEqual([null, null]);
+    expect(sendFailure).toMatchObject({ kind: 'session', message: 'Token expired' });
+  });
+
+  it("a 401 to a request sent with the previous account's token leaves the new account signed in", async () => {
+    const h = await signedInAs(PAT, 'tok-pat');
+    const { end } = world(h);
+    const signedOut = vi.fn();
+    end.onSignedOut(signedOut);
+    let answer!: () => void;
+    const held = new Promise<void>((resolve) => (answer = resolve));
+    h.reply(async (request) => {
+      if (request.path === '/auth/login') return { body: { token: 'tok-sam', user: SAM } };
+      // Pat's request is still out when Sam signs in; its 401 comes afterwards.
+      if (request.path === '/friends') {
+        await held;
+        return { status: 401, body: { error: 'Token expired' } };
+      }
+      return undefined;
+    });
+    const pats = h.client.getFriends();
+    await vi.waitFor(() => expect(h.calls.some((call) => call.path === '/friends')).toBe(true));
+    await h.client.login('sam@x.test', 'pw');
+    answer();
+    await pats;
+    expect(signedOut).not.toHaveBeenCalled();
+    expect([h.client.getAuthToken(), h.client.getCurrentUser()?.id]).toEqual(['tok-sam', SAM.id]);
+  });
+
+  it('a 401 to a password change (a wrong current password, perhaps) does not sign out', async () => {
+    const h = await signedInAs(PAT, 'tok-pat');
+    const { end } = world(h);
+    const signedOut = vi.fn();
+    end.onSignedOut(signedOut);
+    h.reply(() => ({ status: 401, body: { error: 'Current password is incorrect' } }));
+    await expect(h.client.changePassword('wrong', 'newer1')).rejects.toThrow('Current password is incorrect');
+    expect(signedOut).not.toHaveBeenCalled();
+    expect(h.client.getAuthToken()).toBe('tok-pat');
   });
 });

@@ -12,6 +12,10 @@ import { voiceEngine } from '../voice/voice_engine';
 // A part of the page's own ending: synchronous, so that it is over before the token goes.
 export type SessionStep = () => void;
 
+// Why a sign-out happened: the user asked for it, or the web API no longer accepts the session
+// (the page then says so).
+export type SignOutReason = 'user' | 'session-refused';
+
 export interface SessionEndDeps {
   voice: { leaveChannel(): Promise<void> };
   api: {
@@ -31,12 +35,15 @@ export interface SessionEndDeps {
 export interface SessionEnd {
   // Registers a step every end runs; returns its removal.
   onSessionEnd(step: SessionStep): () => void;
-  // Told once a sign-out has cleared the token (the shell shows the sign-in dialog).
-  onSignedOut(listener: () => void): () => void;
+  // Told once a sign-out has cleared the token, with its reason (the shell shows the sign-in
+  // dialog).
+  onSignedOut(listener: (reason: SignOutReason) => void): () => void;
   // Signs out: the session ends, then the token and the stored account go. Calls made while one
   // runs share it; with nobody signed in nothing is ended again (only the signed-out listeners
   // hear of it). Settles once voice has let go of the microphone.
-  signOut(): Promise<void>;
+  signOut(reason?: SignOutReason): Promise<void>;
+  // The web API refused the current token: signs out, once, telling why.
+  sessionRefused(): void;
   // A sign-in is about to replace the token: the account signed in until now, when it is
   // another one, ends its session first.
   beforeSignIn(next: CurrentUser | null): void;
@@ -44,7 +51,7 @@ export interface SessionEnd {
 
 export function createSessionEnd(deps: SessionEndDeps): SessionEnd {
   const steps = new Set<SessionStep>();
-  const signedOut = new Set<() => void>();
+  const signedOut = new Set<(reason: SignOutReason) => void>();
   let running: Promise<void> | null = null;
 
   const signedIn = () => deps.api.getAuthToken() !== null || deps.api.getCurrentUser() !== null;
@@ -65,7 +72,7 @@ export function createSessionEnd(deps: SessionEndDeps): SessionEnd {
     return voice;
   }
 
-  return {
+  const end: SessionEnd = {
     onSessionEnd(step) {
       steps.add(step);
       return () => steps.delete(step);
@@ -74,20 +81,23 @@ export function createSessionEnd(deps: SessionEndDeps): SessionEnd {
       signedOut.add(listener);
       return () => signedOut.delete(listener);
     },
-    signOut() {
+    signOut(reason = 'user') {
       if (running) return running;
       // Nothing left to end; the page is still told, so that it shows nobody signed in.
       if (!signedIn()) {
-        for (const listener of [...signedOut]) listener();
+        for (const listener of [...signedOut]) listener(reason);
         return Promise.resolve();
       }
       const voice = endCurrent();
       deps.api.clearAuthToken();
-      for (const listener of [...signedOut]) listener();
+      for (const listener of [...signedOut]) listener(reason);
       running = voice.finally(() => {
         running = null;
       });
       return running;
+    },
+    sessionRefused() {
+      void end.signOut('session-refused');
     },
     beforeSignIn(next) {
       const previous = deps.api.getCurrentUser();
@@ -95,6 +105,7 @@ export function createSessionEnd(deps: SessionEndDeps): SessionEnd {
       void endCurrent();
     },
   };
+  return end;
 }
 
 // The page's session end. `sessionEnd.signOut()` is the one way to sign out.
@@ -105,5 +116,6 @@ export const sessionEnd: SessionEnd = createSessionEnd({
   baseUrl: getApiBaseUrl,
   logger: console,
 });
-// A test's stand-in client may not have the hook.
+// A test's stand-in client may not have the hooks.
 apiClient.onBeforeSignIn?.(sessionEnd.beforeSignIn);
+apiClient.onSessionRefused?.(sessionEnd.sessionRefused);

@@ -43,7 +43,8 @@ describe('kept data after another account signs in', () => {
     ],
     [
       'the title list',
-      async (h: ReturnType<typeof harness>) => void (await h.client.saveApp({ id: 'secret-title', name: 'Secret' } as never)),
+      // Kept on this machine only, which the save's failure says.
+      async (h: ReturnType<typeof harness>) => void (await h.client.saveApp({ id: 'secret-title', name: 'Secret' } as never).catch(() => undefined)),
       async (h: ReturnType<typeof harness>) => (await h.client.fetchApps()).map((a) => a.id).filter((id) => id === 'secret-title'),
     ],
     ['follows', async (h: ReturnType<typeof harness>) => void (await h.client.followApp('vantrel')), async (h: ReturnType<typeof harness>) => h.client.getFollowedAppIds()],

@@ -1,0 +1,63 @@
+// The account check against the web API, at start and whenever the user retries it while the
+// service is out of reach. Only a refusal (or no stored token) signs the page out; a service
+// that cannot be reached keeps the stored account signed in, with a notice saying so.
+import { useCallback, useRef, useState } from 'react';
+import { apiClient } from '../frame/api/client';
+import type { CurrentUser } from '../frame/api/types';
+import { offlineNoticeText } from '../frame/shell/offline';
+
+export type AccountCheckOutcome = 'account' | 'refused' | 'unreachable' | 'moved-on';
+
+export interface AccountCheckHandlers {
+  // The web API answered with the account.
+  onAccount(user: CurrentUser): void;
+  // It refused the stored token, or there is none: the sign-in dialog opens.
+  onRefused(): void;
+}
+
+export function useAccountCheck(handlers: AccountCheckHandlers) {
+  const [notice, setNotice] = useState<string | null>(null);
+  const [retrying, setRetrying] = useState(false);
+  const live = useRef(handlers);
+  live.current = handlers;
+
+  // An answer about an account that is no longer the stored one (a switch or sign-out
+  // meanwhile) is not this one's.
+  const check = useCallback(async (stored: CurrentUser): Promise<AccountCheckOutcome> => {
+    const stillStored = () => apiClient.getCurrentUser()?.id === stored.id;
+    try {
+      const reply = await apiClient.getMe();
+      if (!stillStored()) return 'moved-on';
+      setNotice(null);
+      if (reply?.user) {
+        live.current.onAccount(reply.user);
+        return 'account';
+      }
+      live.current.onRefused();
+      return 'refused';
+    } catch (failure) {
+      if (!stillStored()) return 'moved-on';
+      console.warn('The web service could not be reached; the account stays signed in:', failure);
+      setNotice(offlineNoticeText(failure));
+      return 'unreachable';
+    }
+  }, []);
+
+  const retry = useCallback(async (): Promise<AccountCheckOutcome> => {
+    const stored = apiClient.getCurrentUser();
+    if (!stored) {
+      setNotice(null);
+      return 'moved-on';
+    }
+    setRetrying(true);
+    try {
+      return await check(stored);
+    } finally {
+      setRetrying(false);
+    }
+  }, [check]);
+
+  const clear = useCallback(() => setNotice(null), []);
+
+  return { notice, retrying, check, retry, clear };
+}

@@ -1,0 +1,102 @@
+// One request to the web API with its deadline: the reply is read whole before the deadline
+// passes, or the request is abandoned with a failure that says why. A caller's signal cancels it.
+import { cancelledFailure, networkFailure, timeoutFailure } from './failures';
+import { ReplyShapeError } from './read_reply';
+
+// Reads and small writes: long enough for a slow link, short enough that nobody waits for a
+// service that will not answer.
+export const REQUEST_DEADLINE_MS = 30_000;
+// The slowest upload rate a body is given time for (128 KiB/s), on top of the base deadline,
+// so that a 25 MiB build part gets about four minutes.
+export const SLOWEST_UPLOAD_BYTES_PER_S = 131_072;
+
+export function deadlineFor(bodyBytes: number, baseMs = REQUEST_DEADLINE_MS): number {
+  return baseMs + Math.ceil((Math.max(0, bodyBytes) / SLOWEST_UPLOAD_BYTES_PER_S) * 1000);
+}
+
+// The size of what a request sends, for its deadline.
+export function bodyBytes(body: BodyInit | undefined): number {
+  if (body === undefined || body === null) return 0;
+  if (typeof body === 'string') return body.length;
+  if (typeof Blob !== 'undefined' && body instanceof Blob) return body.size;
+  if (typeof FormData !== 'undefined' && body instanceof FormData) {
+    let total = 0;
+    body.forEach((value) => {
+      total += typeof value === 'string' ? value.length : value.size;
+    });
+    return total;
+  }
+  return 0;
+}
+
+// A reply read whole. Its body is parsed on request; a body that is not JSON is a reply the page
+// cannot read, never the engine's parse message.
+export interface ApiReply {
+  readonly ok: boolean;
+  readonly status: number;
+  readonly statusText: string;
+  readonly text: string;
+  json(): Promise<unknown>;
+}
+
+export function replyOf(status: number, statusText: string, text: string): ApiReply {
+  return {
+    ok: status >= 200 && status <= 299,
+    status,
+    statusText,
+    text,
+    json: async () => {
+      try {
+        return JSON.parse(text) as unknown;
+      } catch {
+        throw new ReplyShapeError("The web service's reply could not be read (it is not JSON).");
+      }
+    },
+  };
+}
+
+export type FetchLike = (input: string, init?: RequestInit) => Promise<Response>;
+
+export interface DeadlineOptions {
+  deadlineMs: number;
+  signal?: AbortSignal;
+}
+
+// Fetch itself failing with a TypeError means nothing readable came back: no connection, a
+// reset, or an error page without the headers that let the page see it. Any other error is not
+// the network's and passes unchanged. The request is aborted when it ends early, and the wait
+// ends then even if the engine never settles it.
+export async function requestWithDeadline(fetch: FetchLike, url: string, init: RequestInit, options: DeadlineOptions): Promise<ApiReply> {
+  const { signal, deadlineMs } = options;
+  if (signal?.aborted) throw cancelledFailure();
+  const controller = new AbortController();
+  let end!: (failure: Error) => void;
+  const ended = new Promise<never>((_, reject) => (end = reject));
+  ended.catch(() => undefined);
+  let early = null as Error | null;
+  const stop = (failure: Error) => {
+    early ??= failure;
+    end(early);
+    controller.abort();
+  };
+  const cancel = () => stop(cancelledFailure());
+  signal?.addEventListener('abort', cancel);
+  const timer = setTimeout(() => stop(timeoutFailure(deadlineMs)), deadlineMs);
+  const settle = <T>(work: Promise<T>): Promise<T> => {
+    // What loses the race is aborted; its own rejection then has nobody to tell.
+    work.catch(() => undefined);
+    return Promise.race([work, ended]);
+  };
+  try {
+    const response = await settle(fetch(url, { ...init, signal: controller.signal }));
+    const text = await settle(response.text());
+    return replyOf(response.status, response.statusText, text);
+  } catch (error) {
+    if (early) throw early;
+    if (error instanceof TypeError) throw networkFailure(error);
+    throw error;
+  } finally {
+    clearTimeout(timer);
+    signal?.removeEventListener('abort', cancel);
+  }
+}

@@ -1,0 +1,99 @@
+// How a web API call can fail, told apart so that views react to the cause rather than to a
+// message: the service could not be reached (no connection, no answer in time, or a failure of
+// its own), it refused the request, it no longer accepts the session, or the caller cancelled.
+// A success reply the page cannot read is a ReplyShapeError (read_reply.ts).
+
+export type FailureKind = 'unreachable' | 'refused' | 'session' | 'cancelled';
+
+// Why the service counts as unreachable: nothing came back (the connection failed, or an error
+// page came without the headers that let the page read it), no answer within the deadline, or
+// an answer that says the service itself failed (5xx).
+export type UnreachableReason = 'network' | 'timeout' | 'server';
+
+export class ApiFailure extends Error {
+  readonly kind: FailureKind;
+  readonly reason: UnreachableReason | null;
+  // The reply's status, when one came.
+  readonly status: number | null;
+  // The cause in a few plain words that fit after "…: " in a view's own sentence.
+  readonly causeText: string;
+
+  constructor(kind: FailureKind, message: string, options: { status?: number | null; reason?: UnreachableReason | null; causeText?: string; cause?: unknown } = {}) {
+    super(message);
+    this.name = 'ApiFailure';
+    this.kind = kind;
+    this.reason = options.reason ?? null;
+    this.status = options.status ?? null;
+    this.causeText = options.causeText ?? message;
+    if (options.cause !== undefined) (this as { cause?: unknown }).cause = options.cause;
+  }
+}
+
+const NO_CONNECTION = 'the web service cannot be reached';
+const noAnswerWithin = (ms: number) => {
+  const seconds = Math.max(1, Math.round(ms / 1000));
+  return `the web service did not answer within ${seconds} second${seconds === 1 ? '' : 's'}`;
+};
+const serviceFailed = (status: number) => `the web service failed to handle the request (HTTP ${status})`;
+
+const sentence = (cause: string) => cause.charAt(0).toUpperCase() + cause.slice(1);
+
+export function networkFailure(cause: unknown): ApiFailure {
+  return new ApiFailure('unreachable', `${sentence(NO_CONNECTION)}. Check the connection and try again.`, { reason: 'network', causeText: NO_CONNECTION, cause });
+}
+
+export function timeoutFailure(deadlineMs: number): ApiFailure {
+  const cause = noAnswerWithin(deadlineMs);
+  return new ApiFailure('unreachable', `${sentence(cause)}. Try again later.`, { reason: 'timeout', causeText: cause });
+}
+
+export function cancelledFailure(): ApiFailure {
+  return new ApiFailure('cancelled', 'The request was cancelled.', { causeText: 'the request was cancelled' });
+}
+
+export const SESSION_ENDED_TEXT = 'Your session has ended. Sign in again.';
+
+export function kindOfStatus(status: number): FailureKind {
+  if (status === 401) return 'session';
+  if (status >= 500) return 'unreachable';
+  return 'refused';
+}
+
+// A failure reply, with the words the operation gives it (the reply's own error text, or the
+// operation's fixed text).
+export function replyFailure(status: number, message: string): ApiFailure {
+  const kind = kindOfStatus(status);
+  const options = kind === 'unreachable' ? { status, reason: 'server' as const, causeText: serviceFailed(status) } : { status };
+  return new ApiFailure(kind, message, options);
+}
+
+// A 5xx reply whose body gives no words of its own (an error page).
+export function serverFailure(status: number): ApiFailure {
+  const cause = serviceFailed(status);
+  return new ApiFailure('unreachable', `${sentence(cause)}. Try again later.`, { status, reason: 'server', causeText: cause });
+}
+
+// A change the web API did not confirm because it could not be reached; the page keeps it on
+// this machine only (the title list's local copy), where the next successful load of the
+// catalogue replaces it.
+export class SavedLocallyFailure extends ApiFailure {
+  constructor(cause: unknown) {
+    const why = cause instanceof ApiFailure ? cause.causeText : 'the request failed';
+    super('unreachable', `Saved on this machine only: ${why}. Save again once the web service can be reached.`, {
+      reason: cause instanceof ApiFailure ? cause.reason : 'network',
+      causeText: why,
+      cause,
+    });
+    this.name = 'SavedLocallyFailure';
+  }
+}
+
+export function isApiFailure(error: unknown, kind?: FailureKind): error is ApiFailure {
+  return error instanceof ApiFailure && (kind === undefined || error.kind === kind);
+}
+
+// Whether the request was never answered (no connection, or no answer in time): what the page
+// has offline copies for. A failure reply of the service is an answer.
+export function isUnanswered(error: unknown): boolean {
+  return isApiFailure(error, 'unreachable') && error.reason !== 'server';
+}

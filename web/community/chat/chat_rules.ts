@@ -130,10 +130,21 @@ export function firstLoad<T extends StreamEntry>(reply: T[]): PollMerge<T> {
   return { list: merged.list, cursor: reply.length > 0 ? (reply[reply.length - 1].createdAt ?? null) : null };
 }
 
+// A record's time, read once: a long channel asks for it at every change of its list.
+const stamps = new WeakMap<object, number>();
+function stampOf(message: ChatMessage): number {
+  let stamp = stamps.get(message);
+  if (stamp === undefined) {
+    stamp = Date.parse(message.createdAt);
+    stamps.set(message, stamp);
+  }
+  return stamp;
+}
+
 // Does this message continue the group of the one before it?
 export function continuesGroup(previous: ChatMessage | undefined, message: ChatMessage): boolean {
   if (!previous || previous.userId !== message.userId) return false;
-  const gap = Math.abs(Date.parse(message.createdAt) - Date.parse(previous.createdAt));
+  const gap = Math.abs(stampOf(message) - stampOf(previous));
   return gap < GROUP_WINDOW_MS;
 }
 

@@ -1,8 +1,13 @@
 // The friends and conversation lists: loaded together when the view opens or the account
-// changes, then every 15 seconds, and again (awaited) after each friend or group action.
+// changes, then every 15 seconds, and again (awaited) after each friend or group action. A
+// reload keeps the records that did not change, and leaves a list that did not change at all as
+// the list the view holds, so that it draws nothing.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { apiClient, type DMConversation, type FriendsReply } from '../../frame';
-import { EMPTY_FRIENDS, friendsOf, SOCIAL_RELOAD_MS } from './dm_rules';
+import { reconcileList } from '../../frame/lists/list_merge';
+import { EMPTY_FRIENDS, friendsOf, mergeFriends, SOCIAL_RELOAD_MS } from './dm_rules';
+
+const byId = (conversation: DMConversation) => String(conversation.id);
 
 export function useSocialData(userId: string | null) {
   const [friendsData, setFriendsData] = useState<FriendsReply>(EMPTY_FRIENDS);
@@ -18,8 +23,8 @@ export function useSocialData(userId: string | null) {
       if (user.current) {
         const [friends, list] = await Promise.all([apiClient.getFriends(), apiClient.getDMConversations()]);
         if (!live.current) return;
-        setFriendsData(friendsOf(friends));
-        setConversations(Array.isArray(list) ? list : []);
+        setFriendsData((current) => mergeFriends(current, friendsOf(friends)));
+        setConversations((current) => reconcileList(current, Array.isArray(list) ? list : [], byId));
       }
     } catch (error) {
       console.error('Failed to load social data:', error);

@@ -1,0 +1,152 @@
+// Long lists keep only the rows near the viewport in the page; the rest are space of the height
+// they were measured at (or estimated, before they were ever shown). Every windowed list of the
+// page goes through this hook, so they share one library (@tanstack/react-virtual) and one set of
+// habits: rows keyed by their record, measured as they are drawn, a few rows drawn beyond each
+// edge, and the row that holds the keyboard focus kept in the page while it is scrolled away.
+import { createContext, useCallback, useContext, useLayoutEffect, useMemo, useRef, useState, type FocusEvent, type RefObject } from 'react';
+import { defaultRangeExtractor, useVirtualizer, type Range, type Virtualizer, type VirtualizerOptions } from '@tanstack/react-virtual';
+
+// jsdom lays nothing out: every element is 0 px high. A test gives the lists a viewport of this
+// size, every row its estimated height, and scrolling that moves `scrollTop`.
+export interface TestViewport {
+  width: number;
+  height: number;
+}
+export const TestViewportContext = createContext<TestViewport | null>(null);
+
+const INDEX_ATTRIBUTE = 'data-index';
+const OVERSCAN = 6;
+
+export interface WindowedListOptions {
+  count: number;
+  estimateSize: (index: number) => number;
+  keyOf: (index: number) => string;
+  getScrollElement: () => HTMLElement | null;
+  // Where the list starts inside the scrolling element's content.
+  scrollMargin?: number;
+  overscan?: number;
+}
+
+export type WindowedVirtualizer = Virtualizer<HTMLElement, Element>;
+
+export interface WindowedList {
+  virtualizer: WindowedVirtualizer;
+  // For the element that holds the rows: keeps the focused row drawn.
+  onFocus: (event: FocusEvent<HTMLElement>) => void;
+  onBlur: (event: FocusEvent<HTMLElement>) => void;
+}
+
+function indexOf(target: EventTarget | null): number | null {
+  const row = target instanceof Element ? target.closest(`[${INDEX_ATTRIBUTE}]`) : null;
+  const index = row ? Number(row.getAttribute(INDEX_ATTRIBUTE)) : NaN;
+  return Number.isInteger(index) ? index : null;
+}
+
+function testViewportOptions(viewport: TestViewport): Partial<VirtualizerOptions<HTMLElement, Element>> {
+  return {
+    initialRect: viewport,
+    useCachedMeasurements: true,
+    observeElementRect: (instance, report) => {
+      const element = instance.scrollElement;
+      if (element) {
+        Object.defineProperty(element, 'clientHeight', { configurable: true, get: () => viewport.height });
+        Object.defineProperty(element, 'clientWidth', { configurable: true, get: () => viewport.width });
+        Object.defineProperty(element, 'scrollHeight', { configurable: true, get: () => Math.max(instance.getTotalSize() + instance.options.scrollMargin, viewport.height) });
+      }
+      report(viewport);
+    },
+    scrollToFn: (offset, { adjustments = 0 }, instance) => {
+      const element = instance.scrollElement;
+      if (!element) return;
+      element.scrollTop = Math.max(0, Math.min(offset + adjustments, element.scrollHeight - element.clientHeight));
+      element.dispatchEvent(new Event('scroll'));
+    },
+  };
+}
+
+export function useWindowedList({ count, estimateSize, keyOf, getScrollElement, scrollMargin = 0, overscan = OVERSCAN }: WindowedListOptions): WindowedList {
+  const testViewport = useContext(TestViewportContext);
+  const focused = useRef<{ index: number; key: string } | null>(null);
+  const keys = useRef(keyOf);
+  keys.current = keyOf;
+  const counted = useRef(count);
+  counted.current = count;
+
+  // The focused row stays drawn wherever the list is scrolled, so the focus is not lost and the
+  // keyboard goes on from it.
+  const rangeExtractor = useCallback((range: Range) => {
+    const indexes = defaultRangeExtractor(range);
+    const kept = focused.current;
+    if (!kept) return indexes;
+    let index = kept.index < counted.current && keys.current(kept.index) === kept.key ? kept.index : -1;
+    if (index < 0) {
+      for (let i = 0; i < counted.current; i++) {
+        if (keys.current(i) === kept.key) {
+          index = i;
+          break;
+        }
+      }
+    }
+    if (index < 0) {
+      focused.current = null;
+      return indexes;
+    }
+    kept.index = index;
+    if (indexes.includes(index)) return indexes;
+    return [...indexes, index].sort((a, b) => a - b);
+  }, []);
+
+  const test = useMemo(() => (testViewport ? testViewportOptions(testViewport) : {}), [testViewport]);
+  const virtualizer = useVirtualizer<HTMLElement, Element>({
+    count,
+    estimateSize,
+    getItemKey: keyOf,
+    getScrollElement,
+    scrollMargin,
+    overscan,
+    rangeExtractor,
+    indexAttribute: INDEX_ATTRIBUTE,
+    ...test,
+  });
+
+  const onFocus = useCallback((event: FocusEvent<HTMLElement>) => {
+    const index = indexOf(event.target);
+    focused.current = index === null ? null : { index, key: keys.current(index) };
+  }, []);
+  const onBlur = useCallback((event: FocusEvent<HTMLElement>) => {
+    if (indexOf(event.relatedTarget) === null) focused.current = null;
+  }, []);
+
+  return { virtualizer, onFocus, onBlur };
+}
+
+// How far below the top of its scrolling element's content a list starts, measured after every
+// render of the list (what lies above it may have changed) and whenever the scroller or the
+// list's parent changes size.
+export function useOffsetWithin(list: RefObject<HTMLElement | null>, getScroller: () => HTMLElement | null): number {
+  const [offset, setOffset] = useState(0);
+  const scrollerRef = useRef(getScroller);
+  scrollerRef.current = getScroller;
+
+  const measure = useCallback(() => {
+    const element = list.current;
+    const scroller = scrollerRef.current();
+    if (!element || !scroller) return;
+    const next = Math.round(element.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop - scroller.clientTop);
+    setOffset((current) => (current === next ? current : next));
+  }, [list]);
+
+  useLayoutEffect(measure);
+
+  useLayoutEffect(() => {
+    const element = list.current;
+    const scroller = scrollerRef.current();
+    if (!element || !scroller || typeof ResizeObserver === 'undefined') return;
+    const observer = new ResizeObserver(() => measure());
+    observer.observe(scroller);
+    if (element.parentElement && element.parentElement !== scroller) observer.observe(element.parentElement);
+    return () => observer.disconnect();
+  }, [list, measure]);
+
+  return offset;
+}

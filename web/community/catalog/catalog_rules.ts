@@ -33,7 +33,10 @@ export interface CatalogView {
 
 const num = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) ? value : 0);
 const nameOf = (app: CatalogApp) => (typeof app.name === 'string' ? app.name : '');
-const byName = (a: CatalogApp, b: CatalogApp) => nameOf(a).localeCompare(nameOf(b));
+// The web view's own comparison of names (what localeCompare does), made once: a sort of a large
+// catalogue compares names tens of thousands of times.
+let names: Intl.Collator | null = null;
+const byName = (a: CatalogApp, b: CatalogApp) => (names ??= new Intl.Collator()).compare(nameOf(a), nameOf(b));
 
 export const testerQuota = (pop: ProofOfPlay) => num(pop.targetTesterQuota) || DEFAULT_TESTER_QUOTA;
 export const shownScoutBonus = (pop: ProofOfPlay) => num(pop.scoutBonusBucks) || DEFAULT_SCOUT_BONUS;
@@ -75,9 +78,26 @@ export function showsFeatured(view: Pick<CatalogView, 'searchText' | 'genre' | '
   return view.searchText === '' && view.genre === 'all' && view.section === 'all';
 }
 
-const matchFor = (matches: SemanticMatch[] | null, id: string) => matches?.find((match) => match.appId === id);
+// The AI matches by title, the first entry for a title counting.
+export function matchesById(matches: readonly SemanticMatch[] | null): Map<string, SemanticMatch> {
+  const byId = new Map<string, SemanticMatch>();
+  for (const match of matches ?? []) if (!byId.has(match.appId)) byId.set(match.appId, match);
+  return byId;
+}
 
-function keeps(app: CatalogApp, pop: ProofOfPlay, view: CatalogView): boolean {
+// The lower-cased texts a plain search looks in, read once per record.
+const searchable = new WeakMap<CatalogApp, string[]>();
+function searchFields(app: CatalogApp): string[] {
+  let fields = searchable.get(app);
+  if (!fields) {
+    const tags = Array.isArray(app.tags) ? app.tags : [];
+    fields = [app.name, app.tagline, app.description, ...tags].filter((field): field is string => typeof field === 'string').map((field) => field.toLowerCase());
+    searchable.set(app, fields);
+  }
+  return fields;
+}
+
+function keeps(app: CatalogApp, pop: ProofOfPlay, view: CatalogView, aiMatches: Map<string, SemanticMatch>): boolean {
   if (view.picks && view.picks.length > 0 && !view.picks.includes(app.id)) return false;
   if (view.section === 'followed' && app.isFollowed !== true) return false;
   if (view.section === 'needs_testers' && !pop.needsTesters) return false;
@@ -86,12 +106,11 @@ function keeps(app: CatalogApp, pop: ProofOfPlay, view: CatalogView): boolean {
   if (view.genre !== 'all' && !tags.includes(view.genre)) return false;
   if (view.aiMode) {
     if (!view.aiMatches || view.aiMatches.length === 0) return true;
-    return num(matchFor(view.aiMatches, app.id)?.matchScore) >= AI_MATCH_THRESHOLD;
+    return num(aiMatches.get(app.id)?.matchScore) >= AI_MATCH_THRESHOLD;
   }
   const needle = view.searchText.trim().toLowerCase();
   if (needle === '') return true;
-  const fields = [app.name, app.tagline, app.description, ...tags];
-  return fields.some((field) => typeof field === 'string' && field.toLowerCase().includes(needle));
+  return searchFields(app).some((field) => field.includes(needle));
 }
 
 function bySortOrder(order: SortOrder, a: Scored, b: Scored): number {
@@ -119,20 +138,29 @@ interface Scored {
 }
 
 // The list as shown: filtered in the fixed order of tests, then AI score, picks order and the
-// chosen sort order. The sort is stable, so remaining ties keep catalogue order.
-export function visibleTitles(apps: readonly CatalogApp[], view: CatalogView, weights: TasteWeights): CatalogApp[] {
+// chosen sort order. The sort is stable, so remaining ties keep catalogue order. A view that
+// holds each title's match already passes it in.
+export function visibleTitles(
+  apps: readonly CatalogApp[],
+  view: CatalogView,
+  weights: TasteWeights,
+  matchOf: (app: CatalogApp) => NextFestMatch = (app) => computeNextFestMatch(app, weights),
+): CatalogApp[] {
   const byAiScore = view.sortOrder === 'ai_match' || (view.aiMode && (view.aiMatches?.length ?? 0) > 0);
-  const picks = view.picks && view.picks.length > 0 ? view.picks : null;
-  const aiScore = (app: CatalogApp) => num(matchFor(view.aiMatches, app.id)?.matchScore);
+  const picks = view.picks && view.picks.length > 0 ? new Map(view.picks.map((id, index) => [id, index] as const).reverse()) : null;
+  const aiMatches = matchesById(view.aiMatches);
+  const aiScore = (app: CatalogApp) => num(aiMatches.get(app.id)?.matchScore);
   return apps
-    .map((app): Scored => ({ app, match: computeNextFestMatch(app, weights) }))
-    .filter((entry) => keeps(entry.app, entry.match.pop, view))
+    .map((app): Scored => ({ app, match: matchOf(app) }))
+    .filter((entry) => keeps(entry.app, entry.match.pop, view, aiMatches))
     .sort((a, b) => {
       if (byAiScore) {
         const difference = aiScore(b.app) - aiScore(a.app);
         if (difference !== 0) return difference;
       }
-      if (picks && picks.includes(a.app.id) && picks.includes(b.app.id)) return picks.indexOf(a.app.id) - picks.indexOf(b.app.id);
+      const first = picks?.get(a.app.id);
+      const second = picks?.get(b.app.id);
+      if (first !== undefined && second !== undefined) return first - second;
       return bySortOrder(view.sortOrder, a, b);
     })
     .map((entry) => entry.app);

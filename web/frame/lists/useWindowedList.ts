@@ -150,3 +150,13 @@ export function useOffsetWithin(list: RefObject<HTMLElement | null>, getScroller
 
   return offset;
 }
+
+// The element that scrolls a list laid out in the page's flow: its nearest ancestor that scrolls
+// vertically, else the document's scroller.
+export function scrollParentOf(element: HTMLElement): HTMLElement | null {
+  for (let node = element.parentElement; node; node = node.parentElement) {
+    const overflow = getComputedStyle(node).overflowY;
+    if (overflow === 'auto' || overflow === 'scroll') return node;
+  }
+  return (element.ownerDocument.scrollingElement as HTMLElement | null) ?? element.ownerDocument.documentElement;
+}

@@ -9,10 +9,11 @@ export type LazyComponent<P> = ComponentType<P> & {
 };
 
 // `neededWhen` serves components that stay mounted while closed (an `isOpen` property): until it
-// first holds, nothing loads and nothing shows.
+// first holds, nothing loads and nothing shows. A fallback may be drawn from the properties, for
+// a part that can show a plain form of itself while its chunk is on its way.
 export function lazyComponent<P extends object>(
   load: () => Promise<ComponentType<P>>,
-  fallback: ReactNode = null,
+  fallback: ReactNode | ((props: NoInfer<P>) => ReactNode) = null,
   neededWhen: (props: NoInfer<P>) => boolean = () => true,
 ): LazyComponent<P> {
   let loaded: ComponentType<P> | null = null;
@@ -48,7 +49,8 @@ export function lazyComponent<P extends object>(
       };
     }, [needed]);
     if (loaded) return createElement(loaded, props);
-    return needed ? fallback : null;
+    if (!needed) return null;
+    return typeof fallback === 'function' ? fallback(props) : fallback;
   }
   return Object.assign(Lazy, { preload });
 }

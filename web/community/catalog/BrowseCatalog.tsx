@@ -16,13 +16,14 @@ import {
   catalogTags,
   emptyStateText,
   featuredTitle,
+  keepTitles,
   matchesById,
+  orderTitles,
   picksLabelFor,
   scoutPick,
   scoutQueue,
   sectionCounts,
   showsFeatured,
-  visibleTitles,
   type CatalogSection,
   type SortOrder,
 } from './catalog_rules';
@@ -65,9 +66,14 @@ export function BrowseCatalog({ apps, currentUser, onSelectApp, onToggleFollow, 
   // The box shows each keystroke at once; the list follows with the text React has got to, and
   // a render for an older text gives way to a newer one.
   const listedText = useDeferredValue(searchText);
+  // Sorted once per change of the order; the filters then only pick from that order.
+  const ordered = useMemo(
+    () => orderTitles(apps, { sortOrder, aiMode, aiMatches, picks }, (app) => matches.get(app) ?? computeNextFestMatch(app, weights)),
+    [apps, sortOrder, aiMode, aiMatches, picks, matches, weights],
+  );
   const visible = useMemo(
-    () => visibleTitles(apps, { searchText: listedText, genre, section, sortOrder, aiMode, aiMatches, picks }, weights, (app) => matches.get(app) ?? computeNextFestMatch(app, weights)),
-    [apps, listedText, genre, section, sortOrder, aiMode, aiMatches, picks, weights, matches],
+    () => keepTitles(ordered, { searchText: listedText, genre, section, sortOrder, aiMode, aiMatches, picks }),
+    [ordered, listedText, genre, section, sortOrder, aiMode, aiMatches, picks],
   );
 
   const leaveAiMode = () => {

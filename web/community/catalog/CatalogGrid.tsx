@@ -42,7 +42,7 @@ export const CatalogGrid = memo(function CatalogGrid({ titles, matches, weights,
     [titles, columns],
   );
   const estimateSize = useCallback(() => ROW_PX, []);
-  const { virtualizer, onFocus, onBlur } = useWindowedList({ count: rows, estimateSize, keyOf, getScrollElement: getScroller, scrollMargin: offset, overscan: 2 });
+  const { virtualizer, onFocus, onBlur } = useWindowedList({ count: rows, estimateSize, keyOf, getScrollElement: getScroller, scrollMargin: offset, overscan: 1 });
 
   return (
     <div ref={grid} style={{ position: 'relative', height: virtualizer.getTotalSize() }} data-testid="catalog-grid" onFocus={onFocus} onBlur={onBlur}>

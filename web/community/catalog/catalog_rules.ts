@@ -33,10 +33,27 @@ export interface CatalogView {
 
 const num = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) ? value : 0);
 const nameOf = (app: CatalogApp) => (typeof app.name === 'string' ? app.name : '');
-// The web view's own comparison of names (what localeCompare does), made once: a sort of a large
-// catalogue compares names tens of thousands of times.
-let names: Intl.Collator | null = null;
-const byName = (a: CatalogApp, b: CatalogApp) => (names ??= new Intl.Collator()).compare(nameOf(a), nameOf(b));
+
+// Each title's place among the catalogue's names in the web view's own comparison (what
+// localeCompare does), worked out once per catalogue: a sort of a large catalogue breaks ties by
+// name tens of thousands of times, and comparing two places is far cheaper than two names.
+const nameRanks = new WeakMap<readonly CatalogApp[], Map<CatalogApp, number>>();
+export function namePlaces(apps: readonly CatalogApp[]): Map<CatalogApp, number> {
+  let places = nameRanks.get(apps);
+  if (!places) {
+    const collator = new Intl.Collator();
+    const sorted = [...apps].sort((a, b) => collator.compare(nameOf(a), nameOf(b)));
+    places = new Map();
+    let place = 0;
+    sorted.forEach((app, index) => {
+      // Names that compare equal share a place, so they stay tied.
+      if (index > 0 && collator.compare(nameOf(sorted[index - 1]), nameOf(app)) !== 0) place = index;
+      places!.set(app, place);
+    });
+    nameRanks.set(apps, places);
+  }
+  return places;
+}
 
 export const testerQuota = (pop: ProofOfPlay) => num(pop.targetTesterQuota) || DEFAULT_TESTER_QUOTA;
 export const shownScoutBonus = (pop: ProofOfPlay) => num(pop.scoutBonusBucks) || DEFAULT_SCOUT_BONUS;
@@ -113,7 +130,8 @@ function keeps(app: CatalogApp, pop: ProofOfPlay, view: CatalogView, aiMatches: 
   return searchFields(app).some((field) => field.includes(needle));
 }
 
-function bySortOrder(order: SortOrder, a: Scored, b: Scored): number {
+function bySortOrder(order: SortOrder, a: Scored, b: Scored, places: Map<CatalogApp, number>): number {
+  const byName = (x: CatalogApp, y: CatalogApp) => (places.get(x) ?? 0) - (places.get(y) ?? 0);
   switch (order) {
     case 'next_fest':
       return b.match.nextFestScore - a.match.nextFestScore || byName(a.app, b.app);
@@ -132,27 +150,26 @@ function bySortOrder(order: SortOrder, a: Scored, b: Scored): number {
   }
 }
 
-interface Scored {
+export interface Scored {
   app: CatalogApp;
   match: NextFestMatch;
 }
 
-// The list as shown: filtered in the fixed order of tests, then AI score, picks order and the
-// chosen sort order. The sort is stable, so remaining ties keep catalogue order. A view that
-// holds each title's match already passes it in.
-export function visibleTitles(
-  apps: readonly CatalogApp[],
-  view: CatalogView,
-  weights: TasteWeights,
-  matchOf: (app: CatalogApp) => NextFestMatch = (app) => computeNextFestMatch(app, weights),
-): CatalogApp[] {
-  const byAiScore = view.sortOrder === 'ai_match' || (view.aiMode && (view.aiMatches?.length ?? 0) > 0);
-  const picks = view.picks && view.picks.length > 0 ? new Map(view.picks.map((id, index) => [id, index] as const).reverse()) : null;
-  const aiMatches = matchesById(view.aiMatches);
+export type CatalogOrder = Pick<CatalogView, 'sortOrder' | 'aiMode' | 'aiMatches' | 'picks'>;
+
+// The titles in the order the list shows them: AI score, picks order and the chosen sort order.
+// The sort is stable, so remaining ties keep catalogue order, and filtering this order gives the
+// same list as sorting what the filters keep: a change of the search only filters again. With
+// picks only the picked titles are ordered (the first filter), since the picks order holds
+// between two picked titles alone.
+export function orderTitles(apps: readonly CatalogApp[], order: CatalogOrder, matchOf: (app: CatalogApp) => NextFestMatch): Scored[] {
+  const byAiScore = order.sortOrder === 'ai_match' || (order.aiMode && (order.aiMatches?.length ?? 0) > 0);
+  const picks = order.picks && order.picks.length > 0 ? new Map(order.picks.map((id, index) => [id, index] as const).reverse()) : null;
+  const aiMatches = matchesById(order.aiMatches);
   const aiScore = (app: CatalogApp) => num(aiMatches.get(app.id)?.matchScore);
-  return apps
+  const places = namePlaces(apps);
+  return (picks ? apps.filter((app) => picks.has(app.id)) : apps)
     .map((app): Scored => ({ app, match: matchOf(app) }))
-    .filter((entry) => keeps(entry.app, entry.match.pop, view, aiMatches))
     .sort((a, b) => {
       if (byAiScore) {
         const difference = aiScore(b.app) - aiScore(a.app);
@@ -161,9 +178,25 @@ export function visibleTitles(
       const first = picks?.get(a.app.id);
       const second = picks?.get(b.app.id);
       if (first !== undefined && second !== undefined) return first - second;
-      return bySortOrder(view.sortOrder, a, b);
-    })
-    .map((entry) => entry.app);
+      return bySortOrder(order.sortOrder, a, b, places);
+    });
+}
+
+// What the filters keep of an ordered catalogue, tested in their fixed order.
+export function keepTitles(ordered: readonly Scored[], view: CatalogView): CatalogApp[] {
+  const aiMatches = matchesById(view.aiMatches);
+  return ordered.filter((entry) => keeps(entry.app, entry.match.pop, view, aiMatches)).map((entry) => entry.app);
+}
+
+// The list as shown: filtered in the fixed order of tests, then AI score, picks order and the
+// chosen sort order. A view that holds each title's match already passes it in.
+export function visibleTitles(
+  apps: readonly CatalogApp[],
+  view: CatalogView,
+  weights: TasteWeights,
+  matchOf: (app: CatalogApp) => NextFestMatch = (app) => computeNextFestMatch(app, weights),
+): CatalogApp[] {
+  return keepTitles(orderTitles(apps, view, matchOf), view);
 }
 
 export function emptyStateText(searchText: string, section: CatalogSection): string {

@@ -113,7 +113,12 @@ export interface PollMerge<T extends StreamEntry = ChatMessage> {
 // cursor only ever follows records the web API returned, so a page clock ahead of the server's
 // can never hide other people's messages.
 export function mergePollReply<T extends StreamEntry>(list: T[], reply: T[]): PollMerge<T> {
-  const known = new Set(list.map((message) => message.id));
+  if (reply.length === 0) return { list, cursor: null };
+  // A reply is short and a list can be long: the list is scanned once for the reply's ids
+  // rather than indexed whole at every poll.
+  const asked = new Set(reply.map((message) => message.id));
+  const known = new Set<string>();
+  for (const message of list) if (asked.has(message.id)) known.add(message.id);
   const fresh: T[] = [];
   for (const message of reply) {
     if (known.has(message.id)) continue;

@@ -11,6 +11,7 @@ import {
   scoutQueue,
   sectionCounts,
   showsFeatured,
+  SORT_OPTIONS,
   visibleTitles,
   type CatalogView,
 } from './catalog_rules';
@@ -66,6 +67,34 @@ describe('visibleTitles', () => {
 
   it('an empty catalogue shows nothing', () => {
     expect(visibleTitles([], VIEW, new Map())).toEqual([]);
+  });
+});
+
+describe('a search over the ordered catalogue', () => {
+  // Names that tie, titles that tie on every figure, and searchable words in various fields.
+  const tied = [
+    title('t1', { name: 'Echo', tagline: 'rope' }),
+    title('t2', { name: 'echo', description: 'no match here' }),
+    title('t3', { name: 'Echo', tags: ['Rope'] }),
+    title('t4', { name: 'Foxtrot', tagline: 'A ROPE run', matchmakingBounty: 10 }),
+  ];
+  const all = [...CATALOGUE, ...tied];
+  const tieWeights = buildTasteWeights(all);
+  const orders: CatalogView[] = [
+    ...SORT_OPTIONS.map((option) => ({ ...VIEW, sortOrder: option.key })),
+    { ...VIEW, aiMode: true, aiMatches: [match('t3', 90), match('alpha', 60), match('t1', 60)] },
+    { ...VIEW, sortOrder: 'name', picks: ['t4', 'bravo', 't1'] },
+  ];
+  it.each(orders.map((view) => [view.sortOrder, view.aiMode, view.picks?.length ?? 0, view] as const))('sorted by %s (AI mode %s, %s picks) keeps the order and finds every match', (_order, _ai, _picks, view) => {
+    const whole = ids(visibleTitles(all, view, tieWeights));
+    const found = ids(visibleTitles(all, { ...view, searchText: 'rope' }, tieWeights));
+    expect(found).toEqual(whole.filter((id) => found.includes(id)));
+    if (!view.aiMode) expect([...found].sort()).toEqual(['alpha', 'bravo', 't1', 't3', 't4'].filter((id) => whole.includes(id)).sort());
+  });
+
+  it('titles whose names compare equal keep catalogue order by name; a name that differs only in case does not tie', () => {
+    expect(ids(visibleTitles(tied, { ...VIEW, sortOrder: 'name' }, tieWeights))).toEqual(['t2', 't1', 't3', 't4']);
+    expect(ids(visibleTitles([tied[2], tied[1], tied[0]], { ...VIEW, sortOrder: 'name' }, tieWeights))).toEqual(['t2', 't3', 't1']);
   });
 });
 

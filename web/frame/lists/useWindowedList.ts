@@ -122,8 +122,9 @@ export function useWindowedList({ count, estimateSize, keyOf, getScrollElement, 
 
 // How far below the top of its scrolling element's content a list starts, measured after every
 // render of the list (what lies above it may have changed) and whenever the scroller or the
-// list's parent changes size.
+// list's parent changes size. In a test's viewport nothing is laid out, and the list starts at 0.
 export function useOffsetWithin(list: RefObject<HTMLElement | null>, getScroller: () => HTMLElement | null): number {
+  const laidOut = useContext(TestViewportContext) === null;
   const [offset, setOffset] = useState(0);
   const scrollerRef = useRef(getScroller);
   scrollerRef.current = getScroller;
@@ -131,10 +132,10 @@ export function useOffsetWithin(list: RefObject<HTMLElement | null>, getScroller
   const measure = useCallback(() => {
     const element = list.current;
     const scroller = scrollerRef.current();
-    if (!element || !scroller) return;
+    if (!laidOut || !element || !scroller) return;
     const next = Math.round(element.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop - scroller.clientTop);
     setOffset((current) => (current === next ? current : next));
-  }, [list]);
+  }, [list, laidOut]);
 
   useLayoutEffect(measure);
 

@@ -1,7 +1,7 @@
 // The catalogue view, "Explore Games": every title ranked as a never-ending Next Fest, with plain
 // and AI search, sections, genres, sort orders, the featured title, the scout shortcut, the way
 // into Greenlight and the "What Should I Play?" dialog.
-import { useDeferredValue, useMemo, useRef, useState } from 'react';
+import { useCallback, useDeferredValue, useMemo, useRef, useState } from 'react';
 import { aiService, type SemanticMatch } from '../../frame/ai/ai_service';
 import type { CurrentUser } from '../../frame/api/types';
 import type { CatalogApp } from '../../frame/catalog/types';
@@ -58,19 +58,18 @@ export function BrowseCatalog({ apps, currentUser, onSelectApp, onToggleFollow, 
 
   const weights = useMemo(() => buildTasteWeights(apps), [apps]);
   const tags = useMemo(() => catalogTags(apps), [apps]);
-  const counts = useMemo(() => sectionCounts(apps), [apps]);
-  const queue = useMemo(() => scoutQueue(apps, weights), [apps, weights]);
-  const featured = useMemo(() => featuredTitle(apps, weights), [apps, weights]);
+  // Each title's match, once per catalogue; everything below reads it from here.
   const matches = useMemo(() => new Map(apps.map((app) => [app, computeNextFestMatch(app, weights)])), [apps, weights]);
+  const matchOf = useCallback((app: CatalogApp) => matches.get(app) ?? computeNextFestMatch(app, weights), [matches, weights]);
+  const counts = useMemo(() => sectionCounts(apps, (app) => matchOf(app).pop), [apps, matchOf]);
+  const queue = useMemo(() => scoutQueue(apps, weights, matchOf), [apps, weights, matchOf]);
+  const featured = useMemo(() => featuredTitle(apps, weights, matchOf), [apps, weights, matchOf]);
   const aiMatchMap = useMemo(() => matchesById(aiMatches), [aiMatches]);
   // The box shows each keystroke at once; the list follows with the text React has got to, and
   // a render for an older text gives way to a newer one.
   const listedText = useDeferredValue(searchText);
   // Sorted once per change of the order; the filters then only pick from that order.
-  const ordered = useMemo(
-    () => orderTitles(apps, { sortOrder, aiMode, aiMatches, picks }, (app) => matches.get(app) ?? computeNextFestMatch(app, weights)),
-    [apps, sortOrder, aiMode, aiMatches, picks, matches, weights],
-  );
+  const ordered = useMemo(() => orderTitles(apps, { sortOrder, aiMode, aiMatches, picks }, matchOf), [apps, sortOrder, aiMode, aiMatches, picks, matchOf]);
   const visible = useMemo(
     () => keepTitles(ordered, { searchText: listedText, genre, section, sortOrder, aiMode, aiMatches, picks }),
     [ordered, listedText, genre, section, sortOrder, aiMode, aiMatches, picks],

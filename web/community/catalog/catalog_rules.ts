@@ -34,26 +34,10 @@ export interface CatalogView {
 const num = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) ? value : 0);
 const nameOf = (app: CatalogApp) => (typeof app.name === 'string' ? app.name : '');
 
-// Each title's place among the catalogue's names in the web view's own comparison (what
-// localeCompare does), worked out once per catalogue: a sort of a large catalogue breaks ties by
-// name tens of thousands of times, and comparing two places is far cheaper than two names.
-const nameRanks = new WeakMap<readonly CatalogApp[], Map<CatalogApp, number>>();
-export function namePlaces(apps: readonly CatalogApp[]): Map<CatalogApp, number> {
-  let places = nameRanks.get(apps);
-  if (!places) {
-    const collator = new Intl.Collator();
-    const sorted = [...apps].sort((a, b) => collator.compare(nameOf(a), nameOf(b)));
-    places = new Map();
-    let place = 0;
-    sorted.forEach((app, index) => {
-      // Names that compare equal share a place, so they stay tied.
-      if (index > 0 && collator.compare(nameOf(sorted[index - 1]), nameOf(app)) !== 0) place = index;
-      places!.set(app, place);
-    });
-    nameRanks.set(apps, places);
-  }
-  return places;
-}
+// The web view's own comparison of names (what localeCompare does), made once: a sort of a large
+// catalogue breaks ties by name tens of thousands of times.
+let collator: Intl.Collator | null = null;
+const byName = (a: CatalogApp, b: CatalogApp) => (collator ??= new Intl.Collator()).compare(nameOf(a), nameOf(b));
 
 export const testerQuota = (pop: ProofOfPlay) => num(pop.targetTesterQuota) || DEFAULT_TESTER_QUOTA;
 export const shownScoutBonus = (pop: ProofOfPlay) => num(pop.scoutBonusBucks) || DEFAULT_SCOUT_BONUS;
@@ -65,17 +49,20 @@ export function catalogTags(apps: readonly CatalogApp[]): string[] {
   return [...tags].sort();
 }
 
-export function sectionCounts(apps: readonly CatalogApp[]): Record<'all' | 'needs_testers' | 'followed', number> {
+// The functions below take each title's match from a view that holds them already.
+type MatchOf = (app: CatalogApp) => NextFestMatch;
+
+export function sectionCounts(apps: readonly CatalogApp[], popOf: (app: CatalogApp) => ProofOfPlay = computeProofOfPlay): Record<'all' | 'needs_testers' | 'followed', number> {
   return {
     all: apps.length,
-    needs_testers: apps.filter((app) => computeProofOfPlay(app).needsTesters).length,
+    needs_testers: apps.filter((app) => popOf(app).needsTesters).length,
     followed: apps.filter((app) => app.isFollowed === true).length,
   };
 }
 
 // The titles that need testers most, best matches first; every title when none needs testers.
-export function scoutQueue(apps: readonly CatalogApp[], weights: TasteWeights): CatalogApp[] {
-  const scored = apps.map((app) => ({ app, match: computeNextFestMatch(app, weights) }));
+export function scoutQueue(apps: readonly CatalogApp[], weights: TasteWeights, matchOf: MatchOf = (app) => computeNextFestMatch(app, weights)): CatalogApp[] {
+  const scored = apps.map((app) => ({ app, match: matchOf(app) }));
   const needing = scored.filter((entry) => entry.match.pop.needsTesters);
   return (needing.length > 0 ? needing : scored)
     .sort((a, b) => b.match.nextFestScore - a.match.nextFestScore || num(b.match.pop.scoutUrgencyScore) - num(a.match.pop.scoutUrgencyScore))
@@ -86,8 +73,8 @@ export function scoutPick(queue: readonly CatalogApp[], cursor: number): Catalog
   return queue.length === 0 ? undefined : queue[cursor % queue.length];
 }
 
-export function featuredTitle(apps: readonly CatalogApp[], weights: TasteWeights): CatalogApp | undefined {
-  const ranked = apps.map((app) => ({ app, score: computeNextFestMatch(app, weights).nextFestScore })).sort((a, b) => b.score - a.score);
+export function featuredTitle(apps: readonly CatalogApp[], weights: TasteWeights, matchOf: MatchOf = (app) => computeNextFestMatch(app, weights)): CatalogApp | undefined {
+  const ranked = apps.map((app) => ({ app, score: matchOf(app).nextFestScore })).sort((a, b) => b.score - a.score);
   return (ranked.find((entry) => typeof entry.app.bannerUrl === 'string' && entry.app.bannerUrl.trim() !== '') ?? ranked[0])?.app;
 }
 
@@ -114,7 +101,8 @@ function searchFields(app: CatalogApp): string[] {
   return fields;
 }
 
-function keeps(app: CatalogApp, pop: ProofOfPlay, view: CatalogView, aiMatches: Map<string, SemanticMatch>): boolean {
+// `needle` is the view's search text, trimmed and lower-cased once for the whole list.
+function keeps(app: CatalogApp, pop: ProofOfPlay, view: CatalogView, aiMatches: Map<string, SemanticMatch>, needle: string): boolean {
   if (view.picks && view.picks.length > 0 && !view.picks.includes(app.id)) return false;
   if (view.section === 'followed' && app.isFollowed !== true) return false;
   if (view.section === 'needs_testers' && !pop.needsTesters) return false;
@@ -125,13 +113,11 @@ function keeps(app: CatalogApp, pop: ProofOfPlay, view: CatalogView, aiMatches: 
     if (!view.aiMatches || view.aiMatches.length === 0) return true;
     return num(aiMatches.get(app.id)?.matchScore) >= AI_MATCH_THRESHOLD;
   }
-  const needle = view.searchText.trim().toLowerCase();
   if (needle === '') return true;
   return searchFields(app).some((field) => field.includes(needle));
 }
 
-function bySortOrder(order: SortOrder, a: Scored, b: Scored, places: Map<CatalogApp, number>): number {
-  const byName = (x: CatalogApp, y: CatalogApp) => (places.get(x) ?? 0) - (places.get(y) ?? 0);
+function bySortOrder(order: SortOrder, a: Scored, b: Scored): number {
   switch (order) {
     case 'next_fest':
       return b.match.nextFestScore - a.match.nextFestScore || byName(a.app, b.app);
@@ -162,12 +148,11 @@ export type CatalogOrder = Pick<CatalogView, 'sortOrder' | 'aiMode' | 'aiMatches
 // same list as sorting what the filters keep: a change of the search only filters again. With
 // picks only the picked titles are ordered (the first filter), since the picks order holds
 // between two picked titles alone.
-export function orderTitles(apps: readonly CatalogApp[], order: CatalogOrder, matchOf: (app: CatalogApp) => NextFestMatch): Scored[] {
+export function orderTitles(apps: readonly CatalogApp[], order: CatalogOrder, matchOf: MatchOf): Scored[] {
   const byAiScore = order.sortOrder === 'ai_match' || (order.aiMode && (order.aiMatches?.length ?? 0) > 0);
   const picks = order.picks && order.picks.length > 0 ? new Map(order.picks.map((id, index) => [id, index] as const).reverse()) : null;
   const aiMatches = matchesById(order.aiMatches);
   const aiScore = (app: CatalogApp) => num(aiMatches.get(app.id)?.matchScore);
-  const places = namePlaces(apps);
   return (picks ? apps.filter((app) => picks.has(app.id)) : apps)
     .map((app): Scored => ({ app, match: matchOf(app) }))
     .sort((a, b) => {
@@ -178,14 +163,15 @@ export function orderTitles(apps: readonly CatalogApp[], order: CatalogOrder, ma
       const first = picks?.get(a.app.id);
       const second = picks?.get(b.app.id);
       if (first !== undefined && second !== undefined) return first - second;
-      return bySortOrder(order.sortOrder, a, b, places);
+      return bySortOrder(order.sortOrder, a, b);
     });
 }
 
 // What the filters keep of an ordered catalogue, tested in their fixed order.
 export function keepTitles(ordered: readonly Scored[], view: CatalogView): CatalogApp[] {
   const aiMatches = matchesById(view.aiMatches);
-  return ordered.filter((entry) => keeps(entry.app, entry.match.pop, view, aiMatches)).map((entry) => entry.app);
+  const needle = view.searchText.trim().toLowerCase();
+  return ordered.filter((entry) => keeps(entry.app, entry.match.pop, view, aiMatches, needle)).map((entry) => entry.app);
 }
 
 // The list as shown: filtered in the fixed order of tests, then AI score, picks order and the

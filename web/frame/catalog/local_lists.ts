@@ -13,6 +13,29 @@ export interface ConsoleLike {
   error(...args: unknown[]): void;
 }
 
+// The local copy of a long catalogue takes the page's one thread for a tenth of a second and more
+// to write, right when the catalogue arrives. It is a copy for offline use: from this many titles
+// it is written once the page has a moment with nothing to do (or is going away), and until then
+// reads see the list that is on its way. A copy equal to the stored one is not written again.
+export const DEFERRED_FROM = 500;
+
+export type LaterWrite = (write: () => void) => void;
+
+const whenIdle: LaterWrite = (write) => {
+  if (typeof window === 'undefined') return write();
+  const idle = window as Window & { requestIdleCallback?: (callback: () => void, options?: { timeout: number }) => number };
+  let done = false;
+  const once = () => {
+    if (done) return;
+    done = true;
+    window.removeEventListener('pagehide', once);
+    write();
+  };
+  window.addEventListener('pagehide', once);
+  if (idle.requestIdleCallback) idle.requestIdleCallback(once, { timeout: 5000 });
+  else window.setTimeout(once, 1000);
+};
+
 export interface LocalLists {
   loadLocalApps(): CatalogApp[];
   saveLocalApps(list: CatalogApp[]): void;
@@ -20,9 +43,19 @@ export interface LocalLists {
   saveLocalFollows(ids: string[]): void;
 }
 
-export function createLocalLists(storage: KeyValueStorage, logger: ConsoleLike = console): LocalLists {
+export function createLocalLists(storage: KeyValueStorage, logger: ConsoleLike = console, later: LaterWrite = whenIdle): LocalLists {
+  let pending: CatalogApp[] | null = null;
+  const writeApps = (list: CatalogApp[]) => {
+    try {
+      const text = JSON.stringify(list);
+      if (list.length < DEFERRED_FROM || storage.getItem(LOCAL_APPS_KEY) !== text) storage.setItem(LOCAL_APPS_KEY, text);
+    } catch (error) {
+      logger.error('Error storing apps:', error);
+    }
+  };
   return {
     loadLocalApps() {
+      if (pending) return [...pending];
       try {
         const text = storage.getItem(LOCAL_APPS_KEY);
         if (text !== null) {
@@ -35,11 +68,19 @@ export function createLocalLists(storage: KeyValueStorage, logger: ConsoleLike =
       return [...BUILTIN_CATALOG];
     },
     saveLocalApps(list) {
-      try {
-        storage.setItem(LOCAL_APPS_KEY, JSON.stringify(list));
-      } catch (error) {
-        logger.error('Error storing apps:', error);
+      if (list.length < DEFERRED_FROM) {
+        pending = null;
+        writeApps(list);
+        return;
       }
+      const waiting = pending !== null;
+      pending = list;
+      if (waiting) return;
+      later(() => {
+        const latest = pending;
+        pending = null;
+        if (latest) writeApps(latest);
+      });
     },
     loadLocalFollows() {
       const parsed = readJson(storage, LOCAL_FOLLOWS_KEY);

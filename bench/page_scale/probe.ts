@@ -8,7 +8,8 @@
 //                  an input (a deferred list);
 //   long tasks:    every long task of the page.
 // Over DevTools: the main thread's busy time (Performance.getMetrics TaskDuration), the DOM
-// counters and the renderer process's memory, read from /proc.
+// counters and the renderer process's memory, read from /proc: its private pages, which other
+// Chromium processes on the machine do not move (PSS does, by sharing the engine's pages).
 import { readFileSync, readdirSync } from 'node:fs';
 import type { CDPSession, Page } from 'playwright-core';
 
@@ -151,9 +152,10 @@ export async function domNodes(cdp: CDPSession): Promise<number> {
   return counters.nodes;
 }
 
-// The renderer processes of the browsers this process started, with their PSS in MiB. The page's
-// is the largest: a browser here holds one page, and a spare renderer holds next to nothing.
-export function rendererPssMiB(): number {
+// The private memory of the page's renderer, in MiB: of the renderer processes of the browsers
+// this process started, the largest (a browser here holds one page; a spare renderer holds next
+// to nothing).
+export function rendererPrivateMiB(): number {
   const parents = new Map<number, number>();
   for (const entry of readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
@@ -170,8 +172,10 @@ export function rendererPssMiB(): number {
   for (const pid of tree) {
     try {
       if (!readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer')) continue;
-      const pss = Number(/^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))?.[1] ?? NaN) / 1024;
-      if (!(pss <= largest)) largest = pss;
+      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+      const field = (name: string) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(rollup)?.[1] ?? NaN);
+      const owned = (field('Private_Clean') + field('Private_Dirty')) / 1024;
+      if (!(owned <= largest)) largest = owned;
     } catch {
       // gone meanwhile
     }

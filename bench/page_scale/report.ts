@@ -25,7 +25,7 @@ export const FIGURES: readonly FigureSpec[] = [
   { view: 'chat', key: 'longestTaskMs', label: 'longest task', unit: 'ms' },
   { view: 'chat', key: 'domNodes', label: 'DOM nodes', unit: '' },
   { view: 'chat', key: 'jsHeapMiB', label: 'JavaScript heap in use', unit: 'MiB' },
-  { view: 'chat', key: 'rendererMiB', label: 'renderer memory (PSS), above an empty channel', unit: 'MiB', goal: 60, above: { key: 'emptyChannelMiB' } },
+  { view: 'chat', key: 'rendererMiB', label: 'renderer memory (private), above an empty channel', unit: 'MiB', goal: 60, above: { key: 'emptyChannelMiB' } },
   { view: 'catalog', key: 'libraryMs', label: 'library shown after the catalogue arrives', unit: 'ms', goal: 300 },
   { view: 'catalog', key: 'browseMs', label: 'Browse Catalog shown after the click', unit: 'ms', goal: 300 },
   { view: 'catalog', key: 'searchKeyP95', label: 'keystroke in the search, input to paint, p95', unit: 'ms', goal: 16 },
@@ -36,8 +36,8 @@ export const FIGURES: readonly FigureSpec[] = [
   { view: 'catalog', key: 'longestTaskMs', label: 'longest task', unit: 'ms' },
   { view: 'catalog', key: 'domNodes', label: 'DOM nodes', unit: '' },
   { view: 'catalog', key: 'jsHeapMiB', label: 'JavaScript heap in use', unit: 'MiB' },
-  { view: 'catalog', key: 'rendererMiB', label: 'renderer memory (PSS), above the small catalogue', unit: 'MiB', goal: 80, above: { key: 'rendererMiB' } },
-  { view: 'social', key: 'friendsMs', label: 'friends shown after their reply arrives', unit: 'ms', goal: 300 },
+  { view: 'catalog', key: 'rendererMiB', label: 'renderer memory (private), above the small catalogue', unit: 'MiB', goal: 80, above: { key: 'rendererMiB' } },
+  { view: 'social', key: 'friendsMs', label: 'friends shown after their replies arrive', unit: 'ms', goal: 300 },
   { view: 'social', key: 'allFriendsMs', label: 'all friends shown after the click', unit: 'ms', goal: 300 },
   { view: 'social', key: 'reloadMergeMs', label: 'reload with one friend changed, main thread', unit: 'ms', goal: 16 },
   { view: 'social', key: 'emptyReloadMs', label: 'reload bringing nothing new, main thread', unit: 'ms', goal: 16 },
@@ -48,7 +48,7 @@ export const FIGURES: readonly FigureSpec[] = [
   { view: 'social', key: 'longestTaskMs', label: 'longest task', unit: 'ms' },
   { view: 'social', key: 'domNodes', label: 'DOM nodes', unit: '' },
   { view: 'social', key: 'jsHeapMiB', label: 'JavaScript heap in use', unit: 'MiB' },
-  { view: 'social', key: 'rendererMiB', label: 'renderer memory (PSS)', unit: 'MiB' },
+  { view: 'social', key: 'rendererMiB', label: 'renderer memory (private)', unit: 'MiB' },
 ];
 
 export const WORLD_NAMES: Record<View, string> = {

@@ -16,7 +16,7 @@ import {
 } from '../../tests/webapi/big_worlds.ts';
 import { json } from '../../tests/webapi/http.ts';
 import { startWebApi, type HeldRequest, type WebApi } from '../../tests/webapi/server.ts';
-import { busyMs, domNodes, installProbe, jsHeapMiB, lastEvent, longTasksSince, paintedWhen, pageNow, percentile, rendererPssMiB, resourceEnd, takeKeys } from './probe.ts';
+import { busyMs, domNodes, installProbe, jsHeapMiB, lastEvent, longTasksSince, paintedWhen, pageNow, percentile, rendererPrivateMiB, resourceEnd, takeKeys } from './probe.ts';
 
 export type Figures = Record<string, number>;
 
@@ -99,7 +99,7 @@ async function memory(cdp: CDPSession): Promise<{ renderer: number; heap: number
   await cdp.send('HeapProfiler.enable');
   await cdp.send('HeapProfiler.collectGarbage');
   await sleep(1500);
-  return { renderer: rendererPssMiB(), heap: await jsHeapMiB(cdp), nodes: await domNodes(cdp) };
+  return { renderer: rendererPrivateMiB(), heap: await jsHeapMiB(cdp), nodes: await domNodes(cdp) };
 }
 
 // Types characters one at a time, each after the previous one has been painted; gives each
@@ -257,7 +257,8 @@ export async function socialRun(site: StaticServer, size: WorldSize, settings: R
       const since = await pageNow(page);
       await page.getByRole('button', { name: /Direct Messages/ }).click();
       const online = await paintedWhen(page, exists, '[data-testid=friend-row]');
-      figures.friendsMs = online - (await resourceEnd(page, '/api/friends'));
+      // The view takes the friends and the conversations together, once both have arrived.
+      figures.friendsMs = online - Math.max(await resourceEnd(page, '/api/friends'), await resourceEnd(page, '/api/dm/conversations'));
       await sleep(SETTLE_MS);
 
       await page.getByRole('tab', { name: /^All/ }).click();

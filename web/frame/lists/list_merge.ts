@@ -2,7 +2,9 @@
 // very objects the page had, so memoized rows skip them, and a reply that changes nothing gives
 // back the previous value itself, so setting it as state renders nothing.
 
-// Equality of JSON-shaped values: plain objects by their own keys, arrays by position.
+// Equality of JSON-shaped values: plain objects by their own keys, arrays by position. A long
+// list is compared record by record at every refresh, so nothing is allocated on the way.
+const own = Object.prototype.hasOwnProperty;
 export function sameJson(a: unknown, b: unknown): boolean {
   if (Object.is(a, b)) return true;
   if (typeof a !== 'object' || typeof b !== 'object' || a === null || b === null) return false;
@@ -15,12 +17,14 @@ export function sameJson(a: unknown, b: unknown): boolean {
   }
   const left = a as Record<string, unknown>;
   const right = b as Record<string, unknown>;
-  const keys = Object.keys(left);
-  if (keys.length !== Object.keys(right).length) return false;
-  for (const key of keys) {
-    if (!Object.prototype.hasOwnProperty.call(right, key) || !sameJson(left[key], right[key])) return false;
+  let keys = 0;
+  for (const key in left) {
+    if (!own.call(left, key)) continue;
+    keys++;
+    if (!own.call(right, key) || !sameJson(left[key], right[key])) return false;
   }
-  return true;
+  for (const key in right) if (own.call(right, key)) keys--;
+  return keys === 0;
 }
 
 // The next list in the next list's order, made of the previous list's records wherever a record

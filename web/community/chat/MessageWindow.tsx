@@ -2,7 +2,8 @@
 // near the pane's viewport are drawn. Whether a row continues its group is read from the message
 // before it in the whole list, so grouping holds at the edges of what is drawn. A group's first
 // row takes its gap above as padding of the measured element, so the measured height is the
-// height it takes.
+// height it takes. A conversation opens at its end: the rows drawn first are the last ones, and
+// the scroll to the end that follows a first load finds the pane there already.
 import { memo, useCallback, useLayoutEffect, useRef, type MutableRefObject, type ReactNode, type RefObject } from 'react';
 import { useOffsetWithin, useWindowedList } from '../../frame/lists/useWindowedList';
 import { estimateRowHeight } from './message_size';
@@ -29,7 +30,8 @@ function MessageWindowList<T extends WindowedMessage>({ messages, paneRef, listR
   const offset = useOffsetWithin(sizer, getPane);
   const keyOf = useCallback((index: number) => messages[index].id, [messages]);
   const estimateSize = useCallback((index: number) => estimateRowHeight(messages[index], continues(messages[index - 1], messages[index])), [messages, continues]);
-  const { virtualizer, onFocus, onBlur } = useWindowedList({ count: messages.length, estimateSize, keyOf, getScrollElement: getPane, scrollMargin: offset });
+  const atEnd = useCallback((total: number) => Math.max(0, total - (paneRef.current?.clientHeight ?? 0)), [paneRef]);
+  const { virtualizer, onFocus, onBlur } = useWindowedList({ count: messages.length, estimateSize, keyOf, getScrollElement: getPane, scrollMargin: offset, initialOffset: atEnd });
 
   useLayoutEffect(() => {
     listRef.current = {

@@ -212,6 +212,19 @@ describe('a long channel', () => {
     expect([...fakes.drawn].sort()).toEqual([...newlyShown].sort());
   });
 
+  it('draws its rows again when the pane comes back from the polls view with the list it held', async () => {
+    await openChannel(longChannel(500));
+    expect(drawnRows()).toContain('m499');
+    fireEvent.click(screen.getByRole('button', { name: /Polls & Voting/ }));
+    await flush();
+    expect(screen.queryByTestId('message-pane')).toBeNull();
+    fireEvent.click(within(screen.getByTestId('text-channels')).getByRole('button', { name: /general/ }));
+    await flush();
+    expect(drawnRows().length).toBeGreaterThan(0);
+    await advance(2_500);
+    expect(drawnRows().length).toBeGreaterThan(0);
+  });
+
   it('keeps the row that holds the focus in the page while it is scrolled away', async () => {
     const pane = await openChannel(longChannel(1_000, 998));
     const profile = within(screen.getByTestId('message-pane')).getAllByTitle("View bob's profile")[0];

@@ -30,6 +30,12 @@ export function bodyHeight(record: { content?: unknown }): number {
   const known = bodies.get(record);
   if (known !== undefined) return known;
   const content = typeof record.content === 'string' ? record.content : '';
+  // Most bodies hold no fence: their lines are their height, without splitting them up.
+  if (!content.includes('```')) {
+    const plain = textLines(content) * LINE_PX;
+    bodies.set(record, plain);
+    return plain;
+  }
   let height = 0;
   let inline = '';
   for (const segment of splitChatContent(content)) {

@@ -139,6 +139,15 @@ describe('a long friend list', () => {
     expect(lower.some((row) => row.getAttribute('data-user-id') === 'f1500')).toBe(true);
     expect(lower.some((row) => row.getAttribute('data-user-id') === 'f0')).toBe(false);
 
+    // Back from a conversation, the list that was loaded is drawn again at once.
+    fireEvent.click(document.querySelector('[data-conversation-id="c1"]')!);
+    await flush();
+    fireEvent.click(within(screen.getByTestId('conversation-column')).getByRole('button', { name: /^Friends/ }));
+    await flush();
+    fireEvent.click(screen.getByRole('tab', { name: 'All (2000)' }));
+    await flush();
+    expect(screen.getAllByTestId('friend-row').length).toBeGreaterThan(0);
+
     // The 15 s reload brings the same records, as new objects.
     fakes.api.getFriends.mockResolvedValue({ friends: list.map((entry) => ({ ...entry, user: { ...entry.user } })), incoming: [], outgoing: [] });
     fakes.api.getDMConversations.mockResolvedValue([{ ...CONVERSATION }]);

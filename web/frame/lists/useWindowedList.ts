@@ -3,7 +3,7 @@
 // page goes through this hook, so they share one library (@tanstack/react-virtual) and one set of
 // habits: rows keyed by their record, measured as they are drawn, a few rows drawn beyond each
 // edge, and the row that holds the keyboard focus kept in the page while it is scrolled away.
-import { createContext, useCallback, useContext, useLayoutEffect, useMemo, useRef, useState, type FocusEvent, type RefObject } from 'react';
+import { createContext, useCallback, useContext, useLayoutEffect, useMemo, useReducer, useRef, useState, type FocusEvent, type RefObject } from 'react';
 import { defaultRangeExtractor, useVirtualizer, type Range, type Virtualizer, type VirtualizerOptions } from '@tanstack/react-virtual';
 
 // jsdom lays nothing out: every element is 0 px high. A test gives the lists a viewport of this
@@ -25,6 +25,9 @@ export interface WindowedListOptions {
   // Where the list starts inside the scrolling element's content.
   scrollMargin?: number;
   overscan?: number;
+  // Where the scroller is put when the list first appears (the list's own estimate of its
+  // length is at hand then).
+  initialOffset?: (totalSize: number) => number;
 }
 
 export type WindowedVirtualizer = Virtualizer<HTMLElement, Element>;
@@ -44,7 +47,6 @@ function indexOf(target: EventTarget | null): number | null {
 
 function testViewportOptions(viewport: TestViewport): Partial<VirtualizerOptions<HTMLElement, Element>> {
   return {
-    initialRect: viewport,
     useCachedMeasurements: true,
     observeElementRect: (instance, report) => {
       const element = instance.scrollElement;
@@ -64,7 +66,7 @@ function testViewportOptions(viewport: TestViewport): Partial<VirtualizerOptions
   };
 }
 
-export function useWindowedList({ count, estimateSize, keyOf, getScrollElement, scrollMargin = 0, overscan = OVERSCAN }: WindowedListOptions): WindowedList {
+export function useWindowedList({ count, estimateSize, keyOf, getScrollElement, scrollMargin = 0, overscan = OVERSCAN, initialOffset }: WindowedListOptions): WindowedList {
   const testViewport = useContext(TestViewportContext);
   const focused = useRef<{ index: number; key: string } | null>(null);
   const keys = useRef(keyOf);
@@ -106,7 +108,21 @@ export function useWindowedList({ count, estimateSize, keyOf, getScrollElement, 
     overscan,
     rangeExtractor,
     indexAttribute: INDEX_ATTRIBUTE,
+    initialOffset: initialOffset ? (instance) => initialOffset(instance.getTotalSize()) : undefined,
     ...test,
+  });
+
+  // A scroller that a parent draws in the same commit as the list is attached only after the
+  // list's own effects have run, so the list would find no scroller and draw nothing. It looks
+  // again once, when this commit is done and before it is painted.
+  const [, lookAgain] = useReducer((tries: number) => tries + 1, 0);
+  const lookedAgain = useRef(false);
+  useLayoutEffect(() => {
+    if (virtualizer.scrollElement !== null) lookedAgain.current = false;
+    else if (!lookedAgain.current) {
+      lookedAgain.current = true;
+      lookAgain();
+    }
   });
 
   const onFocus = useCallback((event: FocusEvent<HTMLElement>) => {

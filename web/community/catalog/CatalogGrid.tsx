@@ -52,7 +52,7 @@ export const CatalogGrid = memo(function CatalogGrid({ titles, matches, weights,
           data-index={item.index}
           ref={virtualizer.measureElement}
           className={`${GRID_CLASSES} ${item.index < rows - 1 ? 'pb-4' : ''}`}
-          style={{ position: 'absolute', top: 0, left: 0, width: '100%', transform: `translateY(${item.start - virtualizer.options.scrollMargin}px)` }}
+          style={{ position: 'absolute', left: 0, width: '100%', top: item.start - virtualizer.options.scrollMargin }}
         >
           {titles.slice(item.index * columns, item.index * columns + columns).map((app) => (
             <CatalogCard

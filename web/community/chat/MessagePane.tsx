@@ -63,7 +63,7 @@ export const MessagePane = memo(function MessagePane(props: MessagePaneProps) {
   } else {
     body = (
       <>
-        <MessageWindow messages={messages} paneRef={props.paneRef} listRef={props.listRef} continues={continuesGroup} renderRow={renderRow} />
+        <MessageWindow messages={messages} paneRef={props.paneRef} endRef={props.endRef} listRef={props.listRef} continues={continuesGroup} renderRow={renderRow} />
         <div ref={props.endRef} data-testid="messages-end" />
       </>
     );

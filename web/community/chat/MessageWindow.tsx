@@ -4,7 +4,7 @@
 // row takes its gap above as padding of the measured element, so the measured height is the
 // height it takes. A conversation opens at its end: the rows drawn first are the last ones, and
 // the scroll to the end that follows a first load finds the pane there already.
-import { memo, useCallback, useLayoutEffect, useRef, type MutableRefObject, type ReactNode, type RefObject } from 'react';
+import { memo, useCallback, useLayoutEffect, useRef, useState, type MutableRefObject, type ReactNode, type RefObject } from 'react';
 import { useOffsetWithin, useWindowedList } from '../../frame/lists/useWindowedList';
 import { estimateRowHeight } from './message_size';
 import type { EndScroller } from './usePaneScroll';
@@ -19,33 +19,58 @@ export interface WindowedMessage {
 export interface MessageWindowProps<T extends WindowedMessage> {
   messages: T[];
   paneRef: RefObject<HTMLDivElement | null>;
+  // The marker after the rows, where a scroll to the end finally lines up.
+  endRef: RefObject<HTMLDivElement | null>;
   listRef: MutableRefObject<EndScroller | null>;
   continues: (previous: T | undefined, message: T) => boolean;
   renderRow: (message: T, continuation: boolean) => ReactNode;
 }
 
-function MessageWindowList<T extends WindowedMessage>({ messages, paneRef, listRef, continues, renderRow }: MessageWindowProps<T>) {
+function MessageWindowList<T extends WindowedMessage>({ messages, paneRef, endRef, listRef, continues, renderRow }: MessageWindowProps<T>) {
   const sizer = useRef<HTMLDivElement>(null);
   const getPane = useCallback(() => paneRef.current, [paneRef]);
   const offset = useOffsetWithin(sizer, getPane);
   const keyOf = useCallback((index: number) => messages[index].id, [messages]);
   const estimateSize = useCallback((index: number) => estimateRowHeight(messages[index], continues(messages[index - 1], messages[index])), [messages, continues]);
   const atEnd = useCallback((total: number) => Math.max(0, total - (paneRef.current?.clientHeight ?? 0)), [paneRef]);
-  const { virtualizer, onFocus, onBlur } = useWindowedList({ count: messages.length, estimateSize, keyOf, getScrollElement: getPane, scrollMargin: offset, initialOffset: atEnd });
+  // The end is the last row's end, as scrolling the end marker into view gives: the pane's own
+  // padding below the rows stays out of view.
+  const [paddingBelow, setPaddingBelow] = useState(0);
+  useLayoutEffect(() => {
+    const pane = paneRef.current;
+    const below = pane ? parseFloat(getComputedStyle(pane).paddingBottom) || 0 : 0;
+    setPaddingBelow((current) => (current === below ? current : below));
+  });
+  const { virtualizer, onFocus, onBlur } = useWindowedList({
+    count: messages.length,
+    estimateSize,
+    keyOf,
+    getScrollElement: getPane,
+    scrollMargin: offset,
+    initialOffset: atEnd,
+    scrollPaddingEnd: -paddingBelow,
+  });
 
   useLayoutEffect(() => {
     listRef.current = {
-      // Aligning the last row's end with the pane's keeps the pane's own bottom padding out of
-      // view, as scrolling the end marker into view does.
+      // The list reaches its last row however far its estimates were off; once there, the end
+      // marker lines up with the pane's bottom to the pixel, as it always did.
       scrollToEnd: (smooth) => {
         const count = virtualizer.options.count;
-        if (count > 0) virtualizer.scrollToIndex(count - 1, { align: 'end', behavior: smooth ? 'smooth' : 'auto' });
+        if (count === 0) return;
+        virtualizer.scrollToIndex(count - 1, {
+          align: 'end',
+          behavior: smooth ? 'smooth' : 'auto',
+          onSettled: (reached) => {
+            if (reached) endRef.current?.scrollIntoView?.({ block: 'end' });
+          },
+        });
       },
     };
     return () => {
       listRef.current = null;
     };
-  }, [listRef, virtualizer]);
+  }, [listRef, endRef, virtualizer]);
 
   return (
     <div ref={sizer} style={{ position: 'relative', height: virtualizer.getTotalSize() }} onFocus={onFocus} onBlur={onBlur}>
@@ -58,7 +83,7 @@ function MessageWindowList<T extends WindowedMessage>({ messages, paneRef, listR
             data-index={item.index}
             ref={virtualizer.measureElement}
             className={continuation ? undefined : 'pt-3'}
-            style={{ position: 'absolute', top: 0, left: 0, width: '100%', transform: `translateY(${item.start - virtualizer.options.scrollMargin}px)` }}
+            style={{ position: 'absolute', left: 0, width: '100%', top: item.start - virtualizer.options.scrollMargin }}
           >
             {renderRow(message, continuation)}
           </div>

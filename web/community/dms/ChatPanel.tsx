@@ -74,7 +74,7 @@ export function ChatPanel(props: ChatPanelProps) {
           ) : messages.length === 0 ? (
             <EmptyState conversation={conversation} />
           ) : (
-            <MessageWindow messages={messages} paneRef={scroll.paneRef} listRef={scroll.listRef} continues={isContinuation} renderRow={renderRow} />
+            <MessageWindow messages={messages} paneRef={scroll.paneRef} endRef={scroll.endRef} listRef={scroll.listRef} continues={isContinuation} renderRow={renderRow} />
           )}
           <div ref={scroll.endRef} />
         </div>

@@ -46,7 +46,7 @@ interface ListRowProps extends FriendActions {
 }
 
 const ListRow = memo(function ListRow({ entry, kind, index, count, offset, measure, onJoin, onMessage, onRemove }: ListRowProps) {
-  const place: WindowedPlace = { index, count, measure, style: { position: 'absolute', top: 0, left: 0, width: '100%', transform: `translateY(${offset}px)` } };
+  const place: WindowedPlace = { index, count, measure, style: { position: 'absolute', left: 0, width: '100%', top: offset } };
   const online = entry.user.isOnline === true;
   const message = (
     <button type="button" onClick={() => onMessage(entry.user.id)} className={`${FRIEND_ACTION} bg-slate-700 text-white hover:bg-slate-600`}>

@@ -16,6 +16,9 @@ export const TestViewportContext = createContext<TestViewport | null>(null);
 
 const INDEX_ATTRIBUTE = 'data-index';
 const OVERSCAN = 6;
+// A list this short is drawn whole: every row measured, it lies exactly as it would unwindowed
+// (to the fraction of a pixel, where estimated rows would shift it), at a cost of a few rows.
+export const DRAWN_WHOLE_UP_TO = 60;
 
 export interface WindowedListOptions {
   count: number;
@@ -28,9 +31,25 @@ export interface WindowedListOptions {
   // Where the scroller is put when the list first appears (the list's own estimate of its
   // length is at hand then).
   initialOffset?: (totalSize: number) => number;
+  // How far short of the scroller's very end a scroll to the last row stops (negative: the
+  // scroller's own padding below the list stays out of view).
+  scrollPaddingEnd?: number;
 }
 
 export type WindowedVirtualizer = Virtualizer<HTMLElement, Element>;
+
+// A row's height as laid out, fractions and all, so that rows placed one under the other take
+// the very places they would take in the page's flow. A row drawn again keeps its measured
+// height without laying the page out to read it.
+const measureExactly: NonNullable<VirtualizerOptions<HTMLElement, Element>['measureElement']> = (element, entry, instance) => {
+  const box = entry?.borderBoxSize?.[0];
+  if (box) return box.blockSize;
+  if (!entry) {
+    const known = instance.itemSizeCache.get(instance.options.getItemKey(instance.indexFromElement(element)));
+    if (known !== undefined) return known;
+  }
+  return element.getBoundingClientRect().height;
+};
 
 export interface WindowedList {
   virtualizer: WindowedVirtualizer;
@@ -66,7 +85,7 @@ function testViewportOptions(viewport: TestViewport): Partial<VirtualizerOptions
   };
 }
 
-export function useWindowedList({ count, estimateSize, keyOf, getScrollElement, scrollMargin = 0, overscan = OVERSCAN, initialOffset }: WindowedListOptions): WindowedList {
+export function useWindowedList({ count, estimateSize, keyOf, getScrollElement, scrollMargin = 0, overscan = OVERSCAN, initialOffset, scrollPaddingEnd = 0 }: WindowedListOptions): WindowedList {
   const testViewport = useContext(TestViewportContext);
   const focused = useRef<{ index: number; key: string } | null>(null);
   const keys = useRef(keyOf);
@@ -98,16 +117,17 @@ export function useWindowedList({ count, estimateSize, keyOf, getScrollElement, 
     return [...indexes, index].sort((a, b) => a - b);
   }, []);
 
-  const test = useMemo(() => (testViewport ? testViewportOptions(testViewport) : {}), [testViewport]);
+  const test = useMemo(() => (testViewport ? testViewportOptions(testViewport) : { measureElement: measureExactly }), [testViewport]);
   const virtualizer = useVirtualizer<HTMLElement, Element>({
     count,
     estimateSize,
     getItemKey: keyOf,
     getScrollElement,
     scrollMargin,
-    overscan,
+    overscan: count <= DRAWN_WHOLE_UP_TO ? count : overscan,
     rangeExtractor,
     indexAttribute: INDEX_ATTRIBUTE,
+    scrollPaddingEnd,
     initialOffset: initialOffset ? (instance) => initialOffset(instance.getTotalSize()) : undefined,
     ...test,
   });

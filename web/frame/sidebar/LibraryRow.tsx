@@ -27,7 +27,7 @@ export const LibraryRow = memo(function LibraryRow({ app, selected, personaMode,
   const second = librarySecondLine(app, personaMode);
   // Between rows of a windowed list the gap is padding, so that it is part of the measured row.
   const windowed = index !== undefined;
-  const style: CSSProperties | undefined = windowed ? { position: 'absolute', top: 0, left: 0, width: '100%', transform: `translateY(${offset ?? 0}px)` } : undefined;
+  const style: CSSProperties | undefined = windowed ? { position: 'absolute', left: 0, width: '100%', top: offset ?? 0 } : undefined;
   return (
     <li
       className={`group relative ${windowed && index > 0 ? 'pt-0.5' : ''}`}

@@ -34,13 +34,12 @@ function MessageWindowList<T extends WindowedMessage>({ messages, paneRef, endRe
   const estimateSize = useCallback((index: number) => estimateRowHeight(messages[index], continues(messages[index - 1], messages[index])), [messages, continues]);
   const atEnd = useCallback((total: number) => Math.max(0, total - (paneRef.current?.clientHeight ?? 0)), [paneRef]);
   // The end is the last row's end, as scrolling the end marker into view gives: the pane's own
-  // padding below the rows stays out of view.
+  // padding below the rows stays out of view (read once; the end marker settles the rest).
   const [paddingBelow, setPaddingBelow] = useState(0);
   useLayoutEffect(() => {
     const pane = paneRef.current;
-    const below = pane ? parseFloat(getComputedStyle(pane).paddingBottom) || 0 : 0;
-    setPaddingBelow((current) => (current === below ? current : below));
-  });
+    if (pane) setPaddingBelow(parseFloat(getComputedStyle(pane).paddingBottom) || 0);
+  }, [paneRef]);
   const { virtualizer, onFocus, onBlur } = useWindowedList({
     count: messages.length,
     estimateSize,

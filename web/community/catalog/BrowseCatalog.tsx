@@ -16,7 +16,7 @@ import {
   catalogTags,
   emptyStateText,
   featuredTitle,
-  keepTitles,
+  keepScored,
   matchesById,
   orderTitles,
   picksLabelFor,
@@ -25,6 +25,7 @@ import {
   sectionCounts,
   showsFeatured,
   type CatalogSection,
+  type KeptTitles,
   type SortOrder,
 } from './catalog_rules';
 import { FeaturedTitle } from './FeaturedTitle';
@@ -70,10 +71,11 @@ export function BrowseCatalog({ apps, currentUser, onSelectApp, onToggleFollow, 
   const listedText = useDeferredValue(searchText);
   // Sorted once per change of the order; the filters then only pick from that order.
   const ordered = useMemo(() => orderTitles(apps, { sortOrder, aiMode, aiMatches, picks }, matchOf), [apps, sortOrder, aiMode, aiMatches, picks, matchOf]);
-  const visible = useMemo(
-    () => keepTitles(ordered, { searchText: listedText, genre, section, sortOrder, aiMode, aiMatches, picks }),
-    [ordered, listedText, genre, section, sortOrder, aiMode, aiMatches, picks],
-  );
+  const kept = useRef<KeptTitles | null>(null);
+  const visible = useMemo(() => {
+    kept.current = keepScored(ordered, { searchText: listedText, genre, section, sortOrder, aiMode, aiMatches, picks }, kept.current);
+    return kept.current.kept.map((entry) => entry.app);
+  }, [ordered, listedText, genre, section, sortOrder, aiMode, aiMatches, picks]);
 
   const leaveAiMode = () => {
     setAiMode(false);

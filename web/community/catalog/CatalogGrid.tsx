@@ -33,14 +33,8 @@ export const CatalogGrid = memo(function CatalogGrid({ titles, matches, weights,
   const columns = useGridColumns();
   const rows = Math.ceil(titles.length / columns);
   const offset = useOffsetWithin(grid, getScroller);
-  const keyOf = useCallback(
-    (row: number) =>
-      titles
-        .slice(row * columns, row * columns + columns)
-        .map((app) => app.id)
-        .join('\n'),
-    [titles, columns],
-  );
+  // A row is known by its first title: keys are asked for every row at every change of the list.
+  const keyOf = useCallback((row: number) => `${columns}:${titles[row * columns].id}`, [titles, columns]);
   const estimateSize = useCallback(() => ROW_PX, []);
   const { virtualizer, onFocus, onBlur } = useWindowedList({ count: rows, estimateSize, keyOf, getScrollElement: getScroller, scrollMargin: offset, overscan: 1 });
 

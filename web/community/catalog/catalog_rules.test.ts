@@ -7,6 +7,8 @@ import {
   catalogTags,
   emptyStateText,
   featuredTitle,
+  keepScored,
+  orderTitles,
   scoutPick,
   scoutQueue,
   sectionCounts,
@@ -15,7 +17,7 @@ import {
   visibleTitles,
   type CatalogView,
 } from './catalog_rules';
-import { buildTasteWeights, computeProofOfPlay } from './proof_of_play';
+import { buildTasteWeights, computeNextFestMatch, computeProofOfPlay } from './proof_of_play';
 
 const channel = { version: '1', buildNumber: 1, downloadUrl: '', sizeBytes: 0, releaseNotes: '', updatedAt: '' };
 const build = { enabled: true, executableRelativePath: 'g', channels: { main: channel } };
@@ -95,6 +97,25 @@ describe('a search over the ordered catalogue', () => {
   it('titles whose names compare equal keep catalogue order by name; a name that differs only in case does not tie', () => {
     expect(ids(visibleTitles(tied, { ...VIEW, sortOrder: 'name' }, tieWeights))).toEqual(['t2', 't1', 't3', 't4']);
     expect(ids(visibleTitles([tied[2], tied[1], tied[0]], { ...VIEW, sortOrder: 'name' }, tieWeights))).toEqual(['t2', 't3', 't1']);
+  });
+});
+
+describe('typing on in the search', () => {
+  const ordered = orderTitles(CATALOGUE, VIEW, (app) => computeNextFestMatch(app, weights));
+  const found = (result: ReturnType<typeof keepScored>) => result.kept.map((entry) => entry.app.id);
+  it.each<[string, Partial<CatalogView>, Partial<CatalogView>]>([
+    ['a longer text', { searchText: 'ro' }, { searchText: 'rope' }],
+    ['a shorter text', { searchText: 'rope p' }, { searchText: 'rope' }],
+    ['another text', { searchText: 'rope' }, { searchText: 'cosy' }],
+    ['the same text in another genre', { searchText: 'a', genre: 'Racing' }, { searchText: 'a', genre: 'all' }],
+    ['the same text in another section', { searchText: 'a', section: 'followed' }, { searchText: 'a', section: 'all' }],
+  ])('after %s finds what a search from scratch finds', (_name, first, then) => {
+    const previous = keepScored(ordered, { ...VIEW, ...first });
+    expect(found(keepScored(ordered, { ...VIEW, ...then }, previous))).toEqual(found(keepScored(ordered, { ...VIEW, ...then })));
+  });
+
+  it('a text across two fields finds nothing, as one field at a time would', () => {
+    expect(found(keepScored(ordered, { ...VIEW, searchText: 'alpha swing' }))).toEqual([]);
   });
 });
 

@@ -34,10 +34,33 @@ export interface CatalogView {
 const num = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) ? value : 0);
 const nameOf = (app: CatalogApp) => (typeof app.name === 'string' ? app.name : '');
 
-// The web view's own comparison of names (what localeCompare does), made once: a sort of a large
-// catalogue breaks ties by name tens of thousands of times.
+// The web view's own comparison of names (what localeCompare does), made once.
 let collator: Intl.Collator | null = null;
-const byName = (a: CatalogApp, b: CatalogApp) => (collator ??= new Intl.Collator()).compare(nameOf(a), nameOf(b));
+const compareNames = (a: CatalogApp, b: CatalogApp) => (collator ??= new Intl.Collator()).compare(nameOf(a), nameOf(b));
+
+// Each title's place among the catalogue's names, worked out when the list is first sorted by
+// name (that is one sort by name) and kept for the catalogue: later sorts by name, and ties
+// broken by name, compare two numbers instead of two names. Names that compare equal share a
+// place, so they stay tied.
+const namePlaces = new WeakMap<readonly CatalogApp[], Map<CatalogApp, number>>();
+function placesOf(apps: readonly CatalogApp[]): Map<CatalogApp, number> {
+  let places = namePlaces.get(apps);
+  if (!places) {
+    const sorted = [...apps].sort(compareNames);
+    places = new Map();
+    for (let index = 0, place = 0; index < sorted.length; index++) {
+      if (index > 0 && compareNames(sorted[index - 1], sorted[index]) !== 0) place = index;
+      places.set(sorted[index], place);
+    }
+    namePlaces.set(apps, places);
+  }
+  return places;
+}
+
+function nameComparison(apps: readonly CatalogApp[], order: SortOrder): (a: CatalogApp, b: CatalogApp) => number {
+  const places = order === 'name' ? placesOf(apps) : namePlaces.get(apps);
+  return places ? (a, b) => (places.get(a) ?? 0) - (places.get(b) ?? 0) : compareNames;
+}
 
 export const testerQuota = (pop: ProofOfPlay) => num(pop.targetTesterQuota) || DEFAULT_TESTER_QUOTA;
 export const shownScoutBonus = (pop: ProofOfPlay) => num(pop.scoutBonusBucks) || DEFAULT_SCOUT_BONUS;
@@ -89,16 +112,19 @@ export function matchesById(matches: readonly SemanticMatch[] | null): Map<strin
   return byId;
 }
 
-// The lower-cased texts a plain search looks in, read once per record.
-const searchable = new WeakMap<CatalogApp, string[]>();
-function searchFields(app: CatalogApp): string[] {
-  let fields = searchable.get(app);
-  if (!fields) {
+// The lower-cased texts a plain search looks in, read once per record, also joined by a character
+// no typed search holds, so that one look finds a text in any of them.
+const FIELD_BREAK = '\u0000';
+const searchable = new WeakMap<CatalogApp, { fields: string[]; joined: string }>();
+function searchFields(app: CatalogApp): { fields: string[]; joined: string } {
+  let texts = searchable.get(app);
+  if (!texts) {
     const tags = Array.isArray(app.tags) ? app.tags : [];
-    fields = [app.name, app.tagline, app.description, ...tags].filter((field): field is string => typeof field === 'string').map((field) => field.toLowerCase());
-    searchable.set(app, fields);
+    const fields = [app.name, app.tagline, app.description, ...tags].filter((field): field is string => typeof field === 'string').map((field) => field.toLowerCase());
+    texts = { fields, joined: fields.join(FIELD_BREAK) };
+    searchable.set(app, texts);
   }
-  return fields;
+  return texts;
 }
 
 // `needle` is the view's search text, trimmed and lower-cased once for the whole list.
@@ -114,10 +140,11 @@ function keeps(app: CatalogApp, pop: ProofOfPlay, view: CatalogView, aiMatches: 
     return num(aiMatches.get(app.id)?.matchScore) >= AI_MATCH_THRESHOLD;
   }
   if (needle === '') return true;
-  return searchFields(app).some((field) => field.includes(needle));
+  const texts = searchFields(app);
+  return needle.includes(FIELD_BREAK) ? texts.fields.some((field) => field.includes(needle)) : texts.joined.includes(needle);
 }
 
-function bySortOrder(order: SortOrder, a: Scored, b: Scored): number {
+function bySortOrder(order: SortOrder, a: Scored, b: Scored, byName: (a: CatalogApp, b: CatalogApp) => number): number {
   switch (order) {
     case 'next_fest':
       return b.match.nextFestScore - a.match.nextFestScore || byName(a.app, b.app);
@@ -153,6 +180,7 @@ export function orderTitles(apps: readonly CatalogApp[], order: CatalogOrder, ma
   const picks = order.picks && order.picks.length > 0 ? new Map(order.picks.map((id, index) => [id, index] as const).reverse()) : null;
   const aiMatches = matchesById(order.aiMatches);
   const aiScore = (app: CatalogApp) => num(aiMatches.get(app.id)?.matchScore);
+  const byName = nameComparison(apps, order.sortOrder);
   return (picks ? apps.filter((app) => picks.has(app.id)) : apps)
     .map((app): Scored => ({ app, match: matchOf(app) }))
     .sort((a, b) => {
@@ -163,15 +191,42 @@ export function orderTitles(apps: readonly CatalogApp[], order: CatalogOrder, ma
       const first = picks?.get(a.app.id);
       const second = picks?.get(b.app.id);
       if (first !== undefined && second !== undefined) return first - second;
-      return bySortOrder(order.sortOrder, a, b);
+      return bySortOrder(order.sortOrder, a, b, byName);
     });
 }
 
-// What the filters keep of an ordered catalogue, tested in their fixed order.
-export function keepTitles(ordered: readonly Scored[], view: CatalogView): CatalogApp[] {
+// What the filters kept of an ordered catalogue for a view.
+export interface KeptTitles {
+  ordered: readonly Scored[];
+  view: CatalogView;
+  kept: Scored[];
+}
+
+const needleOf = (view: CatalogView) => view.searchText.trim().toLowerCase();
+
+// The filters, tested in their fixed order, over an ordered catalogue. When only the search text
+// has grown from the previous view's (typing on), what the longer text finds lies among what the
+// shorter one found, in the same order, so only those are tested again.
+export function keepScored(ordered: readonly Scored[], view: CatalogView, previous: KeptTitles | null = null): KeptTitles {
   const aiMatches = matchesById(view.aiMatches);
-  const needle = view.searchText.trim().toLowerCase();
-  return ordered.filter((entry) => keeps(entry.app, entry.match.pop, view, aiMatches, needle)).map((entry) => entry.app);
+  const needle = needleOf(view);
+  const before = previous?.view;
+  const narrows =
+    previous !== null &&
+    before !== undefined &&
+    previous.ordered === ordered &&
+    before.genre === view.genre &&
+    before.section === view.section &&
+    before.aiMode === view.aiMode &&
+    before.aiMatches === view.aiMatches &&
+    before.picks === view.picks &&
+    needle.startsWith(needleOf(before));
+  const from = narrows ? previous.kept : ordered;
+  return { ordered, view, kept: from.filter((entry) => keeps(entry.app, entry.match.pop, view, aiMatches, needle)) };
+}
+
+export function keepTitles(ordered: readonly Scored[], view: CatalogView): CatalogApp[] {
+  return keepScored(ordered, view).kept.map((entry) => entry.app);
 }
 
 // The list as shown: filtered in the fixed order of tests, then AI score, picks order and the

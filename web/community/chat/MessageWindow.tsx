@@ -4,9 +4,9 @@
 // row takes its gap above as padding of the measured element, so the measured height is the
 // height it takes. A conversation opens at its end: the rows drawn first are the last ones, and
 // the scroll to the end that follows a first load finds the pane there already.
-import { memo, useCallback, useLayoutEffect, useRef, useState, type MutableRefObject, type ReactNode, type RefObject } from 'react';
+import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState, type MutableRefObject, type ReactNode, type RefObject } from 'react';
 import { useOffsetWithin, useWindowedList } from '../../frame/lists/useWindowedList';
-import { estimateRowHeight } from './message_size';
+import { rowEstimates, type RowEstimates } from './message_size';
 import type { EndScroller } from './usePaneScroll';
 
 export interface WindowedMessage {
@@ -31,7 +31,9 @@ function MessageWindowList<T extends WindowedMessage>({ messages, paneRef, endRe
   const getPane = useCallback(() => paneRef.current, [paneRef]);
   const offset = useOffsetWithin(sizer, getPane);
   const keyOf = useCallback((index: number) => messages[index].id, [messages]);
-  const estimateSize = useCallback((index: number) => estimateRowHeight(messages[index], continues(messages[index - 1], messages[index])), [messages, continues]);
+  const estimates = useRef<RowEstimates<T>>({ list: [], heights: [] });
+  const heights = useMemo(() => (estimates.current = rowEstimates(estimates.current, messages, continues)).heights, [messages, continues]);
+  const estimateSize = useCallback((index: number) => heights[index], [heights]);
   const atEnd = useCallback((total: number) => Math.max(0, total - (paneRef.current?.clientHeight ?? 0)), [paneRef]);
   // The end is the last row's end, as scrolling the end marker into view gives: the pane's own
   // padding below the rows stays out of view (read once; the end marker settles the rest).

@@ -60,3 +60,25 @@ export function estimateRowHeight(record: { content?: unknown; isSending?: boole
   if (continuation) return CONTINUATION_PADDING_PX + body;
   return GROUP_GAP_PX + GROUP_PADDING_PX + Math.max(AVATAR_PX, AUTHOR_LINE_PX + body);
 }
+
+export interface RowEstimates<T> {
+  list: readonly T[];
+  heights: number[];
+}
+
+// Every row's estimate, worked out again only from the first record that differs from the list
+// they were last worked out for: a poll that appends to a long list estimates its new rows alone.
+// A row's estimate depends on the record before it, so a changed record also changes the next.
+export function rowEstimates<T extends { content?: unknown; isSending?: boolean; error?: string }>(
+  previous: RowEstimates<T>,
+  list: readonly T[],
+  continues: (before: T | undefined, record: T) => boolean,
+): RowEstimates<T> {
+  let same = 0;
+  const shared = Math.min(previous.list.length, list.length);
+  while (same < shared && previous.list[same] === list[same]) same++;
+  if (same === list.length && same === previous.list.length) return previous;
+  const heights = previous.heights.slice(0, same);
+  for (let index = same; index < list.length; index++) heights.push(estimateRowHeight(list[index], continues(list[index - 1], list[index])));
+  return { list, heights };
+}

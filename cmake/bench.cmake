@@ -33,3 +33,12 @@ set_tests_properties(bench_desktop_startup_short PROPERTIES LABELS bench TIMEOUT
 if(NOT TOVREN_E2E_ISOLATED)
   set_tests_properties(bench_desktop_startup_short PROPERTIES RESOURCE_LOCK port_27088)
 endif()
+
+# The page benchmark (bench/page_scale.sh: the chat, catalogue and friends views in Chromium
+# against big worlds of the stand-in web API) once on a short setting, so that it keeps working.
+# Its figures depend on the machine and are not checked; a figure it cannot take fails it.
+add_test(NAME bench_page_scale_short
+  COMMAND ${CMAKE_SOURCE_DIR}/tools/isolated-net env SHORT=1 bash ${CMAKE_SOURCE_DIR}/bench/page_scale.sh
+  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(bench_page_scale_short PROPERTIES LABELS bench TIMEOUT 900
+  ENVIRONMENT_MODIFICATION "PATH=path_list_prepend:${TOVREN_NODE_BIN}")

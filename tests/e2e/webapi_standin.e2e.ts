@@ -67,6 +67,22 @@ test('scripted replies win for as many requests as asked, then the route answers
   assert.equal((await call('/api/users/nobody/profile')).status, 404);
 });
 
+test('a held request waits until it is let go, then the route answers it; the next one is not held', async () => {
+  const held = api.holdNext('GET', '/api/apps');
+  let answered = false;
+  const pending = call('/api/apps').then((reply) => {
+    answered = true;
+    return reply;
+  });
+  const request = await held.arrived;
+  assert.equal(request.pathname, '/api/apps');
+  await new Promise((resolve) => setTimeout(resolve, 50));
+  assert.equal(answered, false);
+  held.release();
+  assert.equal((await pending).status, 200);
+  assert.equal((await call('/api/apps')).status, 200);
+});
+
 test('a chunked build upload becomes a static file with its bytes', async () => {
   const token = api.tokenFor('admin@tovren.test');
   const headers = { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' };

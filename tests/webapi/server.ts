@@ -5,6 +5,8 @@
 //   const api = await startWebApi();          // port 0: a free port
 //   api.script('GET', '/api/apps', { status: 503, body: 'down' }, { times: 1 });
 //   api.addFile('/files/game.zip', zipBytes); // -> `${api.origin}/files/game.zip`
+//   const held = api.holdNext('GET', '/api/friends'); await held.arrived; held.release();
+//                                             // the next such request waits, then is answered
 //   startWebApi({ onRequest: (entry) => … })  // hears every request once it is answered
 //   api.log                                   // every request, oldest first
 //   await api.stop();
@@ -31,6 +33,12 @@ export interface LoggedRequest {
   status: number;
 }
 
+// A request held back until the test lets it be answered as usual.
+export interface HeldRequest {
+  arrived: Promise<ApiRequest>;
+  release(): void;
+}
+
 export interface ScriptOptions {
   // How many requests the script answers before the route's own handler takes over again.
   times?: number;
@@ -52,6 +60,7 @@ export interface WebApi {
   state: WebApiState;
   log: LoggedRequest[];
   script(method: string, path: string, reply: ApiReply | Handler, options?: ScriptOptions): void;
+  holdNext(method: string, path: string): HeldRequest;
   clearScripts(): void;
   clearLog(): void;
   addFile(path: string, bytes: Buffer, contentType?: string, options?: FileOptions): string;
@@ -79,6 +88,7 @@ export async function startWebApi(options: WebApiOptions = {}): Promise<WebApi> 
   const router = new Router();
   const log: LoggedRequest[] = [];
   let scripts: Script[] = [];
+  let holds: { method: string; pattern: RegExp; arrive: (request: ApiRequest) => void; released: Promise<void> }[] = [];
   const files = new Map<string, { bytes: Buffer; contentType: string; options: FileOptions }>();
   let origin = '';
 
@@ -97,6 +107,12 @@ export async function startWebApi(options: WebApiOptions = {}): Promise<WebApi> 
   registerVoiceRoutes(router, state);
 
   async function answer(request: ApiRequest): Promise<ApiReply> {
+    const hold = holds.find((entry) => entry.method === request.method && entry.pattern.test(request.pathname));
+    if (hold) {
+      holds = holds.filter((entry) => entry !== hold);
+      hold.arrive(request);
+      await hold.released;
+    }
     for (const script of scripts) {
       if (script.method !== request.method || script.remaining === 0) continue;
       const match = script.pattern.exec(request.pathname);
@@ -173,6 +189,14 @@ export async function startWebApi(options: WebApiOptions = {}): Promise<WebApi> 
     },
     clearScripts() {
       scripts = [];
+    },
+    holdNext(method, path) {
+      let arrive: (request: ApiRequest) => void = () => undefined;
+      let release: () => void = () => undefined;
+      const arrived = new Promise<ApiRequest>((resolve) => (arrive = resolve));
+      const released = new Promise<void>((resolve) => (release = resolve));
+      holds.push({ method, pattern: compilePattern(path).pattern, arrive, released });
+      return { arrived, release };
     },
     clearLog() {
       log.length = 0;

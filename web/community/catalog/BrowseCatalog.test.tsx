@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, render, screen, within } from '@testing-librar
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { aiService } from '../../frame/ai/ai_service';
 import type { CatalogApp } from '../../frame/catalog/types';
+import { viewportWrapper } from '../../test/viewport';
 import { BrowseCatalog, type BrowseCatalogProps } from './BrowseCatalog';
 
 const build = { enabled: true, executableRelativePath: 'g', channels: { main: { version: '1', buildNumber: 1, downloadUrl: '', sizeBytes: 0, releaseNotes: '', updatedAt: '' } } };
@@ -31,7 +32,7 @@ async function settle() {
 
 function renderCatalog(extra: Partial<BrowseCatalogProps> = {}) {
   const props: BrowseCatalogProps = { apps: APPS, currentUser: null, onSelectApp: vi.fn(), onToggleFollow: vi.fn(), onOpenGreenlight: vi.fn(), onOpenAdmin: vi.fn(), onOpenAiAssistant: vi.fn(), ...extra };
-  return { props, view: render(<BrowseCatalog {...props} />) };
+  return { props, view: render(<BrowseCatalog {...props} />, { wrapper: viewportWrapper() }) };
 }
 
 const cards = () => screen.queryAllByTestId('catalog-card').map((card) => card.getAttribute('data-app-id'));

@@ -1,12 +1,12 @@
 // The catalogue view, "Explore Games": every title ranked as a never-ending Next Fest, with plain
 // and AI search, sections, genres, sort orders, the featured title, the scout shortcut, the way
 // into Greenlight and the "What Should I Play?" dialog.
-import { useMemo, useRef, useState } from 'react';
+import { useCallback, useDeferredValue, useMemo, useRef, useState } from 'react';
 import { aiService, type SemanticMatch } from '../../frame/ai/ai_service';
 import type { CurrentUser } from '../../frame/api/types';
 import type { CatalogApp } from '../../frame/catalog/types';
 import { useReplyScope } from '../../frame/replies/useReplyScope';
-import { CatalogCard } from './CatalogCard';
+import { CatalogGrid } from './CatalogGrid';
 import { CatalogControls } from './CatalogControls';
 import { CatalogHeader } from './CatalogHeader';
 import { AiBanner, CatalogEmptyState, GreenlightStrip } from './CatalogNotices';
@@ -16,13 +16,16 @@ import {
   catalogTags,
   emptyStateText,
   featuredTitle,
+  keepScored,
+  matchesById,
+  orderTitles,
   picksLabelFor,
   scoutPick,
   scoutQueue,
   sectionCounts,
   showsFeatured,
-  visibleTitles,
   type CatalogSection,
+  type KeptTitles,
   type SortOrder,
 } from './catalog_rules';
 import { FeaturedTitle } from './FeaturedTitle';
@@ -57,14 +60,23 @@ export function BrowseCatalog({ apps, currentUser, onSelectApp, onToggleFollow, 
 
   const weights = useMemo(() => buildTasteWeights(apps), [apps]);
   const tags = useMemo(() => catalogTags(apps), [apps]);
-  const counts = useMemo(() => sectionCounts(apps), [apps]);
-  const queue = useMemo(() => scoutQueue(apps, weights), [apps, weights]);
-  const featured = useMemo(() => featuredTitle(apps, weights), [apps, weights]);
+  // Each title's match, once per catalogue; everything below reads it from here.
   const matches = useMemo(() => new Map(apps.map((app) => [app, computeNextFestMatch(app, weights)])), [apps, weights]);
-  const visible = useMemo(
-    () => visibleTitles(apps, { searchText, genre, section, sortOrder, aiMode, aiMatches, picks }, weights),
-    [apps, searchText, genre, section, sortOrder, aiMode, aiMatches, picks, weights],
-  );
+  const matchOf = useCallback((app: CatalogApp) => matches.get(app) ?? computeNextFestMatch(app, weights), [matches, weights]);
+  const counts = useMemo(() => sectionCounts(apps, (app) => matchOf(app).pop), [apps, matchOf]);
+  const queue = useMemo(() => scoutQueue(apps, weights, matchOf), [apps, weights, matchOf]);
+  const featured = useMemo(() => featuredTitle(apps, weights, matchOf), [apps, weights, matchOf]);
+  const aiMatchMap = useMemo(() => matchesById(aiMatches), [aiMatches]);
+  // The box shows each keystroke at once; the list follows with the text React has got to, and
+  // a render for an older text gives way to a newer one.
+  const listedText = useDeferredValue(searchText);
+  // Sorted once per change of the order; the filters then only pick from that order.
+  const ordered = useMemo(() => orderTitles(apps, { sortOrder, aiMode, aiMatches, picks }, matchOf), [apps, sortOrder, aiMode, aiMatches, picks, matchOf]);
+  const kept = useRef<KeptTitles | null>(null);
+  const visible = useMemo(() => {
+    kept.current = keepScored(ordered, { searchText: listedText, genre, section, sortOrder, aiMode, aiMatches, picks }, kept.current);
+    return kept.current.kept.map((entry) => entry.app);
+  }, [ordered, listedText, genre, section, sortOrder, aiMode, aiMatches, picks]);
 
   const leaveAiMode = () => {
     setAiMode(false);
@@ -113,7 +125,6 @@ export function BrowseCatalog({ apps, currentUser, onSelectApp, onToggleFollow, 
   };
 
   const featuredMatch = featured ? matches.get(featured) : undefined;
-  const aiMatchFor = (app: CatalogApp) => aiMatches?.find((match) => match.appId === app.id);
 
   return (
     <div className="flex flex-col gap-5 p-6" data-testid="browse-catalog">
@@ -146,11 +157,7 @@ export function BrowseCatalog({ apps, currentUser, onSelectApp, onToggleFollow, 
       <CatalogControls counts={counts} section={section} onSection={setSection} sortOrder={sortOrder} onSortOrder={setSortOrder} tags={tags} genre={genre} onGenre={setGenre} />
 
       {visible.length > 0 ? (
-        <div className="grid grid-cols-1 gap-4 sm:grid-cols-2 xl:grid-cols-3 2xl:grid-cols-4" data-testid="catalog-grid">
-          {visible.map((app) => (
-            <CatalogCard key={app.id} app={app} match={matches.get(app) ?? computeNextFestMatch(app, weights)} weights={weights} aiMatch={aiMatchFor(app)} onSelectApp={onSelectApp} onToggleFollow={onToggleFollow} />
-          ))}
-        </div>
+        <CatalogGrid titles={visible} matches={matches} weights={weights} aiMatches={aiMatchMap} onSelectApp={onSelectApp} onToggleFollow={onToggleFollow} />
       ) : (
         <CatalogEmptyState
           text={emptyStateText(searchText, section)}

@@ -1,5 +1,6 @@
 // One title in the catalogue grid: its playtest need or approval, reward, taste match, AI match
 // and tags. A click anywhere but the star opens the title.
+import { memo } from 'react';
 import type { SemanticMatch } from '../../frame/ai/ai_recommend';
 import type { CatalogApp } from '../../frame/catalog/types';
 import { BucksIcon } from '../../frame/people/BucksIcon';
@@ -17,7 +18,7 @@ export interface CatalogCardProps {
   onToggleFollow: (appId: string) => void;
 }
 
-export function CatalogCard({ app, match, weights, aiMatch, onSelectApp, onToggleFollow }: CatalogCardProps) {
+export const CatalogCard = memo(function CatalogCard({ app, match, weights, aiMatch, onSelectApp, onToggleFollow }: CatalogCardProps) {
   const { pop } = match;
   const quota = testerQuota(pop);
   const sessions = pop.verifiedSessions ?? 0;
@@ -126,4 +127,4 @@ export function CatalogCard({ app, match, weights, aiMatch, onSelectApp, onToggl
       </div>
     </article>
   );
-}
+});

@@ -1,4 +1,5 @@
 // Section buttons, the sort selector and the genre chips.
+import { memo } from 'react';
 import { SORT_OPTIONS, type CatalogSection, type SortOrder } from './catalog_rules';
 
 export interface CatalogControlsProps {
@@ -15,7 +16,7 @@ export interface CatalogControlsProps {
 const chip = (active: boolean) =>
   `rounded-full border px-3 py-1 text-xs font-semibold ${active ? 'border-primary bg-primary/20 text-white' : 'border-border bg-surface text-slate-300 hover:bg-surfaceHover'}`;
 
-export function CatalogControls({ counts, section, onSection, sortOrder, onSortOrder, tags, genre, onGenre }: CatalogControlsProps) {
+export const CatalogControls = memo(function CatalogControls({ counts, section, onSection, sortOrder, onSortOrder, tags, genre, onGenre }: CatalogControlsProps) {
   const sections: { key: CatalogSection; label: string; title?: string }[] = [
     { key: 'all', label: `All Titles (${counts.all})` },
     { key: 'needs_testers', label: `Needs Testers (${counts.needs_testers})`, title: "Never-Ending Next Fest: show builds that haven't reached their 8-tester quota yet and award Scout Bonus Bucks" },
@@ -57,4 +58,4 @@ export function CatalogControls({ counts, section, onSection, sortOrder, onSortO
       )}
     </div>
   );
-}
+});

@@ -1,4 +1,5 @@
 // The catalogue's featured title: the best Next Fest match, with its playtest need and taste match.
+import { memo } from 'react';
 import type { CatalogApp } from '../../frame/catalog/types';
 import { imageSrc } from '../../frame/ui/image_src';
 import { approvalBadgeText } from './catalog_rules';
@@ -11,7 +12,7 @@ export interface FeaturedTitleProps {
   onToggleFollow: (appId: string) => void;
 }
 
-export function FeaturedTitle({ app, match, onSelectApp, onToggleFollow }: FeaturedTitleProps) {
+export const FeaturedTitle = memo(function FeaturedTitle({ app, match, onSelectApp, onToggleFollow }: FeaturedTitleProps) {
   const banner = imageSrc(app.bannerUrl);
   const engine = app.developmentConfig?.engine;
   return (
@@ -46,4 +47,4 @@ export function FeaturedTitle({ app, match, onSelectApp, onToggleFollow }: Featu
       </div>
     </section>
   );
-}
+});

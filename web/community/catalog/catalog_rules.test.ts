@@ -7,14 +7,17 @@ import {
   catalogTags,
   emptyStateText,
   featuredTitle,
+  keepScored,
+  orderTitles,
   scoutPick,
   scoutQueue,
   sectionCounts,
   showsFeatured,
+  SORT_OPTIONS,
   visibleTitles,
   type CatalogView,
 } from './catalog_rules';
-import { buildTasteWeights, computeProofOfPlay } from './proof_of_play';
+import { buildTasteWeights, computeNextFestMatch, computeProofOfPlay } from './proof_of_play';
 
 const channel = { version: '1', buildNumber: 1, downloadUrl: '', sizeBytes: 0, releaseNotes: '', updatedAt: '' };
 const build = { enabled: true, executableRelativePath: 'g', channels: { main: channel } };
@@ -66,6 +69,53 @@ describe('visibleTitles', () => {
 
   it('an empty catalogue shows nothing', () => {
     expect(visibleTitles([], VIEW, new Map())).toEqual([]);
+  });
+});
+
+describe('a search over the ordered catalogue', () => {
+  // Names that tie, titles that tie on every figure, and searchable words in various fields.
+  const tied = [
+    title('t1', { name: 'Echo', tagline: 'rope' }),
+    title('t2', { name: 'echo', description: 'no match here' }),
+    title('t3', { name: 'Echo', tags: ['Rope'] }),
+    title('t4', { name: 'Foxtrot', tagline: 'A ROPE run', matchmakingBounty: 10 }),
+  ];
+  const all = [...CATALOGUE, ...tied];
+  const tieWeights = buildTasteWeights(all);
+  const orders: CatalogView[] = [
+    ...SORT_OPTIONS.map((option) => ({ ...VIEW, sortOrder: option.key })),
+    { ...VIEW, aiMode: true, aiMatches: [match('t3', 90), match('alpha', 60), match('t1', 60)] },
+    { ...VIEW, sortOrder: 'name', picks: ['t4', 'bravo', 't1'] },
+  ];
+  it.each(orders.map((view) => [view.sortOrder, view.aiMode, view.picks?.length ?? 0, view] as const))('sorted by %s (AI mode %s, %s picks) keeps the order and finds every match', (_order, _ai, _picks, view) => {
+    const whole = ids(visibleTitles(all, view, tieWeights));
+    const found = ids(visibleTitles(all, { ...view, searchText: 'rope' }, tieWeights));
+    expect(found).toEqual(whole.filter((id) => found.includes(id)));
+    if (!view.aiMode) expect([...found].sort()).toEqual(['alpha', 'bravo', 't1', 't3', 't4'].filter((id) => whole.includes(id)).sort());
+  });
+
+  it('titles whose names compare equal keep catalogue order by name; a name that differs only in case does not tie', () => {
+    expect(ids(visibleTitles(tied, { ...VIEW, sortOrder: 'name' }, tieWeights))).toEqual(['t2', 't1', 't3', 't4']);
+    expect(ids(visibleTitles([tied[2], tied[1], tied[0]], { ...VIEW, sortOrder: 'name' }, tieWeights))).toEqual(['t2', 't3', 't1']);
+  });
+});
+
+describe('typing on in the search', () => {
+  const ordered = orderTitles(CATALOGUE, VIEW, (app) => computeNextFestMatch(app, weights));
+  const found = (result: ReturnType<typeof keepScored>) => result.kept.map((entry) => entry.app.id);
+  it.each<[string, Partial<CatalogView>, Partial<CatalogView>]>([
+    ['a longer text', { searchText: 'ro' }, { searchText: 'rope' }],
+    ['a shorter text', { searchText: 'rope p' }, { searchText: 'rope' }],
+    ['another text', { searchText: 'rope' }, { searchText: 'cosy' }],
+    ['the same text in another genre', { searchText: 'a', genre: 'Racing' }, { searchText: 'a', genre: 'all' }],
+    ['the same text in another section', { searchText: 'a', section: 'followed' }, { searchText: 'a', section: 'all' }],
+  ])('after %s finds what a search from scratch finds', (_name, first, then) => {
+    const previous = keepScored(ordered, { ...VIEW, ...first });
+    expect(found(keepScored(ordered, { ...VIEW, ...then }, previous))).toEqual(found(keepScored(ordered, { ...VIEW, ...then })));
+  });
+
+  it('a text across two fields finds nothing, as one field at a time would', () => {
+    expect(found(keepScored(ordered, { ...VIEW, searchText: 'alpha swing' }))).toEqual([]);
   });
 });
 

@@ -33,7 +33,34 @@ export interface CatalogView {
 
 const num = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) ? value : 0);
 const nameOf = (app: CatalogApp) => (typeof app.name === 'string' ? app.name : '');
-const byName = (a: CatalogApp, b: CatalogApp) => nameOf(a).localeCompare(nameOf(b));
+
+// The web view's own comparison of names (what localeCompare does), made once.
+let collator: Intl.Collator | null = null;
+const compareNames = (a: CatalogApp, b: CatalogApp) => (collator ??= new Intl.Collator()).compare(nameOf(a), nameOf(b));
+
+// Each title's place among the catalogue's names, worked out when the list is first sorted by
+// name (that is one sort by name) and kept for the catalogue: later sorts by name, and ties
+// broken by name, compare two numbers instead of two names. Names that compare equal share a
+// place, so they stay tied.
+const namePlaces = new WeakMap<readonly CatalogApp[], Map<CatalogApp, number>>();
+function placesOf(apps: readonly CatalogApp[]): Map<CatalogApp, number> {
+  let places = namePlaces.get(apps);
+  if (!places) {
+    const sorted = [...apps].sort(compareNames);
+    places = new Map();
+    for (let index = 0, place = 0; index < sorted.length; index++) {
+      if (index > 0 && compareNames(sorted[index - 1], sorted[index]) !== 0) place = index;
+      places.set(sorted[index], place);
+    }
+    namePlaces.set(apps, places);
+  }
+  return places;
+}
+
+function nameComparison(apps: readonly CatalogApp[], order: SortOrder): (a: CatalogApp, b: CatalogApp) => number {
+  const places = order === 'name' ? placesOf(apps) : namePlaces.get(apps);
+  return places ? (a, b) => (places.get(a) ?? 0) - (places.get(b) ?? 0) : compareNames;
+}
 
 export const testerQuota = (pop: ProofOfPlay) => num(pop.targetTesterQuota) || DEFAULT_TESTER_QUOTA;
 export const shownScoutBonus = (pop: ProofOfPlay) => num(pop.scoutBonusBucks) || DEFAULT_SCOUT_BONUS;
@@ -45,17 +72,20 @@ export function catalogTags(apps: readonly CatalogApp[]): string[] {
   return [...tags].sort();
 }
 
-export function sectionCounts(apps: readonly CatalogApp[]): Record<'all' | 'needs_testers' | 'followed', number> {
+// The functions below take each title's match from a view that holds them already.
+type MatchOf = (app: CatalogApp) => NextFestMatch;
+
+export function sectionCounts(apps: readonly CatalogApp[], popOf: (app: CatalogApp) => ProofOfPlay = computeProofOfPlay): Record<'all' | 'needs_testers' | 'followed', number> {
   return {
     all: apps.length,
-    needs_testers: apps.filter((app) => computeProofOfPlay(app).needsTesters).length,
+    needs_testers: apps.filter((app) => popOf(app).needsTesters).length,
     followed: apps.filter((app) => app.isFollowed === true).length,
   };
 }
 
 // The titles that need testers most, best matches first; every title when none needs testers.
-export function scoutQueue(apps: readonly CatalogApp[], weights: TasteWeights): CatalogApp[] {
-  const scored = apps.map((app) => ({ app, match: computeNextFestMatch(app, weights) }));
+export function scoutQueue(apps: readonly CatalogApp[], weights: TasteWeights, matchOf: MatchOf = (app) => computeNextFestMatch(app, weights)): CatalogApp[] {
+  const scored = apps.map((app) => ({ app, match: matchOf(app) }));
   const needing = scored.filter((entry) => entry.match.pop.needsTesters);
   return (needing.length > 0 ? needing : scored)
     .sort((a, b) => b.match.nextFestScore - a.match.nextFestScore || num(b.match.pop.scoutUrgencyScore) - num(a.match.pop.scoutUrgencyScore))
@@ -66,8 +96,8 @@ export function scoutPick(queue: readonly CatalogApp[], cursor: number): Catalog
   return queue.length === 0 ? undefined : queue[cursor % queue.length];
 }
 
-export function featuredTitle(apps: readonly CatalogApp[], weights: TasteWeights): CatalogApp | undefined {
-  const ranked = apps.map((app) => ({ app, score: computeNextFestMatch(app, weights).nextFestScore })).sort((a, b) => b.score - a.score);
+export function featuredTitle(apps: readonly CatalogApp[], weights: TasteWeights, matchOf: MatchOf = (app) => computeNextFestMatch(app, weights)): CatalogApp | undefined {
+  const ranked = apps.map((app) => ({ app, score: matchOf(app).nextFestScore })).sort((a, b) => b.score - a.score);
   return (ranked.find((entry) => typeof entry.app.bannerUrl === 'string' && entry.app.bannerUrl.trim() !== '') ?? ranked[0])?.app;
 }
 
@@ -75,9 +105,30 @@ export function showsFeatured(view: Pick<CatalogView, 'searchText' | 'genre' | '
   return view.searchText === '' && view.genre === 'all' && view.section === 'all';
 }
 
-const matchFor = (matches: SemanticMatch[] | null, id: string) => matches?.find((match) => match.appId === id);
+// The AI matches by title, the first entry for a title counting.
+export function matchesById(matches: readonly SemanticMatch[] | null): Map<string, SemanticMatch> {
+  const byId = new Map<string, SemanticMatch>();
+  for (const match of matches ?? []) if (!byId.has(match.appId)) byId.set(match.appId, match);
+  return byId;
+}
 
-function keeps(app: CatalogApp, pop: ProofOfPlay, view: CatalogView): boolean {
+// The lower-cased texts a plain search looks in, read once per record, also joined by a character
+// no typed search holds, so that one look finds a text in any of them.
+const FIELD_BREAK = '\u0000';
+const searchable = new WeakMap<CatalogApp, { fields: string[]; joined: string }>();
+function searchFields(app: CatalogApp): { fields: string[]; joined: string } {
+  let texts = searchable.get(app);
+  if (!texts) {
+    const tags = Array.isArray(app.tags) ? app.tags : [];
+    const fields = [app.name, app.tagline, app.description, ...tags].filter((field): field is string => typeof field === 'string').map((field) => field.toLowerCase());
+    texts = { fields, joined: fields.join(FIELD_BREAK) };
+    searchable.set(app, texts);
+  }
+  return texts;
+}
+
+// `needle` is the view's search text, trimmed and lower-cased once for the whole list.
+function keeps(app: CatalogApp, pop: ProofOfPlay, view: CatalogView, aiMatches: Map<string, SemanticMatch>, needle: string): boolean {
   if (view.picks && view.picks.length > 0 && !view.picks.includes(app.id)) return false;
   if (view.section === 'followed' && app.isFollowed !== true) return false;
   if (view.section === 'needs_testers' && !pop.needsTesters) return false;
@@ -86,15 +137,14 @@ function keeps(app: CatalogApp, pop: ProofOfPlay, view: CatalogView): boolean {
   if (view.genre !== 'all' && !tags.includes(view.genre)) return false;
   if (view.aiMode) {
     if (!view.aiMatches || view.aiMatches.length === 0) return true;
-    return num(matchFor(view.aiMatches, app.id)?.matchScore) >= AI_MATCH_THRESHOLD;
+    return num(aiMatches.get(app.id)?.matchScore) >= AI_MATCH_THRESHOLD;
   }
-  const needle = view.searchText.trim().toLowerCase();
   if (needle === '') return true;
-  const fields = [app.name, app.tagline, app.description, ...tags];
-  return fields.some((field) => typeof field === 'string' && field.toLowerCase().includes(needle));
+  const texts = searchFields(app);
+  return needle.includes(FIELD_BREAK) ? texts.fields.some((field) => field.includes(needle)) : texts.joined.includes(needle);
 }
 
-function bySortOrder(order: SortOrder, a: Scored, b: Scored): number {
+function bySortOrder(order: SortOrder, a: Scored, b: Scored, byName: (a: CatalogApp, b: CatalogApp) => number): number {
   switch (order) {
     case 'next_fest':
       return b.match.nextFestScore - a.match.nextFestScore || byName(a.app, b.app);
@@ -113,29 +163,81 @@ function bySortOrder(order: SortOrder, a: Scored, b: Scored): number {
   }
 }
 
-interface Scored {
+export interface Scored {
   app: CatalogApp;
   match: NextFestMatch;
 }
 
-// The list as shown: filtered in the fixed order of tests, then AI score, picks order and the
-// chosen sort order. The sort is stable, so remaining ties keep catalogue order.
-export function visibleTitles(apps: readonly CatalogApp[], view: CatalogView, weights: TasteWeights): CatalogApp[] {
-  const byAiScore = view.sortOrder === 'ai_match' || (view.aiMode && (view.aiMatches?.length ?? 0) > 0);
-  const picks = view.picks && view.picks.length > 0 ? view.picks : null;
-  const aiScore = (app: CatalogApp) => num(matchFor(view.aiMatches, app.id)?.matchScore);
-  return apps
-    .map((app): Scored => ({ app, match: computeNextFestMatch(app, weights) }))
-    .filter((entry) => keeps(entry.app, entry.match.pop, view))
+export type CatalogOrder = Pick<CatalogView, 'sortOrder' | 'aiMode' | 'aiMatches' | 'picks'>;
+
+// The titles in the order the list shows them: AI score, picks order and the chosen sort order.
+// The sort is stable, so remaining ties keep catalogue order, and filtering this order gives the
+// same list as sorting what the filters keep: a change of the search only filters again. With
+// picks only the picked titles are ordered (the first filter), since the picks order holds
+// between two picked titles alone.
+export function orderTitles(apps: readonly CatalogApp[], order: CatalogOrder, matchOf: MatchOf): Scored[] {
+  const byAiScore = order.sortOrder === 'ai_match' || (order.aiMode && (order.aiMatches?.length ?? 0) > 0);
+  const picks = order.picks && order.picks.length > 0 ? new Map(order.picks.map((id, index) => [id, index] as const).reverse()) : null;
+  const aiMatches = matchesById(order.aiMatches);
+  const aiScore = (app: CatalogApp) => num(aiMatches.get(app.id)?.matchScore);
+  const byName = nameComparison(apps, order.sortOrder);
+  return (picks ? apps.filter((app) => picks.has(app.id)) : apps)
+    .map((app): Scored => ({ app, match: matchOf(app) }))
     .sort((a, b) => {
       if (byAiScore) {
         const difference = aiScore(b.app) - aiScore(a.app);
         if (difference !== 0) return difference;
       }
-      if (picks && picks.includes(a.app.id) && picks.includes(b.app.id)) return picks.indexOf(a.app.id) - picks.indexOf(b.app.id);
-      return bySortOrder(view.sortOrder, a, b);
-    })
-    .map((entry) => entry.app);
+      const first = picks?.get(a.app.id);
+      const second = picks?.get(b.app.id);
+      if (first !== undefined && second !== undefined) return first - second;
+      return bySortOrder(order.sortOrder, a, b, byName);
+    });
+}
+
+// What the filters kept of an ordered catalogue for a view.
+export interface KeptTitles {
+  ordered: readonly Scored[];
+  view: CatalogView;
+  kept: Scored[];
+}
+
+const needleOf = (view: CatalogView) => view.searchText.trim().toLowerCase();
+
+// The filters, tested in their fixed order, over an ordered catalogue. When only the search text
+// has grown from the previous view's (typing on), what the longer text finds lies among what the
+// shorter one found, in the same order, so only those are tested again.
+export function keepScored(ordered: readonly Scored[], view: CatalogView, previous: KeptTitles | null = null): KeptTitles {
+  const aiMatches = matchesById(view.aiMatches);
+  const needle = needleOf(view);
+  const before = previous?.view;
+  const narrows =
+    previous !== null &&
+    before !== undefined &&
+    previous.ordered === ordered &&
+    before.genre === view.genre &&
+    before.section === view.section &&
+    before.aiMode === view.aiMode &&
+    before.aiMatches === view.aiMatches &&
+    before.picks === view.picks &&
+    needle.startsWith(needleOf(before));
+  const from = narrows ? previous.kept : ordered;
+  return { ordered, view, kept: from.filter((entry) => keeps(entry.app, entry.match.pop, view, aiMatches, needle)) };
+}
+
+export function keepTitles(ordered: readonly Scored[], view: CatalogView): CatalogApp[] {
+  return keepScored(ordered, view).kept.map((entry) => entry.app);
+}
+
+// The list as shown: filtered in the fixed order of tests, then AI score, picks order and the
+// chosen sort order. A view that holds each title's match already passes it in.
+export function visibleTitles(
+  apps: readonly CatalogApp[],
+  view: CatalogView,
+  weights: TasteWeights,
+  matchOf: (app: CatalogApp) => NextFestMatch = (app) => computeNextFestMatch(app, weights),
+): CatalogApp[] {
+  return keepTitles(orderTitles(apps, view, matchOf), view);
 }
 
 export function emptyStateText(searchText: string, section: CatalogSection): string {

@@ -4,6 +4,7 @@ import type { CatalogApp, CurrentUser } from '../../frame';
 import { aiService } from '../../frame/ai/ai_service';
 import type { UseVoice } from '../../frame/voice/use_voice';
 import { fakeUseVoice } from '../../frame/voice/voice_test_fakes';
+import { viewportWrapper } from '../../test/viewport';
 import type { ChatChannel, ChatMessage } from './chat_types';
 
 const fakes = vi.hoisted(() => ({
@@ -46,7 +47,7 @@ async function advance(ms: number) {
 
 async function renderChat(props: { app?: CatalogApp; currentUser?: CurrentUser | null } = {}) {
   const onOpenDM = vi.fn();
-  const view = render(<CommunityChat app={props.app ?? app()} currentUser={props.currentUser === undefined ? user() : props.currentUser} onOpenDM={onOpenDM} onUpdateCurrentUser={vi.fn()} onOpenAiAssistant={vi.fn()} />);
+  const view = render(<CommunityChat app={props.app ?? app()} currentUser={props.currentUser === undefined ? user() : props.currentUser} onOpenDM={onOpenDM} onUpdateCurrentUser={vi.fn()} onOpenAiAssistant={vi.fn()} />, { wrapper: viewportWrapper() });
   await flush();
   return { ...view, onOpenDM };
 }

@@ -1,6 +1,6 @@
 // A title's community: text channels with their live stream, voice channels joined from the
 // list, the member list, polls, and the "Catch Me Up" recap of the open channel.
-import { useRef, useState } from 'react';
+import { useCallback, useRef, useState } from 'react';
 import { apiClient, Icon, ProfileModal, type CatalogApp, type CurrentUser, type Member } from '../../frame';
 import { useTimedSlot } from '../../frame/dialogs/settings/useTimedSlot';
 import { useVoice } from '../../frame/voice/use_voice';
@@ -38,7 +38,6 @@ export function CommunityChat({ app, currentUser, onOpenDM, onUpdateCurrentUser,
   const [view, setView] = useState<ChatView>('chat');
   const [summaryOpen, setSummaryOpen] = useState(false);
   const [profileMember, setProfileMember] = useState<Member | null>(null);
-  const [text, setText] = useState('');
   const [sending, setSending] = useState(false);
   const [showMembers, setShowMembers] = useState(() => window.innerWidth >= WIDE_WINDOW_PX);
   const [copiedKey, showCopied] = useTimedSlot<string>();
@@ -57,40 +56,57 @@ export function CommunityChat({ app, currentUser, onOpenDM, onUpdateCurrentUser,
   const channelName = channelLabel(active);
   const open = openPolls(polls.polls);
 
-  const send = async () => {
-    const content = text.trim();
-    if (content === '' || activeChannelId === null || sendRunning.current) return;
-    sendRunning.current = true;
-    setSending(true);
-    setText('');
-    const channelId = activeChannelId;
-    const pending = pendingMessage({ channelId, app, user: currentUser, content, now: new Date() });
-    stream.append(pending);
-    setTimeout(() => scroll.scrollToEnd(), SEND_SCROLL_MS);
-    try {
-      stream.settle(pending.id, await apiClient.sendChatMessage(channelId, app.id, content));
-    } catch (error) {
-      console.error('Failed to send message:', error);
-      stream.settle(pending.id, null);
-    } finally {
-      sendRunning.current = false;
-      setSending(false);
-    }
-  };
+  const { append, settle, remove } = stream;
+  const { scrollToEnd } = scroll;
+  // The composer's text is its own; it asks for a send and is emptied when one starts.
+  const send = useCallback(
+    (text: string): boolean => {
+      const content = text.trim();
+      if (content === '' || activeChannelId === null || sendRunning.current) return false;
+      sendRunning.current = true;
+      setSending(true);
+      const channelId = activeChannelId;
+      const pending = pendingMessage({ channelId, app, user: currentUser, content, now: new Date() });
+      append(pending);
+      setTimeout(() => scrollToEnd(), SEND_SCROLL_MS);
+      void (async () => {
+        try {
+          settle(pending.id, await apiClient.sendChatMessage(channelId, app.id, content));
+        } catch (error) {
+          console.error('Failed to send message:', error);
+          settle(pending.id, null);
+        } finally {
+          sendRunning.current = false;
+          setSending(false);
+        }
+      })();
+      return true;
+    },
+    [activeChannelId, app, currentUser, append, settle, scrollToEnd],
+  );
 
-  const deleteMessage = (id: string) => {
-    stream.remove(id);
-    void apiClient.deleteChatMessage(id);
-  };
+  const deleteMessage = useCallback(
+    (id: string) => {
+      remove(id);
+      void apiClient.deleteChatMessage(id);
+    },
+    [remove],
+  );
 
-  const copyCode = async (key: string, code: string) => {
-    try {
-      await navigator.clipboard.writeText(code);
-    } catch {
-      return;
-    }
-    showCopied(key, COPIED_MS);
-  };
+  const copyCode = useCallback(
+    async (key: string, code: string) => {
+      try {
+        await navigator.clipboard.writeText(code);
+      } catch {
+        return;
+      }
+      showCopied(key, COPIED_MS);
+    },
+    [showCopied],
+  );
+  const onCopy = useCallback((key: string, code: string) => void copyCode(key, code), [copyCode]);
+  const canDelete = useCallback((message: ChatMessage) => canDeleteMessage(message, currentUser), [currentUser]);
+  const onJump = useCallback(() => scrollToEnd(true), [scrollToEnd]);
 
   const onVoiceClick = (channel: ChatChannel, connected: boolean) => {
     if (connected) {
@@ -118,8 +134,8 @@ export function CommunityChat({ app, currentUser, onOpenDM, onUpdateCurrentUser,
     }
   };
 
-  const showMember = (member: ChatMember) => setProfileMember({ id: member.id, displayName: member.displayName, role: member.role, avatarUrl: member.avatarUrl });
-  const showAuthor = (message: ChatMessage) => setProfileMember(authorAsMember(message, members));
+  const showMember = useCallback((member: ChatMember) => setProfileMember({ id: member.id, displayName: member.displayName, role: member.role, avatarUrl: member.avatarUrl }), []);
+  const showAuthor = useCallback((message: ChatMessage) => setProfileMember(authorAsMember(message, members)), [members]);
 
   const memberToggle = (
     <button
@@ -169,18 +185,19 @@ export function CommunityChat({ app, currentUser, onOpenDM, onUpdateCurrentUser,
             messages={stream.messages}
             channelName={channelName}
             appName={app.name}
-            canDelete={(message) => canDeleteMessage(message, currentUser)}
+            canDelete={canDelete}
             copiedKey={copiedKey}
-            onCopy={(key, code) => void copyCode(key, code)}
+            onCopy={onCopy}
             onOpenProfile={showAuthor}
             onDelete={deleteMessage}
             paneRef={scroll.paneRef}
             endRef={scroll.endRef}
+            listRef={scroll.listRef}
             onScroll={scroll.onScroll}
             showJump={scroll.showJump}
-            onJump={() => scroll.scrollToEnd(true)}
+            onJump={onJump}
           />
-          <Composer text={text} onChange={setText} onSend={() => void send()} sending={sending} channelName={channelName} />
+          <Composer onSend={send} sending={sending} channelName={channelName} />
         </section>
       ) : (
         <PollsView

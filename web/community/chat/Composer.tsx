@@ -1,20 +1,21 @@
 // The message box: grows with its text up to a limit, sends on Enter, breaks lines on
-// Shift+Enter, and counts characters against the web API's usual limit.
-import { useLayoutEffect, useRef, type FormEvent, type KeyboardEvent } from 'react';
+// Shift+Enter, and counts characters against the web API's usual limit. The text is this
+// component's own state, so typing draws the box and nothing else of the view.
+import { memo, useLayoutEffect, useRef, useState, type FormEvent, type KeyboardEvent } from 'react';
 import { Icon } from '../../frame';
 import { MESSAGE_LIMIT_HINT } from './chat_rules';
 
 const MAX_HEIGHT_PX = 160;
 
 export interface ComposerProps {
-  text: string;
-  onChange: (text: string) => void;
-  onSend: () => void;
+  // Starts sending the text; true when it went, and the box is then emptied.
+  onSend: (text: string) => boolean;
   sending: boolean;
   channelName: string;
 }
 
-export function Composer({ text, onChange, onSend, sending, channelName }: ComposerProps) {
+export const Composer = memo(function Composer({ onSend, sending, channelName }: ComposerProps) {
+  const [text, setText] = useState('');
   const box = useRef<HTMLTextAreaElement>(null);
   useLayoutEffect(() => {
     const area = box.current;
@@ -23,14 +24,17 @@ export function Composer({ text, onChange, onSend, sending, channelName }: Compo
     area.style.height = `${Math.min(area.scrollHeight, MAX_HEIGHT_PX)}px`;
   }, [text]);
 
+  const send = () => {
+    if (onSend(text)) setText('');
+  };
   const submit = (event: FormEvent) => {
     event.preventDefault();
-    onSend();
+    send();
   };
   const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
     if (event.key === 'Enter' && !event.shiftKey && !event.nativeEvent.isComposing) {
       event.preventDefault();
-      onSend();
+      send();
     }
   };
 
@@ -41,7 +45,7 @@ export function Composer({ text, onChange, onSend, sending, channelName }: Compo
           ref={box}
           rows={1}
           value={text}
-          onChange={(event) => onChange(event.target.value)}
+          onChange={(event) => setText(event.target.value)}
           onKeyDown={onKeyDown}
           placeholder={`Message #${channelName} (Enter to send, Shift+Enter for newline)`}
           aria-label="Message"
@@ -63,4 +67,4 @@ export function Composer({ text, onChange, onSend, sending, channelName }: Compo
       </div>
     </form>
   );
-}
+});

@@ -1,5 +1,6 @@
 // The title's members by role, online first, with their activity and the profile and message
 // buttons.
+import { memo } from 'react';
 import { Icon, UserAvatar, type CurrentUser } from '../../frame';
 import { activityText, memberGroups } from './chat_rules';
 import type { ChatMember } from './chat_types';
@@ -13,7 +14,7 @@ export interface MemberListProps {
   onOpenDM?: (userId: string) => void;
 }
 
-export function MemberList({ members, currentUser, onOpenProfile, onOpenDM }: MemberListProps) {
+export const MemberList = memo(function MemberList({ members, currentUser, onOpenProfile, onOpenDM }: MemberListProps) {
   const online = members.filter((member) => member.isOnline).length;
   return (
     <aside className="flex w-60 shrink-0 flex-col overflow-y-auto border-l border-slate-800 bg-slate-950/40 p-3" data-testid="member-list">
@@ -81,4 +82,4 @@ export function MemberList({ members, currentUser, onOpenProfile, onOpenDM }: Me
       ))}
     </aside>
   );
-}
+});

@@ -1,5 +1,7 @@
 // One message: a group's first message with its author, badge and time; a continuation with
-// only its body. The body is always text.
+// only its body. The body is always text. The gap above a group's first message is the
+// windowed list's (MessageWindow), so that it is part of the row's measured height.
+import { memo } from 'react';
 import { Icon, UserAvatar } from '../../frame';
 import { clockText, formatChatTime, roleBadge } from './chat_rules';
 import type { ChatMessage } from './chat_types';
@@ -15,12 +17,12 @@ export interface MessageItemProps {
   onDelete: (id: string) => void;
 }
 
-export function MessageItem({ message, continuation, canDelete, copiedKey, onCopy, onOpenProfile, onDelete }: MessageItemProps) {
+export const MessageItem = memo(function MessageItem({ message, continuation, canDelete, copiedKey, onCopy, onOpenProfile, onDelete }: MessageItemProps) {
   const badge = roleBadge(message.userRole);
   const profileTitle = `View ${message.userName}'s profile`;
   const created = new Date(message.createdAt);
   return (
-    <div className={`group relative flex gap-3 rounded-md px-4 hover:bg-slate-800/30 ${continuation ? 'py-0.5' : 'mt-3 py-1'}`} data-testid="chat-message" data-message-id={message.id}>
+    <div className={`group relative flex gap-3 rounded-md px-4 hover:bg-slate-800/30 ${continuation ? 'py-0.5' : 'py-1'}`} data-testid="chat-message" data-message-id={message.id}>
       <div className="w-10 shrink-0">
         {continuation ? (
           <span className="invisible block pt-1 text-center text-[10px] text-slate-500 group-hover:visible">{Number.isNaN(created.getTime()) ? '' : clockText(created)}</span>
@@ -59,4 +61,4 @@ export function MessageItem({ message, continuation, canDelete, copiedKey, onCop
       )}
     </div>
   );
-}
+});

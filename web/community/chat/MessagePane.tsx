@@ -1,10 +1,14 @@
 // The open channel's messages with the loading and welcome states, the end marker and the
-// jump button.
-import type { RefObject } from 'react';
+// jump button. The messages are windowed (MessageWindow); each row is drawn again only when its
+// own record or what it shows of the pane's state changes.
+import { memo, useCallback, type MutableRefObject, type RefObject } from 'react';
 import { Icon } from '../../frame';
+import { codeBlockOf } from './chat_content_rules';
 import { continuesGroup } from './chat_rules';
 import type { ChatMessage } from './chat_types';
 import { MessageItem } from './MessageItem';
+import { MessageWindow } from './MessageWindow';
+import type { EndScroller } from './usePaneScroll';
 
 export interface MessagePaneProps {
   loading: boolean;
@@ -18,13 +22,29 @@ export interface MessagePaneProps {
   onDelete: (id: string) => void;
   paneRef: RefObject<HTMLDivElement | null>;
   endRef: RefObject<HTMLDivElement | null>;
+  listRef: MutableRefObject<EndScroller | null>;
   onScroll: () => void;
   showJump: boolean;
   onJump: () => void;
 }
 
-export function MessagePane(props: MessagePaneProps) {
-  const { loading, messages, channelName, appName } = props;
+export const MessagePane = memo(function MessagePane(props: MessagePaneProps) {
+  const { loading, messages, channelName, appName, canDelete, copiedKey, onCopy, onOpenProfile, onDelete } = props;
+  const renderRow = useCallback(
+    (message: ChatMessage, continuation: boolean) => (
+      <MessageItem
+        message={message}
+        continuation={continuation}
+        canDelete={canDelete(message)}
+        copiedKey={codeBlockOf(copiedKey, message.id) ? copiedKey : null}
+        onCopy={onCopy}
+        onOpenProfile={onOpenProfile}
+        onDelete={onDelete}
+      />
+    ),
+    [canDelete, copiedKey, onCopy, onOpenProfile, onDelete],
+  );
+
   let body;
   if (loading) {
     body = (
@@ -43,18 +63,7 @@ export function MessagePane(props: MessagePaneProps) {
   } else {
     body = (
       <>
-        {messages.map((message, index) => (
-          <MessageItem
-            key={message.id}
-            message={message}
-            continuation={continuesGroup(messages[index - 1], message)}
-            canDelete={props.canDelete(message)}
-            copiedKey={props.copiedKey}
-            onCopy={props.onCopy}
-            onOpenProfile={props.onOpenProfile}
-            onDelete={props.onDelete}
-          />
-        ))}
+        <MessageWindow messages={messages} paneRef={props.paneRef} endRef={props.endRef} listRef={props.listRef} continues={continuesGroup} renderRow={renderRow} />
         <div ref={props.endRef} data-testid="messages-end" />
       </>
     );
@@ -76,4 +85,4 @@ export function MessagePane(props: MessagePaneProps) {
       )}
     </div>
   );
-}
+});

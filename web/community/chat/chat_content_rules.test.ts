@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { splitChatContent, type ChatSegment } from './chat_content_rules';
+import { codeBlockKey, codeBlockOf, splitChatContent, type ChatSegment } from './chat_content_rules';
 
 const text = (t: string): ChatSegment => ({ kind: 'text', text: t });
 const inline = (t: string): ChatSegment => ({ kind: 'inline', text: t });
@@ -22,4 +22,15 @@ describe('a message body', () => {
   ])('%s', (_name, content, expected) => {
     expect(splitChatContent(content)).toEqual(expected);
   });
+});
+
+describe('whose code block a copy mark is', () => {
+  it.each<[string | null, string, boolean]>([
+    [codeBlockKey('m1', 0), 'm1', true],
+    [codeBlockKey('m1', 12), 'm1', true],
+    [codeBlockKey('m1', 0), 'm12', false],
+    // Another message whose id begins with this one's and the block marker.
+    [codeBlockKey('m1_code_2', 0), 'm1', false],
+    [null, 'm1', false],
+  ])('%s belongs to %s: %s', (key, messageId, belongs) => expect(codeBlockOf(key, messageId)).toBe(belongs));
 });

@@ -31,3 +31,8 @@ export function splitChatContent(content: string): ChatSegment[] {
 export function codeBlockKey(messageId: string, index: number): string {
   return `${messageId}_code_${index}`;
 }
+
+// Is the key that of one of this message's code blocks?
+export function codeBlockOf(key: string | null, messageId: string): boolean {
+  return key !== null && key.startsWith(`${messageId}_code_`) && /^\d+$/.test(key.slice(messageId.length + 6));
+}

@@ -113,7 +113,12 @@ export interface PollMerge<T extends StreamEntry = ChatMessage> {
 // cursor only ever follows records the web API returned, so a page clock ahead of the server's
 // can never hide other people's messages.
 export function mergePollReply<T extends StreamEntry>(list: T[], reply: T[]): PollMerge<T> {
-  const known = new Set(list.map((message) => message.id));
+  if (reply.length === 0) return { list, cursor: null };
+  // A reply is short and a list can be long: the list is scanned once for the reply's ids
+  // rather than indexed whole at every poll.
+  const asked = new Set(reply.map((message) => message.id));
+  const known = new Set<string>();
+  for (const message of list) if (asked.has(message.id)) known.add(message.id);
   const fresh: T[] = [];
   for (const message of reply) {
     if (known.has(message.id)) continue;
@@ -130,10 +135,21 @@ export function firstLoad<T extends StreamEntry>(reply: T[]): PollMerge<T> {
   return { list: merged.list, cursor: reply.length > 0 ? (reply[reply.length - 1].createdAt ?? null) : null };
 }
 
+// A record's time, read once: a long channel asks for it at every change of its list.
+const stamps = new WeakMap<object, number>();
+function stampOf(message: ChatMessage): number {
+  let stamp = stamps.get(message);
+  if (stamp === undefined) {
+    stamp = Date.parse(message.createdAt);
+    stamps.set(message, stamp);
+  }
+  return stamp;
+}
+
 // Does this message continue the group of the one before it?
 export function continuesGroup(previous: ChatMessage | undefined, message: ChatMessage): boolean {
   if (!previous || previous.userId !== message.userId) return false;
-  const gap = Math.abs(Date.parse(message.createdAt) - Date.parse(previous.createdAt));
+  const gap = Math.abs(stampOf(message) - stampOf(previous));
   return gap < GROUP_WINDOW_MS;
 }
 
@@ -153,8 +169,21 @@ export function roleBadge(role: unknown): RoleBadge {
   return role === 'admin' || role === 'developer' ? CHAT_ROLE_BADGES[role] : CHAT_ROLE_BADGES.playtester;
 }
 
+// The locale's formats, made once each: every drawn row of a long list shows a time, and a date
+// method with options builds a new format at each call.
+const formats = new Map<string, Intl.DateTimeFormat>();
+function format(kind: 'clock' | 'day', locale: string | undefined): Intl.DateTimeFormat {
+  const key = `${kind} ${locale ?? ''}`;
+  let made = formats.get(key);
+  if (!made) {
+    made = new Intl.DateTimeFormat(locale, kind === 'clock' ? { hour: '2-digit', minute: '2-digit' } : { month: 'short', day: 'numeric' });
+    formats.set(key, made);
+  }
+  return made;
+}
+
 export function clockText(date: Date, locale?: string): string {
-  return date.toLocaleTimeString(locale, { hour: '2-digit', minute: '2-digit' });
+  return format('clock', locale).format(date);
 }
 
 // "Today at 14:05", else "Mar 3 at 14:05"; an unreadable value gives an empty text.
@@ -164,7 +193,7 @@ export function formatChatTime(iso: string, now: Date = new Date(), locale?: str
   const sameDay = date.getFullYear() === now.getFullYear() && date.getMonth() === now.getMonth() && date.getDate() === now.getDate();
   const time = clockText(date, locale);
   if (sameDay) return `Today at ${time}`;
-  return `${date.toLocaleDateString(locale, { month: 'short', day: 'numeric' })} at ${time}`;
+  return `${format('day', locale).format(date)} at ${time}`;
 }
 
 // The member list as the web API gave it, each field read defensively.

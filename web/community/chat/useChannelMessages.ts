@@ -1,18 +1,35 @@
 // The open channel's messages: its whole list first, then every few seconds what is newer than
 // the cursor. Sends add to the list but never move the cursor, which follows only what the web
-// API returned; a poll that brings one's own message again is caught by its id.
-import { useCallback, useEffect, useRef, useState } from 'react';
+// API returned; a poll that brings one's own message again is caught by its id. A poll that
+// brings nothing new leaves the list as it is (no state changes); one that brings new messages
+// appends them, and only their rows are drawn anew.
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { apiClient } from '../../frame';
 import { CHAT_MESSAGE_POLL_MS, firstLoad, mergePollReply, settleSend } from './chat_rules';
 import type { ChatMessage } from './chat_types';
 
 export interface PaneScroll {
-  scrollToEnd: () => void;
+  scrollToEnd: (smooth?: boolean) => void;
   // Was the pane within a short distance of its bottom before new messages came?
   nearBottom: () => boolean;
 }
 
 const FIRST_SCROLL_MS = 50;
+
+// Runs a scroll to the end once the list it asks for has been drawn: the rows a poll appends
+// are not in the page until React has committed them.
+export function useEndScrollAfterCommit(scroll: { current: PaneScroll }, committed: unknown) {
+  const pending = useRef<boolean | null>(null);
+  useLayoutEffect(() => {
+    if (pending.current === null) return;
+    const smooth = pending.current;
+    pending.current = null;
+    scroll.current.scrollToEnd(smooth);
+  }, [committed, scroll]);
+  return useCallback((smooth: boolean) => {
+    pending.current = smooth;
+  }, []);
+}
 
 export function useChannelMessages(channelId: string | null, scroll: PaneScroll) {
   const [messages, setMessages] = useState<ChatMessage[]>([]);
@@ -20,6 +37,7 @@ export function useChannelMessages(channelId: string | null, scroll: PaneScroll)
   const cursor = useRef<string | null>(null);
   const pane = useRef(scroll);
   pane.current = scroll;
+  const scrollAfterCommit = useEndScrollAfterCommit(pane, messages);
 
   const commit = useCallback((next: ChatMessage[]) => {
     list.current = next;
@@ -65,8 +83,10 @@ export function useChannelMessages(channelId: string | null, scroll: PaneScroll)
         .then((reply) => {
           if (!live || reply.length === 0) return;
           const near = pane.current.nearBottom();
-          take(reply);
-          if (near) pane.current.scrollToEnd();
+          const changed = take(reply);
+          if (!near) return;
+          if (changed) scrollAfterCommit(false);
+          else pane.current.scrollToEnd();
         })
         .catch(() => undefined);
     }, CHAT_MESSAGE_POLL_MS);
@@ -76,7 +96,7 @@ export function useChannelMessages(channelId: string | null, scroll: PaneScroll)
       clearInterval(timer);
       if (firstScroll) clearTimeout(firstScroll);
     };
-  }, [channelId, commit]);
+  }, [channelId, commit, scrollAfterCommit]);
 
   const append = useCallback((message: ChatMessage) => commit([...list.current, message]), [commit]);
   const settle = useCallback((tempId: string, sent: ChatMessage | null) => commit(settleSend(list.current, tempId, sent)), [commit]);

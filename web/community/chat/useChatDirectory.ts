@@ -1,9 +1,14 @@
 // A title's channels and members: loaded at mount and refreshed every few seconds. The refresh
-// replaces both lists whole and leaves the open channel alone; its failures stay silent.
+// replaces both lists whole and leaves the open channel alone; its failures stay silent. A
+// refresh keeps the records that did not change, and a list that did not change at all stays
+// the list the view holds, so it draws nothing.
 import { useCallback, useEffect, useState } from 'react';
 import { apiClient } from '../../frame';
+import { reconcileList } from '../../frame/lists/list_merge';
 import { CHAT_CHANNEL_POLL_MS, firstChannelId, readMembers } from './chat_rules';
 import type { ChatChannel, ChatMember } from './chat_types';
+
+const byId = (record: { id: string }) => String(record.id);
 
 export function useChatDirectory(appId: string) {
   const [channels, setChannels] = useState<ChatChannel[]>([]);
@@ -31,8 +36,8 @@ export function useChatDirectory(appId: string) {
       Promise.all([apiClient.getChatMembers(appId), apiClient.getChatChannels(appId)])
         .then(([memberList, channelList]) => {
           if (!live) return;
-          setMembers(readMembers(memberList));
-          setChannels(channelList);
+          setMembers((list) => reconcileList(list, readMembers(memberList), byId));
+          setChannels((list) => reconcileList(list, channelList, byId));
         })
         .catch(() => undefined);
     }, CHAT_CHANNEL_POLL_MS);

@@ -1,5 +1,7 @@
-// The message pane's scrolling: to the end marker on demand, the "near the bottom" test that
-// decides whether new messages pull the view down, and the jump button's visibility.
+// The message pane's scrolling: to the end on demand, the "near the bottom" test that decides
+// whether new messages pull the view down, and the jump button's visibility. The pane's rows
+// are windowed, so the end is reached through the list, which knows the rows it has not drawn;
+// while the pane shows no list (loading, empty) the end marker is scrolled into view instead.
 import { useCallback, useMemo, useRef, useState } from 'react';
 
 const NEAR_BOTTOM_PX = 150;
@@ -9,13 +11,20 @@ export function distanceFromBottom(pane: Pick<HTMLElement, 'scrollHeight' | 'scr
   return pane.scrollHeight - pane.scrollTop - pane.clientHeight;
 }
 
+// What a windowed message list offers the pane that holds it.
+export interface EndScroller {
+  scrollToEnd: (smooth: boolean) => void;
+}
+
 export function usePaneScroll() {
   const paneRef = useRef<HTMLDivElement>(null);
   const endRef = useRef<HTMLDivElement>(null);
+  const listRef = useRef<EndScroller | null>(null);
   const [showJump, setShowJump] = useState(false);
 
   const scrollToEnd = useCallback((smooth = false) => {
-    endRef.current?.scrollIntoView?.({ behavior: smooth ? 'smooth' : 'auto', block: 'end' });
+    if (listRef.current) listRef.current.scrollToEnd(smooth);
+    else endRef.current?.scrollIntoView?.({ behavior: smooth ? 'smooth' : 'auto', block: 'end' });
     setShowJump(false);
   }, []);
 
@@ -29,7 +38,7 @@ export function usePaneScroll() {
     if (pane) setShowJump(distanceFromBottom(pane) > JUMP_BUTTON_PX);
   }, []);
 
-  const control = useMemo(() => ({ scrollToEnd: () => scrollToEnd(), nearBottom }), [scrollToEnd, nearBottom]);
+  const control = useMemo(() => ({ scrollToEnd: (smooth?: boolean) => scrollToEnd(smooth), nearBottom }), [scrollToEnd, nearBottom]);
 
-  return { paneRef, endRef, showJump, onScroll, scrollToEnd, control };
+  return { paneRef, endRef, listRef, showJump, onScroll, scrollToEnd, control };
 }

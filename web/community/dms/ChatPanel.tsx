@@ -1,11 +1,15 @@
 // The message side of the view: header, the open conversation's messages with their empty
-// state and the jump back to the newest, and the composer.
-import { Icon, type DMConversation } from '../../frame';
+// state and the jump back to the newest, and the composer. The messages are windowed
+// (MessageWindow); a row is drawn again only when its record or what it shows changes.
+import { useCallback } from 'react';
+import { Icon, type AppLocalState, type CurrentUser, type DMConversation } from '../../frame';
+import { codeBlockOf } from '../chat/chat_content_rules';
+import { MessageWindow } from '../chat/MessageWindow';
 import type { usePaneScroll } from '../chat/usePaneScroll';
 import { ChatHeader, type ChatHeaderProps } from './ChatHeader';
 import { DmComposer, type DmComposerProps } from './DmComposer';
-import { DmMessageRow, type MessageContentProps } from './DmMessageRow';
-import { groupName, recipientName, type DmMessage } from './dm_rules';
+import { DmMessageRow } from './DmMessageRow';
+import { canDeleteDm, groupName, isContinuation, recipientName, type DmMessage } from './dm_rules';
 
 export interface ChatPanelProps {
   conversation: DMConversation | null;
@@ -13,8 +17,12 @@ export interface ChatPanelProps {
   loading: boolean;
   scroll: ReturnType<typeof usePaneScroll>;
   header: Omit<ChatHeaderProps, 'conversation' | 'hasMessages'>;
-  row: (message: DmMessage, index: number, list: DmMessage[]) => { continuation: boolean; canDelete: boolean };
-  content: MessageContentProps;
+  viewer: CurrentUser | null;
+  appStates: Record<string, AppLocalState>;
+  copiedKey: string | null;
+  onCopy: (key: string, text: string) => void;
+  onJoinGame: (appId: string, sessionId: string | undefined) => void;
+  onOpenTitle: (appId: string) => void;
   onDelete: (id: string) => void;
   composer: DmComposerProps;
 }
@@ -37,7 +45,23 @@ function EmptyState({ conversation }: { conversation: DMConversation | null }) {
 }
 
 export function ChatPanel(props: ChatPanelProps) {
-  const { conversation, messages, scroll } = props;
+  const { conversation, messages, scroll, viewer, appStates, copiedKey, onCopy, onJoinGame, onOpenTitle, onDelete } = props;
+  const renderRow = useCallback(
+    (message: DmMessage, continuation: boolean) => (
+      <DmMessageRow
+        message={message}
+        continuation={continuation}
+        canDelete={canDeleteDm(message, viewer)}
+        appStates={appStates}
+        copiedKey={codeBlockOf(copiedKey, message.id) ? copiedKey : null}
+        onCopy={onCopy}
+        onJoinGame={onJoinGame}
+        onOpenTitle={onOpenTitle}
+        onDelete={onDelete}
+      />
+    ),
+    [viewer, appStates, copiedKey, onCopy, onJoinGame, onOpenTitle, onDelete],
+  );
   return (
     <div className="flex h-full min-h-0 flex-col" data-testid="chat-panel">
       <ChatHeader conversation={conversation} hasMessages={messages.length > 0} {...props.header} />
@@ -50,9 +74,7 @@ export function ChatPanel(props: ChatPanelProps) {
           ) : messages.length === 0 ? (
             <EmptyState conversation={conversation} />
           ) : (
-            messages.map((message, index) => (
-              <DmMessageRow key={message.id} message={message} {...props.row(message, index, messages)} {...props.content} onDelete={props.onDelete} />
-            ))
+            <MessageWindow messages={messages} paneRef={scroll.paneRef} endRef={scroll.endRef} listRef={scroll.listRef} continues={isContinuation} renderRow={renderRow} />
           )}
           <div ref={scroll.endRef} />
         </div>

@@ -1,5 +1,6 @@
 // The left column: the way back to the friends view, and every conversation with its unread
 // count and a one-line preview.
+import { memo } from 'react';
 import { Icon, UserAvatar, type DMConversation } from '../../frame';
 import { conversationPreview, groupName, participantsOf } from './dm_rules';
 import { ActivityText } from './ActivityText';
@@ -21,7 +22,7 @@ function Unread({ count }: { count: number | undefined }) {
   return <span className="ml-auto rounded-full bg-blue-500 px-1.5 text-[10px] font-bold text-white" data-testid="conversation-unread">{count}</span>;
 }
 
-export function ConversationColumn(props: ConversationColumnProps) {
+export const ConversationColumn = memo(function ConversationColumn(props: ConversationColumnProps) {
   const { conversations } = props;
   const entryClass = (id: string) =>
     `flex w-full items-center gap-2 rounded-lg px-2 py-1.5 text-left ${props.chatShown && props.selectedId === id ? 'bg-slate-700/70' : 'hover:bg-slate-800/60'}`;
@@ -97,4 +98,4 @@ export function ConversationColumn(props: ConversationColumnProps) {
       </div>
     </aside>
   );
-}
+});

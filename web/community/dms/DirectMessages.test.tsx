@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { AppLocalState, CatalogApp, CurrentUser, DMConversation, DMMessage, FriendEntry, LauncherSettings } from '../../frame';
+import { viewportWrapper } from '../../test/viewport';
 
 const fakes = vi.hoisted(() => ({
   api: {
@@ -81,6 +82,7 @@ async function renderView(options: Options = {}) {
       currentActivity={options.currentActivity ?? null}
       {...props}
     />,
+    { wrapper: viewportWrapper() },
   );
   await flush();
   return { ...view, props };

@@ -6,11 +6,12 @@ import { apiClient, nativeLocalServer, nativePackages, type Activity, type AppLo
 import { useTimedSlot } from '../../frame/dialogs/settings/useTimedSlot';
 import type { RunningGames } from '../../frame/install/running_games';
 import { useReplyScope } from '../../frame/replies/useReplyScope';
+import { useLatestCallback } from '../../frame/ui/useLatestCallback';
 import { usePaneScroll } from '../chat/usePaneScroll';
 import { ChatSummaryModal } from '../summary/ChatSummaryModal';
 import { ChatPanel } from './ChatPanel';
 import { ConversationColumn } from './ConversationColumn';
-import { canDeleteDm, composerPlaceholder, isContinuation, participantsOf, pendingDm, summaryContextName, withLastMessage, type FriendsTab } from './dm_rules';
+import { composerPlaceholder, participantsOf, pendingDm, summaryContextName, withLastMessage, type FriendsTab } from './dm_rules';
 import { FriendsPanel, type AddFriendStatus } from './FriendsPanel';
 import { AddMembersModal, CreateGroupModal } from './GroupDialogs';
 import { inviteText } from './invite_rules';
@@ -50,7 +51,6 @@ export function DirectMessages(props: DirectMessagesProps) {
   const [activeView, setActiveView] = useState<'friends' | 'chat'>('friends');
   const [friendsTab, setFriendsTab] = useState<FriendsTab>('online');
   const [selectedId, setSelectedId] = useState<string | null>(null);
-  const [messageInput, setMessageInput] = useState('');
   const [sendInFlight, setSendInFlight] = useState(false);
   const [addFriendEmail, setAddFriendEmail] = useState('');
   const [addFriendStatus, setAddFriendStatus] = useState<AddFriendStatus>({ type: 'none', message: '' });
@@ -108,7 +108,7 @@ export function DirectMessages(props: DirectMessagesProps) {
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [targetRecipientId, userId]);
 
-  const messageFriend = async (friendId: string) => {
+  const messageFriend = useLatestCallback(async (friendId: string) => {
     const ticket = selection.begin('open');
     try {
       const reply = await apiClient.getOrCreateDMConversation(friendId);
@@ -117,45 +117,48 @@ export function DirectMessages(props: DirectMessagesProps) {
     } catch (error) {
       window.alert(failureText(error, 'Failed to open conversation'));
     }
-  };
+  });
 
-  const sendMessage = async () => {
-    const text = messageInput.trim();
-    if (text === '' || !selectedId || sending.current) return;
+  // The composer's text is its own; it asks for a send and is emptied when one starts.
+  const sendMessage = useLatestCallback((raw: string): boolean => {
+    const text = raw.trim();
+    if (text === '' || !selectedId || sending.current) return false;
     const conversationId = selectedId;
     sending.current = true;
     setSendInFlight(true);
-    setMessageInput('');
     const pending = pendingDm({ conversationId, user: currentUser, content: text, now: new Date() });
     stream.append(pending);
-    try {
-      const sent = await apiClient.sendDMMessage(conversationId, text);
-      stream.settle(conversationId, pending.id, sent);
-      social.setConversations((list) => withLastMessage(list, conversationId, sent));
-    } catch (error) {
-      console.error('Failed to send DM message:', error);
-      stream.settle(conversationId, pending.id, null);
-    } finally {
-      sending.current = false;
-      setSendInFlight(false);
-    }
-  };
+    void (async () => {
+      try {
+        const sent = await apiClient.sendDMMessage(conversationId, text);
+        stream.settle(conversationId, pending.id, sent);
+        social.setConversations((list) => withLastMessage(list, conversationId, sent));
+      } catch (error) {
+        console.error('Failed to send DM message:', error);
+        stream.settle(conversationId, pending.id, null);
+      } finally {
+        sending.current = false;
+        setSendInFlight(false);
+      }
+    })();
+    return true;
+  });
 
-  const deleteMessage = (id: string) => {
+  const deleteMessage = useLatestCallback((id: string) => {
     stream.remove(id);
     void apiClient.deleteDMMessage(id);
-  };
+  });
 
-  const copyCode = async (key: string, code: string) => {
+  const copyCode = useLatestCallback(async (key: string, code: string) => {
     try {
       await navigator.clipboard.writeText(code);
     } catch {
       return;
     }
     showCopied(key, COPIED_MS);
-  };
+  });
 
-  const joinGame = (appId: string, sessionId: string | undefined) =>
+  const joinGame = useLatestCallback((appId: string, sessionId: string | undefined) =>
     void handleJoinGame(appId, sessionId, {
       apps,
       defaultInstallDir: settings.defaultInstallDir,
@@ -167,7 +170,8 @@ export function DirectMessages(props: DirectMessagesProps) {
       onSetActivity,
       onSelectApp,
       logger: console,
-    });
+    }),
+  );
 
   const sendInvite = async (app: CatalogApp) => {
     if (!selectedId) return;
@@ -208,7 +212,7 @@ export function DirectMessages(props: DirectMessagesProps) {
     }
   };
 
-  const removeFriend = async (friendshipId: string) => {
+  const removeFriend = useLatestCallback(async (friendshipId: string) => {
     if (!window.confirm('Are you sure you want to remove this friend?')) return;
     try {
       await apiClient.removeFriend(friendshipId);
@@ -216,14 +220,14 @@ export function DirectMessages(props: DirectMessagesProps) {
     } catch (error) {
       window.alert(failureText(error, 'Failed to remove friend'));
     }
-  };
+  });
 
-  const openCreateGroup = () => {
+  const openCreateGroup = useLatestCallback(() => {
     setCreateSelection([]);
     setGroupTitle('');
     setCreateSearch('');
     setCreateOpen(true);
-  };
+  });
 
   const createGroup = async () => {
     if (createSelection.length === 0 || creatingGroup) return;
@@ -290,7 +294,20 @@ export function DirectMessages(props: DirectMessagesProps) {
     }
   };
 
-  const showFriends = () => setActiveView('friends');
+  const showFriends = useLatestCallback(() => setActiveView('friends'));
+  const onFindFriends = useLatestCallback(() => {
+    setActiveView('friends');
+    setFriendsTab('add_friend');
+  });
+  // Handlers of the rows and boxes below, of constant identity so that those stay as drawn.
+  const onCopy = useLatestCallback((key: string, text: string) => void copyCode(key, text));
+  const onSendRequest = useLatestCallback(() => void sendFriendRequest());
+  const onRespond = useLatestCallback((id: string, action: 'accept' | 'decline') => void respond(id, action, true));
+  const onCancelRequest = useLatestCallback((id: string) => void respond(id, 'decline', false));
+  const onRemoveFriend = useLatestCallback((id: string) => void removeFriend(id));
+  const onMessageFriend = useLatestCallback((id: string) => void messageFriend(id));
+  const onTogglePicker = useLatestCallback(() => setPickerOpen((open) => !open));
+  const onInvite = useLatestCallback((app: CatalogApp) => void sendInvite(app));
   const incoming = social.friendsData.incoming.length;
 
   return (
@@ -302,10 +319,7 @@ export function DirectMessages(props: DirectMessagesProps) {
         selectedId={selectedId}
         chatShown={activeView === 'chat'}
         onFriends={showFriends}
-        onFindFriends={() => {
-          setActiveView('friends');
-          setFriendsTab('add_friend');
-        }}
+        onFindFriends={onFindFriends}
         onCreateGroup={openCreateGroup}
         onOpen={openConversation}
       />
@@ -318,12 +332,12 @@ export function DirectMessages(props: DirectMessagesProps) {
             addEmail={addFriendEmail}
             onAddEmail={setAddFriendEmail}
             addStatus={addFriendStatus}
-            onSendRequest={() => void sendFriendRequest()}
+            onSendRequest={onSendRequest}
             respondingId={respondingId}
-            onRespond={(id, action) => void respond(id, action, true)}
-            onCancelRequest={(id) => void respond(id, 'decline', false)}
-            onRemove={(id) => void removeFriend(id)}
-            onMessage={(id) => void messageFriend(id)}
+            onRespond={onRespond}
+            onCancelRequest={onCancelRequest}
+            onRemove={onRemoveFriend}
+            onMessage={onMessageFriend}
             onJoin={joinGame}
           />
         ) : (
@@ -347,23 +361,22 @@ export function DirectMessages(props: DirectMessagesProps) {
               onCatchMeUp: () => setSummaryOpen(true),
               onFriendsList: showFriends,
             }}
-            row={(message, index, list) => ({
-              continuation: isContinuation(list[index - 1], message),
-              canDelete: canDeleteDm(message, currentUser),
-            })}
-            content={{ appStates, copiedKey, onCopy: (key, text) => void copyCode(key, text), onJoinGame: joinGame, onOpenTitle: onSelectApp }}
+            viewer={currentUser}
+            appStates={appStates}
+            copiedKey={copiedKey}
+            onCopy={onCopy}
+            onJoinGame={joinGame}
+            onOpenTitle={onSelectApp}
             onDelete={deleteMessage}
             composer={{
-              text: messageInput,
-              onChange: setMessageInput,
-              onSend: () => void sendMessage(),
+              onSend: sendMessage,
               sending: sendInFlight,
               placeholder: composerPlaceholder(conversation),
               pickerOpen,
-              onTogglePicker: () => setPickerOpen((open) => !open),
+              onTogglePicker,
               apps,
               appStates,
-              onInvite: (app) => void sendInvite(app),
+              onInvite,
             }}
           />
         )}

@@ -1,14 +1,14 @@
 // The message box of a conversation: the invite button and picker, a text area that grows up to
-// a limit, Enter to send and Shift+Enter for a new line, and an advisory character count.
-import { useLayoutEffect, useRef, type FormEvent, type KeyboardEvent } from 'react';
+// a limit, Enter to send and Shift+Enter for a new line, and an advisory character count. The
+// text is this component's own state, so typing draws the box and nothing else of the view.
+import { memo, useLayoutEffect, useRef, useState, type FormEvent, type KeyboardEvent } from 'react';
 import { Icon, type AppLocalState, type CatalogApp } from '../../frame';
 import { COMPOSER_MAX_PX, MESSAGE_COUNTER_LIMIT } from './dm_rules';
 import { InvitePicker } from './InvitePicker';
 
 export interface DmComposerProps {
-  text: string;
-  onChange: (text: string) => void;
-  onSend: () => void;
+  // Starts sending the text; true when it went, and the box is then emptied.
+  onSend: (text: string) => boolean;
   sending: boolean;
   placeholder: string;
   pickerOpen: boolean;
@@ -18,8 +18,8 @@ export interface DmComposerProps {
   onInvite: (app: CatalogApp) => void;
 }
 
-export function DmComposer(props: DmComposerProps) {
-  const { text } = props;
+export const DmComposer = memo(function DmComposer(props: DmComposerProps) {
+  const [text, setText] = useState('');
   const box = useRef<HTMLTextAreaElement>(null);
   useLayoutEffect(() => {
     const area = box.current;
@@ -28,14 +28,17 @@ export function DmComposer(props: DmComposerProps) {
     area.style.height = `${Math.min(area.scrollHeight, COMPOSER_MAX_PX)}px`;
   }, [text]);
 
+  const send = () => {
+    if (props.onSend(text)) setText('');
+  };
   const submit = (event: FormEvent) => {
     event.preventDefault();
-    props.onSend();
+    send();
   };
   const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
     if (event.key === 'Enter' && !event.shiftKey && !event.nativeEvent.isComposing) {
       event.preventDefault();
-      props.onSend();
+      send();
     }
   };
 
@@ -50,7 +53,7 @@ export function DmComposer(props: DmComposerProps) {
           ref={box}
           rows={1}
           value={text}
-          onChange={(event) => props.onChange(event.target.value)}
+          onChange={(event) => setText(event.target.value)}
           onKeyDown={onKeyDown}
           placeholder={props.placeholder}
           aria-label="Message"
@@ -73,4 +76,4 @@ export function DmComposer(props: DmComposerProps) {
       </div>
     </form>
   );
-}
+});

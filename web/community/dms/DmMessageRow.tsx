@@ -1,6 +1,7 @@
 // One direct message: the sender's first message with avatar, name and time; a continuation
-// with only its body. The body is an invite card or text, never HTML.
-import type { ReactNode } from 'react';
+// with only its body. The body is an invite card or text, never HTML. The gap above a sender's
+// first message is the windowed list's (MessageWindow), part of the row's measured height.
+import { memo, type ReactNode } from 'react';
 import { Icon, UserAvatar, type AppLocalState } from '../../frame';
 import { clockText, formatChatTime } from '../chat/chat_rules';
 import { renderChatContent } from '../chat/render_chat_content';
@@ -30,11 +31,11 @@ export interface DmMessageRowProps extends MessageContentProps {
   onDelete: (id: string) => void;
 }
 
-export function DmMessageRow(props: DmMessageRowProps) {
+export const DmMessageRow = memo(function DmMessageRow(props: DmMessageRowProps) {
   const { message, continuation, canDelete, onDelete } = props;
   const created = new Date(message.createdAt);
   return (
-    <div className={`group relative flex gap-3 rounded-md px-4 hover:bg-slate-800/30 ${continuation ? 'py-0.5' : 'mt-3 py-1'}`} data-testid="dm-message" data-message-id={message.id}>
+    <div className={`group relative flex gap-3 rounded-md px-4 hover:bg-slate-800/30 ${continuation ? 'py-0.5' : 'py-1'}`} data-testid="dm-message" data-message-id={message.id}>
       <div className="w-10 shrink-0">
         {continuation ? (
           <span className="invisible block pt-1 text-center text-[10px] text-slate-500 group-hover:visible">{Number.isNaN(created.getTime()) ? '' : clockText(created)}</span>
@@ -70,4 +71,4 @@ export function DmMessageRow(props: DmMessageRowProps) {
       )}
     </div>
   );
-}
+});

@@ -1,9 +1,10 @@
 // The friends view: online and all friends with their Join and Message actions, incoming and
 // outgoing requests, and the form that sends a request by e-mail address.
-import type { FormEvent, ReactNode } from 'react';
-import { Icon, UserAvatar, type FriendEntry, type FriendsReply } from '../../frame';
-import { activityLine, joinAction, onlineFriends, type FriendsTab } from './dm_rules';
-import { ActivityText } from './ActivityText';
+import { memo, useCallback, useMemo, useRef, type FormEvent, type ReactNode } from 'react';
+import { Icon, type FriendsReply } from '../../frame';
+import { onlineFriends, type FriendsTab } from './dm_rules';
+import { FriendList } from './FriendList';
+import { FRIEND_ACTION, FriendRow } from './FriendRow';
 
 export interface AddFriendStatus {
   type: 'none' | 'success' | 'error';
@@ -26,50 +27,19 @@ export interface FriendsPanelProps {
   onJoin: (appId: string, sessionId: string | undefined) => void;
 }
 
-const button = 'rounded-lg px-3 py-1.5 text-xs font-semibold disabled:cursor-not-allowed disabled:opacity-50';
+const button = FRIEND_ACTION;
 
 function Badge({ count }: { count: number }) {
   if (count <= 0) return null;
   return <span className="ml-1.5 rounded-full bg-red-500 px-1.5 text-[10px] font-bold text-white">{count}</span>;
 }
 
-function FriendRow({ entry, showPresence, status, actions }: { entry: FriendEntry; showPresence: boolean; status: ReactNode; actions: ReactNode }) {
-  const { user } = entry;
-  return (
-    <li className="flex items-center gap-3 rounded-lg px-3 py-2 hover:bg-slate-800/40" data-testid="friend-row" data-user-id={user.id}>
-      <UserAvatar src={user.avatarUrl} name={user.displayName} size="md" isOnline={showPresence ? user.isOnline === true : undefined} showPresence={showPresence} />
-      <div className="min-w-0 flex-1">
-        <div className="truncate text-sm font-semibold text-white">{user.displayName}</div>
-        <div className="truncate text-xs text-slate-400">{status}</div>
-      </div>
-      <div className="flex shrink-0 gap-2">{actions}</div>
-    </li>
-  );
-}
-
-export function FriendsPanel(props: FriendsPanelProps) {
+export const FriendsPanel = memo(function FriendsPanel(props: FriendsPanelProps) {
   const { data, tab, onTab } = props;
-  const online = onlineFriends(data);
+  const online = useMemo(() => onlineFriends(data), [data]);
   const incoming = data.incoming.length;
-
-  const presenceText = (entry: FriendEntry) => {
-    const line = activityLine(entry.user.activity);
-    return line ? <ActivityText line={line} /> : 'Online';
-  };
-  const joinButton = (entry: FriendEntry) => {
-    const join = joinAction(entry.user);
-    if (!join) return null;
-    return (
-      <button type="button" title={join.tooltip} onClick={() => props.onJoin(join.appId, join.sessionId)} className={`${button} bg-emerald-600 text-white hover:bg-emerald-500`}>
-        {join.label}
-      </button>
-    );
-  };
-  const messageButton = (entry: FriendEntry) => (
-    <button type="button" onClick={() => props.onMessage(entry.user.id)} className={`${button} bg-slate-700 text-white hover:bg-slate-600`}>
-      Message
-    </button>
-  );
+  const scroller = useRef<HTMLDivElement>(null);
+  const getScroller = useCallback(() => scroller.current, []);
 
   const tabs: [FriendsTab, ReactNode][] = [
     ['online', `Online (${online.length})`],
@@ -98,7 +68,7 @@ export function FriendsPanel(props: FriendsPanelProps) {
           ))}
         </div>
       </div>
-      <div className="flex-1 overflow-y-auto px-6 py-4">
+      <div ref={scroller} className="flex-1 overflow-y-auto px-6 py-4" data-testid="friends-scroller">
         {tab === 'add_friend' && (
           <form onSubmit={submit} className="max-w-xl">
             <h3 className="text-base font-bold text-white">Add Friend</h3>
@@ -130,11 +100,7 @@ export function FriendsPanel(props: FriendsPanelProps) {
             {online.length === 0 ? (
               <p className="text-sm text-slate-500">No friends are currently online.</p>
             ) : (
-              <ul>
-                {online.map((entry) => (
-                  <FriendRow key={entry.friendshipId} entry={entry} showPresence status={presenceText(entry)} actions={<>{joinButton(entry)}{messageButton(entry)}</>} />
-                ))}
-              </ul>
+              <FriendList entries={online} kind="online" getScroller={getScroller} onJoin={props.onJoin} onMessage={props.onMessage} onRemove={props.onRemove} />
             )}
           </>
         )}
@@ -149,30 +115,7 @@ export function FriendsPanel(props: FriendsPanelProps) {
                 </button>
               </p>
             ) : (
-              <ul>
-                {data.friends.map((entry) => (
-                  <FriendRow
-                    key={entry.friendshipId}
-                    entry={entry}
-                    showPresence
-                    status={
-                      <>
-                        {entry.user.isOnline ? presenceText(entry) : 'Offline'}
-                        {` • ${entry.user.email ?? ''}`}
-                      </>
-                    }
-                    actions={
-                      <>
-                        {entry.user.isOnline && joinButton(entry)}
-                        {messageButton(entry)}
-                        <button type="button" title="Remove Friend" aria-label="Remove Friend" onClick={() => props.onRemove(entry.friendshipId)} className="rounded-lg p-1.5 text-slate-400 hover:bg-red-500/15 hover:text-red-400">
-                          <Icon name="trash" className="h-4 w-4" />
-                        </button>
-                      </>
-                    }
-                  />
-                ))}
-              </ul>
+              <FriendList entries={data.friends} kind="all" getScroller={getScroller} onJoin={props.onJoin} onMessage={props.onMessage} onRemove={props.onRemove} />
             )}
           </>
         )}
@@ -231,4 +174,4 @@ export function FriendsPanel(props: FriendsPanelProps) {
       </div>
     </div>
   );
-}
+});

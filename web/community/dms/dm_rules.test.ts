@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { DMConversation, FriendEntry, FriendUser } from '../../frame';
-import { composerPlaceholder, conversationPreview, friendsOf, groupMembersLine, joinAction, matchingFriends, pendingDm, summaryContextName, toggleSelection } from './dm_rules';
+import { composerPlaceholder, conversationPreview, friendsOf, groupMembersLine, joinAction, matchingFriends, mergeFriends, pendingDm, summaryContextName, toggleSelection } from './dm_rules';
 
 const friend = (fields: Partial<FriendUser>): FriendUser => ({ id: 'f1', displayName: 'Sam', ...fields });
 const entry = (id: string, displayName: string, email: string): FriendEntry => ({ friendshipId: `fs_${id}`, user: { id, displayName, email } });
@@ -72,4 +72,21 @@ it.each<[string, Parameters<typeof pendingDm>[0]['user'], string, string]>([
 ])('a message on its way carries %s', (_name, user, senderId, senderName) => {
   const now = new Date(1_700_000_000_000);
   expect(pendingDm({ conversationId: 'c1', user, content: 'hi', now })).toMatchObject({ id: 'temp_1700000000000', conversationId: 'c1', senderId, senderName, content: 'hi', createdAt: now.toISOString(), isSending: true });
+});
+
+describe('a reload of friends and requests', () => {
+  const entry = (id: string, isOnline: boolean): FriendEntry => ({ friendshipId: `fs_${id}`, user: { id, displayName: id, email: `${id}@x.test`, isOnline } });
+  const held = { friends: [entry('ann', true), entry('bob', false)], incoming: [entry('cyd', false)], outgoing: [] };
+
+  it('leaves what the view holds as it is when nothing changed', () => {
+    expect(mergeFriends(held, friendsOf(JSON.parse(JSON.stringify(held))))).toBe(held);
+  });
+
+  it('changes only the list and the entry that changed', () => {
+    const next = mergeFriends(held, { ...JSON.parse(JSON.stringify(held)), friends: [entry('ann', true), entry('bob', true)] });
+    expect(next).not.toBe(held);
+    expect(next.friends[0]).toBe(held.friends[0]);
+    expect(next.friends[1].user.isOnline).toBe(true);
+    expect(next.incoming).toBe(held.incoming);
+  });
 });

@@ -1,6 +1,7 @@
 // The direct messages' rules: who is online and joinable, what the conversation list and the
 // chat header say, the texts that name a conversation, and one's own message on its way.
 import { isGameInviteText, type Activity, type CurrentUser, type DMConversation, type DMMessage, type FriendEntry, type FriendsReply, type FriendUser } from '../../frame';
+import { reconcileList } from '../../frame/lists/list_merge';
 import { ownName } from '../chat/chat_rules';
 
 export const DM_MESSAGE_POLL_MS = 2_500;
@@ -22,6 +23,18 @@ export const EMPTY_FRIENDS: FriendsReply = { friends: [], incoming: [], outgoing
 export function friendsOf(reply: FriendsReply | null | undefined): FriendsReply {
   const list = (value: unknown) => (Array.isArray(value) ? (value as FriendEntry[]).filter((entry) => entry && typeof entry === 'object' && entry.user) : []);
   return { friends: list(reply?.friends), incoming: list(reply?.incoming), outgoing: list(reply?.outgoing) };
+}
+
+const byFriendship = (entry: FriendEntry) => String(entry.friendshipId);
+
+// A reload's friends and requests taken into those the view holds: unchanged entries stay the
+// same records, and with nothing changed the view keeps what it has.
+export function mergeFriends(previous: FriendsReply, next: FriendsReply): FriendsReply {
+  const friends = reconcileList(previous.friends, next.friends, byFriendship);
+  const incoming = reconcileList(previous.incoming, next.incoming, byFriendship);
+  const outgoing = reconcileList(previous.outgoing, next.outgoing, byFriendship);
+  if (friends === previous.friends && incoming === previous.incoming && outgoing === previous.outgoing) return previous;
+  return { friends, incoming, outgoing };
 }
 
 export function onlineFriends(data: FriendsReply): FriendEntry[] {

@@ -1,10 +1,12 @@
 // The open conversation's messages: its latest page first, then every 2.5 seconds what is newer
 // than the cursor. The cursor follows only what the web API returned (never one's own send), so
 // a message of the other side stamped just before it is still fetched; repeats are caught by id.
+// A poll that brings nothing new changes nothing; new messages are appended, and only their rows
+// are drawn anew.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { apiClient } from '../../frame';
 import { firstLoad, mergePollReply, settleSend } from '../chat/chat_rules';
-import type { PaneScroll } from '../chat/useChannelMessages';
+import { useEndScrollAfterCommit, type PaneScroll } from '../chat/useChannelMessages';
 import { DM_MESSAGE_POLL_MS, type DmMessage } from './dm_rules';
 
 const FIRST_SCROLL_MS = 50;
@@ -18,6 +20,7 @@ export function useConversation(conversationId: string | null, scroll: PaneScrol
   const current = useRef<string | null>(null);
   const pane = useRef(scroll);
   pane.current = scroll;
+  const scrollAfterCommit = useEndScrollAfterCommit(pane, messages);
   const timers = useRef(new Set<ReturnType<typeof setTimeout>>());
 
   const commit = useCallback((next: DmMessage[]) => {
@@ -44,18 +47,19 @@ export function useConversation(conversationId: string | null, scroll: PaneScrol
     let live = true;
     // The first answer replaces the list, whichever of the first load and an early poll it is.
     let loaded = false;
-    const take = (reply: DmMessage[]) => {
+    const take = (reply: DmMessage[]): boolean => {
       if (!loaded) {
         loaded = true;
         const first = firstLoad(reply);
         commit(first.list);
         cursor.current = first.cursor;
-        return;
+        return true;
       }
       const merged = mergePollReply(list.current, reply);
-      if (merged.cursor === null) return;
+      if (merged.cursor === null) return false;
       commit(merged.list);
       cursor.current = merged.cursor;
+      return true;
     };
 
     setLoading(true);
@@ -76,9 +80,12 @@ export function useConversation(conversationId: string | null, scroll: PaneScrol
         .getDMMessages(conversationId, cursor.current ?? undefined)
         .then((reply) => {
           if (!live || reply.length === 0) return;
+          // Measured before the new rows are drawn; the scroll waits until they are.
           const near = pane.current.nearBottom();
-          take(reply);
-          if (near) pane.current.scrollToEnd();
+          const changed = take(reply);
+          if (!near) return;
+          if (changed) scrollAfterCommit(true);
+          else pane.current.scrollToEnd(true);
         })
         .catch(() => undefined);
     }, DM_MESSAGE_POLL_MS);
@@ -87,7 +94,7 @@ export function useConversation(conversationId: string | null, scroll: PaneScrol
       live = false;
       clearInterval(timer);
     };
-  }, [conversationId, commit, scrollSoon]);
+  }, [conversationId, commit, scrollSoon, scrollAfterCommit]);
 
   useEffect(
     () => () => {

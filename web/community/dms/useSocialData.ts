@@ -1,9 +1,14 @@
 // The friends and conversation lists: loaded together when the view opens or the account
-// changes, then every 15 seconds, and again (awaited) after each friend or group action.
+// changes, then every 15 seconds, and again (awaited) after each friend or group action. A
+// reload keeps the records that did not change, and leaves a list that did not change at all as
+// the list the view holds, so that it draws nothing.
 import { useCallback, useEffect, useState } from 'react';
 import { apiClient, type DMConversation, type FriendsReply } from '../../frame';
+import { reconcileList } from '../../frame/lists/list_merge';
 import { useReplyScope } from '../../frame/replies/useReplyScope';
-import { EMPTY_FRIENDS, friendsOf, SOCIAL_RELOAD_MS } from './dm_rules';
+import { EMPTY_FRIENDS, friendsOf, mergeFriends, SOCIAL_RELOAD_MS } from './dm_rules';
+
+const byId = (conversation: DMConversation) => String(conversation.id);
 
 export function useSocialData(userId: string | null) {
   const [friendsData, setFriendsData] = useState<FriendsReply>(EMPTY_FRIENDS);
@@ -20,8 +25,8 @@ export function useSocialData(userId: string | null) {
       if (scope.key) {
         const [friends, list] = await Promise.all([apiClient.getFriends(), apiClient.getDMConversations()]);
         if (!ticket.current()) return;
-        setFriendsData(friendsOf(friends));
-        setConversations(Array.isArray(list) ? list : []);
+        setFriendsData((current) => mergeFriends(current, friendsOf(friends)));
+        setConversations((current) => reconcileList(current, Array.isArray(list) ? list : [], byId));
       }
     } catch (error) {
       console.error('Failed to load social data:', error);

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { MemoryStorage } from '../../test/api_fakes';
 import { BUILTIN_CATALOG } from './builtin_catalog';
 import { applyCatalogImages, isStockImageUrl } from './catalog_images';
-import { createLocalLists, dropLegacyEntry } from './local_lists';
+import { createLocalLists, DEFERRED_FROM, dropLegacyEntry } from './local_lists';
 import type { CatalogApp } from './types';
 
 const vantrel = (extra: Partial<CatalogApp>) => ({ ...BUILTIN_CATALOG[4], ...extra }) as CatalogApp;
@@ -83,6 +83,42 @@ describe('local lists', () => {
     createLocalLists(storage, logger).saveLocalApps([]);
     createLocalLists(storage, logger).saveLocalFollows([]);
     expect(logs.map((l) => l[0])).toEqual(['Error storing apps:', 'Error storing follows:']);
+  });
+
+  it('writes a long list later, reads it meanwhile, and does not write an equal copy again', () => {
+    const storage = new MemoryStorage();
+    const writes: (() => void)[] = [];
+    const lists = createLocalLists(storage, logger, (write) => writes.push(write));
+    const long = Array.from({ length: DEFERRED_FROM }, (_, i) => ({ id: `t${i}` }) as CatalogApp);
+    lists.saveLocalApps(long);
+    lists.saveLocalApps([...long].reverse());
+    expect(storage.getItem('tovren_launcher_local_apps')).toBeNull();
+    expect(lists.loadLocalApps()[0].id).toBe(`t${DEFERRED_FROM - 1}`);
+    // One write for both saves, of the latest list.
+    expect(writes).toHaveLength(1);
+    writes[0]();
+    expect(JSON.parse(storage.getItem('tovren_launcher_local_apps')!)[0].id).toBe(`t${DEFERRED_FROM - 1}`);
+
+    let stored = 0;
+    const setItem = storage.setItem.bind(storage);
+    storage.setItem = (key, value) => {
+      stored += 1;
+      setItem(key, value);
+    };
+    lists.saveLocalApps([...long].reverse());
+    writes[1]();
+    expect(stored).toBe(0);
+  });
+
+  it('a short list is written at once and replaces a long one still on its way', () => {
+    const storage = new MemoryStorage();
+    const writes: (() => void)[] = [];
+    const lists = createLocalLists(storage, logger, (write) => writes.push(write));
+    lists.saveLocalApps(Array.from({ length: DEFERRED_FROM }, (_, i) => ({ id: `t${i}` }) as CatalogApp));
+    lists.saveLocalApps([{ id: 'short' } as CatalogApp]);
+    expect(JSON.parse(storage.getItem('tovren_launcher_local_apps')!)).toEqual([{ id: 'short' }]);
+    writes[0]();
+    expect(lists.loadLocalApps().map((app) => app.id)).toEqual(['short']);
   });
 
   it('drops the legacy entry only beside its successor', () => {

@@ -16,6 +16,29 @@ export interface ConsoleLike {
   error(...args: unknown[]): void;
 }
 
+// The local copy of a long catalogue takes the page's one thread for a tenth of a second and more
+// to write, right when the catalogue arrives. It is a copy for offline use: from this many titles
+// it is written once the page has a moment with nothing to do (or is going away), and until then
+// reads see the list that is on its way. A copy equal to the stored one is not written again.
+export const DEFERRED_FROM = 500;
+
+export type LaterWrite = (write: () => void) => void;
+
+const whenIdle: LaterWrite = (write) => {
+  if (typeof window === 'undefined') return write();
+  const idle = window as Window & { requestIdleCallback?: (callback: () => void, options?: { timeout: number }) => number };
+  let done = false;
+  const once = () => {
+    if (done) return;
+    done = true;
+    window.removeEventListener('pagehide', once);
+    write();
+  };
+  window.addEventListener('pagehide', once);
+  if (idle.requestIdleCallback) idle.requestIdleCallback(once, { timeout: 5000 });
+  else window.setTimeout(once, 1000);
+};
+
 export interface LocalLists {
   loadLocalApps(): CatalogApp[];
   saveLocalApps(list: CatalogApp[]): void;
@@ -25,11 +48,23 @@ export interface LocalLists {
 
 const TITLE_ID = id();
 
-export function createLocalLists(storage: KeyValueStorage, logger: ConsoleLike = console): LocalLists {
+export function createLocalLists(storage: KeyValueStorage, logger: ConsoleLike = console, later: LaterWrite = whenIdle): LocalLists {
+  // A long list on its way to storage, under the key of the account it was saved for.
+  let pending: { key: string; list: CatalogApp[] } | null = null;
+  const writeApps = (key: string, list: CatalogApp[]) => {
+    try {
+      const text = JSON.stringify(list);
+      if (list.length < DEFERRED_FROM || storage.getItem(key) !== text) storage.setItem(key, text);
+    } catch (error) {
+      logger.error('Error storing apps:', error);
+    }
+  };
   return {
     loadLocalApps() {
+      const key = signedInKey(storage, LOCAL_APPS_KEY);
+      if (pending?.key === key) return [...pending.list];
       try {
-        const text = storage.getItem(signedInKey(storage, LOCAL_APPS_KEY));
+        const text = storage.getItem(key);
         if (text !== null) {
           // Entries that cannot be read (no id) are left out; a list left empty is no list.
           const parsed: unknown = JSON.parse(text);
@@ -42,11 +77,25 @@ export function createLocalLists(storage: KeyValueStorage, logger: ConsoleLike =
       return [...BUILTIN_CATALOG];
     },
     saveLocalApps(list) {
-      try {
-        storage.setItem(signedInKey(storage, LOCAL_APPS_KEY), JSON.stringify(list));
-      } catch (error) {
-        logger.error('Error storing apps:', error);
+      const key = signedInKey(storage, LOCAL_APPS_KEY);
+      // Another account's list still on its way is written now, under its own key.
+      if (pending && pending.key !== key) {
+        writeApps(pending.key, pending.list);
+        pending = null;
       }
+      if (list.length < DEFERRED_FROM) {
+        pending = null;
+        writeApps(key, list);
+        return;
+      }
+      const waiting = pending !== null;
+      pending = { key, list };
+      if (waiting) return;
+      later(() => {
+        const latest = pending;
+        pending = null;
+        if (latest) writeApps(latest.key, latest.list);
+      });
     },
     loadLocalFollows() {
       const parsed = readJson(storage, signedInKey(storage, LOCAL_FOLLOWS_KEY));

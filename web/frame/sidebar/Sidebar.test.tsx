@@ -1,7 +1,9 @@
-import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { CurrentUser } from '../api/types';
 import type { CatalogApp } from '../catalog/types';
+import { scrollElementTo, viewportWrapper } from '../../test/viewport';
+import { WINDOWED_FROM } from './LibraryList';
 import { Sidebar, type SidebarProps } from './Sidebar';
 import { librarySecondLine } from './sidebar_rules';
 
@@ -29,7 +31,7 @@ function renderSidebar(props: Partial<SidebarProps> = {}) {
     onTogglePersonaMode: vi.fn(),
     ...props,
   };
-  render(<Sidebar {...all} />);
+  render(<Sidebar {...all} />, { wrapper: viewportWrapper({ width: 1280, height: 800 }) });
   return all;
 }
 
@@ -88,4 +90,42 @@ describe('Sidebar', () => {
     ['developer', 0, 'DEV · UNREAL'],
     ['developer', 1, 'TEST'],
   ] as const)('the %s line of title %s is "%s"', (persona, index, line) => expect(librarySecondLine(apps[index], persona)).toBe(line));
+});
+
+// A library of `count` titles, every third one followed.
+const library = (count: number) =>
+  Array.from({ length: count }, (_, index) => ({ id: `t${index}`, name: `Title ${index}`, tags: ['Action'], isFollowed: index % 3 === 0 })) as unknown as CatalogApp[];
+const rows = () => within(screen.getByTestId('library')).queryAllByRole('listitem');
+const row = (index: number) => document.querySelector<HTMLElement>(`button[data-app-id="t${index}"]`);
+
+describe('the library list', () => {
+  it('draws every title of an ordinary library in one plain list', () => {
+    renderSidebar({ apps: library(WINDOWED_FROM - 1), selectedAppId: 't5' });
+    expect(rows()).toHaveLength(WINDOWED_FROM - 1);
+    expect(rows()[0].getAttribute('aria-setsize')).toBeNull();
+    expect(row(5)!.getAttribute('aria-current')).toBe('true');
+  });
+
+  it('windows a long library: a few rows, placed in the whole list, that select and follow as before', async () => {
+    const props = renderSidebar({ apps: library(3_000), selectedAppId: 't1' });
+    // The windowed list loads as a chunk of its own; meanwhile the first rows are drawn plainly.
+    await vi.waitFor(() => expect(rows()[0]?.getAttribute('aria-setsize')).toBe('3000'));
+    expect(rows().length).toBeLessThan(40);
+    expect(screen.getByText('All (3000)')).toBeTruthy();
+    expect(row(1)!.getAttribute('aria-current')).toBe('true');
+
+    const scroller = screen.getByTestId('library').parentElement!;
+    scrollElementTo(scroller, 51 * 2_000);
+    await vi.waitFor(() => expect(row(2000)).not.toBeNull());
+    expect(row(1)).toBeNull();
+    fireEvent.click(row(2001)!);
+    expect(props.onSelectApp).toHaveBeenCalledWith('t2001');
+    fireEvent.click(within(row(2002)!.closest('li')!).getByTitle('Follow this game'));
+    expect(props.onToggleFollow).toHaveBeenCalledWith('t2002');
+    expect(props.onSelectApp).toHaveBeenCalledTimes(1);
+
+    // Only the followed thousand under the followed filter, still windowed.
+    fireEvent.click(screen.getByRole('button', { name: 'Followed' }));
+    await vi.waitFor(() => expect(rows()[0]?.getAttribute('aria-setsize')).toBe('1000'));
+  });
 });

@@ -1,8 +1,7 @@
 // The fixed left column: brand, persona switch, navigation, shortcuts, the library and the
 // account area. It holds no application state; every action calls back into the shell.
-import { useState } from 'react';
+import { useCallback, useMemo, useRef, useState } from 'react';
 import { VoiceWidget } from '../voice/VoiceWidget';
-import { catalogImage } from '../catalog/image_variants';
 import type { CurrentUser, LauncherRelease } from '../api/types';
 import type { CatalogApp } from '../catalog/types';
 import { BucksIcon } from '../people/BucksIcon';
@@ -11,7 +10,8 @@ import { isDevPrivileged } from '../shell/shell_settings';
 import type { PersonaMode } from '../shell/persona';
 import { Icon } from '../ui/Icon';
 import { AccountMenu } from './AccountMenu';
-import { balanceText, libraryList, librarySecondLine, roleLabel, type LibraryFilter } from './sidebar_rules';
+import { Library } from './LibraryList';
+import { balanceText, libraryList, roleLabel, type LibraryFilter } from './sidebar_rules';
 
 export interface SidebarProps {
   apps: CatalogApp[];
@@ -54,8 +54,11 @@ export function Sidebar(props: SidebarProps) {
   const [filter, setFilter] = useState<LibraryFilter>('all');
   const admin = currentUser?.globalRole === 'admin';
   const privileged = isDevPrivileged(currentUser, apps);
-  const list = libraryList(apps, filter);
-  const followedCount = apps.filter((app) => app.isFollowed === true).length;
+  const list = useMemo(() => libraryList(apps, filter), [apps, filter]);
+  const followedCount = useMemo(() => apps.filter((app) => app.isFollowed === true).length, [apps]);
+  const scroller = useRef<HTMLDivElement>(null);
+  const getScroller = useCallback(() => scroller.current, []);
+  const showAll = useCallback(() => setFilter('all'), []);
   const selectedName = apps.find((app) => app.id === selectedAppId)?.name;
   const unread = props.unreadDMsCount ?? 0;
 
@@ -90,7 +93,7 @@ export function Sidebar(props: SidebarProps) {
         </div>
       </div>
 
-      <div className="flex-1 overflow-y-auto px-3 py-3">
+      <div ref={scroller} className="flex-1 overflow-y-auto px-3 py-3">
         {privileged && props.onTogglePersonaMode && (
           <div className="mb-3 grid grid-cols-2 gap-1 rounded-lg bg-background p-1" data-tour-id="sidebar-persona-switcher">
             {(['player', 'developer'] as const).map((persona) => (
@@ -162,51 +165,17 @@ export function Sidebar(props: SidebarProps) {
           </button>
         </div>
 
-        <ul className="mt-2 space-y-0.5" data-testid="library">
-          {list.length === 0 &&
-            (filter === 'followed' ? (
-              <li className="px-2 py-6 text-center text-xs text-slate-500">
-                <Icon name="star" className="mx-auto h-5 w-5" />
-                <div className="mt-2 font-semibold text-slate-300">No followed games</div>
-                <div>Star any game to pin it here.</div>
-                <button type="button" onClick={() => setFilter('all')} className="mt-2 text-primary hover:underline">
-                  Show All Games
-                </button>
-              </li>
-            ) : (
-              <li className="px-2 py-6 text-center text-xs text-slate-500">No games in library.</li>
-            ))}
-          {list.map((app) => {
-            const selected = app.id === selectedAppId;
-            const icon = catalogImage(app.iconUrl, 'icon');
-            const second = librarySecondLine(app, personaMode);
-            return (
-              <li key={app.id} className="group relative">
-                <button type="button" data-app-id={app.id} aria-current={selected ? 'true' : undefined} onClick={() => props.onSelectApp(app.id)} className={`flex w-full items-center gap-2.5 rounded-lg px-2 py-1.5 pr-8 text-left ${selected ? 'bg-white/10 text-white' : 'text-slate-300 hover:bg-surfaceHover'}`}>
-                  {icon.src ? <img {...icon} alt="" loading="lazy" decoding="async" className="h-8 w-8 shrink-0 rounded-md object-cover" /> : <span className="flex h-8 w-8 shrink-0 items-center justify-center rounded-md bg-slate-800"><Icon name="gamepad" className="text-slate-500" /></span>}
-                  <span className="min-w-0">
-                    <span className="block truncate text-sm font-semibold">{app.name}</span>
-                    {props.runningAppIds?.has(app.id) && <span className="block truncate text-[10px] font-semibold text-emerald-400" data-testid="library-running">Running</span>}
-                    {second && <span className="block truncate text-[10px] text-slate-500">{second}</span>}
-                  </span>
-                </button>
-                {props.onToggleFollow && (
-                  <button
-                    type="button"
-                    title={app.isFollowed ? 'Unfollow this game' : 'Follow this game'}
-                    onClick={(event) => {
-                      event.stopPropagation();
-                      props.onToggleFollow?.(app.id);
-                    }}
-                    className={`absolute right-2 top-1/2 -translate-y-1/2 rounded p-1 ${app.isFollowed ? 'text-amber-400' : 'text-slate-500 opacity-0 hover:text-amber-300 group-hover:opacity-100'}`}
-                  >
-                    <Icon name="star" filled={Boolean(app.isFollowed)} className="h-3.5 w-3.5" />
-                  </button>
-                )}
-              </li>
-            );
-          })}
-        </ul>
+        <Library
+          list={list}
+          filter={filter}
+          onShowAll={showAll}
+          selectedAppId={selectedAppId}
+          personaMode={personaMode}
+          onSelectApp={props.onSelectApp}
+          onToggleFollow={props.onToggleFollow}
+          getScroller={getScroller}
+          runningAppIds={props.runningAppIds}
+        />
       </div>
 
       <div className="relative border-t border-border p-3">

@@ -37,6 +37,15 @@ describe('lazyComponent', () => {
     expect(load).toHaveBeenCalledTimes(1);
   });
 
+  it('draws a fallback made from its properties while its chunk is on its way', async () => {
+    const { load, calls } = chunk();
+    const Lazy = lazyComponent(load, (props: { name: string }) => <span>{`plain ${props.name}`}</span>);
+    render(<Lazy name="Pat" />);
+    expect(screen.getByText('plain Pat')).toBeTruthy();
+    await act(async () => calls[0].resolve());
+    expect(screen.getByText('Hello Pat')).toBeTruthy();
+  });
+
   it('loads once for a preload and the mounts that follow it', async () => {
     const { load, calls } = chunk();
     const Lazy = lazyComponent(load);

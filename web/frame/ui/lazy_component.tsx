@@ -19,17 +19,18 @@ export interface PartBoundary {
   layout?: FailureLayout;
 }
 
-function layoutFor(fallback: ReactNode): FailureLayout {
+function layoutFor(fallback: unknown): FailureLayout {
   if (fallback === DIALOG_LOADING) return 'dialog';
   return fallback === PANEL_LOADING ? 'panel' : 'view';
 }
 
 // `neededWhen` serves components that stay mounted while closed (an `isOpen` property): until it
 // first holds, nothing loads and nothing shows. A part with an `onClose` property offers it
-// beside "Try again".
+// beside "Try again". A fallback may be drawn from the properties, for a part that can show a
+// plain form of itself while its chunk is on its way.
 export function lazyComponent<P extends object>(
   load: () => Promise<ComponentType<P>>,
-  fallback: ReactNode = null,
+  fallback: ReactNode | ((props: NoInfer<P>) => ReactNode) = null,
   neededWhen: (props: NoInfer<P>) => boolean = () => true,
   boundary: PartBoundary = { name: 'This part of the page' },
 ): LazyComponent<P> {
@@ -69,7 +70,8 @@ export function lazyComponent<P extends object>(
     // Handed to the boundary, which shows it like an error of the part itself.
     if (failure) throw failure.error;
     if (loaded) return createElement(loaded, props);
-    return needed ? fallback : null;
+    if (!needed) return null;
+    return typeof fallback === 'function' ? fallback(props) : fallback;
   }
 
   const layout = boundary.layout ?? layoutFor(fallback);

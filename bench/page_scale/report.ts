@@ -1,0 +1,94 @@
+// The page benchmark's figures with their goals, and the table it prints: each figure of the big
+// world beside its goal and the small world's figure. A memory goal is the growth over the
+// small world's page (for the chat, over the same page with an empty channel open).
+import type { Figures } from './views.ts';
+
+export type View = 'chat' | 'catalog' | 'social';
+
+export interface FigureSpec {
+  view: View;
+  key: string;
+  label: string;
+  unit: 'ms' | 'MiB' | '';
+  // At most this much in the big world; for memory, at most this much more than `above`.
+  goal?: number;
+  above?: { key: string };
+}
+
+export const FIGURES: readonly FigureSpec[] = [
+  { view: 'chat', key: 'shownMs', label: 'shown, at its end, after its reply arrives', unit: 'ms', goal: 300 },
+  { view: 'chat', key: 'keyP50', label: 'keystroke in the composer, input to paint, p50', unit: 'ms' },
+  { view: 'chat', key: 'keyP95', label: 'keystroke in the composer, input to paint, p95', unit: 'ms', goal: 16 },
+  { view: 'chat', key: 'pollMergeMs', label: 'poll bringing 3 new messages, main thread', unit: 'ms', goal: 16 },
+  { view: 'chat', key: 'emptyPollMs', label: 'poll bringing nothing new, main thread', unit: 'ms' },
+  { view: 'chat', key: 'longTasks', label: 'long tasks', unit: '' },
+  { view: 'chat', key: 'longestTaskMs', label: 'longest task', unit: 'ms' },
+  { view: 'chat', key: 'domNodes', label: 'DOM nodes', unit: '' },
+  { view: 'chat', key: 'jsHeapMiB', label: 'JavaScript heap in use', unit: 'MiB' },
+  { view: 'chat', key: 'rendererMiB', label: 'renderer memory (private), above an empty channel', unit: 'MiB', goal: 60, above: { key: 'emptyChannelMiB' } },
+  { view: 'catalog', key: 'libraryMs', label: 'library shown after the catalogue arrives', unit: 'ms', goal: 300 },
+  { view: 'catalog', key: 'browseMs', label: 'Browse Catalog shown after the click', unit: 'ms', goal: 300 },
+  { view: 'catalog', key: 'searchKeyP95', label: 'keystroke in the search, input to paint, p95', unit: 'ms', goal: 16 },
+  { view: 'catalog', key: 'searchShownP50', label: 'search change to its results painted, p50', unit: 'ms' },
+  { view: 'catalog', key: 'searchShownP95', label: 'search change to its results painted, p95', unit: 'ms', goal: 50 },
+  { view: 'catalog', key: 'sortShownMax', label: 'sort change to its results painted, slowest', unit: 'ms', goal: 50 },
+  { view: 'catalog', key: 'longTasks', label: 'long tasks', unit: '' },
+  { view: 'catalog', key: 'longestTaskMs', label: 'longest task', unit: 'ms' },
+  { view: 'catalog', key: 'domNodes', label: 'DOM nodes', unit: '' },
+  { view: 'catalog', key: 'jsHeapMiB', label: 'JavaScript heap in use', unit: 'MiB' },
+  { view: 'catalog', key: 'rendererMiB', label: 'renderer memory (private), above the small catalogue', unit: 'MiB', goal: 80, above: { key: 'rendererMiB' } },
+  { view: 'social', key: 'friendsMs', label: 'friends shown after their replies arrive', unit: 'ms', goal: 300 },
+  { view: 'social', key: 'allFriendsMs', label: 'all friends shown after the click', unit: 'ms', goal: 300 },
+  { view: 'social', key: 'reloadMergeMs', label: 'reload with one friend changed, main thread', unit: 'ms', goal: 16 },
+  { view: 'social', key: 'emptyReloadMs', label: 'reload bringing nothing new, main thread', unit: 'ms', goal: 16 },
+  { view: 'social', key: 'conversationMs', label: 'conversation shown, at its end, after its reply', unit: 'ms', goal: 300 },
+  { view: 'social', key: 'keyP95', label: 'keystroke in the composer, input to paint, p95', unit: 'ms', goal: 16 },
+  { view: 'social', key: 'pollMergeMs', label: 'poll bringing a new message, main thread', unit: 'ms', goal: 16 },
+  { view: 'social', key: 'longTasks', label: 'long tasks', unit: '' },
+  { view: 'social', key: 'longestTaskMs', label: 'longest task', unit: 'ms' },
+  { view: 'social', key: 'domNodes', label: 'DOM nodes', unit: '' },
+  { view: 'social', key: 'jsHeapMiB', label: 'JavaScript heap in use', unit: 'MiB' },
+  { view: 'social', key: 'rendererMiB', label: 'renderer memory (private)', unit: 'MiB' },
+];
+
+export const WORLD_NAMES: Record<View, string> = {
+  chat: 'a channel of 10,000 messages',
+  catalog: 'a catalogue of 5,000 titles',
+  social: '2,000 friends, a conversation of 5,000 messages',
+};
+
+export interface Row {
+  spec: FigureSpec;
+  big: number;
+  small: number;
+  // The figure the goal is about (for memory: the growth), and whether it is within it.
+  judged: number;
+  met: boolean | null;
+}
+
+export function rowsOf(view: View, big: Figures, small: Figures): Row[] {
+  return FIGURES.filter((spec) => spec.view === view && (spec.key in big || spec.key in small)).map((spec) => {
+    const bigValue = big[spec.key] ?? NaN;
+    const judged = spec.above ? bigValue - (small[spec.above.key] ?? NaN) : bigValue;
+    return { spec, big: bigValue, small: small[spec.key] ?? NaN, judged, met: spec.goal === undefined ? null : judged <= spec.goal };
+  });
+}
+
+const shown = (value: number, unit: string) => (Number.isNaN(value) ? 'n/a' : `${unit === '' ? Math.round(value).toLocaleString('en') : value.toFixed(1)}${unit ? ` ${unit}` : ''}`);
+
+export function table(view: View, rows: Row[]): string {
+  const lines = rows.map((row) => {
+    const { spec } = row;
+    const goal = spec.goal === undefined ? '' : `${spec.above ? '+' : ''}≤ ${spec.goal} ${spec.unit}`;
+    const big = spec.above ? `${shown(row.big, spec.unit)} (+${shown(row.judged, spec.unit)})` : shown(row.big, spec.unit);
+    const verdict = row.met === null ? '' : row.met ? 'within' : 'OVER';
+    return [spec.label.padEnd(50), big.padStart(22), goal.padStart(12), verdict.padStart(7), shown(row.small, spec.unit).padStart(12)].join('  ');
+  });
+  const heading = ['figure'.padEnd(50), 'big world'.padStart(22), 'goal'.padStart(12), ''.padStart(7), 'small world'.padStart(12)].join('  ');
+  return [`== ${view}: ${WORLD_NAMES[view]}`, heading, ...lines].join('\n');
+}
+
+// A figure that could not be taken (NaN) fails the run: the benchmark has stopped measuring.
+export function missing(view: View, rows: Row[]): string[] {
+  return rows.filter((row) => Number.isNaN(row.big) || Number.isNaN(row.small)).map((row) => `${view}: ${row.spec.label}`);
+}

@@ -1,0 +1,310 @@
+// One run of each view of the page benchmark in one world: a fresh stand-in web API seeded with
+// the world, a fresh Chromium, the built page signed in as the world's viewer, and the figures of
+// that view. Times are in milliseconds of the page's clock, memory in MiB.
+import type { Browser, CDPSession, Page } from 'playwright-core';
+import { launchChromium } from '../../tests/e2e/support/browser.ts';
+import type { StaticServer } from '../../tests/e2e/support/static_server.ts';
+import {
+  CHAT_APP,
+  FRIEND_CONVERSATION,
+  newChannelMessages,
+  seedCatalog,
+  seedChannel,
+  seedSocial,
+  VIEWER,
+  type WorldSize,
+} from '../../tests/webapi/big_worlds.ts';
+import { json } from '../../tests/webapi/http.ts';
+import { startWebApi, type HeldRequest, type WebApi } from '../../tests/webapi/server.ts';
+import { busyMs, domNodes, installProbe, jsHeapMiB, lastEvent, longTasksSince, paintedWhen, pageNow, percentile, rendererPrivateMiB, resourceEnd, takeKeys } from './probe.ts';
+
+export type Figures = Record<string, number>;
+
+export interface RunSettings {
+  // Characters typed into each composer and search box.
+  keystrokes: number;
+  sortChanges: number;
+  // Also the reload that brings nothing new (it waits for the view's 15 s refresh once more).
+  emptyReload: boolean;
+}
+
+// Frames are made when there is something to draw rather than at the display's rate, so an
+// input's time to its paint is the page's own work, not a wait for the next refresh.
+const CHROMIUM_ARGS = ['--disable-frame-rate-limit', '--disable-gpu-vsync'];
+const LINE = 'The quick brown fox jumps over the lazy dog, twice over today';
+const SEARCH = 'co-op sprint';
+const SORTS = ['name', 'proof_of_play', 'needs_testers', 'bounty', 'next_fest'];
+const KEY_GAP_MS = 80;
+const SETTLE_MS = 400;
+
+const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function within<T>(promise: Promise<T>, ms: number, what: string): Promise<T> {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const late = new Promise<never>((_, reject) => (timer = setTimeout(() => reject(new Error(`${what}: nothing within ${ms} ms`)), ms)));
+  try {
+    return await Promise.race([promise, late]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
+interface Opened {
+  page: Page;
+  cdp: CDPSession;
+  close(): Promise<void>;
+}
+
+async function openSignedIn(browser: Browser, site: StaticServer, api: WebApi): Promise<Opened> {
+  const viewer = api.state.findUser(VIEWER.id)!;
+  const storage = {
+    tovren_launcher_api_url: api.baseUrl,
+    tovren_launcher_token: api.tokenFor(VIEWER.email),
+    tovren_launcher_user: JSON.stringify({ id: viewer.id, email: viewer.email, displayName: viewer.displayName, globalRole: viewer.globalRole, projectAccess: {}, tovrenBucks: 0 }),
+  };
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  await context.addInitScript((entries: Record<string, string>) => {
+    if (window !== window.top || sessionStorage.getItem('seeded')) return;
+    sessionStorage.setItem('seeded', '1');
+    for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
+  }, storage);
+  const page = await context.newPage();
+  await installProbe(page);
+  await page.route(/\.invalid\//, (route) => route.abort('internetdisconnected'));
+  const errors: string[] = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Performance.enable');
+  await page.goto(`${site.url}/index.html`);
+  return {
+    page,
+    cdp,
+    close: async () => {
+      await context.close();
+      if (errors.length > 0) throw new Error(`the page failed: ${errors.join('; ')}`);
+    },
+  };
+}
+
+// Main-thread time of what a held request's reply sets off, up to the paint `done` waits for.
+async function mainThreadOf(cdp: CDPSession, held: HeldRequest, done: () => Promise<unknown>, what: string): Promise<number> {
+  await within(held.arrived, 20_000, what);
+  const before = await busyMs(cdp);
+  held.release();
+  await done();
+  return (await busyMs(cdp)) - before;
+}
+
+async function memory(cdp: CDPSession): Promise<{ renderer: number; heap: number; nodes: number }> {
+  await cdp.send('HeapProfiler.enable');
+  await cdp.send('HeapProfiler.collectGarbage');
+  await sleep(1500);
+  return { renderer: rendererPrivateMiB(), heap: await jsHeapMiB(cdp), nodes: await domNodes(cdp) };
+}
+
+// Types characters one at a time, each after the previous one has been painted; gives each
+// key's time from input to paint.
+async function typeKeys(page: Page, text: string): Promise<number[]> {
+  await takeKeys(page);
+  for (const character of text) {
+    await page.keyboard.type(character);
+    await sleep(KEY_GAP_MS);
+  }
+  return takeKeys(page);
+}
+
+const isVisibleIn = ([rowSelector, paneSelector]: [string, string]) => {
+  const row = document.querySelector(rowSelector);
+  const pane = document.querySelector(paneSelector);
+  if (!row || !pane) return false;
+  const box = row.getBoundingClientRect();
+  const view = pane.getBoundingClientRect();
+  return box.top >= view.top - 1 && box.bottom <= view.bottom + 1;
+};
+const exists = (selector: string) => document.querySelector(selector) !== null;
+
+async function withBrowser<T>(run: (browser: Browser) => Promise<T>): Promise<T> {
+  const browser = await launchChromium(CHROMIUM_ARGS);
+  try {
+    return await run(browser);
+  } finally {
+    await browser.close();
+  }
+}
+
+export async function chatRun(site: StaticServer, size: WorldSize, settings: RunSettings): Promise<Figures> {
+  const api = await startWebApi({ empty: true });
+  try {
+    const messages = seedChannel(api.state, size.messages);
+    return await withBrowser(async (browser) => {
+      const { page, cdp, close } = await openSignedIn(browser, site, api);
+      const figures: Figures = {};
+      await page.locator(`[data-testid=library] button[data-app-id="${CHAT_APP}"]`).click();
+      const since = await pageNow(page);
+      await page.getByRole('tab', { name: /Chat$/ }).click();
+      const last = String(messages[messages.length - 1].id);
+      const shown = await paintedWhen(page, isVisibleIn, [`[data-message-id="${last}"]`, '[data-testid=message-pane]']);
+      figures.shownMs = shown - (await resourceEnd(page, '/chat/messages?channelId=', 'after='));
+      await sleep(SETTLE_MS);
+
+      await page.getByRole('textbox', { name: 'Message' }).click();
+      const keys = await typeKeys(page, LINE.slice(0, settings.keystrokes));
+      figures.keyP50 = percentile(keys, 0.5);
+      figures.keyP95 = percentile(keys, 0.95);
+      await page.getByRole('textbox', { name: 'Message' }).fill('');
+
+      const added = newChannelMessages(api.state, 3);
+      const newest = String(added[added.length - 1].id);
+      figures.pollMergeMs = await mainThreadOf(cdp, api.holdNext('GET', '/api/chat/messages'), () => paintedWhen(page, exists, `[data-message-id="${newest}"]`), 'a poll of the channel');
+      figures.emptyPollMs = await mainThreadOf(cdp, api.holdNext('GET', '/api/chat/messages'), () => sleep(SETTLE_MS), 'a poll of the channel');
+
+      const tasks = await longTasksSince(page, since);
+      figures.longTasks = tasks.count;
+      figures.longestTaskMs = tasks.longest;
+      const held = await memory(cdp);
+      figures.rendererMiB = held.renderer;
+      figures.jsHeapMiB = held.heap;
+      figures.domNodes = held.nodes;
+
+      // The same page with an empty channel open: what the long one is measured against.
+      await page.locator('[data-testid=text-channels] button', { hasText: 'quiet' }).click();
+      await page.getByText('Welcome to #quiet!').waitFor();
+      figures.emptyChannelMiB = (await memory(cdp)).renderer;
+      await close();
+      return figures;
+    });
+  } finally {
+    await api.stop();
+  }
+}
+
+export async function catalogRun(site: StaticServer, size: WorldSize, settings: RunSettings): Promise<Figures> {
+  const api = await startWebApi({ empty: true });
+  try {
+    seedCatalog(api.state, size.titles);
+    return await withBrowser(async (browser) => {
+      const { page, cdp, close } = await openSignedIn(browser, site, api);
+      const figures: Figures = {};
+      const library = await paintedWhen(page, exists, '[data-testid=library] button[data-app-id]');
+      figures.libraryMs = library - (await resourceEnd(page, '/api/apps'));
+      await sleep(SETTLE_MS);
+
+      const since = await pageNow(page);
+      await page.getByRole('button', { name: /Browse Catalog/ }).click();
+      const browse = await paintedWhen(page, exists, '[data-testid=catalog-card]');
+      figures.browseMs = browse - (await lastEvent(page, 'click'));
+      await sleep(SETTLE_MS);
+
+      await page.evaluate(() => window.__probe.watch('[data-testid=browse-catalog]'));
+      const search = page.getByPlaceholder("Search or describe: 'tactical co-op shooter'...");
+      await search.click();
+      await takeKeys(page);
+      const settled: number[] = [];
+      for (const character of SEARCH.slice(0, settings.keystrokes)) {
+        await page.evaluate(() => (window.__probe.settledAfter = NaN));
+        await page.keyboard.type(character);
+        await sleep(SETTLE_MS);
+        const [after, key] = await page.evaluate(() => [window.__probe.settledAfter, window.__probe.lastEvent.keydown]);
+        settled.push(after - key);
+      }
+      const keys = await takeKeys(page);
+      figures.searchKeyP95 = percentile(keys, 0.95);
+      figures.searchShownP50 = percentile(settled, 0.5);
+      figures.searchShownP95 = percentile(settled, 0.95);
+      await search.fill('');
+      await sleep(SETTLE_MS);
+
+      const sorts: number[] = [];
+      for (const order of SORTS.slice(0, settings.sortChanges)) {
+        await page.evaluate(() => (window.__probe.settledAfter = NaN));
+        await page.locator('[data-testid=browse-catalog] select').selectOption(order);
+        await sleep(SETTLE_MS);
+        const [after, change] = await page.evaluate(() => [window.__probe.settledAfter, window.__probe.lastEvent.change]);
+        sorts.push(after - change);
+      }
+      figures.sortShownMax = Math.max(...sorts);
+
+      const tasks = await longTasksSince(page, since);
+      figures.longTasks = tasks.count;
+      figures.longestTaskMs = tasks.longest;
+      const held = await memory(cdp);
+      figures.rendererMiB = held.renderer;
+      figures.jsHeapMiB = held.heap;
+      figures.domNodes = held.nodes;
+      await close();
+      return figures;
+    });
+  } finally {
+    await api.stop();
+  }
+}
+
+export async function socialRun(site: StaticServer, size: WorldSize, settings: RunSettings): Promise<Figures> {
+  const api = await startWebApi({ empty: true });
+  try {
+    const { friends, conversation } = seedSocial(api.state, size.friends, size.conversationMessages);
+    // A web API that answers a conversation's first page with the whole conversation (the page
+    // asks for 50; nothing makes a service keep to that), so the pane holds all of it.
+    api.script('GET', '/api/dm/messages', (request) => {
+      const after = request.query.get('after');
+      const id = request.query.get('conversationId');
+      return json({ messages: api.state.dmMessages.filter((message) => message.conversationId === id && (!after || String(message.createdAt) > after)) });
+    });
+    return await withBrowser(async (browser) => {
+      const { page, cdp, close } = await openSignedIn(browser, site, api);
+      const figures: Figures = {};
+      await page.getByRole('button', { name: /Direct Messages/ }).waitFor();
+      const since = await pageNow(page);
+      await page.getByRole('button', { name: /Direct Messages/ }).click();
+      const online = await paintedWhen(page, exists, '[data-testid=friend-row]');
+      // The view takes the friends and the conversations together, once both have arrived.
+      figures.friendsMs = online - Math.max(await resourceEnd(page, '/api/friends'), await resourceEnd(page, '/api/dm/conversations'));
+      await sleep(SETTLE_MS);
+
+      await page.getByRole('tab', { name: /^All/ }).click();
+      const all = await paintedWhen(page, exists, `[data-testid=friend-row][data-user-id="${friends[1]?.id ?? friends[0].id}"]`);
+      figures.allFriendsMs = all - (await lastEvent(page, 'click'));
+
+      // One friend starts developing: the reload brings that change alone.
+      const changed = friends[1] ?? friends[0];
+      api.state.presence.set(changed.id, { online: true, activity: { type: 'developing', text: 'Developing the benchmark' }, at: new Date().toISOString() });
+      figures.reloadMergeMs = await mainThreadOf(
+        cdp,
+        api.holdNext('GET', '/api/friends'),
+        () => paintedWhen(page, (id: string) => document.querySelector(`[data-testid=friend-row][data-user-id="${id}"]`)?.textContent?.includes('Developing the benchmark') === true, changed.id),
+        'the friends reload',
+      );
+      if (settings.emptyReload) figures.emptyReloadMs = await mainThreadOf(cdp, api.holdNext('GET', '/api/friends'), () => sleep(SETTLE_MS), 'the friends reload');
+
+      await page.locator(`[data-testid=conversation-entry][data-conversation-id="${FRIEND_CONVERSATION}"]`).click();
+      const last = String(conversation[conversation.length - 1].id);
+      const shown = await paintedWhen(page, isVisibleIn, [`[data-message-id="${last}"]`, '[data-testid=dm-pane]']);
+      figures.conversationMs = shown - (await resourceEnd(page, '/dm/messages?conversationId=', 'after='));
+      await sleep(SETTLE_MS);
+
+      await page.getByRole('textbox', { name: 'Message' }).click();
+      const keys = await typeKeys(page, LINE.slice(0, settings.keystrokes));
+      figures.keyP50 = percentile(keys, 0.5);
+      figures.keyP95 = percentile(keys, 0.95);
+      await page.getByRole('textbox', { name: 'Message' }).fill('');
+
+      const partner = friends[0];
+      const previous = conversation.length > 0 ? Date.parse(String(conversation[conversation.length - 1].createdAt)) : Date.now();
+      const fresh = { id: 'dm_fresh_1', conversationId: FRIEND_CONVERSATION, senderId: partner.id, senderName: partner.displayName, senderAvatarUrl: null, content: 'Ready when you are', createdAt: new Date(previous + 1_000).toISOString() };
+      api.state.dmMessages.push(fresh);
+      figures.pollMergeMs = await mainThreadOf(cdp, api.holdNext('GET', '/api/dm/messages'), () => paintedWhen(page, exists, `[data-message-id="${fresh.id}"]`), 'a poll of the conversation');
+
+      const tasks = await longTasksSince(page, since);
+      figures.longTasks = tasks.count;
+      figures.longestTaskMs = tasks.longest;
+      const held = await memory(cdp);
+      figures.rendererMiB = held.renderer;
+      figures.jsHeapMiB = held.heap;
+      figures.domNodes = held.nodes;
+      await close();
+      return figures;
+    });
+  } finally {
+    await api.stop();
+  }
+}

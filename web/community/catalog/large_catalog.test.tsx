@@ -1,0 +1,96 @@
+// A large catalogue in the windowed grid: a few rows of cards in the page, the tour anchors in
+// place, the search's results and empty state, and keystrokes that leave the results as they
+// were drawing no card.
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { CatalogApp } from '../../frame/catalog/types';
+import { scrollElementTo, viewportWrapper } from '../../test/viewport';
+
+const counted = vi.hoisted(() => ({ cards: 0 }));
+// Every card works out its reward once per render.
+vi.mock('./catalog_rules', async (original) => {
+  const real = await original<typeof import('./catalog_rules')>();
+  return {
+    ...real,
+    cardReward: (...args: Parameters<typeof real.cardReward>) => {
+      counted.cards += 1;
+      return real.cardReward(...args);
+    },
+  };
+});
+
+const { BrowseCatalog } = await import('./BrowseCatalog');
+
+const NEEDLES = [10, 1_500, 2_999];
+const catalogue: CatalogApp[] = Array.from({ length: 3_000 }, (_, index) => ({
+  id: `t${index}`,
+  name: `Title ${String(index).padStart(4, '0')}`,
+  tagline: NEEDLES.includes(index) ? 'Find the needle' : 'A game',
+  description: '',
+  iconUrl: '',
+  bannerUrl: '',
+  defaultAccess: 'public',
+  userAccessLevel: 'playtester',
+  tags: [index % 2 === 0 ? 'Racing' : 'Puzzle'],
+}));
+
+async function settle() {
+  for (let i = 0; i < 6; i += 1) await act(async () => undefined);
+}
+
+function renderCatalog() {
+  render(<BrowseCatalog apps={catalogue} currentUser={null} onSelectApp={vi.fn()} onToggleFollow={vi.fn()} onOpenGreenlight={vi.fn()} onOpenAdmin={vi.fn()} />, {
+    wrapper: viewportWrapper({ width: 1280, height: 800 }),
+  });
+}
+
+const cards = () => screen.queryAllByTestId('catalog-card').map((card) => card.getAttribute('data-app-id'));
+const searchBox = () => screen.getByLabelText('Search the catalog') as HTMLInputElement;
+const type = async (text: string) => {
+  fireEvent.change(searchBox(), { target: { value: text } });
+  await settle();
+};
+
+beforeEach(() => {
+  counted.cards = 0;
+});
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+});
+
+describe('a large catalogue', () => {
+  it('draws a few rows of cards, with the tour anchors in place, and the rows further down once scrolled to', async () => {
+    renderCatalog();
+    await settle();
+    expect(cards().length).toBeGreaterThan(0);
+    expect(cards().length).toBeLessThan(20);
+    expect(screen.getByText('All Titles (3000)')).toBeTruthy();
+    expect(document.querySelector('[data-tour-id="browse-ai-discovery"]')).not.toBeNull();
+    expect(document.querySelector('[data-tour-id="browse-next-fest-controls"]')).not.toBeNull();
+
+    const first = cards()[0];
+    scrollElementTo(document.documentElement, 336 * 1_500);
+    await settle();
+    expect(cards()).not.toContain(first);
+    expect(cards().length).toBeLessThan(20);
+  });
+
+  it('shows what the search finds and the empty state when it finds nothing; keystrokes that keep the results draw no card', async () => {
+    renderCatalog();
+    await settle();
+    counted.cards = 0;
+    for (const text of ['T', 'Ti', 'Tit']) await type(text);
+    expect(counted.cards).toBe(0);
+    expect(cards().length).toBeGreaterThan(0);
+
+    await type('needle');
+    expect(cards().sort()).toEqual(NEEDLES.map((index) => `t${index}`).sort());
+    await type('needles');
+    expect(cards()).toEqual([]);
+    expect(screen.getByText('No games matched "needles". Try searching for another term or clear the filter.')).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: 'Clear Search' }));
+    await settle();
+    expect(cards().length).toBeGreaterThan(0);
+  });
+});

@@ -1,0 +1,31 @@
+import { describe, expect, it } from 'vitest';
+import { estimateRowHeight, rowEstimates } from './message_size';
+
+type Row = { author: string; content: string };
+const continues = (before: Row | undefined, row: Row) => before?.author === row.author;
+const rows = (...authors: string[]): Row[] => authors.map((author, index) => ({ author, content: `line ${index}` }));
+const expected = (list: Row[]) => list.map((row, index) => estimateRowHeight(row, continues(list[index - 1], row)));
+
+describe('row estimates of a list', () => {
+  it('are worked out for the rows and kept while the list stays the same', () => {
+    const list = rows('a', 'a', 'b');
+    const first = rowEstimates({ list: [], heights: [] }, list, continues);
+    expect(first.heights).toEqual(expected(list));
+    expect(rowEstimates(first, list, continues)).toBe(first);
+  });
+
+  it.each([
+    ['an append', (list: Row[]) => [...list, { author: 'b', content: 'new' }]],
+    ['a change in the middle, which also moves the next row', (list: Row[]) => list.map((row, index) => (index === 1 ? { author: 'c', content: row.content } : row))],
+    ['a removal', (list: Row[]) => list.filter((_, index) => index !== 0)],
+  ])('follow %s', (_name, change) => {
+    const list = rows('a', 'a', 'a', 'b');
+    const next = change(list);
+    expect(rowEstimates(rowEstimates({ list: [], heights: [] }, list, continues), next, continues).heights).toEqual(expected(next));
+  });
+
+  it('a fenced block makes a row taller than its text alone', () => {
+    const plain = estimateRowHeight({ content: 'see below' }, true);
+    expect(estimateRowHeight({ content: 'see below ```\nline\nline\n```' }, true)).toBeGreaterThan(plain);
+  });
+});

@@ -1,0 +1,84 @@
+// How tall a message row is likely to be before it is first drawn (a drawn row is measured): the
+// closer the guess, the less the list moves when rows come into view. The guess for a record is
+// kept, so a long channel is estimated once, not at every change of its list.
+import { splitChatContent } from './chat_content_rules';
+
+const LINE_PX = 20;
+const CODE_LINE_PX = 16;
+// A code block's padding, border and margin around its lines.
+const CODE_FRAME_PX = 38;
+// Characters on one line of a message body in a pane of ordinary width.
+const CHARS_PER_LINE = 90;
+const AVATAR_PX = 40;
+// A group's first row: its gap above, its padding and the author line.
+const GROUP_GAP_PX = 12;
+const GROUP_PADDING_PX = 8;
+const AUTHOR_LINE_PX = 20;
+const CONTINUATION_PADDING_PX = 4;
+const NOTE_LINE_PX = 16;
+
+function textLines(text: string): number {
+  let lines = 0;
+  for (const line of text.split('\n')) lines += Math.max(1, Math.ceil(line.length / CHARS_PER_LINE));
+  return lines;
+}
+
+const bodies = new WeakMap<object, number>();
+
+// The body's height: its text lines, and each code block with its own lines and frame.
+export function bodyHeight(record: { content?: unknown }): number {
+  const known = bodies.get(record);
+  if (known !== undefined) return known;
+  const content = typeof record.content === 'string' ? record.content : '';
+  // Most bodies hold no fence: their lines are their height, without splitting them up.
+  if (!content.includes('```')) {
+    const plain = textLines(content) * LINE_PX;
+    bodies.set(record, plain);
+    return plain;
+  }
+  let height = 0;
+  let inline = '';
+  for (const segment of splitChatContent(content)) {
+    if (segment.kind !== 'block') {
+      inline += segment.text;
+      continue;
+    }
+    if (inline.trim() !== '') height += textLines(inline.trim()) * LINE_PX;
+    inline = '';
+    height += segment.text.split('\n').length * CODE_LINE_PX + CODE_FRAME_PX;
+  }
+  if (inline !== '' || height === 0) height += textLines(inline) * LINE_PX;
+  bodies.set(record, height);
+  return height;
+}
+
+// A row of the message list: a group's first message with the author beside an avatar, or a
+// continuation with its body alone; a note under it while sending or after a failure.
+export function estimateRowHeight(record: { content?: unknown; isSending?: boolean; error?: string }, continuation: boolean): number {
+  const note = record.isSending || record.error ? NOTE_LINE_PX : 0;
+  const body = bodyHeight(record) + note;
+  if (continuation) return CONTINUATION_PADDING_PX + body;
+  return GROUP_GAP_PX + GROUP_PADDING_PX + Math.max(AVATAR_PX, AUTHOR_LINE_PX + body);
+}
+
+export interface RowEstimates<T> {
+  list: readonly T[];
+  heights: number[];
+}
+
+// Every row's estimate, worked out again only from the first record that differs from the list
+// they were last worked out for: a poll that appends to a long list estimates its new rows alone.
+// A row's estimate depends on the record before it, so a changed record also changes the next.
+export function rowEstimates<T extends { content?: unknown; isSending?: boolean; error?: string }>(
+  previous: RowEstimates<T>,
+  list: readonly T[],
+  continues: (before: T | undefined, record: T) => boolean,
+): RowEstimates<T> {
+  let same = 0;
+  const shared = Math.min(previous.list.length, list.length);
+  while (same < shared && previous.list[same] === list[same]) same++;
+  if (same === list.length && same === previous.list.length) return previous;
+  const heights = previous.heights.slice(0, same);
+  for (let index = same; index < list.length; index++) heights.push(estimateRowHeight(list[index], continues(list[index - 1], list[index])));
+  return { list, heights };
+}

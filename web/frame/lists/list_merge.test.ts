@@ -1,0 +1,56 @@
+import { describe, expect, it } from 'vitest';
+import { reconcileList, sameJson } from './list_merge';
+
+describe('sameJson', () => {
+  it.each([
+    ['equal primitives', 'a', 'a', true],
+    ['different primitives', 1, '1', false],
+    ['null and an object', null, {}, false],
+    ['objects in another key order', { a: 1, b: [1, { c: 2 }] }, { b: [1, { c: 2 }], a: 1 }, true],
+    ['a changed nested value', { a: { b: [1, 2] } }, { a: { b: [1, 3] } }, false],
+    ['an extra key', { a: 1 }, { a: 1, b: 2 }, false],
+    ['a key left undefined against a missing key', { a: 1, b: undefined }, { a: 1, c: undefined }, false],
+    ['an array against an object with its indexes', [1], { 0: 1 }, false],
+    ['arrays of other lengths', [1, 2], [1, 2, 3], false],
+  ])('%s', (_name, a, b, same) => {
+    expect(sameJson(a, b)).toBe(same);
+    expect(sameJson(b, a)).toBe(same);
+  });
+});
+
+describe('reconcileList', () => {
+  const byId = (record: { id: string }) => record.id;
+  const previous = [
+    { id: 'a', name: 'Ann', tags: ['x'] },
+    { id: 'b', name: 'Bob', tags: [] },
+    { id: 'c', name: 'Cyd', tags: ['y'] },
+  ];
+  const copy = () => previous.map((record) => ({ ...record, tags: [...record.tags] }));
+
+  it('gives back the previous list itself when the reply holds the same records', () => {
+    expect(reconcileList(previous, copy(), byId)).toBe(previous);
+  });
+
+  it.each([
+    ['a changed record', () => copy().map((record) => (record.id === 'b' ? { ...record, name: 'Bo' } : record)), ['a', 'b', 'c'], ['b']],
+    ['a new record', () => [...copy(), { id: 'd', name: 'Dee', tags: [] }], ['a', 'b', 'c', 'd'], ['d']],
+    ['a removed record', () => copy().filter((record) => record.id !== 'a'), ['b', 'c'], []],
+    ['another order', () => copy().reverse(), ['c', 'b', 'a'], []],
+  ])('keeps the unchanged records as they were after %s', (_name, next, ids, fresh) => {
+    const reply = next();
+    const merged = reconcileList(previous, reply, byId);
+    expect(merged).not.toBe(previous);
+    expect(merged.map(byId)).toEqual(ids);
+    for (const record of merged) {
+      const before = previous.find((entry) => entry.id === record.id);
+      if (fresh.includes(record.id)) expect(record).toBe(reply.find((entry) => entry.id === record.id));
+      else expect(record).toBe(before);
+    }
+  });
+
+  it('an empty reply empties a list, and an empty list stays itself', () => {
+    expect(reconcileList(previous, [], byId)).toEqual([]);
+    const empty: typeof previous = [];
+    expect(reconcileList(empty, [], byId)).toBe(empty);
+  });
+});

@@ -1,0 +1,46 @@
+// Taking a fresh reply into what the page already holds. Records that did not change stay the
+// very objects the page had, so memoized rows skip them, and a reply that changes nothing gives
+// back the previous value itself, so setting it as state renders nothing.
+
+// Equality of JSON-shaped values: plain objects by their own keys, arrays by position. A long
+// list is compared record by record at every refresh, so nothing is allocated on the way.
+const own = Object.prototype.hasOwnProperty;
+export function sameJson(a: unknown, b: unknown): boolean {
+  if (Object.is(a, b)) return true;
+  if (typeof a !== 'object' || typeof b !== 'object' || a === null || b === null) return false;
+  if (Array.isArray(a) !== Array.isArray(b)) return false;
+  if (Array.isArray(a)) {
+    const other = b as unknown[];
+    if (a.length !== other.length) return false;
+    for (let i = 0; i < a.length; i++) if (!sameJson(a[i], other[i])) return false;
+    return true;
+  }
+  const left = a as Record<string, unknown>;
+  const right = b as Record<string, unknown>;
+  let keys = 0;
+  for (const key in left) {
+    if (!own.call(left, key)) continue;
+    keys++;
+    if (!own.call(right, key) || !sameJson(left[key], right[key])) return false;
+  }
+  for (const key in right) if (own.call(right, key)) keys--;
+  return keys === 0;
+}
+
+// The next list in the next list's order, made of the previous list's records wherever a record
+// of the same key is unchanged; the previous list itself when nothing differs.
+export function reconcileList<T>(previous: readonly T[], next: readonly T[], keyOf: (item: T) => string): T[] {
+  const byKey = new Map<string, T>();
+  for (const item of previous) byKey.set(keyOf(item), item);
+  let unchanged = previous.length === next.length;
+  const merged = next.map((item, index) => {
+    const before = byKey.get(keyOf(item));
+    if (before !== undefined && sameJson(before, item)) {
+      if (previous[index] !== before) unchanged = false;
+      return before;
+    }
+    unchanged = false;
+    return item;
+  });
+  return unchanged ? (previous as T[]) : merged;
+}

@@ -7,6 +7,7 @@ import type { CurrentUser, LauncherSettings } from '../frame';
 import { secretStore } from '../frame/secrets/secret_store';
 import { stubPeerConnections } from '../frame/voice/voice_rtc_fakes';
 import { FakeStream, FakeTrack, removeMediaDevices, stubMediaDevices } from '../frame/voice/voice_test_fakes';
+import { viewportWrapper } from '../test/viewport';
 
 // The launcher's settings store, kept between reads like the native one.
 const native = vi.hoisted(() => ({ settings: null as unknown }));
@@ -150,7 +151,7 @@ const PATS_THINGS = ['Pat Player', 'Fern of Pat', 'Ivy asks Pat', 'Pats Secret P
 const requestsAfter = (index: number) => sent.slice(index);
 
 async function openShell() {
-  render(<AppShell />);
+  render(<AppShell />, { wrapper: viewportWrapper() });
   expect((await screen.findByTestId('account-name', {}, LAZY)).textContent).toBe('Pat Player');
 }
 

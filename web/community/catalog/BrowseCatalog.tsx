@@ -1,7 +1,7 @@
 // The catalogue view, "Explore Games": every title ranked as a never-ending Next Fest, with plain
 // and AI search, sections, genres, sort orders, the featured title, the scout shortcut, the way
 // into Greenlight and the "What Should I Play?" dialog.
-import { useCallback, useDeferredValue, useMemo, useRef, useState } from 'react';
+import { useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
 import { aiService, type SemanticMatch } from '../../frame/ai/ai_service';
 import type { CurrentUser } from '../../frame/api/types';
 import type { CatalogApp } from '../../frame/catalog/types';
@@ -19,6 +19,8 @@ import {
   keepScored,
   matchesById,
   orderTitles,
+  prepareSearch,
+  rankNames,
   picksLabelFor,
   scoutPick,
   scoutQueue,
@@ -56,6 +58,17 @@ export function BrowseCatalog({ apps, currentUser, onSelectApp, onToggleFollow, 
 
   // A search's matches belong to the text it was asked for: typed on meanwhile, they are dropped.
   const searchScope = useReplyScope(searchText.trim());
+  // Names are ranked and the titles' texts read for the search while the page has nothing to do,
+  // so that a change of the sort order or the first keystroke finds them ready.
+  useEffect(() => {
+    const idle = window as Window & { requestIdleCallback?: (callback: () => void) => number; cancelIdleCallback?: (handle: number) => void };
+    if (!idle.requestIdleCallback) return;
+    const handle = idle.requestIdleCallback(() => {
+      rankNames(apps);
+      prepareSearch(apps);
+    });
+    return () => idle.cancelIdleCallback?.(handle);
+  }, [apps]);
   const searchRunning = useRef(false);
 
   const weights = useMemo(() => buildTasteWeights(apps), [apps]);

@@ -38,12 +38,12 @@ const nameOf = (app: CatalogApp) => (typeof app.name === 'string' ? app.name : '
 let collator: Intl.Collator | null = null;
 const compareNames = (a: CatalogApp, b: CatalogApp) => (collator ??= new Intl.Collator()).compare(nameOf(a), nameOf(b));
 
-// Each title's place among the catalogue's names, worked out when the list is first sorted by
-// name (that is one sort by name) and kept for the catalogue: later sorts by name, and ties
-// broken by name, compare two numbers instead of two names. Names that compare equal share a
+// Each title's place among the catalogue's names, worked out once per catalogue (that is one sort
+// by name: when the list is first sorted by name, or earlier while the page is idle) and kept:
+// later sorts by name, and ties broken by name, compare two numbers instead of two names. Names that compare equal share a
 // place, so they stay tied.
 const namePlaces = new WeakMap<readonly CatalogApp[], Map<CatalogApp, number>>();
-function placesOf(apps: readonly CatalogApp[]): Map<CatalogApp, number> {
+export function rankNames(apps: readonly CatalogApp[]): Map<CatalogApp, number> {
   let places = namePlaces.get(apps);
   if (!places) {
     const sorted = [...apps].sort(compareNames);
@@ -58,7 +58,7 @@ function placesOf(apps: readonly CatalogApp[]): Map<CatalogApp, number> {
 }
 
 function nameComparison(apps: readonly CatalogApp[], order: SortOrder): (a: CatalogApp, b: CatalogApp) => number {
-  const places = order === 'name' ? placesOf(apps) : namePlaces.get(apps);
+  const places = order === 'name' ? rankNames(apps) : namePlaces.get(apps);
   return places ? (a, b) => (places.get(a) ?? 0) - (places.get(b) ?? 0) : compareNames;
 }
 
@@ -125,6 +125,11 @@ function searchFields(app: CatalogApp): { fields: string[]; joined: string } {
     searchable.set(app, texts);
   }
   return texts;
+}
+
+// Reads every title's searchable texts ahead of the first search (while the page is idle).
+export function prepareSearch(apps: readonly CatalogApp[]): void {
+  for (const app of apps) searchFields(app);
 }
 
 // `needle` is the view's search text, trimmed and lower-cased once for the whole list.

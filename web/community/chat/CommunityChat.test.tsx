@@ -159,6 +159,18 @@ describe('the message stream', () => {
     expect(fakes.api.sendChatMessage).toHaveBeenCalledWith(TEXT.id, 'vantrel', 'x'.repeat(2_001));
   });
 
+  it('a text typed and not sent is still in the composer after a visit to the polls', async () => {
+    await renderChat();
+    type('half a thought');
+    fireEvent.click(screen.getByRole('button', { name: /Polls & Voting/ }));
+    await flush();
+    expect(screen.queryByLabelText('Message')).toBeNull();
+    fireEvent.click(within(screen.getByTestId('text-channels')).getByRole('button', { name: /general/ }));
+    await flush();
+    expect(composer().value).toBe('half a thought');
+    expect(screen.getByTestId('composer-count').textContent).toBe('14/2000');
+  });
+
   it('a title without channels names "general", polls nothing and sends nothing', async () => {
     fakes.api.getChatChannels.mockResolvedValue([]);
     await renderChat();

@@ -45,6 +45,8 @@ export function CommunityChat({ app, currentUser, onOpenDM, onUpdateCurrentUser,
   const [channelDraft, setChannelDraft] = useState<ChannelDraft>({ type: 'voice', name: '', topic: '' });
   const [pollDialogOpen, setPollDialogOpen] = useState(false);
   const sendRunning = useRef(false);
+  // The composer's text while the polls view hides the composer.
+  const draft = useRef('');
 
   const scroll = usePaneScroll();
   const stream = useChannelMessages(activeChannelId, scroll.control);
@@ -197,7 +199,7 @@ export function CommunityChat({ app, currentUser, onOpenDM, onUpdateCurrentUser,
             showJump={scroll.showJump}
             onJump={onJump}
           />
-          <Composer onSend={send} sending={sending} channelName={channelName} />
+          <Composer onSend={send} sending={sending} channelName={channelName} draft={draft} />
         </section>
       ) : (
         <PollsView

@@ -1,7 +1,8 @@
 // The message box: grows with its text up to a limit, sends on Enter, breaks lines on
 // Shift+Enter, and counts characters against the web API's usual limit. The text is this
-// component's own state, so typing draws the box and nothing else of the view.
-import { memo, useLayoutEffect, useRef, useState, type FormEvent, type KeyboardEvent } from 'react';
+// component's own state, so typing draws the box and nothing else of the view; the view keeps a
+// copy of it (`draft`, no state of its own), so a text survives the box being hidden a while.
+import { memo, useLayoutEffect, useRef, useState, type FormEvent, type KeyboardEvent, type MutableRefObject } from 'react';
 import { Icon } from '../../frame';
 import { MESSAGE_LIMIT_HINT } from './chat_rules';
 
@@ -12,10 +13,15 @@ export interface ComposerProps {
   onSend: (text: string) => boolean;
   sending: boolean;
   channelName: string;
+  draft: MutableRefObject<string>;
 }
 
-export const Composer = memo(function Composer({ onSend, sending, channelName }: ComposerProps) {
-  const [text, setText] = useState('');
+export const Composer = memo(function Composer({ onSend, sending, channelName, draft }: ComposerProps) {
+  const [text, setTextState] = useState(() => draft.current);
+  const setText = (next: string) => {
+    draft.current = next;
+    setTextState(next);
+  };
   const box = useRef<HTMLTextAreaElement>(null);
   useLayoutEffect(() => {
     const area = box.current;

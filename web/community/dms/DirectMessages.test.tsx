@@ -194,6 +194,17 @@ describe('the open conversation', () => {
     expect(screen.getByTestId('composer-count').textContent).toBe('2001/2000');
   });
 
+  it('a text typed and not sent is still in the composer after a visit to the friends list', async () => {
+    await renderView();
+    await openEntry('c1');
+    type('see you at eight');
+    fireEvent.click(screen.getByRole('button', { name: 'Friends List' }));
+    await flush();
+    expect(screen.queryByLabelText('Message')).toBeNull();
+    await openEntry('c1');
+    expect(composer().value).toBe('see you at eight');
+  });
+
   it('message text is text: markup and links stay as typed', async () => {
     fakes.api.getDMMessages.mockResolvedValueOnce([dm('m1', 'c1', 'ann', 0, '<img src=x onerror=alert(1)> **bold**')]);
     await renderView();

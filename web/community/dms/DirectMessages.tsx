@@ -74,6 +74,8 @@ export function DirectMessages(props: DirectMessagesProps) {
   const scroll = usePaneScroll();
   const stream = useConversation(activeView === 'chat' ? selectedId : null, scroll.control);
   const sending = useRef(false);
+  // The composer's text while the friends view hides the composer.
+  const draft = useRef('');
 
   const conversation = social.conversations.find((entry) => entry.id === selectedId) ?? null;
   // What a reply does to the view (opening a conversation, closing a rename, leaving a group)
@@ -377,6 +379,7 @@ export function DirectMessages(props: DirectMessagesProps) {
               apps,
               appStates,
               onInvite,
+              draft,
             }}
           />
         )}

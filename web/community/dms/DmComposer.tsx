@@ -1,7 +1,8 @@
 // The message box of a conversation: the invite button and picker, a text area that grows up to
 // a limit, Enter to send and Shift+Enter for a new line, and an advisory character count. The
-// text is this component's own state, so typing draws the box and nothing else of the view.
-import { memo, useLayoutEffect, useRef, useState, type FormEvent, type KeyboardEvent } from 'react';
+// text is this component's own state, so typing draws the box and nothing else of the view; the
+// view keeps a copy of it (`draft`), so a text survives a visit to the friends list.
+import { memo, useLayoutEffect, useRef, useState, type FormEvent, type KeyboardEvent, type MutableRefObject } from 'react';
 import { Icon, type AppLocalState, type CatalogApp } from '../../frame';
 import { COMPOSER_MAX_PX, MESSAGE_COUNTER_LIMIT } from './dm_rules';
 import { InvitePicker } from './InvitePicker';
@@ -16,10 +17,15 @@ export interface DmComposerProps {
   apps: CatalogApp[];
   appStates: Record<string, AppLocalState>;
   onInvite: (app: CatalogApp) => void;
+  draft: MutableRefObject<string>;
 }
 
 export const DmComposer = memo(function DmComposer(props: DmComposerProps) {
-  const [text, setText] = useState('');
+  const [text, setTextState] = useState(() => props.draft.current);
+  const setText = (next: string) => {
+    props.draft.current = next;
+    setTextState(next);
+  };
   const box = useRef<HTMLTextAreaElement>(null);
   useLayoutEffect(() => {
     const area = box.current;

@@ -21,7 +21,8 @@ export interface PollerOptions<T> {
   take: (value: T) => void;
   // Told of each failed request (after it has been counted), for a view that says so.
   onFailure?: (error: unknown) => void;
-  // The first request at the start rather than after one interval.
+  // The first request at the start (at once, in the caller's task) rather than after one
+  // interval.
   immediate?: boolean;
   maxBackoffMs?: number;
   // Where outcomes are reported; null reports nowhere.
@@ -53,7 +54,8 @@ export class Poller<T> {
     if (this.m_running) return;
     this.m_running = true;
     this.m_failures = 0;
-    this.schedule(this.options.immediate ? 0 : this.options.intervalMs);
+    if (this.options.immediate) void this.tick();
+    else this.schedule(this.options.intervalMs);
   }
 
   stop(): void {

@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { AppLocalState, CatalogApp, CurrentUser, DMConversation, DMMessage, FriendEntry, LauncherSettings } from '../../frame';
+import { networkFailure, replyFailure } from '../../frame/api/failures';
 import { viewportWrapper } from '../../test/viewport';
 
 const fakes = vi.hoisted(() => ({
@@ -131,21 +132,23 @@ describe('the open conversation', () => {
     fireEvent.keyDown(composer(), { key: 'Enter' });
     await flush();
     expect(fakes.api.sendDMMessage).toHaveBeenCalledWith('c1', 'hello');
-    expect(composer().value).toBe('');
+    // The box keeps the text until the send is confirmed.
+    expect(composer().value).toBe('  hello  ');
     expect(screen.getByText('sending...')).toBeTruthy();
 
     const sent = dm('m2', 'c1', 'me', 1_000, 'hello');
     fakes.api.getDMMessages.mockResolvedValueOnce([sent]);
     await advance(2_500);
-    expect(fakes.api.getDMMessages).toHaveBeenLastCalledWith('c1', at(0));
+    expect(fakes.api.getDMMessages).toHaveBeenLastCalledWith('c1', at(0), 50, expect.objectContaining({ strict: true }));
     await act(async () => send.resolve(sent));
     await flush();
     expect(bodies()).toEqual(['first', 'hello']);
     expect(screen.queryByText('sending...')).toBeNull();
+    expect(composer().value).toBe('');
     // The send never moves the cursor: the next poll still asks from the last fetched message.
     fakes.api.getDMMessages.mockResolvedValueOnce([sent, dm('m3', 'c1', 'ann', 2_000, 'later')]);
     await advance(2_500);
-    expect(fakes.api.getDMMessages).toHaveBeenLastCalledWith('c1', at(1_000));
+    expect(fakes.api.getDMMessages).toHaveBeenLastCalledWith('c1', at(1_000), 50, expect.objectContaining({ strict: true }));
     expect(bodies()).toEqual(['first', 'hello', 'later']);
   });
 
@@ -162,22 +165,107 @@ describe('the open conversation', () => {
     expect(bodies()).toEqual(['from bob']);
   });
 
-  it('a failed send stays marked, and deleting it removes it', async () => {
+  it('a failed send keeps its text in the box and in its marked entry, which goes again on Retry', async () => {
     await renderView();
     await openEntry('c1');
-    fakes.api.sendDMMessage.mockRejectedValueOnce(new Error('offline'));
+    fakes.api.sendDMMessage.mockRejectedValueOnce(networkFailure(new TypeError('Failed to fetch')));
     type('lost');
     fireEvent.click(screen.getByLabelText('Send message'));
     await flush();
-    expect(screen.getByText('Failed to send')).toBeTruthy();
+    expect(screen.getByTestId('send-failure').textContent).toBe('Failed to send: the web service cannot be reached.Retry');
+    expect(composer().value).toBe('lost');
+    expect(bodies()).toEqual(['lost']);
+
+    fakes.api.sendDMMessage.mockResolvedValueOnce(dm('m5', 'c1', 'me', 5, 'lost'));
+    fireEvent.click(screen.getByTitle('Send this message again'));
+    await flush();
+    expect(fakes.api.sendDMMessage).toHaveBeenLastCalledWith('c1', 'lost');
+    expect(screen.queryByTestId('send-failure')).toBeNull();
+    expect(screen.getByTestId('dm-message').getAttribute('data-message-id')).toBe('m5');
     expect(composer().value).toBe('');
-    const row = screen.getByTestId('dm-message');
-    const tempId = row.getAttribute('data-message-id')!;
-    expect(tempId).toBe(`temp_${T0}`);
+  });
+
+  it('the same text sent again from the box is the failed message again, not a second copy', async () => {
+    await renderView();
+    await openEntry('c1');
+    fakes.api.sendDMMessage.mockRejectedValueOnce(replyFailure(413, 'Failed to send message', 'Message too long'));
+    type('again');
+    fireEvent.keyDown(composer(), { key: 'Enter' });
+    await flush();
+    expect(screen.getByTestId('send-failure').textContent).toBe('Failed to send: Message too long.Retry');
+    fakes.api.sendDMMessage.mockResolvedValueOnce(dm('m6', 'c1', 'me', 6, 'again'));
+    fireEvent.keyDown(composer(), { key: 'Enter' });
+    await flush();
+    expect(bodies()).toEqual(['again']);
+    expect(composer().value).toBe('');
+  });
+
+  it('a failed entry survives a switch of conversation and a new first page, and deleting it sends nothing', async () => {
+    await renderView();
+    await openEntry('c1');
+    fakes.api.sendDMMessage.mockRejectedValueOnce(networkFailure(new TypeError('Failed to fetch')));
+    type('keep me');
+    fireEvent.keyDown(composer(), { key: 'Enter' });
+    await flush();
+    await openEntry('c2');
+    expect(bodies()).toEqual([]);
+    fakes.api.getDMMessages.mockResolvedValueOnce([dm('m1', 'c1', 'ann', 0, 'hi')]);
+    await openEntry('c1');
+    expect(bodies()).toEqual(['hi', 'keep me']);
+    expect(screen.getByTestId('send-failure')).toBeTruthy();
+    const row = screen.getAllByTestId('dm-message')[1];
     fireEvent.click(within(row).getByTitle('Delete message'));
     await flush();
+    expect(bodies()).toEqual(['hi']);
+    expect(fakes.api.deleteDMMessage).not.toHaveBeenCalled();
+    await openEntry('c2');
+    await openEntry('c1');
     expect(bodies()).toEqual([]);
-    expect(fakes.api.deleteDMMessage).toHaveBeenCalledWith(tempId);
+  });
+
+  it('a send still on its way when the view switches away is shown again on return and marked when it fails', async () => {
+    const send = deferred<DMMessage>();
+    await renderView();
+    await openEntry('c1');
+    fakes.api.sendDMMessage.mockReturnValueOnce(send.promise);
+    type('in flight');
+    fireEvent.keyDown(composer(), { key: 'Enter' });
+    await flush();
+    await openEntry('c2');
+    await openEntry('c1');
+    expect(bodies()).toEqual(['in flight']);
+    expect(screen.getByText('sending...')).toBeTruthy();
+    await act(async () => send.reject(networkFailure(new TypeError('Failed to fetch'))));
+    await flush();
+    expect(screen.getByTestId('send-failure').textContent).toBe('Failed to send: the web service cannot be reached.Retry');
+    await advance(2_500);
+    expect(bodies()).toEqual(['in flight']);
+  });
+
+  it('a message sent while the first page loads stays after it', async () => {
+    const page = deferred<DMMessage[]>();
+    await renderView();
+    fakes.api.getDMMessages.mockReturnValueOnce(page.promise);
+    fakes.api.sendDMMessage.mockResolvedValueOnce(dm('m9', 'c1', 'me', 9, 'quick'));
+    await openEntry('c1');
+    type('quick');
+    fireEvent.keyDown(composer(), { key: 'Enter' });
+    await flush();
+    await act(async () => page.resolve([dm('m1', 'c1', 'ann', 0, 'older')]));
+    await flush();
+    expect(bodies()).toEqual(['older', 'quick']);
+  });
+
+  it('a first page that fails says why instead of the empty history, and loads on Try again', async () => {
+    await renderView();
+    fakes.api.getDMMessages.mockRejectedValueOnce(networkFailure(new TypeError('Failed to fetch')));
+    await openEntry('c1');
+    expect(screen.getByTestId('load-failure').textContent).toContain('The messages could not be loaded: the web service cannot be reached.');
+    expect(screen.queryByText('This is the start of your direct message history')).toBeNull();
+    fakes.api.getDMMessages.mockResolvedValueOnce([dm('m1', 'c1', 'ann', 0, 'there')]);
+    fireEvent.click(screen.getByText('Try again'));
+    await flush();
+    expect(bodies()).toEqual(['there']);
   });
 
   it('sends nothing for blank text, breaks lines on Shift+Enter and only advises the length', async () => {
@@ -313,7 +401,7 @@ describe('game invites', () => {
     fireEvent.click(within(screen.getByTestId('invite-picker')).getByText('Vantrel'));
     await flush();
     expect(fakes.api.sendDMMessage).toHaveBeenCalledWith('c1', text);
-    expect(fakes.api.getDMMessages).toHaveBeenLastCalledWith('c1');
+    expect(fakes.api.getDMMessages).toHaveBeenLastCalledWith('c1', undefined, 50, expect.objectContaining({ strict: true }));
     expect(screen.queryByTestId('invite-picker')).toBeNull();
     expect(screen.getByTestId('invite-card').textContent).toContain('🎮 Live Match / Session');
   });

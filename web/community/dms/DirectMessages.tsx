@@ -2,7 +2,7 @@
 // updates, game invites and joining friends' games. Everything lives in the web API; the view
 // keeps its state in memory only and polls.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { apiClient, nativeLocalServer, nativePackages, type Activity, type AppLocalState, type CatalogApp, type CurrentUser, type LauncherSettings } from '../../frame';
+import { apiClient, nativeLocalServer, nativePackages, withCause, type Activity, type AppLocalState, type CatalogApp, type CurrentUser, type LauncherSettings } from '../../frame';
 import { useTimedSlot } from '../../frame/dialogs/settings/useTimedSlot';
 import type { RunningGames } from '../../frame/install/running_games';
 import { useReplyScope } from '../../frame/replies/useReplyScope';
@@ -11,7 +11,8 @@ import { usePaneScroll } from '../chat/usePaneScroll';
 import { ChatSummaryModal } from '../summary/ChatSummaryModal';
 import { ChatPanel } from './ChatPanel';
 import { ConversationColumn } from './ConversationColumn';
-import { composerPlaceholder, participantsOf, pendingDm, summaryContextName, withLastMessage, type FriendsTab } from './dm_rules';
+import { composerPlaceholder, failedWithText, participantsOf, pendingDm, summaryContextName, withLastMessage, type DmMessage, type FriendsTab } from './dm_rules';
+import type { ConfirmedSend } from './DmComposer';
 import { FriendsPanel, type AddFriendStatus } from './FriendsPanel';
 import { AddMembersModal, CreateGroupModal } from './GroupDialogs';
 import { inviteText } from './invite_rules';
@@ -69,6 +70,8 @@ export function DirectMessages(props: DirectMessagesProps) {
   const [addingMembers, setAddingMembers] = useState(false);
   const [pickerOpen, setPickerOpen] = useState(false);
   const [summaryOpen, setSummaryOpen] = useState(false);
+  // The text of the latest confirmed send, for the composer that still holds it.
+  const [confirmed, setConfirmed] = useState<ConfirmedSend | null>(null);
 
   const social = useSocialData(userId);
   const scroll = usePaneScroll();
@@ -119,33 +122,59 @@ export function DirectMessages(props: DirectMessagesProps) {
     }
   });
 
-  // The composer's text is its own; it asks for a send and is emptied when one starts.
-  const sendMessage = useLatestCallback((raw: string): boolean => {
-    const text = raw.trim();
-    if (text === '' || !selectedId || sending.current) return false;
-    const conversationId = selectedId;
+  // One message on its way at a time: a new one from the composer, or one that failed, again.
+  // Only the web API's confirmation makes it sent (and empties the composer if it still holds
+  // that text); otherwise the entry keeps its text and place, marked with why, and can go again.
+  const deliver = useLatestCallback((conversationId: string, entry: DmMessage) => {
     sending.current = true;
     setSendInFlight(true);
-    const pending = pendingDm({ conversationId, user: currentUser, content: text, now: new Date() });
-    stream.append(pending);
+    const text = String(entry.content ?? '');
     void (async () => {
       try {
         const sent = await apiClient.sendDMMessage(conversationId, text);
-        stream.settle(conversationId, pending.id, sent);
+        stream.settle(conversationId, entry.id, sent);
         social.setConversations((list) => withLastMessage(list, conversationId, sent));
+        setConfirmed((previous) => ({ conversationId, text, seq: (previous?.seq ?? 0) + 1 }));
       } catch (error) {
         console.error('Failed to send DM message:', error);
-        stream.settle(conversationId, pending.id, null);
+        stream.fail(conversationId, entry.id, entry, withCause('Failed to send', error));
       } finally {
         sending.current = false;
         setSendInFlight(false);
       }
     })();
+  });
+
+  // The composer keeps its text until the send is confirmed. The same text sent again after it
+  // failed is that message again, not a second copy.
+  const sendMessage = useLatestCallback((raw: string): boolean => {
+    const text = raw.trim();
+    if (text === '' || !selectedId || sending.current) return false;
+    const conversationId = selectedId;
+    const failed = failedWithText(stream.messages, conversationId, text);
+    if (failed) {
+      stream.resend(failed.id);
+      deliver(conversationId, failed);
+      return true;
+    }
+    const pending = pendingDm({ conversationId, user: currentUser, content: text, now: new Date() });
+    stream.append(pending);
+    deliver(conversationId, pending);
     return true;
   });
 
+  const retryMessage = useLatestCallback((id: string) => {
+    const entry = stream.find(id);
+    if (!entry?.error || !selectedId || sending.current) return;
+    stream.resend(id);
+    deliver(String(entry.conversationId || selectedId), entry);
+  });
+
+  // A message that never reached the web API only leaves the list; a sent one is deleted there.
   const deleteMessage = useLatestCallback((id: string) => {
+    const entry = stream.find(id);
     stream.remove(id);
+    if (entry?.error || entry?.isSending) return;
     void apiClient.deleteDMMessage(id);
   });
 
@@ -308,6 +337,7 @@ export function DirectMessages(props: DirectMessagesProps) {
   const onMessageFriend = useLatestCallback((id: string) => void messageFriend(id));
   const onTogglePicker = useLatestCallback(() => setPickerOpen((open) => !open));
   const onInvite = useLatestCallback((app: CatalogApp) => void sendInvite(app));
+  const onRetryLoad = useLatestCallback(() => void stream.retryLoad());
   const incoming = social.friendsData.incoming.length;
 
   return (
@@ -368,8 +398,12 @@ export function DirectMessages(props: DirectMessagesProps) {
             onJoinGame={joinGame}
             onOpenTitle={onSelectApp}
             onDelete={deleteMessage}
+            onRetry={retryMessage}
+            loadFailure={stream.loadError && stream.messages.length === 0 ? withCause('The messages could not be loaded', stream.loadError) : null}
+            onRetryLoad={onRetryLoad}
             composer={{
               onSend: sendMessage,
+              confirmed: confirmed && confirmed.conversationId === selectedId ? confirmed : null,
               sending: sendInFlight,
               placeholder: composerPlaceholder(conversation),
               pickerOpen,

@@ -2,7 +2,7 @@
 // state and the jump back to the newest, and the composer. The messages are windowed
 // (MessageWindow); a row is drawn again only when its record or what it shows changes.
 import { useCallback } from 'react';
-import { Icon, LoadFailure, type AppLocalState, type CurrentUser, type DMConversation } from '../../frame';
+import { ErrorLine, Icon, LoadFailure, type AppLocalState, type CurrentUser, type DMConversation } from '../../frame';
 import { codeBlockOf } from '../chat/chat_content_rules';
 import { MessageWindow } from '../chat/MessageWindow';
 import type { usePaneScroll } from '../chat/usePaneScroll';
@@ -29,6 +29,8 @@ export interface ChatPanelProps {
   // Why the conversation's messages could not be loaded, shown in place of the empty state.
   loadFailure: string | null;
   onRetryLoad: () => void;
+  // Why the latest action in this conversation (an invite, a rename, leaving) failed.
+  notice?: string | null;
   composer: DmComposerProps;
 }
 
@@ -92,6 +94,7 @@ export function ChatPanel(props: ChatPanelProps) {
           </button>
         )}
       </div>
+      <ErrorLine text={props.notice} className="mx-4 mb-2" />
       {/* A box of its own for each conversation, which takes the focus as the conversation opens. */}
       <DmComposer key={props.conversation?.id ?? ''} {...props.composer} />
     </div>

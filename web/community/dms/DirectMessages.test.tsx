@@ -307,6 +307,59 @@ describe('the message box', () => {
   });
 });
 
+describe('the friends and conversation lists', () => {
+  it('a failed reload keeps the lists that came, and an empty load that failed says so with Retry', async () => {
+    fakes.api.getFriends.mockResolvedValue({ friends: [friend('ann', 'Ann')], incoming: [], outgoing: [] });
+    await renderView();
+    fireEvent.click(screen.getByRole('tab', { name: 'All (1)' }));
+    expect(screen.getByText('Ann')).toBeTruthy();
+    fakes.api.getFriends.mockRejectedValue(networkFailure(new TypeError('Failed to fetch')));
+    await advance(15_000);
+    expect(fakes.api.getFriends).toHaveBeenLastCalledWith(expect.objectContaining({ strict: true }));
+    expect(screen.getByText('Ann')).toBeTruthy();
+    expect(screen.getAllByTestId('conversation-entry')).toHaveLength(2);
+    expect(screen.queryByTestId('load-failure')).toBeNull();
+  });
+
+  it('a first load that fails says why in both lists, and Retry loads them', async () => {
+    fakes.api.getFriends.mockRejectedValue(networkFailure(new TypeError('Failed to fetch')));
+    await renderView();
+    const failures = screen.getAllByTestId('load-failure').map((node) => node.textContent);
+    expect(failures).toEqual(['Your conversations could not be loaded: the web service cannot be reached.Retry', 'Your friends could not be loaded: the web service cannot be reached.Retry']);
+    expect(screen.queryByText('No direct messages yet.')).toBeNull();
+    fakes.api.getFriends.mockResolvedValue({ friends: [friend('ann', 'Ann')], incoming: [], outgoing: [] });
+    fireEvent.click(screen.getAllByRole('button', { name: 'Retry' })[0]);
+    await flush();
+    expect(screen.queryByTestId('load-failure')).toBeNull();
+    expect(screen.getAllByTestId('conversation-entry')).toHaveLength(2);
+  });
+
+  it.each<[string, unknown, string]>([
+    ['the service is away', networkFailure(new TypeError('Failed to fetch')), 'Failed to remove friend: the web service cannot be reached.'],
+    ['it refuses', replyFailure(404, 'Failed to remove friend', 'Friendship not found'), 'Failed to remove friend: Friendship not found.'],
+    ['the page itself fails', new TypeError("Cannot read properties of null (reading 'id')"), 'Failed to remove friend: something went wrong on this page.'],
+  ])('a remove that fails because %s says so in the friends view and keeps the friend', async (_name, error, text) => {
+    fakes.api.getFriends.mockResolvedValue({ friends: [friend('ann', 'Ann')], incoming: [], outgoing: [] });
+    fakes.api.removeFriend.mockRejectedValueOnce(error);
+    vi.spyOn(window, 'confirm').mockReturnValueOnce(true);
+    await renderView();
+    fireEvent.click(screen.getByRole('tab', { name: 'All (1)' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Remove Friend' }));
+    await flush();
+    expect(within(screen.getByTestId('friends-panel')).getByRole('alert').textContent).toBe(text);
+    expect(screen.getByText('Ann')).toBeTruthy();
+  });
+
+  it('a conversation that cannot be opened says why in the friends view', async () => {
+    fakes.api.getFriends.mockResolvedValue({ friends: [friend('ann', 'Ann')], incoming: [], outgoing: [] });
+    fakes.api.getOrCreateDMConversation.mockRejectedValueOnce(networkFailure(new TypeError('Failed to fetch')));
+    await renderView();
+    fireEvent.click(screen.getByRole('button', { name: 'Message' }));
+    await flush();
+    expect(within(screen.getByTestId('friends-panel')).getByRole('alert').textContent).toBe('Failed to open conversation: the web service cannot be reached.');
+  });
+});
+
 describe('friend requests', () => {
   it.each<[string, () => void, string]>([
     ['a request the other side made first makes friends at once', () => fakes.api.sendFriendRequest.mockResolvedValueOnce({ success: true, accepted: true }), '✓ You are now friends with sam@x.test!'],
@@ -374,10 +427,9 @@ describe('groups', () => {
     expect(screen.getByTestId('friends-panel')).toBeTruthy();
   });
 
-  it('a failed rename shows the reason and stays in rename mode', async () => {
+  it('a failed rename shows the reason in the conversation and stays in rename mode', async () => {
     fakes.api.getDMConversations.mockResolvedValue([{ id: 'g1', isGroup: true, title: 'Old', participants: [] }]);
-    fakes.api.updateGroupDMTitle.mockRejectedValueOnce(new Error('Group not found'));
-    const alert = vi.spyOn(window, 'alert').mockImplementation(() => undefined);
+    fakes.api.updateGroupDMTitle.mockRejectedValueOnce(replyFailure(404, 'Failed to update group title', 'Group not found'));
     await renderView();
     await openEntry('g1');
     fireEvent.click(screen.getByTitle('Rename Group'));
@@ -385,8 +437,27 @@ describe('groups', () => {
     fireEvent.click(screen.getByTitle('Save name'));
     await flush();
     expect(fakes.api.updateGroupDMTitle).toHaveBeenCalledWith('g1', 'New');
-    expect(alert).toHaveBeenCalledWith('Group not found');
+    expect(within(screen.getByTestId('chat-panel')).getByRole('alert').textContent).toBe('Failed to update group title: Group not found.');
     expect(screen.getByPlaceholderText('Group name')).toBeTruthy();
+  });
+
+  it.each<[string, () => void, string]>([
+    ['create', () => fireEvent.click(screen.getByTitle('Create Group Chat')), 'Create Group (1)'],
+    ['add members', () => fireEvent.click(screen.getByTitle('Add friends to group')), 'Add (1)'],
+  ])('a failed %s says why inside its dialog, which stays open with the choice', async (_name, open, confirm) => {
+    fakes.api.getFriends.mockResolvedValue({ friends: [friend('ann', 'Ann')], incoming: [], outgoing: [] });
+    fakes.api.getDMConversations.mockResolvedValue([{ id: 'g1', isGroup: true, title: 'Squad', participants: [{ id: 'me', displayName: 'Me' }] }]);
+    fakes.api.createGroupDM.mockRejectedValueOnce(networkFailure(new TypeError('Failed to fetch')));
+    fakes.api.addGroupDMParticipants.mockRejectedValueOnce(networkFailure(new TypeError('Failed to fetch')));
+    await renderView();
+    await openEntry('g1');
+    open();
+    const dialog = screen.getByRole('dialog');
+    fireEvent.click(within(dialog).getByRole('checkbox', { name: /Ann$/ }));
+    fireEvent.click(within(dialog).getByRole('button', { name: confirm }));
+    await flush();
+    expect(within(screen.getByRole('dialog')).getByRole('alert').textContent).toMatch(/^Failed to (create group|add members): the web service cannot be reached\.$/);
+    expect(within(screen.getByRole('dialog')).getByRole('checkbox', { name: /Ann$/ })).toHaveProperty('checked', true);
   });
 });
 
@@ -418,15 +489,14 @@ describe('game invites', () => {
     expect(bodies()).toEqual(['earlier']);
   });
 
-  it('a refused invite shows the reason and adds nothing', async () => {
+  it('a refused invite shows the reason in the conversation and adds nothing', async () => {
     fakes.api.sendDMMessage.mockRejectedValueOnce(new Error('You must be logged in to send messages'));
-    const alert = vi.spyOn(window, 'alert').mockImplementation(() => undefined);
     await renderView();
     await openEntry('c1');
     fireEvent.click(screen.getByTitle('Send Game Invite'));
     fireEvent.click(within(screen.getByTestId('invite-picker')).getByText('Vantrel'));
     await flush();
-    expect(alert).toHaveBeenCalledWith('You must be logged in to send messages');
+    expect(within(screen.getByTestId('chat-panel')).getByRole('alert').textContent).toBe('Failed to send game invite: You must be logged in to send messages.');
     expect(bodies()).toEqual([]);
   });
 

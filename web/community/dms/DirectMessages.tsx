@@ -2,7 +2,7 @@
 // updates, game invites and joining friends' games. Everything lives in the web API; the view
 // keeps its state in memory only and polls.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { apiClient, nativeLocalServer, nativePackages, withCause, type Activity, type AppLocalState, type CatalogApp, type CurrentUser, type LauncherSettings } from '../../frame';
+import { apiClient, nativeLocalServer, nativePackages, userMessage, withCause, type Activity, type AppLocalState, type CatalogApp, type CurrentUser, type LauncherSettings } from '../../frame';
 import { useTimedSlot } from '../../frame/dialogs/settings/useTimedSlot';
 import type { RunningGames } from '../../frame/install/running_games';
 import { useReplyScope } from '../../frame/replies/useReplyScope';
@@ -39,9 +39,9 @@ const COPIED_MS = 2_000;
 const NO_APPS: CatalogApp[] = [];
 const NO_STATES: Record<string, AppLocalState> = {};
 
-function failureText(error: unknown, fallback: string): string {
-  return error instanceof Error && error.message ? error.message : fallback;
-}
+// A failed action's message in the view: the view's sentence and the cause in plain words, never
+// the engine's own error text.
+const failureText = (lead: string, error: unknown) => withCause(lead, error);
 
 export function DirectMessages(props: DirectMessagesProps) {
   const { currentUser, targetRecipientId, onClearTargetRecipient, onSelectApp, onSetActivity, settings, currentActivity, onOpenAiAssistant } = props;
@@ -70,6 +70,12 @@ export function DirectMessages(props: DirectMessagesProps) {
   const [addingMembers, setAddingMembers] = useState(false);
   const [pickerOpen, setPickerOpen] = useState(false);
   const [summaryOpen, setSummaryOpen] = useState(false);
+  // Why the latest action failed, shown where it was asked: in the friends view, in the open
+  // conversation, or in the group dialog it came from.
+  const [friendsNotice, setFriendsNotice] = useState<string | null>(null);
+  const [chatNotice, setChatNotice] = useState<string | null>(null);
+  const [createError, setCreateError] = useState<string | null>(null);
+  const [addError, setAddError] = useState<string | null>(null);
   // The text of the latest confirmed send, for the composer that still holds it.
   const [confirmed, setConfirmed] = useState<ConfirmedSend | null>(null);
 
@@ -77,6 +83,8 @@ export function DirectMessages(props: DirectMessagesProps) {
   const scroll = usePaneScroll();
   const stream = useConversation(activeView === 'chat' ? selectedId : null, scroll.control);
   const sending = useRef(false);
+  const selectedRef = useRef(selectedId);
+  selectedRef.current = selectedId;
 
   const conversation = social.conversations.find((entry) => entry.id === selectedId) ?? null;
   // What a reply does to the view (opening a conversation, closing a rename, leaving a group)
@@ -87,6 +95,7 @@ export function DirectMessages(props: DirectMessagesProps) {
     setSelectedId(conversationId);
     setActiveView('chat');
     setRenaming(false);
+    setChatNotice(null);
   }, []);
 
   // A profile's or a title's "message" action opens the conversation with that user.
@@ -103,6 +112,7 @@ export function DirectMessages(props: DirectMessagesProps) {
         onClearTargetRecipient();
       } catch (error) {
         console.error('Failed to open DM with target user:', error);
+        if (live && ticket.current()) setFriendsNotice(failureText('Failed to open conversation', error));
       }
     })();
     return () => {
@@ -113,12 +123,13 @@ export function DirectMessages(props: DirectMessagesProps) {
 
   const messageFriend = useLatestCallback(async (friendId: string) => {
     const ticket = selection.begin('open');
+    setFriendsNotice(null);
     try {
       const reply = await apiClient.getOrCreateDMConversation(friendId);
       await social.reload();
       if (ticket.current()) openConversation(String(reply.conversationId));
     } catch (error) {
-      window.alert(failureText(error, 'Failed to open conversation'));
+      if (ticket.current()) setFriendsNotice(failureText('Failed to open conversation', error));
     }
   });
 
@@ -206,10 +217,11 @@ export function DirectMessages(props: DirectMessagesProps) {
     if (!selectedId) return;
     const conversationId = selectedId;
     setPickerOpen(false);
+    setChatNotice(null);
     try {
       await apiClient.sendDMMessage(conversationId, inviteText(app, currentActivity));
     } catch (error) {
-      window.alert(failureText(error, 'Failed to send game invite'));
+      if (selectedRef.current === conversationId) setChatNotice(failureText('Failed to send game invite', error));
       return;
     }
     await stream.refetch(conversationId);
@@ -225,17 +237,18 @@ export function DirectMessages(props: DirectMessagesProps) {
       setAddFriendEmail('');
       await social.reload();
     } catch (error) {
-      setAddFriendStatus({ type: 'error', message: failureText(error, 'Failed to send friend request') });
+      setAddFriendStatus({ type: 'error', message: userMessage(error, 'Failed to send friend request') });
     }
   };
 
   const respond = async (friendshipId: string, action: 'accept' | 'decline', marksRow: boolean) => {
     if (marksRow) setRespondingId(friendshipId);
+    setFriendsNotice(null);
     try {
       await apiClient.respondToFriendRequest(friendshipId, action);
       await social.reload();
     } catch (error) {
-      window.alert(failureText(error, 'Action failed'));
+      setFriendsNotice(failureText('Action failed', error));
     } finally {
       if (marksRow) setRespondingId(null);
     }
@@ -243,11 +256,12 @@ export function DirectMessages(props: DirectMessagesProps) {
 
   const removeFriend = useLatestCallback(async (friendshipId: string) => {
     if (!window.confirm('Are you sure you want to remove this friend?')) return;
+    setFriendsNotice(null);
     try {
       await apiClient.removeFriend(friendshipId);
       await social.reload();
     } catch (error) {
-      window.alert(failureText(error, 'Failed to remove friend'));
+      setFriendsNotice(failureText('Failed to remove friend', error));
     }
   });
 
@@ -255,12 +269,14 @@ export function DirectMessages(props: DirectMessagesProps) {
     setCreateSelection([]);
     setGroupTitle('');
     setCreateSearch('');
+    setCreateError(null);
     setCreateOpen(true);
   });
 
   const createGroup = async () => {
     if (createSelection.length === 0 || creatingGroup) return;
     setCreatingGroup(true);
+    setCreateError(null);
     try {
       const title = groupTitle.trim();
       const reply = await apiClient.createGroupDM(createSelection, title === '' ? undefined : title);
@@ -270,7 +286,7 @@ export function DirectMessages(props: DirectMessagesProps) {
       setGroupTitle('');
       setCreateSelection([]);
     } catch (error) {
-      window.alert(failureText(error, 'Failed to create group'));
+      setCreateError(failureText('Failed to create group', error));
     } finally {
       setCreatingGroup(false);
     }
@@ -279,31 +295,34 @@ export function DirectMessages(props: DirectMessagesProps) {
   const saveRename = async () => {
     if (!selectedId) return;
     const ticket = selection.begin();
+    setChatNotice(null);
     try {
       await apiClient.updateGroupDMTitle(selectedId, renameInput.trim());
       await social.reload();
       if (ticket.current()) setRenaming(false);
     } catch (error) {
-      window.alert(failureText(error, 'Failed to update group title'));
+      if (ticket.current()) setChatNotice(failureText('Failed to update group title', error));
     }
   };
 
   const openAddMembers = () => {
     setAddSelection([]);
     setAddSearch('');
+    setAddError(null);
     setAddOpen(true);
   };
 
   const addMembers = async () => {
     if (!selectedId || addSelection.length === 0 || addingMembers) return;
     setAddingMembers(true);
+    setAddError(null);
     try {
       await apiClient.addGroupDMParticipants(selectedId, addSelection);
       await social.reload();
       setAddOpen(false);
       setAddSelection([]);
     } catch (error) {
-      window.alert(failureText(error, 'Failed to add members'));
+      setAddError(failureText('Failed to add members', error));
     } finally {
       setAddingMembers(false);
     }
@@ -312,6 +331,7 @@ export function DirectMessages(props: DirectMessagesProps) {
   const leaveGroup = async () => {
     if (!selectedId || !window.confirm('Are you sure you want to leave this group chat?')) return;
     const ticket = selection.begin();
+    setChatNotice(null);
     try {
       await apiClient.leaveGroupDM(selectedId);
       await social.reload();
@@ -319,7 +339,7 @@ export function DirectMessages(props: DirectMessagesProps) {
       setSelectedId(null);
       setActiveView('friends');
     } catch (error) {
-      window.alert(failureText(error, 'Failed to leave group'));
+      if (ticket.current()) setChatNotice(failureText('Failed to leave group', error));
     }
   };
 
@@ -338,6 +358,7 @@ export function DirectMessages(props: DirectMessagesProps) {
   const onTogglePicker = useLatestCallback(() => setPickerOpen((open) => !open));
   const onInvite = useLatestCallback((app: CatalogApp) => void sendInvite(app));
   const onRetryLoad = useLatestCallback(() => void stream.retryLoad());
+  const onRetrySocial = useLatestCallback(() => void social.reload());
   const incoming = social.friendsData.incoming.length;
 
   return (
@@ -345,6 +366,8 @@ export function DirectMessages(props: DirectMessagesProps) {
       <ConversationColumn
         conversations={social.conversations}
         loading={social.loadingConversations}
+        loadFailure={social.loadError ? failureText('Your conversations could not be loaded', social.loadError) : null}
+        onRetryLoad={onRetrySocial}
         incomingCount={incoming}
         selectedId={selectedId}
         chatShown={activeView === 'chat'}
@@ -369,6 +392,9 @@ export function DirectMessages(props: DirectMessagesProps) {
             onRemove={onRemoveFriend}
             onMessage={onMessageFriend}
             onJoin={joinGame}
+            notice={friendsNotice}
+            loadFailure={social.loadError ? failureText('Your friends could not be loaded', social.loadError) : null}
+            onRetryLoad={onRetrySocial}
           />
         ) : (
           <ChatPanel
@@ -401,6 +427,7 @@ export function DirectMessages(props: DirectMessagesProps) {
             onRetry={retryMessage}
             loadFailure={stream.loadError && stream.messages.length === 0 ? withCause('The messages could not be loaded', stream.loadError) : null}
             onRetryLoad={onRetryLoad}
+            notice={chatNotice}
             composer={{
               onSend: sendMessage,
               confirmed: confirmed && confirmed.conversationId === selectedId ? confirmed : null,
@@ -425,6 +452,7 @@ export function DirectMessages(props: DirectMessagesProps) {
           selection={createSelection}
           onSelection={setCreateSelection}
           creating={creatingGroup}
+          error={createError}
           onCancel={() => setCreateOpen(false)}
           onCreate={() => void createGroup()}
         />
@@ -438,6 +466,7 @@ export function DirectMessages(props: DirectMessagesProps) {
           selection={addSelection}
           onSelection={setAddSelection}
           adding={addingMembers}
+          error={addError}
           onCancel={() => setAddOpen(false)}
           onAdd={() => void addMembers()}
         />

@@ -4,7 +4,7 @@ import { harness } from '../../test/api_fakes';
 // Every operation the page's features call on the client.
 const OPERATIONS = `getAuthToken setAuthToken onBeforeSignIn onSessionRefused clearAuthToken getCurrentUser setCurrentUser testConnection
 login register getMe updateProfile uploadAvatar removeAvatar changePassword
-fetchApps saveApp updateLocalAppCache deleteApp
+fetchApps localApps saveApp updateLocalAppCache deleteApp
 fetchUsers createUser updateUser updateUserAccess deleteUser resetUserPassword getAppAccess addAppAccess removeAppAccess
 getR2StorageSummary deletePackagedBuild uploadPackagedBuildChunked getLatestLauncherRelease getLauncherReleases publishLauncherRelease
 adjustTovrenBucks getMyTovrenBucks fetchAppPitchVersions createAppPitchVersion updatePitchStatus submitAppForPublic cancelAppSubmission getPendingSubmissions reviewAppSubmission
@@ -15,9 +15,9 @@ getDeveloperTasks createDeveloperTask updateDeveloperTask deleteDeveloperTask
 getActiveMatchBeacons createMatchBeacon cancelMatchBeacon claimMatchBounty followApp unfollowApp getFollowedAppIds fetchGreenlightPitches voteGreenlightPitch unvoteGreenlightPitch`.split(/\s+/);
 
 describe('apiClient', () => {
-  it('offers exactly the 100 operations', () => {
+  it('offers exactly the 101 operations', () => {
     const { client } = harness();
-    expect(new Set(OPERATIONS).size).toBe(100);
+    expect(new Set(OPERATIONS).size).toBe(101);
     expect(Object.keys(client).sort()).toEqual([...OPERATIONS].sort());
     expect(OPERATIONS.filter((name) => typeof (client as Record<string, unknown>)[name] !== 'function')).toEqual([]);
   });

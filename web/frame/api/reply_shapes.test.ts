@@ -338,7 +338,7 @@ const OPERATIONS: Operation[] = [
 ];
 
 // The operations that take no reply: the sign-in state (local) and the title cache.
-const LOCAL_ONLY = ['getAuthToken', 'setAuthToken', 'clearAuthToken', 'getCurrentUser', 'setCurrentUser', 'updateLocalAppCache', 'onBeforeSignIn', 'onSessionRefused', 'keptChatMessages', 'unsentChatMessages', 'discardUnsentChatMessage'];
+const LOCAL_ONLY = ['getAuthToken', 'setAuthToken', 'clearAuthToken', 'getCurrentUser', 'setCurrentUser', 'updateLocalAppCache', 'localApps', 'onBeforeSignIn', 'onSessionRefused', 'keptChatMessages', 'unsentChatMessages', 'discardUnsentChatMessage'];
 
 async function prepared(): Promise<Harness> {
   const h = harness();

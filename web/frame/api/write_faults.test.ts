@@ -204,7 +204,7 @@ const READS = `getMe fetchApps fetchUsers getAppAccess getR2StorageSummary getLa
 fetchAppPitchVersions getPendingSubmissions getChatChannels getChatMessages getChatMembers getVoiceSignals getFriends getUserProfile
 getDMConversations getDMMessages getPolls getDeveloperFeedback getAdminFeedback getDeveloperTasks getActiveMatchBeacons getFollowedAppIds
 fetchGreenlightPitches testConnection`.split(/\s+/);
-const LOCAL = ['getAuthToken', 'setAuthToken', 'clearAuthToken', 'getCurrentUser', 'setCurrentUser', 'updateLocalAppCache', 'onBeforeSignIn', 'onSessionRefused', 'keptChatMessages', 'unsentChatMessages', 'discardUnsentChatMessage'];
+const LOCAL = ['getAuthToken', 'setAuthToken', 'clearAuthToken', 'getCurrentUser', 'setCurrentUser', 'updateLocalAppCache', 'localApps', 'onBeforeSignIn', 'onSessionRefused', 'keptChatMessages', 'unsentChatMessages', 'discardUnsentChatMessage'];
 
 const USER = { id: 'u1', email: 'pat@x.test', displayName: 'Pat', globalRole: 'admin', projectAccess: {}, tovrenBucks: 1 };
 

@@ -113,7 +113,7 @@ test('a signed-in vote with a quick reaction reaches the web API, is credited an
   await session.close();
 });
 
-test('with no pitches the demo concepts are offered, and a vote the web API refuses is kept and credited here', async () => {
+test('with no pitches the demo concepts are offered, and a vote the web API refuses is kept as not sent, with why, and credits nothing', async () => {
   fixture.api.clearLog();
   const session = await openSignedIn();
   const { page } = session;
@@ -130,16 +130,18 @@ test('with no pitches the demo concepts are offered, and a vote the web API refu
   assert.match((await voting.getByTestId('pitch-text').textContent()) ?? '', /^### /);
 
   await page.getByRole('button', { name: 'I MIGHT play this' }).click();
-  await page.getByTestId('reward-toast').getByText('+10 Tovren Bucks Granted!').waitFor();
   await waitUntil('the next demo concept', async () => (await voting.getAttribute('data-pitch-id')) === 'demo_pitch_vantrel_v2');
+  const unsent = page.getByTestId('unsent-votes').getByRole('alert');
+  assert.match((await unsent.textContent()) ?? '', /^Your vote on ".+" was not sent: .+\.$/);
+  assert.equal(await page.getByTestId('reward-toast').count(), 0);
   const posts = votePosts();
   assert.deepEqual(posts.map((entry) => [entry.pathname, entry.status]), [['/api/greenlight/pitches/demo_pitch_ombertide_v1/vote', 404]]);
   assert.deepEqual(posts[0].body, { choice: 'might_play' });
-  assert.deepEqual(await storedJson(page, LOCAL_VOTES_KEY), { demo_pitch_ombertide_v1: { choice: 'might_play', feedback: '' } });
-  // Credited on screen only: the stored user keeps its balance until the web API says otherwise.
+  assert.deepEqual(await storedJson(page, LOCAL_VOTES_KEY), { demo_pitch_ombertide_v1: { choice: 'might_play', feedback: '', sent: false } });
+  // Nothing credited: neither the stored user nor the balance on screen changes.
   assert.equal((await storedJson(page, 'tovren_launcher_user')).tovrenBucks, 20);
   await page.getByRole('button', { name: 'Exit Voting' }).click();
-  await page.getByTestId('arena-balance').getByText('30 XQ').waitFor();
+  await page.getByTestId('arena-balance').getByText('20 XQ').waitFor();
   await page.getByText('2 Concepts').waitFor();
   assert.deepEqual(session.errors, []);
   await session.close();

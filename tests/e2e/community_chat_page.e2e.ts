@@ -144,7 +144,7 @@ test('a send goes out with its exact body, shows "Sending..." until the web API 
   await session.close();
 });
 
-test('a send the web API refuses is kept as the local copy of the channel and shown as sent', async () => {
+test('a send the web API refuses stays marked as not sent under the channel\'s local copy, and goes out on Retry', async () => {
   fresh();
   fixture.api.script('POST', '/api/chat/messages', { status: 500, body: { error: 'database down' } }, { times: 1 });
   const session = await openChat('player');
@@ -159,14 +159,23 @@ test('a send the web API refuses is kept as the local copy of the channel and sh
   await kept.waitFor();
   await waitUntil('the send settled', async () => (await page.getByText('Sending...').count()) === 0);
   assert.match((await kept.getAttribute('data-message-id')) ?? '', /^local_msg_[0-9a-z]+$/);
-  assert.equal(await page.getByText('Failed to send').count(), 0);
+  assert.equal(await kept.getByTestId('send-failure').locator('span').innerText(), 'Failed to send: the web service failed to handle the request (HTTP 500).');
   // The copy is the signed-in account's own.
-  const local = await page.evaluate((key) => JSON.parse(localStorage.getItem(key) ?? '[]'), `tovren_launcher_chat_${GENERAL}@${USERS.player.id}`);
+  const stored = () => page.evaluate((key) => JSON.parse(localStorage.getItem(key) ?? '[]'), `tovren_launcher_chat_${GENERAL}@${USERS.player.id}`);
   assert.deepEqual(
-    local.map((entry: Record<string, string>) => [entry.content, entry.userId, entry.userName, entry.channelId, entry.appId]),
+    (await stored()).map((entry: Record<string, string>) => [entry.content, entry.userId, entry.userName, entry.channelId, entry.appId]),
     [['kept while the server is down', USERS.player.id, USERS.player.displayName, GENERAL, APP]],
   );
   assert.equal(fixture.api.state.messages.length, 0);
+
+  // Sent again, the confirmed message takes the copy's place.
+  await kept.getByTitle('Send this message again').click();
+  await waitUntil('the message confirmed', () => fixture.api.state.messages.length === 1);
+  await waitUntil('its row confirmed', async () => (await page.getByTestId('send-failure').count()) === 0 && (await page.getByText('Sending...').count()) === 0);
+  const confirmedId = String(fixture.api.state.messages[0].id);
+  assert.equal(await page.locator(`[data-message-id="${confirmedId}"]`).getByTestId('message-body').innerText(), 'kept while the server is down');
+  assert.equal(await page.getByTestId('chat-message').count(), 1);
+  assert.deepEqual((await stored()).map((entry: Record<string, string>) => entry.id), [confirmedId]);
   assert.deepEqual(session.errors, []);
   await session.close();
 });

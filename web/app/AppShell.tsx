@@ -21,7 +21,7 @@ import * as navigation from '../frame/shell/navigation';
 import { storePersona, storedPersona, type PersonaMode } from '../frame/shell/persona';
 import { isDevPrivileged, memberRoleFor } from '../frame/shell/shell_settings';
 import { checkForUpdate, FALLBACK_VERSION } from '../frame/shell/version_check';
-import { serviceNeededText, serviceViewOf } from '../frame/shell/offline';
+import { serviceNeededText, serviceViewOf, stalledNoticeText } from '../frame/shell/offline';
 import { Icon } from '../frame/ui/Icon';
 import { OverlayPlacement } from '../frame/ui/overlay_position';
 import { preloadWhenIdle } from '../frame/ui/lazy_component';
@@ -46,7 +46,7 @@ import {
 import { RewardNotice } from './RewardNotice';
 import { ServiceNeeded, ServiceNotice } from './ServiceNotice';
 import { useAccountCheck } from './useAccountCheck';
-import { useShellData, type FirstShellLoad } from './useShellData';
+import { CATALOG_STALL_MS, useShellData, type FirstShellLoad } from './useShellData';
 import { useUiScaleKeys } from './useUiScaleKeys';
 
 type Dialog = 'settings' | 'admin' | 'login' | 'changePassword' | 'update' | 'feedback' | 'profile';
@@ -94,7 +94,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
 
   const onCatalogLoaded = useCallback((list: CatalogApp[]) => setNav((current) => navigation.withSelectionIn(current, list)), []);
 
-  const { apps, setApps, settings, setSettings, settingsStored, appStates, loading, loadShellData, forgetAccount, onUpdateAppState, onSaveSettings } =
+  const { apps, setApps, settings, setSettings, settingsStored, appStates, loading, catalogStalled, loadShellData, forgetAccount, onUpdateAppState, onSaveSettings } =
     useShellData(userRef, onCatalogLoaded, first);
   useUiScaleKeys(settings, setSettings, settingsStored);
 
@@ -325,7 +325,8 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   const persona = nav.personaMode;
 
   // Shown while an account is signed in and the web API cannot be reached.
-  const offlineNotice = shownUser ? account.notice : null;
+  // Also while the catalogue shown is this machine's copy because the service is slow to answer.
+  const offlineNotice = shownUser ? (account.notice ?? (catalogStalled ? stalledNoticeText(CATALOG_STALL_MS) : null)) : null;
   const neededView = offlineNotice && !loading ? serviceViewOf(nav, selectedApp !== null) : null;
 
   // Every view is the account's own: another account (or none) gets new ones.

@@ -51,8 +51,9 @@ interface Sent {
   token: string | null;
 }
 let sent: Sent[] = [];
-// How the web API answers now: a function of the request, or a failure of fetch itself.
-let service: (path: string, token: string | null) => Response | Error;
+// How the web API answers now: a function of the request, or a failure of fetch itself; a
+// promise answers when it settles.
+let service: (path: string, token: string | null) => Response | Error | Promise<Response>;
 
 const json = (body: unknown, status = 200) => new Response(JSON.stringify(body), { status, headers: { 'Content-Type': 'application/json' } });
 
@@ -150,6 +151,30 @@ describe('the web API down at start, with an account signed in', { timeout: 60_0
     expect(within(dialog).getByTestId('login-notice').textContent).toBe('Your session has ended. Sign in again.');
     expect(screen.queryByTestId('service-notice')).toBeNull();
     expect(secretStore.get('web_api_token')).toBeNull();
+  });
+});
+
+describe('a catalogue that does not come', { timeout: 60_000 }, () => {
+  it('shows this machine\'s copy after a short wait, with the notice, and the service\'s answer when it comes', async () => {
+    let answer: (reply: Response) => void = () => undefined;
+    const apps = new Promise<Response>((resolve) => {
+      answer = resolve;
+    });
+    service = (path, token) => (path === '/apps' ? apps : up(path, token));
+    render(<AppShell />);
+    expect(screen.getByTestId('loading')).toBeTruthy();
+    const page = await screen.findByTestId('title-page', {}, { timeout: 8_000 });
+    expect(page.dataset.appId).toBe('vantrel');
+    expect(screen.queryByTestId('loading')).toBeNull();
+    expect(screen.getByTestId('service-notice').textContent).toContain(`The web service did not answer within 3 seconds. ${NOTICE}`);
+    expect(screen.queryByText('Only When Online')).toBeNull();
+    // The installed game plays from the copy.
+    expect(await within(page).findByRole('button', { name: /PLAY GAME/ }, LAZY)).toBeTruthy();
+
+    await act(async () => answer(json({ apps: [VANTREL, ONLINE_ONLY] })));
+    expect(await screen.findByText('Only When Online', {}, LAZY)).toBeTruthy();
+    await waitFor(() => expect(screen.queryByTestId('service-notice')).toBeNull());
+    expect(sent.filter((request) => request.path === '/apps')).toHaveLength(1);
   });
 });
 

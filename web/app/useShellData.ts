@@ -1,5 +1,7 @@
 // The catalogue, the launcher settings and the per-title states the shell holds, with the
-// reload that fetches them and the saves its children call.
+// reload that fetches them and the saves its children call. A catalogue that has not come after
+// a short wait is shown from this machine's copy meanwhile (with the settings and states, which
+// need no service), until the web API's answer replaces it.
 import { useCallback, useRef, useState } from 'react';
 import { apiClient } from '../frame/api/client';
 import type { CurrentUser } from '../frame/api/types';
@@ -10,6 +12,9 @@ import type { AppLocalState, LauncherSettings } from '../frame/native/types';
 import { pageStorage } from '../frame/storage/page_storage';
 import { defaultShellSettings, settingsToApply } from '../frame/shell/shell_settings';
 import { storedUiScale } from '../frame/shell/ui_scale';
+
+// How long a load waits for the catalogue before it shows this machine's copy.
+export const CATALOG_STALL_MS = 3_000;
 
 export interface ShellDataReads {
   apps: Promise<CatalogApp[]>;
@@ -66,6 +71,8 @@ export function useShellData(currentUserRef: { current: CurrentUser | null }, on
   const [settings, setSettings] = useState<LauncherSettings>(() => firstData?.settings ?? defaultShellSettings(storedUiScale(pageStorage)));
   const [appStates, setAppStates] = useState<Record<string, AppLocalState>>(() => firstData?.states ?? {});
   const [loading, setLoading] = useState(firstData === null);
+  // The catalogue shown is this machine's copy, while the web API's answer is still awaited.
+  const [stalled, setStalled] = useState(false);
   // Until the stored record has been taken over the shell holds only the page's defaults, which
   // must never be written over the user's settings.
   const [settingsStored, setSettingsStored] = useState(firstData?.settings != null);
@@ -86,19 +93,38 @@ export function useShellData(currentUserRef: { current: CurrentUser | null }, on
     const user = currentUserRef.current;
     const previous = settingsAccount.current && settingsAccount.current.id !== user?.id ? settingsAccount.current : null;
     setLoading(true);
-    const data = await (firstLoad?.pending ?? readShellData(startShellDataReads(), settingsRef.current.uiScale, user, previous));
+    setStalled(false);
+    const apply = (data: ShellData) => {
+      if (data.apps) {
+        setApps(data.apps);
+        onCatalogLoaded(data.apps);
+      }
+      if (data.settings) {
+        setSettings(data.settings);
+        setSettingsStored(true);
+      }
+      if (data.states) setAppStates(data.states);
+      setLoading(false);
+    };
+    const uiScale = settingsRef.current.uiScale;
+    let answered = false;
+    const wait = setTimeout(() => {
+      if (answered || !ticket.current()) return;
+      const local = apiClient.localApps();
+      if (local.length === 0) return;
+      void readShellData({ apps: Promise.resolve(local), settings: nativeSettings.getSettings(), states: nativeSettings.getAppStates() }, uiScale, user, previous).then((data) => {
+        if (answered || !ticket.current()) return;
+        apply(data);
+        setStalled(true);
+      });
+    }, CATALOG_STALL_MS);
+    const data = await (firstLoad?.pending ?? readShellData(startShellDataReads(), uiScale, user, previous));
+    answered = true;
+    clearTimeout(wait);
     if (!ticket.current()) return;
     if (user) settingsAccount.current = user;
-    if (data.apps) {
-      setApps(data.apps);
-      onCatalogLoaded(data.apps);
-    }
-    if (data.settings) {
-      setSettings(data.settings);
-      setSettingsStored(true);
-    }
-    if (data.states) setAppStates(data.states);
-    setLoading(false);
+    apply(data);
+    setStalled(false);
   }, [currentUserRef, onCatalogLoaded, scope]);
 
   // An account's session ended: its catalogue (private titles, access levels, follows) goes at
@@ -107,6 +133,7 @@ export function useShellData(currentUserRef: { current: CurrentUser | null }, on
     scope.renew();
     setApps([]);
     setLoading(true);
+    setStalled(false);
   }, [scope]);
 
   const onUpdateAppState = useCallback(async (state: AppLocalState) => {
@@ -128,6 +155,7 @@ export function useShellData(currentUserRef: { current: CurrentUser | null }, on
     settingsStored,
     appStates,
     loading,
+    catalogStalled: stalled,
     loadShellData,
     forgetAccount,
     onUpdateAppState,

@@ -4,6 +4,9 @@ import type { CatalogApp, CurrentUser } from '../../frame';
 import { aiService } from '../../frame/ai/ai_service';
 import type { UseVoice } from '../../frame/voice/use_voice';
 import { fakeUseVoice } from '../../frame/voice/voice_test_fakes';
+import { networkFailure } from '../../frame/api/failures';
+import { UnsentMessageFailure } from '../../frame/api/chat';
+import { deferred } from '../../test/deferred';
 import { viewportWrapper } from '../../test/viewport';
 import type { ChatChannel, ChatMessage } from './chat_types';
 
@@ -13,6 +16,9 @@ const fakes = vi.hoisted(() => ({
     getChatMembers: vi.fn(),
     getChatMessages: vi.fn(),
     sendChatMessage: vi.fn(),
+    keptChatMessages: vi.fn(),
+    unsentChatMessages: vi.fn(),
+    discardUnsentChatMessage: vi.fn(),
     deleteChatMessage: vi.fn(),
     createChatChannel: vi.fn(),
     getPolls: vi.fn(),
@@ -68,6 +74,9 @@ beforeEach(() => {
   fakes.api.getChatMembers.mockReset().mockResolvedValue([]);
   fakes.api.getChatMessages.mockReset().mockResolvedValue([]);
   fakes.api.sendChatMessage.mockReset();
+  fakes.api.keptChatMessages.mockReset().mockReturnValue([]);
+  fakes.api.unsentChatMessages.mockReset().mockReturnValue([]);
+  fakes.api.discardUnsentChatMessage.mockReset();
   fakes.api.deleteChatMessage.mockReset().mockResolvedValue(undefined);
   fakes.api.createChatChannel.mockReset();
   fakes.api.getPolls.mockReset().mockResolvedValue([]);
@@ -97,7 +106,7 @@ describe('the message stream', () => {
     type('  hello  ');
     pressEnter();
     await flush();
-    expect(fakes.api.sendChatMessage).toHaveBeenCalledWith(TEXT.id, 'vantrel', 'hello');
+    expect(fakes.api.sendChatMessage).toHaveBeenCalledWith(TEXT.id, 'vantrel', 'hello', null);
     expect(composer().value).toBe('');
     expect(screen.getByText('Sending...')).toBeTruthy();
     await act(async () => answer(msg('m2', 'me', 10_000, 'hello')));
@@ -134,17 +143,94 @@ describe('the message stream', () => {
     expect(headed).toEqual([true, false, true, true]);
   });
 
-  it('keeps a message whose send failed, marked, and does not retry it', async () => {
-    fakes.api.sendChatMessage.mockRejectedValueOnce(new Error('boom'));
+  it('a message the service did not take keeps its text and place, says why, and goes again on Retry', async () => {
+    const kept = { ...msg('local_msg_k1', 'me', 0, 'lost words'), channelId: TEXT.id };
+    fakes.api.sendChatMessage.mockRejectedValueOnce(new UnsentMessageFailure(kept, networkFailure(new TypeError('Failed to fetch'))));
+    fakes.api.getChatMessages.mockResolvedValueOnce([msg('m1', 'bob', 0, 'before')]);
     await renderChat();
     type('lost words');
     pressEnter();
     await flush();
-    expect(bodies()).toEqual(['lost words']);
-    expect(screen.getByText('Failed to send')).toBeTruthy();
+    expect(bodies()).toEqual(['before', 'lost words']);
+    expect(screen.getByTestId('send-failure').textContent).toBe('Failed to send: the web service cannot be reached.Retry');
     expect(screen.queryByText('Sending...')).toBeNull();
-    expect(console.error).toHaveBeenCalledWith('Failed to send message:', expect.any(Error));
     expect(fakes.api.sendChatMessage).toHaveBeenCalledTimes(1);
+
+    // Again, as the copy kept on this machine: the confirmed message takes its place.
+    let answer: (message: ChatMessage) => void = () => undefined;
+    fakes.api.sendChatMessage.mockReturnValueOnce(new Promise((resolve) => (answer = resolve)));
+    fireEvent.click(screen.getByTitle('Send this message again'));
+    await flush();
+    expect(fakes.api.sendChatMessage).toHaveBeenLastCalledWith(TEXT.id, 'vantrel', 'lost words', 'local_msg_k1');
+    expect(screen.getByText('Sending...')).toBeTruthy();
+    expect(screen.queryByTestId('send-failure')).toBeNull();
+    await act(async () => answer(msg('m2', 'me', 1_000, 'lost words')));
+    await flush();
+    expect(bodies()).toEqual(['before', 'lost words']);
+    expect(screen.queryByTestId('send-failure')).toBeNull();
+    expect(screen.getAllByTestId('chat-message').map((row) => row.getAttribute('data-message-id'))).toEqual(['m1', 'm2']);
+  });
+
+  it('a message that could not be sent comes back marked when the channel opens again, and its deletion only forgets the copy', async () => {
+    fakes.api.unsentChatMessages.mockReturnValue([{ ...msg('local_msg_k2', 'me', 500, 'kept text'), channelId: TEXT.id }]);
+    fakes.api.getChatMessages.mockResolvedValueOnce([msg('m1', 'bob', 0, 'before')]);
+    await renderChat();
+    expect(bodies()).toEqual(['before', 'kept text']);
+    expect(screen.getByTestId('send-failure').textContent).toBe('Failed to sendRetry');
+    fireEvent.click(within(screen.getAllByTestId('chat-message')[1]).getByTitle('Delete message'));
+    expect(bodies()).toEqual(['before']);
+    expect(fakes.api.discardUnsentChatMessage).toHaveBeenCalledWith(TEXT.id, 'local_msg_k2');
+    expect(fakes.api.deleteChatMessage).not.toHaveBeenCalled();
+  });
+
+  it.each<[string, (page: ReturnType<typeof deferred<ChatMessage[]>>, sent: ChatMessage) => ChatMessage[]]>([
+    ['a page that does not hold it yet', () => [msg('m1', 'bob', 0, 'older')]],
+    ['a page that already holds it', (_page, sent) => [msg('m1', 'bob', 0, 'older'), sent]],
+  ])('a message sent while the first page loads is not wiped by %s', async (_name, pageOf) => {
+    const page = deferred<ChatMessage[]>();
+    fakes.api.getChatMessages.mockReturnValueOnce(page.promise);
+    const sent = msg('m9', 'me', 9_000, 'early bird');
+    fakes.api.sendChatMessage.mockResolvedValueOnce(sent);
+    await renderChat();
+    type('early bird');
+    pressEnter();
+    await flush();
+    expect(bodies()).toEqual(['early bird']);
+    await act(async () => page.resolve(pageOf(page, sent)));
+    await flush();
+    expect(bodies()).toEqual(['older', 'early bird']);
+  });
+
+  it('a first page that fails shows why, with the copy kept on this machine, and loads on Try again', async () => {
+    fakes.api.getChatMessages.mockRejectedValueOnce(networkFailure(new TypeError('Failed to fetch')));
+    await renderChat();
+    expect(screen.getByTestId('load-failure').textContent).toContain('The messages of #general could not be loaded: the web service cannot be reached.');
+    expect(screen.queryByText('Welcome to #general!')).toBeNull();
+    fakes.api.getChatMessages.mockResolvedValueOnce([msg('m1', 'bob', 0, 'back')]);
+    fireEvent.click(screen.getByText('Try again'));
+    await flush();
+    expect(bodies()).toEqual(['back']);
+    expect(screen.queryByTestId('load-failure')).toBeNull();
+  });
+
+  it('polls that fail keep the messages shown, are never overlapped by the next, and come less often', async () => {
+    fakes.api.getChatMessages.mockResolvedValueOnce([msg('m1', 'bob', 0, 'kept')]);
+    await renderChat();
+    const stalled = deferred<ChatMessage[]>();
+    fakes.api.getChatMessages.mockReturnValueOnce(stalled.promise);
+    await advance(2_500);
+    await advance(30_000);
+    expect(fakes.api.getChatMessages).toHaveBeenCalledTimes(2);
+    await act(async () => stalled.reject(networkFailure(new TypeError('Failed to fetch'))));
+    fakes.api.getChatMessages.mockRejectedValue(networkFailure(new TypeError('Failed to fetch')));
+    // After the failure 5 s, then 10 s.
+    await advance(5_000);
+    expect(fakes.api.getChatMessages).toHaveBeenCalledTimes(3);
+    await advance(9_999);
+    expect(fakes.api.getChatMessages).toHaveBeenCalledTimes(3);
+    await advance(1);
+    expect(fakes.api.getChatMessages).toHaveBeenCalledTimes(4);
+    expect(bodies()).toEqual(['kept']);
   });
 
   it('Shift+Enter breaks the line; the counter counts the untrimmed text and does not stop it', async () => {
@@ -156,7 +242,7 @@ describe('the message stream', () => {
     expect(screen.getByTestId('composer-count').textContent).toBe('2001/2000');
     pressEnter();
     await flush();
-    expect(fakes.api.sendChatMessage).toHaveBeenCalledWith(TEXT.id, 'vantrel', 'x'.repeat(2_001));
+    expect(fakes.api.sendChatMessage).toHaveBeenCalledWith(TEXT.id, 'vantrel', 'x'.repeat(2_001), null);
   });
 
   it('a text typed and not sent is still in the composer after a visit to the polls', async () => {
@@ -187,7 +273,7 @@ describe('the message stream', () => {
     fakes.api.getChatChannels.mockResolvedValue([VOICE]);
     fakes.api.getChatMessages.mockResolvedValueOnce([{ ...msg('v1', 'bob', 0, 'said in voice'), channelId: VOICE.id }]);
     await renderChat();
-    expect(fakes.api.getChatMessages).toHaveBeenCalledWith(VOICE.id);
+    expect(fakes.api.getChatMessages).toHaveBeenCalledWith(VOICE.id, undefined, expect.objectContaining({ strict: true }));
     expect(screen.getByTestId('chat-channel-name').textContent).toBe('#General Voice');
     expect(bodies()).toEqual(['said in voice']);
     expect(within(screen.getByTestId('text-channels')).queryAllByRole('button')).toHaveLength(0);
@@ -300,8 +386,7 @@ describe('the rest of the chat', () => {
     expect(blocks.map((block) => block.getAttribute('data-copied'))).toEqual(['false', 'false']);
   });
 
-  it('a channel that cannot be created says why and keeps the dialog with its input', async () => {
-    const alert = vi.spyOn(window, 'alert').mockImplementation(() => undefined);
+  it('a channel that cannot be created says why inside the dialog and keeps its input', async () => {
     fakes.api.createChatChannel.mockRejectedValueOnce(new Error('Only title managers can create channels'));
     await renderChat({ currentUser: user('admin') });
     fireEvent.click(screen.getByTitle('Create Text Channel'));
@@ -311,7 +396,7 @@ describe('the rest of the chat', () => {
     fireEvent.click(within(dialog).getByText('Create Channel'));
     await flush();
     expect(fakes.api.createChatChannel).toHaveBeenCalledWith('vantrel', 'patch-notes', 'text', undefined);
-    expect(alert).toHaveBeenCalledWith('Only title managers can create channels');
+    expect(within(dialog).getByRole('alert').textContent).toBe('Only title managers can create channels');
     expect((within(dialog).getByPlaceholderText('general, patch-notes, memes...') as HTMLInputElement).value).toBe(' patch-notes ');
 
     const created: ChatChannel = { id: 'chan_new', appId: 'vantrel', name: 'patch-notes', topic: '', channelType: 'text', createdAt: at(1) };
@@ -320,7 +405,7 @@ describe('the rest of the chat', () => {
     await flush();
     expect(screen.queryByRole('dialog')).toBeNull();
     expect(screen.getByTestId('chat-channel-name').textContent).toBe('#patch-notes');
-    expect(fakes.api.getChatMessages).toHaveBeenLastCalledWith('chan_new');
+    expect(fakes.api.getChatMessages).toHaveBeenLastCalledWith('chan_new', undefined, expect.objectContaining({ strict: true }));
   });
 
   it('the member list groups roles and messages a member', async () => {
@@ -352,6 +437,42 @@ describe('the rest of the chat', () => {
     expect(within(screen.getByTestId('text-channels')).getAllByRole('button').map((b) => b.textContent)).toEqual(['#other', '#general']);
     expect(screen.getByTestId('chat-channel-name').textContent).toBe('#other');
     expect(screen.queryByTestId('voice-channel')).toBeNull();
+  });
+});
+
+describe('the channel and member lists when the service fails', () => {
+  const down = () => networkFailure(new TypeError('Failed to fetch'));
+  const BOB = { id: 'bob', displayName: 'Bob', role: 'developer', isOnline: true };
+
+  it('a failed refresh keeps both lists as they were', async () => {
+    const other: ChatChannel = { ...TEXT, id: 'chan_other', name: 'other' };
+    fakes.api.getChatChannels.mockResolvedValueOnce([TEXT, other]);
+    fakes.api.getChatMembers.mockResolvedValueOnce([BOB]);
+    await renderChat();
+    fakes.api.getChatChannels.mockRejectedValue(down());
+    fakes.api.getChatMembers.mockRejectedValue(down());
+    await advance(6_000);
+    await advance(12_000);
+    expect(within(screen.getByTestId('text-channels')).getAllByRole('button').map((b) => b.textContent)).toEqual(['#general', '#other']);
+    expect(screen.getByTitle('Show Member List').textContent).toBe('1 Members');
+  });
+
+  it('without the service the built-in channels stand in and the empty member list says why', async () => {
+    fakes.api.getChatChannels.mockRejectedValue(down());
+    fakes.api.getChatMembers.mockRejectedValue(down());
+    await renderChat();
+    expect(within(screen.getByTestId('text-channels')).getAllByRole('button').map((b) => b.textContent)).toEqual(['#general']);
+    expect(fakes.api.getChatMessages).toHaveBeenCalledWith('chan_vantrel_general', undefined, expect.anything());
+    fireEvent.click(screen.getByTitle('Show Member List'));
+    const list = screen.getByTestId('member-list');
+    expect(within(list).getByTestId('load-failure').textContent).toContain('The members could not be loaded: the web service cannot be reached.');
+    fakes.api.getChatChannels.mockResolvedValue([TEXT]);
+    fakes.api.getChatMembers.mockResolvedValue([BOB]);
+    fireEvent.click(within(list).getByText('Try again'));
+    await flush();
+    expect(within(screen.getByTestId('member-list')).queryByTestId('load-failure')).toBeNull();
+    expect(screen.getByTestId('chat-channel-name').textContent).toBe('#general');
+    expect(fakes.api.getChatMessages).toHaveBeenLastCalledWith(TEXT.id, undefined, expect.anything());
   });
 });
 

@@ -1,7 +1,7 @@
 // A title's community: text channels with their live stream, voice channels joined from the
 // list, the member list, polls, and the "Catch Me Up" recap of the open channel.
 import { useCallback, useRef, useState } from 'react';
-import { apiClient, Icon, ProfileModal, type CatalogApp, type CurrentUser, type Member } from '../../frame';
+import { apiClient, Icon, isUnsentChatId, ProfileModal, UnsentMessageFailure, withCause, type CatalogApp, type CurrentUser, type Member } from '../../frame';
 import { useTimedSlot } from '../../frame/dialogs/settings/useTimedSlot';
 import { useVoice } from '../../frame/voice/use_voice';
 import { CreatePollModal } from '../polls/CreatePollModal';
@@ -34,7 +34,7 @@ const COPIED_MS = 2_000;
 const SEND_SCROLL_MS = 20;
 
 export function CommunityChat({ app, currentUser, onOpenDM, onUpdateCurrentUser, onOpenAiAssistant }: CommunityChatProps) {
-  const { channels, members, activeChannelId, setActiveChannelId, loading, addChannel } = useChatDirectory(app.id);
+  const { channels, members, membersError, retryMembers, activeChannelId, setActiveChannelId, loading, addChannel } = useChatDirectory(app.id);
   const [view, setView] = useState<ChatView>('chat');
   const [summaryOpen, setSummaryOpen] = useState(false);
   const [profileMember, setProfileMember] = useState<Member | null>(null);
@@ -58,41 +58,69 @@ export function CommunityChat({ app, currentUser, onOpenDM, onUpdateCurrentUser,
   const channelName = channelLabel(active);
   const open = openPolls(polls.polls);
 
-  const { append, settle, remove } = stream;
+  const { append, settle, fail, resend, remove, find } = stream;
   const { scrollToEnd } = scroll;
-  // The composer's text is its own; it asks for a send and is emptied when one starts.
-  const send = useCallback(
-    (text: string): boolean => {
-      const content = text.trim();
-      if (content === '' || activeChannelId === null || sendRunning.current) return false;
+  // One message on its way at a time: a new one from the composer, or one that failed, again.
+  // Only the web API's confirmation makes it sent; otherwise it keeps its text and its place,
+  // marked with why, and can go again.
+  const deliver = useCallback(
+    (channelId: string, entryId: string, content: string, retryOf: string | null) => {
       sendRunning.current = true;
       setSending(true);
-      const channelId = activeChannelId;
-      const pending = pendingMessage({ channelId, app, user: currentUser, content, now: new Date() });
-      append(pending);
-      setTimeout(() => scrollToEnd(), SEND_SCROLL_MS);
       void (async () => {
         try {
-          settle(pending.id, await apiClient.sendChatMessage(channelId, app.id, content));
+          settle(entryId, await apiClient.sendChatMessage(channelId, app.id, content, retryOf));
         } catch (error) {
           console.error('Failed to send message:', error);
-          settle(pending.id, null);
+          fail(entryId, error instanceof UnsentMessageFailure ? error.kept.id : entryId, withCause('Failed to send', error));
         } finally {
           sendRunning.current = false;
           setSending(false);
         }
       })();
-      return true;
     },
-    [activeChannelId, app, currentUser, append, settle, scrollToEnd],
+    [app.id, settle, fail],
   );
 
+  // The composer's text is its own; it asks for a send and is emptied when one starts (the
+  // message's entry keeps the text from then on).
+  const send = useCallback(
+    (text: string): boolean => {
+      const content = text.trim();
+      if (content === '' || activeChannelId === null || sendRunning.current) return false;
+      const pending = pendingMessage({ channelId: activeChannelId, app, user: currentUser, content, now: new Date() });
+      append(pending);
+      setTimeout(() => scrollToEnd(), SEND_SCROLL_MS);
+      deliver(activeChannelId, pending.id, content, null);
+      return true;
+    },
+    [activeChannelId, app, currentUser, append, deliver, scrollToEnd],
+  );
+
+  const retry = useCallback(
+    (id: string) => {
+      const entry = find(id);
+      if (!entry?.error || sendRunning.current) return;
+      resend(id);
+      deliver(entry.channelId, id, String(entry.content ?? ''), isUnsentChatId(id) ? id : null);
+    },
+    [find, resend, deliver],
+  );
+
+  // A message that never reached the web API leaves this machine's copy; only a sent one is
+  // deleted on the web API.
   const deleteMessage = useCallback(
     (id: string) => {
+      const entry = find(id);
       remove(id);
+      if (isUnsentChatId(id)) {
+        if (entry) apiClient.discardUnsentChatMessage(entry.channelId, id);
+        return;
+      }
+      if (entry?.error) return;
       void apiClient.deleteChatMessage(id);
     },
-    [remove],
+    [find, remove],
   );
 
   const copyCode = useCallback(
@@ -109,6 +137,9 @@ export function CommunityChat({ app, currentUser, onOpenDM, onUpdateCurrentUser,
   const onCopy = useCallback((key: string, code: string) => void copyCode(key, code), [copyCode]);
   const canDelete = useCallback((message: ChatMessage) => canDeleteMessage(message, currentUser), [currentUser]);
   const onJump = useCallback(() => scrollToEnd(true), [scrollToEnd]);
+  const { retryLoad } = stream;
+  const onRetryLoad = useCallback(() => void retryLoad(), [retryLoad]);
+  const onRetryMembers = useCallback(() => void retryMembers(), [retryMembers]);
 
   const onVoiceClick = (channel: ChatChannel, connected: boolean) => {
     if (connected) {
@@ -192,6 +223,9 @@ export function CommunityChat({ app, currentUser, onOpenDM, onUpdateCurrentUser,
             onCopy={onCopy}
             onOpenProfile={showAuthor}
             onDelete={deleteMessage}
+            onRetry={retry}
+            loadFailure={stream.loadError && stream.messages.length === 0 ? withCause(`The messages of #${channelName} could not be loaded`, stream.loadError) : null}
+            onRetryLoad={onRetryLoad}
             paneRef={scroll.paneRef}
             endRef={scroll.endRef}
             listRef={scroll.listRef}
@@ -206,6 +240,7 @@ export function CommunityChat({ app, currentUser, onOpenDM, onUpdateCurrentUser,
           appName={app.name}
           polls={polls.polls}
           loading={polls.loading}
+          loadFailure={polls.loadError ? withCause('The community polls could not be loaded', polls.loadError) : null}
           canManage={canManage}
           voting={polls.voting}
           memberToggle={memberToggle}
@@ -217,7 +252,16 @@ export function CommunityChat({ app, currentUser, onOpenDM, onUpdateCurrentUser,
         />
       )}
 
-      {showMembers && <MemberList members={members} currentUser={currentUser} onOpenProfile={showMember} onOpenDM={onOpenDM} />}
+      {showMembers && (
+        <MemberList
+          members={members}
+          currentUser={currentUser}
+          onOpenProfile={showMember}
+          onOpenDM={onOpenDM}
+          failure={membersError && members.length === 0 ? withCause('The members could not be loaded', membersError) : null}
+          onRetry={onRetryMembers}
+        />
+      )}
 
       {summaryOpen && (
         <ChatSummaryModal

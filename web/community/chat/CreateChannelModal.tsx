@@ -1,7 +1,7 @@
 // The dialog that creates a text or voice channel; only the "+" buttons open it. The chat keeps
 // the draft, so a dialog closed without creating opens again with what was typed.
 import { useState, type FormEvent } from 'react';
-import { apiClient, Icon } from '../../frame';
+import { apiClient, ErrorLine, Icon, userMessage } from '../../frame';
 import { Backdrop } from '../../frame/ui/Backdrop';
 import type { ChatChannel } from './chat_types';
 
@@ -32,6 +32,7 @@ export function CreateChannelModal({ appId, draft, onDraftChange, onClose, onCre
   const { type, name, topic } = draft;
   const change = (patch: Partial<ChannelDraft>) => onDraftChange({ ...draft, ...patch });
   const [creating, setCreating] = useState(false);
+  const [error, setError] = useState<string | null>(null);
   const heading = type === 'text' ? 'Create Text Channel' : 'Create Voice Channel';
 
   const submit = async (event: FormEvent) => {
@@ -39,12 +40,13 @@ export function CreateChannelModal({ appId, draft, onDraftChange, onClose, onCre
     const trimmed = name.trim();
     if (trimmed === '' || creating) return;
     setCreating(true);
+    setError(null);
     try {
       const channel = await apiClient.createChatChannel(appId, trimmed, type, topic.trim() || undefined);
       onCreated(channel);
-    } catch (error) {
-      console.error('Failed to create channel:', error);
-      window.alert(error instanceof Error && error.message ? error.message : 'Failed to create channel');
+    } catch (failure) {
+      console.error('Failed to create channel:', failure);
+      setError(userMessage(failure, 'Failed to create channel'));
     } finally {
       setCreating(false);
     }
@@ -85,6 +87,7 @@ export function CreateChannelModal({ appId, draft, onDraftChange, onClose, onCre
           <span className="mb-1 block text-xs font-semibold text-slate-300">Topic (Optional)</span>
           <input className={INPUT} value={topic} onChange={(event) => change({ topic: event.target.value })} placeholder="What is this channel for?" />
         </label>
+        <ErrorLine text={error} />
         <div className="flex justify-end gap-2">
           <button type="button" className="rounded-lg px-3 py-2 text-sm text-slate-300 hover:bg-slate-800" onClick={onClose}>
             Cancel

@@ -1,7 +1,7 @@
 // The title's members by role, online first, with their activity and the profile and message
 // buttons.
 import { memo } from 'react';
-import { Icon, UserAvatar, type CurrentUser } from '../../frame';
+import { Icon, LoadFailure, UserAvatar, type CurrentUser } from '../../frame';
 import { activityText, memberGroups } from './chat_rules';
 import type { ChatMember } from './chat_types';
 
@@ -12,9 +12,12 @@ export interface MemberListProps {
   currentUser: CurrentUser | null;
   onOpenProfile: (member: ChatMember) => void;
   onOpenDM?: (userId: string) => void;
+  // Why the members could not be loaded, while none are shown.
+  failure?: string | null;
+  onRetry?: () => void;
 }
 
-export const MemberList = memo(function MemberList({ members, currentUser, onOpenProfile, onOpenDM }: MemberListProps) {
+export const MemberList = memo(function MemberList({ members, currentUser, onOpenProfile, onOpenDM, failure, onRetry }: MemberListProps) {
   const online = members.filter((member) => member.isOnline).length;
   return (
     <aside className="flex w-60 shrink-0 flex-col overflow-y-auto border-l border-slate-800 bg-slate-950/40 p-3" data-testid="member-list">
@@ -22,6 +25,7 @@ export const MemberList = memo(function MemberList({ members, currentUser, onOpe
       <p className="mb-3 text-[11px] text-slate-400">
         <span className="text-emerald-400">{`${online} Online`}</span> · {`${members.length} total`}
       </p>
+      {failure && <LoadFailure text={failure} onRetry={() => onRetry?.()} className="px-1" />}
       {memberGroups(members).map((group) => (
         <section key={group.role} className="mb-3">
           <h4 className="mb-1 text-[10px] font-bold uppercase tracking-wider text-slate-500">{group.heading}</h4>

@@ -15,9 +15,11 @@ export interface MessageItemProps {
   onCopy: (key: string, text: string) => void;
   onOpenProfile: (message: ChatMessage) => void;
   onDelete: (id: string) => void;
+  // Offered on a message that failed to send.
+  onRetry?: (id: string) => void;
 }
 
-export const MessageItem = memo(function MessageItem({ message, continuation, canDelete, copiedKey, onCopy, onOpenProfile, onDelete }: MessageItemProps) {
+export const MessageItem = memo(function MessageItem({ message, continuation, canDelete, copiedKey, onCopy, onOpenProfile, onDelete, onRetry }: MessageItemProps) {
   const badge = roleBadge(message.userRole);
   const profileTitle = `View ${message.userName}'s profile`;
   const created = new Date(message.createdAt);
@@ -46,7 +48,16 @@ export const MessageItem = memo(function MessageItem({ message, continuation, ca
           {renderChatContent(String(message.content ?? ''), message.id, copiedKey, onCopy)}
         </div>
         {message.isSending && <p className="text-[11px] italic text-slate-500">Sending...</p>}
-        {message.error && <p className="text-[11px] text-red-400">{message.error}</p>}
+        {message.error && (
+          <p className="flex flex-wrap items-center gap-2 text-[11px] text-red-400" data-testid="send-failure">
+            <span>{message.error}</span>
+            {onRetry && (
+              <button type="button" title="Send this message again" className="font-semibold text-red-300 underline hover:text-white" onClick={() => onRetry(message.id)}>
+                Retry
+              </button>
+            )}
+          </p>
+        )}
       </div>
       {canDelete && (
         <button

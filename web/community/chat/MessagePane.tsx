@@ -2,7 +2,7 @@
 // jump button. The messages are windowed (MessageWindow); each row is drawn again only when its
 // own record or what it shows of the pane's state changes.
 import { memo, useCallback, type MutableRefObject, type RefObject } from 'react';
-import { Icon } from '../../frame';
+import { Icon, LoadFailure } from '../../frame';
 import { codeBlockOf } from './chat_content_rules';
 import { continuesGroup } from './chat_rules';
 import type { ChatMessage } from './chat_types';
@@ -20,6 +20,11 @@ export interface MessagePaneProps {
   onCopy: (key: string, text: string) => void;
   onOpenProfile: (message: ChatMessage) => void;
   onDelete: (id: string) => void;
+  // Sends a message that failed again.
+  onRetry: (id: string) => void;
+  // Why the channel's messages could not be loaded, shown in place of the welcome.
+  loadFailure: string | null;
+  onRetryLoad: () => void;
   paneRef: RefObject<HTMLDivElement | null>;
   endRef: RefObject<HTMLDivElement | null>;
   listRef: MutableRefObject<EndScroller | null>;
@@ -29,7 +34,7 @@ export interface MessagePaneProps {
 }
 
 export const MessagePane = memo(function MessagePane(props: MessagePaneProps) {
-  const { loading, messages, channelName, appName, canDelete, copiedKey, onCopy, onOpenProfile, onDelete } = props;
+  const { loading, messages, channelName, appName, canDelete, copiedKey, onCopy, onOpenProfile, onDelete, onRetry } = props;
   const renderRow = useCallback(
     (message: ChatMessage, continuation: boolean) => (
       <MessageItem
@@ -40,9 +45,10 @@ export const MessagePane = memo(function MessagePane(props: MessagePaneProps) {
         onCopy={onCopy}
         onOpenProfile={onOpenProfile}
         onDelete={onDelete}
+        onRetry={onRetry}
       />
     ),
-    [canDelete, copiedKey, onCopy, onOpenProfile, onDelete],
+    [canDelete, copiedKey, onCopy, onOpenProfile, onDelete, onRetry],
   );
 
   let body;
@@ -53,6 +59,8 @@ export const MessagePane = memo(function MessagePane(props: MessagePaneProps) {
         <p className="text-sm">{`Loading #${channelName} channel...`}</p>
       </div>
     );
+  } else if (messages.length === 0 && props.loadFailure) {
+    body = <LoadFailure text={props.loadFailure} onRetry={props.onRetryLoad} className="h-full justify-center" />;
   } else if (messages.length === 0) {
     body = (
       <div className="flex h-full flex-col items-center justify-center px-8 text-center">

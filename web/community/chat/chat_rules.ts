@@ -1,6 +1,6 @@
 // The chat's rules: who may do what, which channel is open, how the message stream grows, and
 // how messages, members and times are shown.
-import type { CatalogApp, CurrentUser, JsonObject } from '../../frame';
+import { isUnsentChatId, type CatalogApp, type CurrentUser, type JsonObject } from '../../frame';
 import type { ChatChannel, ChatMember, ChatMessage } from './chat_types';
 
 export const CHAT_CHANNEL_POLL_MS = 6_000;
@@ -98,9 +98,37 @@ interface StreamEntry {
 }
 
 export function settleSend<T extends StreamEntry>(list: T[], tempId: string, sent: T | null): T[] {
-  if (sent === null) return list.map((message) => (message.id === tempId ? { ...message, isSending: false, error: 'Failed to send' } : message));
+  if (sent === null) return settleFailure(list, tempId, tempId, 'Failed to send');
   if (list.some((message) => message.id === sent.id)) return list.filter((message) => message.id !== tempId);
   return list.map((message) => (message.id === tempId ? { ...sent, isSending: false } : message));
+}
+
+// A send that was not confirmed: the entry keeps its place and its text, takes the id it is now
+// known by (the copy kept on this machine), and says why.
+export function settleFailure<T extends StreamEntry>(list: T[], tempId: string, keptId: string, error: string): T[] {
+  return list.map((message) => (message.id === tempId ? { ...message, id: keptId, isSending: false, error } : message));
+}
+
+// An entry that failed goes again: it shows as on its way until the outcome is known.
+export function resending<T extends StreamEntry>(list: T[], id: string): T[] {
+  return list.map((message) => (message.id === id ? { ...message, isSending: true, error: undefined } : message));
+}
+
+// A channel's or a conversation's first page, taken into the list the view holds: it replaces
+// what was shown (another channel's messages, or this one's from before), except the user's own
+// entries made since (a send on its way, confirmed or failed while the page loaded), which it does
+// not hold yet and which stay after it; then the entries that could not be sent before, which
+// the page never holds.
+export function withFirstPage<T extends StreamEntry>(list: T[], reply: T[], ownSince: (entry: T) => boolean, unsent: T[] = []): PollMerge<T> {
+  const page = firstLoad(reply);
+  const held = new Set(page.list.map((message) => message.id));
+  const out = [...page.list];
+  for (const entry of [...list.filter(ownSince), ...unsent]) {
+    if (held.has(entry.id)) continue;
+    held.add(entry.id);
+    out.push(entry);
+  }
+  return { list: out, cursor: page.cursor };
 }
 
 export interface PollMerge<T extends StreamEntry = ChatMessage> {
@@ -133,6 +161,16 @@ export function mergePollReply<T extends StreamEntry>(list: T[], reply: T[]): Po
 export function firstLoad<T extends StreamEntry>(reply: T[]): PollMerge<T> {
   const merged = mergePollReply<T>([], reply);
   return { list: merged.list, cursor: reply.length > 0 ? (reply[reply.length - 1].createdAt ?? null) : null };
+}
+
+// The mark of a kept message that never reached the web API, once the cause is no longer known
+// (the channel opened again).
+export const NOT_SENT_MARK = 'Failed to send';
+
+// The channel's messages kept on this machine as the view shows them: those that never reached
+// the web API marked as not sent.
+export function keptAsShown(kept: ChatMessage[]): ChatMessage[] {
+  return kept.map((message) => (isUnsentChatId(message.id) ? { ...message, isSending: false, error: NOT_SENT_MARK } : message));
 }
 
 // A record's time, read once: a long channel asks for it at every change of its list.

@@ -18,6 +18,8 @@ const fakes = vi.hoisted(() => ({
     getChatMessages: vi.fn(),
     sendChatMessage: vi.fn(),
     deleteChatMessage: vi.fn(),
+    keptChatMessages: vi.fn(() => []),
+    unsentChatMessages: vi.fn(() => []),
     getPolls: vi.fn(),
   },
   voice: null as unknown as UseVoice,

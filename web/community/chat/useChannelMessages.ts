@@ -1,11 +1,13 @@
 // The open channel's messages: its whole list first, then every few seconds what is newer than
-// the cursor. Sends add to the list but never move the cursor, which follows only what the web
-// API returned; a poll that brings one's own message again is caught by its id. A poll that
+// the cursor, through the page's one poller (one request at a time, backing off while the
+// service fails). Sends add to the list but never move the cursor, which follows only what the
+// web API returned; a poll that brings one's own message again is caught by its id. A poll that
 // brings nothing new leaves the list as it is (no state changes); one that brings new messages
-// appends them, and only their rows are drawn anew.
+// appends them, and only their rows are drawn anew. The first page never wipes what the user
+// sent meanwhile, and brings back the messages of this channel that could not be sent before.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
-import { apiClient } from '../../frame';
-import { CHAT_MESSAGE_POLL_MS, firstLoad, mergePollReply, settleSend } from './chat_rules';
+import { apiClient, usePoller } from '../../frame';
+import { CHAT_MESSAGE_POLL_MS, keptAsShown, mergePollReply, resending, settleFailure, settleSend, withFirstPage } from './chat_rules';
 import type { ChatMessage } from './chat_types';
 
 export interface PaneScroll {
@@ -33,8 +35,15 @@ export function useEndScrollAfterCommit(scroll: { current: PaneScroll }, committ
 
 export function useChannelMessages(channelId: string | null, scroll: PaneScroll) {
   const [messages, setMessages] = useState<ChatMessage[]>([]);
+  // Why the open channel's first page could not be loaded, until it is.
+  const [loadError, setLoadError] = useState<unknown>(null);
   const list = useRef<ChatMessage[]>([]);
   const cursor = useRef<string | null>(null);
+  // Whether the open channel's first page came.
+  const loaded = useRef(false);
+  // The entries the user's sends added, by id (the temporary, the kept and the confirmed one).
+  const own = useRef(new Set<string>());
+  const firstScroll = useRef<ReturnType<typeof setTimeout> | null>(null);
   const pane = useRef(scroll);
   pane.current = scroll;
   const scrollAfterCommit = useEndScrollAfterCommit(pane, messages);
@@ -44,63 +53,82 @@ export function useChannelMessages(channelId: string | null, scroll: PaneScroll)
     setMessages(next);
   }, []);
 
+  // A channel opened afresh: its first page comes next. Until it does, the previous channel's
+  // messages stay on screen.
   useEffect(() => {
-    if (channelId === null) return;
-    let live = true;
-    // The first answer for this channel replaces the previous channel's list, whichever of the
-    // first load and an early poll it is; later answers are merged.
-    let loaded = false;
-    let firstScroll: ReturnType<typeof setTimeout> | null = null;
+    loaded.current = false;
     cursor.current = null;
+    setLoadError(null);
+    return () => {
+      if (firstScroll.current) clearTimeout(firstScroll.current);
+      firstScroll.current = null;
+    };
+  }, [channelId]);
 
-    const take = (reply: ChatMessage[]): boolean => {
-      if (!loaded) {
-        loaded = true;
-        const first = firstLoad(reply);
+  const ownHere = (id: string) => (entry: ChatMessage) => own.current.has(entry.id) && entry.channelId === id;
+
+  const poller = usePoller(channelId, {
+    intervalMs: CHAT_MESSAGE_POLL_MS,
+    immediate: true,
+    poll: (signal) => apiClient.getChatMessages(channelId as string, loaded.current ? (cursor.current ?? undefined) : undefined, { strict: true, signal }),
+    take: (reply) => {
+      const id = channelId as string;
+      if (!loaded.current) {
+        const first = withFirstPage(list.current, reply, ownHere(id), keptAsShown(apiClient.unsentChatMessages(id)));
+        loaded.current = true;
         commit(first.list);
         cursor.current = first.cursor;
-        return true;
+        setLoadError(null);
+        if (firstScroll.current) clearTimeout(firstScroll.current);
+        firstScroll.current = setTimeout(() => pane.current.scrollToEnd(), FIRST_SCROLL_MS);
+        return;
       }
+      if (reply.length === 0) return;
+      const near = pane.current.nearBottom();
       const merged = mergePollReply(list.current, reply);
-      if (merged.cursor === null) return false;
-      commit(merged.list);
-      cursor.current = merged.cursor;
-      return true;
-    };
+      if (merged.cursor !== null) {
+        commit(merged.list);
+        cursor.current = merged.cursor;
+      }
+      if (!near) return;
+      if (merged.cursor !== null) scrollAfterCommit(false);
+      else pane.current.scrollToEnd();
+    },
+    onFailure: (error) => {
+      if (loaded.current) return;
+      console.error('Error loading initial messages:', error);
+      // The messages kept on this machine stand in (the last sent and those not sent), with
+      // what the user sent meanwhile; the first page replaces them once it comes.
+      const id = channelId as string;
+      commit(withFirstPage(list.current, keptAsShown(apiClient.keptChatMessages(id)), ownHere(id)).list);
+      setLoadError(error);
+    },
+  });
 
-    apiClient
-      .getChatMessages(channelId)
-      .then((reply) => {
-        if (!live) return;
-        take(reply);
-        firstScroll = setTimeout(() => pane.current.scrollToEnd(), FIRST_SCROLL_MS);
-      })
-      .catch((error: unknown) => console.error('Error loading initial messages:', error));
-
-    const timer = setInterval(() => {
-      apiClient
-        .getChatMessages(channelId, cursor.current ?? undefined)
-        .then((reply) => {
-          if (!live || reply.length === 0) return;
-          const near = pane.current.nearBottom();
-          const changed = take(reply);
-          if (!near) return;
-          if (changed) scrollAfterCommit(false);
-          else pane.current.scrollToEnd();
-        })
-        .catch(() => undefined);
-    }, CHAT_MESSAGE_POLL_MS);
-
-    return () => {
-      live = false;
-      clearInterval(timer);
-      if (firstScroll) clearTimeout(firstScroll);
-    };
-  }, [channelId, commit, scrollAfterCommit]);
-
-  const append = useCallback((message: ChatMessage) => commit([...list.current, message]), [commit]);
-  const settle = useCallback((tempId: string, sent: ChatMessage | null) => commit(settleSend(list.current, tempId, sent)), [commit]);
+  const append = useCallback(
+    (message: ChatMessage) => {
+      own.current.add(message.id);
+      commit([...list.current, message]);
+    },
+    [commit],
+  );
+  const settle = useCallback(
+    (tempId: string, sent: ChatMessage) => {
+      own.current.add(sent.id);
+      commit(settleSend(list.current, tempId, sent));
+    },
+    [commit],
+  );
+  const fail = useCallback(
+    (tempId: string, keptId: string, error: string) => {
+      own.current.add(keptId);
+      commit(settleFailure(list.current, tempId, keptId, error));
+    },
+    [commit],
+  );
+  const resend = useCallback((id: string) => commit(resending(list.current, id)), [commit]);
   const remove = useCallback((id: string) => commit(list.current.filter((message) => message.id !== id)), [commit]);
+  const find = useCallback((id: string) => list.current.find((message) => message.id === id) ?? null, []);
 
-  return { messages, append, settle, remove };
+  return { messages, loadError, retryLoad: poller.runNow, append, settle, fail, resend, remove, find };
 }

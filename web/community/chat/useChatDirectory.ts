@@ -1,9 +1,11 @@
-// A title's channels and members: loaded at mount and refreshed every few seconds. The refresh
-// replaces both lists whole and leaves the open channel alone; its failures stay silent. A
+// A title's channels and members: loaded at mount and refreshed every few seconds through the
+// page's one poller. The refresh replaces both lists whole and leaves the open channel alone; a
+// refresh that fails keeps what was shown, silently, and a list that never loaded says so. A
 // refresh keeps the records that did not change, and a list that did not change at all stays
-// the list the view holds, so it draws nothing.
+// the list the view holds, so it draws nothing. Without the web API the two built-in channels
+// stand in.
 import { useCallback, useEffect, useState } from 'react';
-import { apiClient } from '../../frame';
+import { apiClient, fallbackChannels, usePoller } from '../../frame';
 import { reconcileList } from '../../frame/lists/list_merge';
 import { CHAT_CHANNEL_POLL_MS, firstChannelId, readMembers } from './chat_rules';
 import type { ChatChannel, ChatMember } from './chat_types';
@@ -15,39 +17,57 @@ export function useChatDirectory(appId: string) {
   const [members, setMembers] = useState<ChatMember[]>([]);
   const [activeChannelId, setActiveChannelId] = useState<string | null>(null);
   const [loading, setLoading] = useState(true);
+  // Whether each list came from the web API yet, and why the members could not be loaded.
+  const [loaded, setLoaded] = useState({ channels: false, members: false });
+  const [membersError, setMembersError] = useState<unknown>(null);
 
   useEffect(() => {
-    let live = true;
     setLoading(true);
-    Promise.all([apiClient.getChatChannels(appId), apiClient.getChatMembers(appId)])
-      .then(([channelList, memberList]) => {
-        if (!live) return;
-        setChannels(channelList);
-        setMembers(readMembers(memberList));
-        const first = firstChannelId(channelList);
-        if (first !== null) setActiveChannelId(first);
-      })
-      .catch((error: unknown) => console.error('Failed to load chat channels/members:', error))
-      .finally(() => {
-        if (live) setLoading(false);
-      });
-
-    const timer = setInterval(() => {
-      Promise.all([apiClient.getChatMembers(appId), apiClient.getChatChannels(appId)])
-        .then(([memberList, channelList]) => {
-          if (!live) return;
-          setMembers((list) => reconcileList(list, readMembers(memberList), byId));
-          setChannels((list) => reconcileList(list, channelList, byId));
-        })
-        .catch(() => undefined);
-    }, CHAT_CHANNEL_POLL_MS);
-    return () => {
-      live = false;
-      clearInterval(timer);
-    };
+    setLoaded({ channels: false, members: false });
+    setMembersError(null);
   }, [appId]);
+
+  const poller = usePoller(appId, {
+    intervalMs: CHAT_CHANNEL_POLL_MS,
+    immediate: true,
+    // Both lists side by side; each is taken when it came, and a failure of either still
+    // counts as a failed refresh.
+    poll: (signal) =>
+      Promise.allSettled([apiClient.getChatChannels(appId, { strict: true, signal }), apiClient.getChatMembers(appId, { strict: true, signal })]),
+    take: ([channelReply, memberReply]) => {
+      // Only what changed is set, so that a refresh that brings the same lists draws nothing.
+      const first = loading;
+      if (first) setLoading(false);
+      if (channelReply.status === 'fulfilled') {
+        const list = channelReply.value;
+        setChannels((current) => (loaded.channels ? reconcileList(current, list, byId) : list));
+        if (!loaded.channels) {
+          const open = firstChannelId(list);
+          if (open !== null) setActiveChannelId(open);
+        }
+        if (!loaded.channels) setLoaded((state) => ({ ...state, channels: true }));
+      } else if (first) {
+        const list = fallbackChannels(appId, new Date().toISOString());
+        setChannels(list);
+        setActiveChannelId(firstChannelId(list));
+      }
+      if (memberReply.status === 'fulfilled') {
+        const list = readMembers(memberReply.value);
+        setMembers((current) => (loaded.members ? reconcileList(current, list, byId) : list));
+        if (!loaded.members) setLoaded((state) => ({ ...state, members: true }));
+        if (membersError !== null) setMembersError(null);
+      } else if (!loaded.members) {
+        setMembersError(memberReply.reason);
+      }
+      const failed = [channelReply, memberReply].find((reply) => reply.status === 'rejected');
+      if (failed) {
+        if (first) console.error('Failed to load chat channels/members:', failed.reason);
+        throw failed.reason;
+      }
+    },
+  });
 
   const addChannel = useCallback((channel: ChatChannel) => setChannels((list) => [...list, channel]), []);
 
-  return { channels, members, activeChannelId, setActiveChannelId, loading, addChannel };
+  return { channels, members, membersError, retryMembers: poller.runNow, activeChannelId, setActiveChannelId, loading, addChannel };
 }

@@ -2,7 +2,7 @@
 // state and the jump back to the newest, and the composer. The messages are windowed
 // (MessageWindow); a row is drawn again only when its record or what it shows changes.
 import { useCallback } from 'react';
-import { Icon, type AppLocalState, type CurrentUser, type DMConversation } from '../../frame';
+import { ErrorLine, Icon, LoadFailure, type AppLocalState, type CurrentUser, type DMConversation } from '../../frame';
 import { codeBlockOf } from '../chat/chat_content_rules';
 import { MessageWindow } from '../chat/MessageWindow';
 import type { usePaneScroll } from '../chat/usePaneScroll';
@@ -24,6 +24,13 @@ export interface ChatPanelProps {
   onJoinGame: (appId: string, sessionId: string | undefined) => void;
   onOpenTitle: (appId: string) => void;
   onDelete: (id: string) => void;
+  // Sends a message that failed again.
+  onRetry: (id: string) => void;
+  // Why the conversation's messages could not be loaded, shown in place of the empty state.
+  loadFailure: string | null;
+  onRetryLoad: () => void;
+  // Why the latest action in this conversation (an invite, a rename, leaving) failed.
+  notice?: string | null;
   composer: DmComposerProps;
 }
 
@@ -45,7 +52,7 @@ function EmptyState({ conversation }: { conversation: DMConversation | null }) {
 }
 
 export function ChatPanel(props: ChatPanelProps) {
-  const { conversation, messages, scroll, viewer, appStates, copiedKey, onCopy, onJoinGame, onOpenTitle, onDelete } = props;
+  const { conversation, messages, scroll, viewer, appStates, copiedKey, onCopy, onJoinGame, onOpenTitle, onDelete, onRetry } = props;
   const renderRow = useCallback(
     (message: DmMessage, continuation: boolean) => (
       <DmMessageRow
@@ -58,9 +65,10 @@ export function ChatPanel(props: ChatPanelProps) {
         onJoinGame={onJoinGame}
         onOpenTitle={onOpenTitle}
         onDelete={onDelete}
+        onRetry={onRetry}
       />
     ),
-    [viewer, appStates, copiedKey, onCopy, onJoinGame, onOpenTitle, onDelete],
+    [viewer, appStates, copiedKey, onCopy, onJoinGame, onOpenTitle, onDelete, onRetry],
   );
   return (
     <div className="flex h-full min-h-0 flex-col" data-testid="chat-panel">
@@ -71,6 +79,8 @@ export function ChatPanel(props: ChatPanelProps) {
             <div className="flex justify-center py-10 text-slate-500" data-testid="messages-loading">
               <Icon name="loader" className="h-6 w-6 animate-spin" />
             </div>
+          ) : messages.length === 0 && props.loadFailure ? (
+            <LoadFailure text={props.loadFailure} onRetry={props.onRetryLoad} className="py-10" />
           ) : messages.length === 0 ? (
             <EmptyState conversation={conversation} />
           ) : (
@@ -84,6 +94,7 @@ export function ChatPanel(props: ChatPanelProps) {
           </button>
         )}
       </div>
+      <ErrorLine text={props.notice} className="mx-4 mb-2" />
       {/* A box of its own for each conversation, which takes the focus as the conversation opens. */}
       <DmComposer key={props.conversation?.id ?? ''} {...props.composer} />
     </div>

@@ -1,13 +1,16 @@
 // The left column: the way back to the friends view, and every conversation with its unread
 // count and a one-line preview.
 import { memo } from 'react';
-import { Icon, UserAvatar, type DMConversation } from '../../frame';
+import { Icon, LoadFailure, UserAvatar, type DMConversation } from '../../frame';
 import { conversationPreview, groupName, participantsOf } from './dm_rules';
 import { ActivityText } from './ActivityText';
 
 export interface ConversationColumnProps {
   conversations: DMConversation[];
   loading: boolean;
+  // Why the list could not be loaded; shown only while there is no list to show.
+  loadFailure?: string | null;
+  onRetryLoad?: () => void;
   incomingCount: number;
   selectedId: string | null;
   chatShown: boolean;
@@ -49,6 +52,8 @@ export const ConversationColumn = memo(function ConversationColumn(props: Conver
           <div className="flex justify-center py-6 text-slate-500" data-testid="conversations-loading">
             <Icon name="loader" className="h-5 w-5 animate-spin" />
           </div>
+        ) : conversations.length === 0 && props.loadFailure ? (
+          <LoadFailure text={props.loadFailure} onRetry={() => props.onRetryLoad?.()} retryLabel="Retry" className="px-2 py-4" />
         ) : conversations.length === 0 ? (
           <div className="px-2 py-4 text-xs text-slate-500">
             <p>No direct messages yet.</p>

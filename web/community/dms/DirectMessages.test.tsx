@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { AppLocalState, CatalogApp, CurrentUser, DMConversation, DMMessage, FriendEntry, LauncherSettings } from '../../frame';
+import { networkFailure, replyFailure } from '../../frame/api/failures';
 import { viewportWrapper } from '../../test/viewport';
 
 const fakes = vi.hoisted(() => ({
@@ -131,21 +132,23 @@ describe('the open conversation', () => {
     fireEvent.keyDown(composer(), { key: 'Enter' });
     await flush();
     expect(fakes.api.sendDMMessage).toHaveBeenCalledWith('c1', 'hello');
-    expect(composer().value).toBe('');
+    // The box keeps the text until the send is confirmed.
+    expect(composer().value).toBe('  hello  ');
     expect(screen.getByText('sending...')).toBeTruthy();
 
     const sent = dm('m2', 'c1', 'me', 1_000, 'hello');
     fakes.api.getDMMessages.mockResolvedValueOnce([sent]);
     await advance(2_500);
-    expect(fakes.api.getDMMessages).toHaveBeenLastCalledWith('c1', at(0));
+    expect(fakes.api.getDMMessages).toHaveBeenLastCalledWith('c1', at(0), 50, expect.objectContaining({ strict: true }));
     await act(async () => send.resolve(sent));
     await flush();
     expect(bodies()).toEqual(['first', 'hello']);
     expect(screen.queryByText('sending...')).toBeNull();
+    expect(composer().value).toBe('');
     // The send never moves the cursor: the next poll still asks from the last fetched message.
     fakes.api.getDMMessages.mockResolvedValueOnce([sent, dm('m3', 'c1', 'ann', 2_000, 'later')]);
     await advance(2_500);
-    expect(fakes.api.getDMMessages).toHaveBeenLastCalledWith('c1', at(1_000));
+    expect(fakes.api.getDMMessages).toHaveBeenLastCalledWith('c1', at(1_000), 50, expect.objectContaining({ strict: true }));
     expect(bodies()).toEqual(['first', 'hello', 'later']);
   });
 
@@ -162,22 +165,107 @@ describe('the open conversation', () => {
     expect(bodies()).toEqual(['from bob']);
   });
 
-  it('a failed send stays marked, and deleting it removes it', async () => {
+  it('a failed send keeps its text in the box and in its marked entry, which goes again on Retry', async () => {
     await renderView();
     await openEntry('c1');
-    fakes.api.sendDMMessage.mockRejectedValueOnce(new Error('offline'));
+    fakes.api.sendDMMessage.mockRejectedValueOnce(networkFailure(new TypeError('Failed to fetch')));
     type('lost');
     fireEvent.click(screen.getByLabelText('Send message'));
     await flush();
-    expect(screen.getByText('Failed to send')).toBeTruthy();
+    expect(screen.getByTestId('send-failure').textContent).toBe('Failed to send: the web service cannot be reached.Retry');
+    expect(composer().value).toBe('lost');
+    expect(bodies()).toEqual(['lost']);
+
+    fakes.api.sendDMMessage.mockResolvedValueOnce(dm('m5', 'c1', 'me', 5, 'lost'));
+    fireEvent.click(screen.getByTitle('Send this message again'));
+    await flush();
+    expect(fakes.api.sendDMMessage).toHaveBeenLastCalledWith('c1', 'lost');
+    expect(screen.queryByTestId('send-failure')).toBeNull();
+    expect(screen.getByTestId('dm-message').getAttribute('data-message-id')).toBe('m5');
     expect(composer().value).toBe('');
-    const row = screen.getByTestId('dm-message');
-    const tempId = row.getAttribute('data-message-id')!;
-    expect(tempId).toBe(`temp_${T0}`);
+  });
+
+  it('the same text sent again from the box is the failed message again, not a second copy', async () => {
+    await renderView();
+    await openEntry('c1');
+    fakes.api.sendDMMessage.mockRejectedValueOnce(replyFailure(413, 'Failed to send message', 'Message too long'));
+    type('again');
+    fireEvent.keyDown(composer(), { key: 'Enter' });
+    await flush();
+    expect(screen.getByTestId('send-failure').textContent).toBe('Failed to send: Message too long.Retry');
+    fakes.api.sendDMMessage.mockResolvedValueOnce(dm('m6', 'c1', 'me', 6, 'again'));
+    fireEvent.keyDown(composer(), { key: 'Enter' });
+    await flush();
+    expect(bodies()).toEqual(['again']);
+    expect(composer().value).toBe('');
+  });
+
+  it('a failed entry survives a switch of conversation and a new first page, and deleting it sends nothing', async () => {
+    await renderView();
+    await openEntry('c1');
+    fakes.api.sendDMMessage.mockRejectedValueOnce(networkFailure(new TypeError('Failed to fetch')));
+    type('keep me');
+    fireEvent.keyDown(composer(), { key: 'Enter' });
+    await flush();
+    await openEntry('c2');
+    expect(bodies()).toEqual([]);
+    fakes.api.getDMMessages.mockResolvedValueOnce([dm('m1', 'c1', 'ann', 0, 'hi')]);
+    await openEntry('c1');
+    expect(bodies()).toEqual(['hi', 'keep me']);
+    expect(screen.getByTestId('send-failure')).toBeTruthy();
+    const row = screen.getAllByTestId('dm-message')[1];
     fireEvent.click(within(row).getByTitle('Delete message'));
     await flush();
+    expect(bodies()).toEqual(['hi']);
+    expect(fakes.api.deleteDMMessage).not.toHaveBeenCalled();
+    await openEntry('c2');
+    await openEntry('c1');
     expect(bodies()).toEqual([]);
-    expect(fakes.api.deleteDMMessage).toHaveBeenCalledWith(tempId);
+  });
+
+  it('a send still on its way when the view switches away is shown again on return and marked when it fails', async () => {
+    const send = deferred<DMMessage>();
+    await renderView();
+    await openEntry('c1');
+    fakes.api.sendDMMessage.mockReturnValueOnce(send.promise);
+    type('in flight');
+    fireEvent.keyDown(composer(), { key: 'Enter' });
+    await flush();
+    await openEntry('c2');
+    await openEntry('c1');
+    expect(bodies()).toEqual(['in flight']);
+    expect(screen.getByText('sending...')).toBeTruthy();
+    await act(async () => send.reject(networkFailure(new TypeError('Failed to fetch'))));
+    await flush();
+    expect(screen.getByTestId('send-failure').textContent).toBe('Failed to send: the web service cannot be reached.Retry');
+    await advance(2_500);
+    expect(bodies()).toEqual(['in flight']);
+  });
+
+  it('a message sent while the first page loads stays after it', async () => {
+    const page = deferred<DMMessage[]>();
+    await renderView();
+    fakes.api.getDMMessages.mockReturnValueOnce(page.promise);
+    fakes.api.sendDMMessage.mockResolvedValueOnce(dm('m9', 'c1', 'me', 9, 'quick'));
+    await openEntry('c1');
+    type('quick');
+    fireEvent.keyDown(composer(), { key: 'Enter' });
+    await flush();
+    await act(async () => page.resolve([dm('m1', 'c1', 'ann', 0, 'older')]));
+    await flush();
+    expect(bodies()).toEqual(['older', 'quick']);
+  });
+
+  it('a first page that fails says why instead of the empty history, and loads on Try again', async () => {
+    await renderView();
+    fakes.api.getDMMessages.mockRejectedValueOnce(networkFailure(new TypeError('Failed to fetch')));
+    await openEntry('c1');
+    expect(screen.getByTestId('load-failure').textContent).toContain('The messages could not be loaded: the web service cannot be reached.');
+    expect(screen.queryByText('This is the start of your direct message history')).toBeNull();
+    fakes.api.getDMMessages.mockResolvedValueOnce([dm('m1', 'c1', 'ann', 0, 'there')]);
+    fireEvent.click(screen.getByText('Try again'));
+    await flush();
+    expect(bodies()).toEqual(['there']);
   });
 
   it('sends nothing for blank text, breaks lines on Shift+Enter and only advises the length', async () => {
@@ -227,6 +315,59 @@ describe('the message box', () => {
     composer().blur();
     await openEntry('c2');
     expect(document.activeElement).toBe(composer());
+  });
+});
+
+describe('the friends and conversation lists', () => {
+  it('a failed reload keeps the lists that came, and an empty load that failed says so with Retry', async () => {
+    fakes.api.getFriends.mockResolvedValue({ friends: [friend('ann', 'Ann')], incoming: [], outgoing: [] });
+    await renderView();
+    fireEvent.click(screen.getByRole('tab', { name: 'All (1)' }));
+    expect(screen.getByText('Ann')).toBeTruthy();
+    fakes.api.getFriends.mockRejectedValue(networkFailure(new TypeError('Failed to fetch')));
+    await advance(15_000);
+    expect(fakes.api.getFriends).toHaveBeenLastCalledWith(expect.objectContaining({ strict: true }));
+    expect(screen.getByText('Ann')).toBeTruthy();
+    expect(screen.getAllByTestId('conversation-entry')).toHaveLength(2);
+    expect(screen.queryByTestId('load-failure')).toBeNull();
+  });
+
+  it('a first load that fails says why in both lists, and Retry loads them', async () => {
+    fakes.api.getFriends.mockRejectedValue(networkFailure(new TypeError('Failed to fetch')));
+    await renderView();
+    const failures = screen.getAllByTestId('load-failure').map((node) => node.textContent);
+    expect(failures).toEqual(['Your conversations could not be loaded: the web service cannot be reached.Retry', 'Your friends could not be loaded: the web service cannot be reached.Retry']);
+    expect(screen.queryByText('No direct messages yet.')).toBeNull();
+    fakes.api.getFriends.mockResolvedValue({ friends: [friend('ann', 'Ann')], incoming: [], outgoing: [] });
+    fireEvent.click(screen.getAllByRole('button', { name: 'Retry' })[0]);
+    await flush();
+    expect(screen.queryByTestId('load-failure')).toBeNull();
+    expect(screen.getAllByTestId('conversation-entry')).toHaveLength(2);
+  });
+
+  it.each<[string, unknown, string]>([
+    ['the service is away', networkFailure(new TypeError('Failed to fetch')), 'Failed to remove friend: the web service cannot be reached.'],
+    ['it refuses', replyFailure(404, 'Failed to remove friend', 'Friendship not found'), 'Failed to remove friend: Friendship not found.'],
+    ['the page itself fails', new TypeError("Cannot read properties of null (reading 'id')"), 'Failed to remove friend: something went wrong on this page.'],
+  ])('a remove that fails because %s says so in the friends view and keeps the friend', async (_name, error, text) => {
+    fakes.api.getFriends.mockResolvedValue({ friends: [friend('ann', 'Ann')], incoming: [], outgoing: [] });
+    fakes.api.removeFriend.mockRejectedValueOnce(error);
+    vi.spyOn(window, 'confirm').mockReturnValueOnce(true);
+    await renderView();
+    fireEvent.click(screen.getByRole('tab', { name: 'All (1)' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Remove Friend' }));
+    await flush();
+    expect(within(screen.getByTestId('friends-panel')).getByRole('alert').textContent).toBe(text);
+    expect(screen.getByText('Ann')).toBeTruthy();
+  });
+
+  it('a conversation that cannot be opened says why in the friends view', async () => {
+    fakes.api.getFriends.mockResolvedValue({ friends: [friend('ann', 'Ann')], incoming: [], outgoing: [] });
+    fakes.api.getOrCreateDMConversation.mockRejectedValueOnce(networkFailure(new TypeError('Failed to fetch')));
+    await renderView();
+    fireEvent.click(screen.getByRole('button', { name: 'Message' }));
+    await flush();
+    expect(within(screen.getByTestId('friends-panel')).getByRole('alert').textContent).toBe('Failed to open conversation: the web service cannot be reached.');
   });
 });
 
@@ -297,10 +438,9 @@ describe('groups', () => {
     expect(screen.getByTestId('friends-panel')).toBeTruthy();
   });
 
-  it('a failed rename shows the reason and stays in rename mode', async () => {
+  it('a failed rename shows the reason in the conversation and stays in rename mode', async () => {
     fakes.api.getDMConversations.mockResolvedValue([{ id: 'g1', isGroup: true, title: 'Old', participants: [] }]);
-    fakes.api.updateGroupDMTitle.mockRejectedValueOnce(new Error('Group not found'));
-    const alert = vi.spyOn(window, 'alert').mockImplementation(() => undefined);
+    fakes.api.updateGroupDMTitle.mockRejectedValueOnce(replyFailure(404, 'Failed to update group title', 'Group not found'));
     await renderView();
     await openEntry('g1');
     fireEvent.click(screen.getByTitle('Rename Group'));
@@ -308,8 +448,27 @@ describe('groups', () => {
     fireEvent.click(screen.getByTitle('Save name'));
     await flush();
     expect(fakes.api.updateGroupDMTitle).toHaveBeenCalledWith('g1', 'New');
-    expect(alert).toHaveBeenCalledWith('Group not found');
+    expect(within(screen.getByTestId('chat-panel')).getByRole('alert').textContent).toBe('Failed to update group title: Group not found.');
     expect(screen.getByPlaceholderText('Group name')).toBeTruthy();
+  });
+
+  it.each<[string, () => void, string]>([
+    ['create', () => fireEvent.click(screen.getByTitle('Create Group Chat')), 'Create Group (1)'],
+    ['add members', () => fireEvent.click(screen.getByTitle('Add friends to group')), 'Add (1)'],
+  ])('a failed %s says why inside its dialog, which stays open with the choice', async (_name, open, confirm) => {
+    fakes.api.getFriends.mockResolvedValue({ friends: [friend('ann', 'Ann')], incoming: [], outgoing: [] });
+    fakes.api.getDMConversations.mockResolvedValue([{ id: 'g1', isGroup: true, title: 'Squad', participants: [{ id: 'me', displayName: 'Me' }] }]);
+    fakes.api.createGroupDM.mockRejectedValueOnce(networkFailure(new TypeError('Failed to fetch')));
+    fakes.api.addGroupDMParticipants.mockRejectedValueOnce(networkFailure(new TypeError('Failed to fetch')));
+    await renderView();
+    await openEntry('g1');
+    open();
+    const dialog = screen.getByRole('dialog');
+    fireEvent.click(within(dialog).getByRole('checkbox', { name: /Ann$/ }));
+    fireEvent.click(within(dialog).getByRole('button', { name: confirm }));
+    await flush();
+    expect(within(screen.getByRole('dialog')).getByRole('alert').textContent).toMatch(/^Failed to (create group|add members): the web service cannot be reached\.$/);
+    expect(within(screen.getByRole('dialog')).getByRole('checkbox', { name: /Ann$/ })).toHaveProperty('checked', true);
   });
 });
 
@@ -324,7 +483,7 @@ describe('game invites', () => {
     fireEvent.click(within(screen.getByTestId('invite-picker')).getByText('Vantrel'));
     await flush();
     expect(fakes.api.sendDMMessage).toHaveBeenCalledWith('c1', text);
-    expect(fakes.api.getDMMessages).toHaveBeenLastCalledWith('c1');
+    expect(fakes.api.getDMMessages).toHaveBeenLastCalledWith('c1', undefined, 50, expect.objectContaining({ strict: true }));
     expect(screen.queryByTestId('invite-picker')).toBeNull();
     expect(screen.getByTestId('invite-card').textContent).toContain('🎮 Live Match / Session');
   });
@@ -341,15 +500,14 @@ describe('game invites', () => {
     expect(bodies()).toEqual(['earlier']);
   });
 
-  it('a refused invite shows the reason and adds nothing', async () => {
+  it('a refused invite shows the reason in the conversation and adds nothing', async () => {
     fakes.api.sendDMMessage.mockRejectedValueOnce(new Error('You must be logged in to send messages'));
-    const alert = vi.spyOn(window, 'alert').mockImplementation(() => undefined);
     await renderView();
     await openEntry('c1');
     fireEvent.click(screen.getByTitle('Send Game Invite'));
     fireEvent.click(within(screen.getByTestId('invite-picker')).getByText('Vantrel'));
     await flush();
-    expect(alert).toHaveBeenCalledWith('You must be logged in to send messages');
+    expect(within(screen.getByTestId('chat-panel')).getByRole('alert').textContent).toBe('Failed to send game invite: You must be logged in to send messages.');
     expect(bodies()).toEqual([]);
   });
 

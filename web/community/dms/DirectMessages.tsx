@@ -2,7 +2,7 @@
 // updates, game invites and joining friends' games. Everything lives in the web API; the view
 // keeps its state in memory only and polls.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { apiClient, nativeLocalServer, nativePackages, type Activity, type AppLocalState, type CatalogApp, type CurrentUser, type LauncherSettings } from '../../frame';
+import { apiClient, nativeLocalServer, nativePackages, userMessage, withCause, type Activity, type AppLocalState, type CatalogApp, type CurrentUser, type LauncherSettings } from '../../frame';
 import { useTimedSlot } from '../../frame/dialogs/settings/useTimedSlot';
 import type { RunningGames } from '../../frame/install/running_games';
 import { useReplyScope } from '../../frame/replies/useReplyScope';
@@ -11,7 +11,8 @@ import { usePaneScroll } from '../chat/usePaneScroll';
 import { ChatSummaryModal } from '../summary/ChatSummaryModal';
 import { ChatPanel } from './ChatPanel';
 import { ConversationColumn } from './ConversationColumn';
-import { composerPlaceholder, participantsOf, pendingDm, summaryContextName, withLastMessage, type FriendsTab } from './dm_rules';
+import { composerPlaceholder, failedWithText, participantsOf, pendingDm, summaryContextName, withLastMessage, type DmMessage, type FriendsTab } from './dm_rules';
+import type { ConfirmedSend } from './DmComposer';
 import { FriendsPanel, type AddFriendStatus } from './FriendsPanel';
 import { AddMembersModal, CreateGroupModal } from './GroupDialogs';
 import { inviteText } from './invite_rules';
@@ -38,9 +39,9 @@ const COPIED_MS = 2_000;
 const NO_APPS: CatalogApp[] = [];
 const NO_STATES: Record<string, AppLocalState> = {};
 
-function failureText(error: unknown, fallback: string): string {
-  return error instanceof Error && error.message ? error.message : fallback;
-}
+// A failed action's message in the view: the view's sentence and the cause in plain words, never
+// the engine's own error text.
+const failureText = (lead: string, error: unknown) => withCause(lead, error);
 
 export function DirectMessages(props: DirectMessagesProps) {
   const { currentUser, targetRecipientId, onClearTargetRecipient, onSelectApp, onSetActivity, settings, currentActivity, onOpenAiAssistant } = props;
@@ -69,6 +70,14 @@ export function DirectMessages(props: DirectMessagesProps) {
   const [addingMembers, setAddingMembers] = useState(false);
   const [pickerOpen, setPickerOpen] = useState(false);
   const [summaryOpen, setSummaryOpen] = useState(false);
+  // Why the latest action failed, shown where it was asked: in the friends view, in the open
+  // conversation, or in the group dialog it came from.
+  const [friendsNotice, setFriendsNotice] = useState<string | null>(null);
+  const [chatNotice, setChatNotice] = useState<string | null>(null);
+  const [createError, setCreateError] = useState<string | null>(null);
+  const [addError, setAddError] = useState<string | null>(null);
+  // The text of the latest confirmed send, for the composer that still holds it.
+  const [confirmed, setConfirmed] = useState<ConfirmedSend | null>(null);
 
   const social = useSocialData(userId);
   const scroll = usePaneScroll();
@@ -76,6 +85,8 @@ export function DirectMessages(props: DirectMessagesProps) {
   const sending = useRef(false);
   // The composer's text while the friends view hides the composer.
   const draft = useRef('');
+  const selectedRef = useRef(selectedId);
+  selectedRef.current = selectedId;
 
   const conversation = social.conversations.find((entry) => entry.id === selectedId) ?? null;
   // What a reply does to the view (opening a conversation, closing a rename, leaving a group)
@@ -86,6 +97,7 @@ export function DirectMessages(props: DirectMessagesProps) {
     setSelectedId(conversationId);
     setActiveView('chat');
     setRenaming(false);
+    setChatNotice(null);
   }, []);
 
   // A profile's or a title's "message" action opens the conversation with that user.
@@ -102,6 +114,7 @@ export function DirectMessages(props: DirectMessagesProps) {
         onClearTargetRecipient();
       } catch (error) {
         console.error('Failed to open DM with target user:', error);
+        if (live && ticket.current()) setFriendsNotice(failureText('Failed to open conversation', error));
       }
     })();
     return () => {
@@ -112,42 +125,71 @@ export function DirectMessages(props: DirectMessagesProps) {
 
   const messageFriend = useLatestCallback(async (friendId: string) => {
     const ticket = selection.begin('open');
+    setFriendsNotice(null);
     try {
       const reply = await apiClient.getOrCreateDMConversation(friendId);
       await social.reload();
       if (ticket.current()) openConversation(String(reply.conversationId));
     } catch (error) {
-      window.alert(failureText(error, 'Failed to open conversation'));
+      if (ticket.current()) setFriendsNotice(failureText('Failed to open conversation', error));
     }
   });
 
-  // The composer's text is its own; it asks for a send and is emptied when one starts.
-  const sendMessage = useLatestCallback((raw: string): boolean => {
-    const text = raw.trim();
-    if (text === '' || !selectedId || sending.current) return false;
-    const conversationId = selectedId;
+  // One message on its way at a time: a new one from the composer, or one that failed, again.
+  // Only the web API's confirmation makes it sent (and empties the composer if it still holds
+  // that text); otherwise the entry keeps its text and place, marked with why, and can go again.
+  const deliver = useLatestCallback((conversationId: string, entry: DmMessage) => {
     sending.current = true;
     setSendInFlight(true);
-    const pending = pendingDm({ conversationId, user: currentUser, content: text, now: new Date() });
-    stream.append(pending);
+    const text = String(entry.content ?? '');
     void (async () => {
       try {
         const sent = await apiClient.sendDMMessage(conversationId, text);
-        stream.settle(conversationId, pending.id, sent);
+        stream.settle(conversationId, entry.id, sent);
         social.setConversations((list) => withLastMessage(list, conversationId, sent));
+        setConfirmed((previous) => ({ conversationId, text, seq: (previous?.seq ?? 0) + 1 }));
+        // A composer hidden meanwhile (the friends view) starts again from the kept copy.
+        if (draft.current.trim() === text) draft.current = '';
       } catch (error) {
         console.error('Failed to send DM message:', error);
-        stream.settle(conversationId, pending.id, null);
+        stream.fail(conversationId, entry.id, entry, withCause('Failed to send', error));
       } finally {
         sending.current = false;
         setSendInFlight(false);
       }
     })();
+  });
+
+  // The composer keeps its text until the send is confirmed. The same text sent again after it
+  // failed is that message again, not a second copy.
+  const sendMessage = useLatestCallback((raw: string): boolean => {
+    const text = raw.trim();
+    if (text === '' || !selectedId || sending.current) return false;
+    const conversationId = selectedId;
+    const failed = failedWithText(stream.messages, conversationId, text);
+    if (failed) {
+      stream.resend(failed.id);
+      deliver(conversationId, failed);
+      return true;
+    }
+    const pending = pendingDm({ conversationId, user: currentUser, content: text, now: new Date() });
+    stream.append(pending);
+    deliver(conversationId, pending);
     return true;
   });
 
+  const retryMessage = useLatestCallback((id: string) => {
+    const entry = stream.find(id);
+    if (!entry?.error || !selectedId || sending.current) return;
+    stream.resend(id);
+    deliver(String(entry.conversationId || selectedId), entry);
+  });
+
+  // A message that never reached the web API only leaves the list; a sent one is deleted there.
   const deleteMessage = useLatestCallback((id: string) => {
+    const entry = stream.find(id);
     stream.remove(id);
+    if (entry?.error || entry?.isSending) return;
     void apiClient.deleteDMMessage(id);
   });
 
@@ -179,10 +221,11 @@ export function DirectMessages(props: DirectMessagesProps) {
     if (!selectedId) return;
     const conversationId = selectedId;
     setPickerOpen(false);
+    setChatNotice(null);
     try {
       await apiClient.sendDMMessage(conversationId, inviteText(app, currentActivity));
     } catch (error) {
-      window.alert(failureText(error, 'Failed to send game invite'));
+      if (selectedRef.current === conversationId) setChatNotice(failureText('Failed to send game invite', error));
       return;
     }
     await stream.refetch(conversationId);
@@ -198,17 +241,18 @@ export function DirectMessages(props: DirectMessagesProps) {
       setAddFriendEmail('');
       await social.reload();
     } catch (error) {
-      setAddFriendStatus({ type: 'error', message: failureText(error, 'Failed to send friend request') });
+      setAddFriendStatus({ type: 'error', message: userMessage(error, 'Failed to send friend request') });
     }
   };
 
   const respond = async (friendshipId: string, action: 'accept' | 'decline', marksRow: boolean) => {
     if (marksRow) setRespondingId(friendshipId);
+    setFriendsNotice(null);
     try {
       await apiClient.respondToFriendRequest(friendshipId, action);
       await social.reload();
     } catch (error) {
-      window.alert(failureText(error, 'Action failed'));
+      setFriendsNotice(failureText('Action failed', error));
     } finally {
       if (marksRow) setRespondingId(null);
     }
@@ -216,11 +260,12 @@ export function DirectMessages(props: DirectMessagesProps) {
 
   const removeFriend = useLatestCallback(async (friendshipId: string) => {
     if (!window.confirm('Are you sure you want to remove this friend?')) return;
+    setFriendsNotice(null);
     try {
       await apiClient.removeFriend(friendshipId);
       await social.reload();
     } catch (error) {
-      window.alert(failureText(error, 'Failed to remove friend'));
+      setFriendsNotice(failureText('Failed to remove friend', error));
     }
   });
 
@@ -228,12 +273,14 @@ export function DirectMessages(props: DirectMessagesProps) {
     setCreateSelection([]);
     setGroupTitle('');
     setCreateSearch('');
+    setCreateError(null);
     setCreateOpen(true);
   });
 
   const createGroup = async () => {
     if (createSelection.length === 0 || creatingGroup) return;
     setCreatingGroup(true);
+    setCreateError(null);
     try {
       const title = groupTitle.trim();
       const reply = await apiClient.createGroupDM(createSelection, title === '' ? undefined : title);
@@ -243,7 +290,7 @@ export function DirectMessages(props: DirectMessagesProps) {
       setGroupTitle('');
       setCreateSelection([]);
     } catch (error) {
-      window.alert(failureText(error, 'Failed to create group'));
+      setCreateError(failureText('Failed to create group', error));
     } finally {
       setCreatingGroup(false);
     }
@@ -252,31 +299,34 @@ export function DirectMessages(props: DirectMessagesProps) {
   const saveRename = async () => {
     if (!selectedId) return;
     const ticket = selection.begin();
+    setChatNotice(null);
     try {
       await apiClient.updateGroupDMTitle(selectedId, renameInput.trim());
       await social.reload();
       if (ticket.current()) setRenaming(false);
     } catch (error) {
-      window.alert(failureText(error, 'Failed to update group title'));
+      if (ticket.current()) setChatNotice(failureText('Failed to update group title', error));
     }
   };
 
   const openAddMembers = () => {
     setAddSelection([]);
     setAddSearch('');
+    setAddError(null);
     setAddOpen(true);
   };
 
   const addMembers = async () => {
     if (!selectedId || addSelection.length === 0 || addingMembers) return;
     setAddingMembers(true);
+    setAddError(null);
     try {
       await apiClient.addGroupDMParticipants(selectedId, addSelection);
       await social.reload();
       setAddOpen(false);
       setAddSelection([]);
     } catch (error) {
-      window.alert(failureText(error, 'Failed to add members'));
+      setAddError(failureText('Failed to add members', error));
     } finally {
       setAddingMembers(false);
     }
@@ -285,6 +335,7 @@ export function DirectMessages(props: DirectMessagesProps) {
   const leaveGroup = async () => {
     if (!selectedId || !window.confirm('Are you sure you want to leave this group chat?')) return;
     const ticket = selection.begin();
+    setChatNotice(null);
     try {
       await apiClient.leaveGroupDM(selectedId);
       await social.reload();
@@ -292,7 +343,7 @@ export function DirectMessages(props: DirectMessagesProps) {
       setSelectedId(null);
       setActiveView('friends');
     } catch (error) {
-      window.alert(failureText(error, 'Failed to leave group'));
+      if (ticket.current()) setChatNotice(failureText('Failed to leave group', error));
     }
   };
 
@@ -310,6 +361,8 @@ export function DirectMessages(props: DirectMessagesProps) {
   const onMessageFriend = useLatestCallback((id: string) => void messageFriend(id));
   const onTogglePicker = useLatestCallback(() => setPickerOpen((open) => !open));
   const onInvite = useLatestCallback((app: CatalogApp) => void sendInvite(app));
+  const onRetryLoad = useLatestCallback(() => void stream.retryLoad());
+  const onRetrySocial = useLatestCallback(() => void social.reload());
   const incoming = social.friendsData.incoming.length;
 
   return (
@@ -317,6 +370,8 @@ export function DirectMessages(props: DirectMessagesProps) {
       <ConversationColumn
         conversations={social.conversations}
         loading={social.loadingConversations}
+        loadFailure={social.loadError ? failureText('Your conversations could not be loaded', social.loadError) : null}
+        onRetryLoad={onRetrySocial}
         incomingCount={incoming}
         selectedId={selectedId}
         chatShown={activeView === 'chat'}
@@ -341,6 +396,9 @@ export function DirectMessages(props: DirectMessagesProps) {
             onRemove={onRemoveFriend}
             onMessage={onMessageFriend}
             onJoin={joinGame}
+            notice={friendsNotice}
+            loadFailure={social.loadError ? failureText('Your friends could not be loaded', social.loadError) : null}
+            onRetryLoad={onRetrySocial}
           />
         ) : (
           <ChatPanel
@@ -370,8 +428,13 @@ export function DirectMessages(props: DirectMessagesProps) {
             onJoinGame={joinGame}
             onOpenTitle={onSelectApp}
             onDelete={deleteMessage}
+            onRetry={retryMessage}
+            loadFailure={stream.loadError && stream.messages.length === 0 ? withCause('The messages could not be loaded', stream.loadError) : null}
+            onRetryLoad={onRetryLoad}
+            notice={chatNotice}
             composer={{
               onSend: sendMessage,
+              confirmed: confirmed && confirmed.conversationId === selectedId ? confirmed : null,
               sending: sendInFlight,
               placeholder: composerPlaceholder(conversation),
               pickerOpen,
@@ -394,6 +457,7 @@ export function DirectMessages(props: DirectMessagesProps) {
           selection={createSelection}
           onSelection={setCreateSelection}
           creating={creatingGroup}
+          error={createError}
           onCancel={() => setCreateOpen(false)}
           onCreate={() => void createGroup()}
         />
@@ -407,6 +471,7 @@ export function DirectMessages(props: DirectMessagesProps) {
           selection={addSelection}
           onSelection={setAddSelection}
           adding={addingMembers}
+          error={addError}
           onCancel={() => setAddOpen(false)}
           onAdd={() => void addMembers()}
         />

@@ -2,14 +2,23 @@
 // a limit, Enter to send and Shift+Enter for a new line, and an advisory character count. The
 // text is this component's own state, so typing draws the box and nothing else of the view; the
 // view keeps a copy of it (`draft`), so a text survives a visit to the friends list.
-import { memo, useLayoutEffect, useRef, useState, type FormEvent, type KeyboardEvent, type MutableRefObject } from 'react';
+import { memo, useEffect, useLayoutEffect, useRef, useState, type FormEvent, type KeyboardEvent, type MutableRefObject } from 'react';
 import { Icon, type AppLocalState, type CatalogApp } from '../../frame';
 import { COMPOSER_MAX_PX, MESSAGE_COUNTER_LIMIT } from './dm_rules';
 import { InvitePicker } from './InvitePicker';
 
+// A send the web API confirmed: the box is emptied if it still holds that text.
+export interface ConfirmedSend {
+  conversationId: string;
+  text: string;
+  seq: number;
+}
+
 export interface DmComposerProps {
-  // Starts sending the text; true when it went, and the box is then emptied.
+  // Starts sending the text; true when it went. The box keeps the text until the send is
+  // confirmed (`confirmed`), so a failed one loses nothing.
   onSend: (text: string) => boolean;
+  confirmed?: ConfirmedSend | null;
   sending: boolean;
   placeholder: string;
   pickerOpen: boolean;
@@ -34,8 +43,17 @@ export const DmComposer = memo(function DmComposer(props: DmComposerProps) {
     area.style.height = `${Math.min(area.scrollHeight, COMPOSER_MAX_PX)}px`;
   }, [text]);
 
+  const confirmedSeq = props.confirmed?.seq;
+  const textRef = useRef(text);
+  textRef.current = text;
+  useEffect(() => {
+    if (props.confirmed && textRef.current.trim() === props.confirmed.text) setText('');
+    // Only a new confirmation empties the box, never a change of the text.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [confirmedSeq]);
+
   const send = () => {
-    if (props.onSend(text)) setText('');
+    props.onSend(text);
   };
   const submit = (event: FormEvent) => {
     event.preventDefault();

@@ -29,10 +29,22 @@ export interface DmMessageRowProps extends MessageContentProps {
   continuation: boolean;
   canDelete: boolean;
   onDelete: (id: string) => void;
+  // Offered on a message that failed to send.
+  onRetry?: (id: string) => void;
 }
 
 export const DmMessageRow = memo(function DmMessageRow(props: DmMessageRowProps) {
-  const { message, continuation, canDelete, onDelete } = props;
+  const { message, continuation, canDelete, onDelete, onRetry } = props;
+  const failure = message.error ? (
+    <span className="inline-flex items-center gap-2 text-[11px] text-red-400" data-testid="send-failure">
+      <span>{message.error}</span>
+      {onRetry && (
+        <button type="button" title="Send this message again" className="font-semibold text-red-300 underline hover:text-white" onClick={() => onRetry(message.id)}>
+          Retry
+        </button>
+      )}
+    </span>
+  ) : null;
   const created = new Date(message.createdAt);
   return (
     <div className={`group relative flex gap-3 rounded-md px-4 hover:bg-slate-800/30 ${continuation ? 'py-0.5' : 'py-1'}`} data-testid="dm-message" data-message-id={message.id}>
@@ -49,14 +61,14 @@ export const DmMessageRow = memo(function DmMessageRow(props: DmMessageRowProps)
             <span className="text-sm font-semibold text-white" data-testid="dm-sender">{message.senderName}</span>
             <span className="text-[11px] text-slate-500">{formatChatTime(message.createdAt)}</span>
             {message.isSending && <span className="text-[11px] italic text-slate-500">sending...</span>}
-            {message.error && <span className="text-[11px] text-red-400">{message.error}</span>}
+            {failure}
           </div>
         )}
         <div className="whitespace-pre-wrap break-words text-sm text-slate-200" data-testid="dm-body">
           {renderMessageContent(message, props)}
         </div>
         {continuation && message.isSending && <p className="text-[11px] italic text-slate-500">sending...</p>}
-        {continuation && message.error && <p className="text-[11px] text-red-400">{message.error}</p>}
+        {continuation && failure && <p>{failure}</p>}
       </div>
       {canDelete && (
         <button

@@ -1,7 +1,7 @@
 // The friends view: online and all friends with their Join and Message actions, incoming and
 // outgoing requests, and the form that sends a request by e-mail address.
 import { memo, useCallback, useMemo, useRef, type FormEvent, type ReactNode } from 'react';
-import { Icon, type FriendsReply } from '../../frame';
+import { ErrorLine, Icon, LoadFailure, type FriendsReply } from '../../frame';
 import { onlineFriends, type FriendsTab } from './dm_rules';
 import { FriendList } from './FriendList';
 import { FRIEND_ACTION, FriendRow } from './FriendRow';
@@ -25,6 +25,11 @@ export interface FriendsPanelProps {
   onRemove: (friendshipId: string) => void;
   onMessage: (userId: string) => void;
   onJoin: (appId: string, sessionId: string | undefined) => void;
+  // Why the latest friend action failed.
+  notice?: string | null;
+  // Why the lists could not be loaded; shown in place of a tab that has nothing to show.
+  loadFailure?: string | null;
+  onRetryLoad?: () => void;
 }
 
 const button = FRIEND_ACTION;
@@ -48,6 +53,9 @@ export const FriendsPanel = memo(function FriendsPanel(props: FriendsPanelProps)
     ['add_friend', 'Add Friend'],
   ];
 
+  const empty = { online: online.length === 0, all: data.friends.length === 0, pending: incoming === 0 && data.outgoing.length === 0, add_friend: false }[tab];
+  const failedEmpty = empty && props.loadFailure ? props.loadFailure : null;
+
   const submit = (event: FormEvent) => {
     event.preventDefault();
     if (props.addEmail.trim() !== '') props.onSendRequest();
@@ -69,6 +77,8 @@ export const FriendsPanel = memo(function FriendsPanel(props: FriendsPanelProps)
         </div>
       </div>
       <div ref={scroller} className="flex-1 overflow-y-auto px-6 py-4" data-testid="friends-scroller">
+        <ErrorLine text={props.notice} className="mb-3 max-w-xl" />
+        {failedEmpty && <LoadFailure text={failedEmpty} onRetry={() => props.onRetryLoad?.()} retryLabel="Retry" />}
         {tab === 'add_friend' && (
           <form onSubmit={submit} className="max-w-xl">
             <h3 className="text-base font-bold text-white">Add Friend</h3>
@@ -94,7 +104,7 @@ export const FriendsPanel = memo(function FriendsPanel(props: FriendsPanelProps)
             )}
           </form>
         )}
-        {tab === 'online' && (
+        {tab === 'online' && !failedEmpty && (
           <>
             <h3 className="mb-2 text-xs font-bold uppercase tracking-wide text-slate-400">{`Online — ${online.length}`}</h3>
             {online.length === 0 ? (
@@ -104,7 +114,7 @@ export const FriendsPanel = memo(function FriendsPanel(props: FriendsPanelProps)
             )}
           </>
         )}
-        {tab === 'all' && (
+        {tab === 'all' && !failedEmpty && (
           <>
             <h3 className="mb-2 text-xs font-bold uppercase tracking-wide text-slate-400">{`All Friends — ${data.friends.length}`}</h3>
             {data.friends.length === 0 ? (
@@ -119,7 +129,7 @@ export const FriendsPanel = memo(function FriendsPanel(props: FriendsPanelProps)
             )}
           </>
         )}
-        {tab === 'pending' && (
+        {tab === 'pending' && !failedEmpty && (
           <>
             <h3 className="mb-2 text-xs font-bold uppercase tracking-wide text-slate-400">{`Incoming Requests (${incoming})`}</h3>
             {incoming === 0 ? (

@@ -1,7 +1,7 @@
 // The two group dialogs: creating a group from ticked friends, and adding friends to the open
 // group. Both search friends by name or address.
 import type { FormEvent } from 'react';
-import { Icon, UserAvatar, type FriendEntry } from '../../frame';
+import { ErrorLine, Icon, UserAvatar, type FriendEntry } from '../../frame';
 import { Backdrop } from '../../frame/ui/Backdrop';
 import { matchingFriends, toggleSelection } from './dm_rules';
 
@@ -47,6 +47,8 @@ export interface CreateGroupModalProps {
   selection: string[];
   onSelection: (next: string[]) => void;
   creating: boolean;
+  // Why the latest create failed.
+  error?: string | null;
   onCancel: () => void;
   onCreate: () => void;
 }
@@ -80,6 +82,7 @@ export function CreateGroupModal(props: CreateGroupModalProps) {
             <FriendChecklist friends={matchingFriends(props.friends, props.search)} selection={props.selection} onSelection={props.onSelection} />
           </>
         )}
+        <ErrorLine text={props.error} className="mt-4" />
         <div className="mt-5 flex justify-end gap-2">
           <button type="button" onClick={props.onCancel} className={secondary}>
             Cancel
@@ -102,6 +105,8 @@ export interface AddMembersModalProps {
   selection: string[];
   onSelection: (next: string[]) => void;
   adding: boolean;
+  // Why the latest add failed.
+  error?: string | null;
   onCancel: () => void;
   onAdd: () => void;
 }
@@ -119,6 +124,7 @@ export function AddMembersModal(props: AddMembersModalProps) {
         ) : (
           <FriendChecklist friends={candidates} selection={props.selection} onSelection={props.onSelection} />
         )}
+        <ErrorLine text={props.error} className="mt-4" />
         <div className="mt-5 flex justify-end gap-2">
           <button type="button" onClick={props.onCancel} className={secondary}>
             Cancel

@@ -168,3 +168,9 @@ export function pendingDm({ conversationId, user, content, now }: PendingDmInput
 export function withLastMessage(conversations: DMConversation[], conversationId: string, message: DMMessage): DMConversation[] {
   return conversations.map((conversation) => (conversation.id === conversationId ? { ...conversation, lastMessage: message, updatedAt: message.createdAt } : conversation));
 }
+
+// A message of this conversation that failed with exactly this text: sending the text again is
+// sending that message again.
+export function failedWithText(list: DmMessage[], conversationId: string, text: string): DmMessage | null {
+  return list.find((message) => message.error && !message.isSending && message.conversationId === conversationId && message.content === text) ?? null;
+}

@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, render, screen, within } from '@testing-librar
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { CurrentUser, GreenlightPitch } from '../../frame/api/types';
 import type { CatalogApp } from '../../frame/catalog/types';
+import { networkFailure, replyFailure } from '../../frame/api/failures';
 import { GreenlightArena, type GreenlightArenaProps } from './GreenlightArena';
 
 const fakes = vi.hoisted(() => ({ api: { fetchGreenlightPitches: vi.fn(), voteGreenlightPitch: vi.fn() } }));
@@ -156,18 +157,30 @@ describe('voting', () => {
     expect(screen.getByTestId('reward-toast').getAttribute('data-tone')).toBe('amber');
   });
 
-  it('keeps and credits a vote the web API refused', async () => {
+  it.each<[string, unknown, string]>([
+    ['refused', replyFailure(409, 'Failed to submit vote', 'You already voted on this pitch'), 'Your vote on "Concept p1" was not sent: You already voted on this pitch.'],
+    ['not answered', networkFailure(new TypeError('Failed to fetch')), 'Your vote on "Concept p1" was not sent: the web service cannot be reached.'],
+  ])('a vote the web API %s is kept as the user\'s, marked not sent with why, and credits nothing', async (_name, failure, text) => {
     fakes.api.fetchGreenlightPitches.mockResolvedValue([pitch('p1', { voteCount: 10 }), pitch('p2', { voteCount: 10 })]);
-    fakes.api.voteGreenlightPitch.mockRejectedValue(new Error('You already voted on this pitch'));
+    fakes.api.voteGreenlightPitch.mockRejectedValueOnce(failure);
     const { props } = await renderArena();
     await click(/Start Voting/);
+    await click('🔥 Brilliant concept');
     await click('I MIGHT play this');
-    expect(props.onRewardReceived).toHaveBeenLastCalledWith(10, 1210);
-    expect(stored('tovren_launcher_local_pitch_votes_user_player')).toEqual({ p1: { choice: 'might_play', feedback: '' } });
-    expect(screen.getByTestId('reward-toast').textContent).toContain('+10 Tovren Bucks Granted!');
-    expect(screen.queryByRole('alert')).toBeNull();
+    expect(props.onRewardReceived).not.toHaveBeenCalled();
+    expect(screen.queryByTestId('reward-toast')).toBeNull();
+    expect(stored('tovren_launcher_local_pitch_votes_user_player')).toEqual({ p1: { choice: 'might_play', feedback: 'Brilliant concept', sent: false } });
+    expect(within(screen.getByTestId('unsent-votes')).getByRole('alert').textContent).toBe(text);
     expect(shownPitch()).toBe('p2');
-    expect(console.warn).toHaveBeenCalledWith('Backend vote API call failed, persisting vote locally:', expect.any(Error));
+    // The next vote is confirmed: only that one counts on the completed screen.
+    await click('I WOULD play this');
+    const done = screen.getByTestId('arena-completed');
+    expect(within(done).getByText('1 Concepts')).toBeTruthy();
+    expect(within(done).getByText('+10 XQ')).toBeTruthy();
+    expect(props.onRewardReceived).toHaveBeenCalledTimes(1);
+    await click('Return to Arena Lobby');
+    expect(screen.getByTestId('arena-balance').textContent).toBe('1,200 XQ');
+    expect(screen.getByTestId('unsent-votes').textContent).toBe(text);
   });
 
   it('asks a user who signed out meanwhile to sign in instead of voting', async () => {

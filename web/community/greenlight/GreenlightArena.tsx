@@ -2,6 +2,7 @@
 // and a completed screen once the queue is empty.
 import type { CurrentUser } from '../../frame/api/types';
 import type { CatalogApp } from '../../frame/catalog/types';
+import { ErrorLine } from '../../frame/ui/ErrorLine';
 import { ArenaLobby } from './ArenaLobby';
 import { CompletedScreen } from './CompletedScreen';
 import { isPitchManager } from './pitch_rules';
@@ -41,6 +42,13 @@ export function GreenlightArena({ apps, currentUser, onOpenLogin, onOpenAdmin, o
   const completed = arena.votingMode && !arena.current;
   return (
     <section className="min-h-full" data-testid="greenlight-arena">
+      {arena.unsent.length > 0 && (
+        <div className="mx-auto flex max-w-3xl flex-col gap-2 px-8 pt-6" data-testid="unsent-votes">
+          {arena.unsent.map((entry) => (
+            <ErrorLine key={entry.pitchId} text={entry.text} />
+          ))}
+        </div>
+      )}
       {screen}
       {arena.toast && !completed && <RewardToast toast={arena.toast} />}
     </section>

@@ -1,5 +1,5 @@
 // The pitch votes cast on this device, per user, so that a voted pitch stays out of that user's
-// queue even when the web API did not take the vote.
+// queue even when the web API did not take the vote; such a vote is marked not sent.
 import type { PitchVoteChoice } from '../../frame/api/types';
 import { pageStorage, readJson, type KeyValueStorage } from '../../frame/storage/page_storage';
 
@@ -8,6 +8,8 @@ export const LOCAL_PITCH_VOTES_KEY = 'tovren_launcher_local_pitch_votes';
 export interface LocalPitchVote {
   choice: PitchVoteChoice | string;
   feedback: string;
+  // Set (false) when the web API did not take the vote.
+  sent?: false;
 }
 
 // Older entries hold a plain string: "voted", or the feedback itself.
@@ -21,10 +23,10 @@ export function loadLocalPitchVotes(userId?: string | null, storage: KeyValueSto
   return typeof value === 'object' && value !== null && !Array.isArray(value) ? (value as LocalPitchVotes) : {};
 }
 
-export function saveLocalPitchVote(pitchId: string, feedback: string, choice: PitchVoteChoice | string, userId?: string | null, storage: KeyValueStorage = pageStorage): void {
+export function saveLocalPitchVote(pitchId: string, feedback: string, choice: PitchVoteChoice | string, userId?: string | null, storage: KeyValueStorage = pageStorage, sent = true): void {
   try {
     const votes = loadLocalPitchVotes(userId, storage);
-    votes[pitchId] = { choice, feedback };
+    votes[pitchId] = sent ? { choice, feedback } : { choice, feedback, sent: false };
     storage.setItem(localVotesKey(userId), JSON.stringify(votes));
   } catch {
     // A vote that cannot be kept on the device is still shown as cast.

@@ -13,7 +13,6 @@ import {
   goalPercent,
   indexAfterVote,
   isPitchManager,
-  offlineVoteReply,
   pitchPictures,
   rewardToastLine,
   skipIndex,
@@ -110,20 +109,9 @@ describe('the voting queue', () => {
 });
 
 describe('casting a vote', () => {
-  it.each([
-    ['would_play', 11, 30],
-    ['might_play', 10, 30],
-    ['would_not_play', 10, 30],
-  ])('a vote the web API did not take credits 10 XQ on screen (%s)', (choice, count, balance) => {
-    const target = pitch('a', { voteCount: 10 });
-    const reply = offlineVoteReply(target, choice, user());
-    expect(reply).toEqual({ success: true, voteCount: count, bucksAwarded: 10, newBalance: balance });
-    expect(votedPitch(target, reply, choice, '').voteCount).toBe(count);
-    expect(awardedXq(reply)).toBe(10);
-  });
-
-  it('credits from a missing balance as 0', () => {
-    expect(offlineVoteReply(pitch('a'), 'might_play', user({ tovrenBucks: undefined as unknown as number })).newBalance).toBe(10);
+  it.each(['would_play', 'might_play', 'would_not_play'])('a vote the web API did not take is the user\'s vote but counts for nothing (%s)', (choice) => {
+    const voted = votedPitch(pitch('a', { voteCount: 10 }), null, choice, 'Fun');
+    expect(voted).toMatchObject({ hasVoted: true, userVoteChoice: choice, userVoteFeedback: 'Fun', voteCount: 10 });
   });
 
   it.each([

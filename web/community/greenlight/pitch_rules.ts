@@ -108,17 +108,14 @@ export const indexAfterVote = (index: number, queueLengthBefore: number) => (ind
 
 const countGain = (choice: string) => (choice === 'would_play' ? 1 : 0);
 
-// A vote the web API did not take is credited on screen as if it had been.
-export function offlineVoteReply(pitch: GreenlightPitch, choice: string, user: Pick<CurrentUser, 'tovrenBucks'>): PitchVoteResult {
-  return { success: true, voteCount: num(pitch.voteCount) + countGain(choice), bucksAwarded: VOTE_REWARD_XQ, newBalance: num(user.tovrenBucks) + VOTE_REWARD_XQ };
-}
-
-export function votedPitch(pitch: GreenlightPitch, reply: PitchVoteResult, choice: string, feedback: string): GreenlightPitch {
-  const replied = num(reply.voteCount);
+// The pitch with the user's vote. A vote the web API did not take (no reply) is the user's vote
+// all the same, but counts for nothing.
+export function votedPitch(pitch: GreenlightPitch, reply: PitchVoteResult | null, choice: string, feedback: string): GreenlightPitch {
+  const replied = num(reply?.voteCount);
   return {
     ...pitch,
     hasVoted: true,
-    voteCount: replied !== 0 ? replied : num(pitch.voteCount) + countGain(choice),
+    voteCount: reply === null ? pitch.voteCount : replied !== 0 ? replied : num(pitch.voteCount) + countGain(choice),
     userVoteChoice: choice,
     userVoteFeedback: feedback === '' ? undefined : feedback,
   };

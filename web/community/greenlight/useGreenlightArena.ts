@@ -1,7 +1,9 @@
 // The arena's state: the pitch list and its loading, the voting mode and queue place, the visit's
-// counters, the feedback box and the vote in flight with its reward toast.
+// counters, the feedback box and the vote in flight with its reward toast. Only a vote the web API
+// confirmed is credited; one it did not take stays the user's vote, marked not sent, with why.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { apiClient } from '../../frame/api/client';
+import { userMessage, withCause } from '../../frame/api/failures';
 import type { CurrentUser, GreenlightPitch, PitchVoteChoice, PitchVoteResult } from '../../frame/api/types';
 import type { CatalogApp } from '../../frame/catalog/types';
 import { useReplyScope } from '../../frame/replies/useReplyScope';
@@ -16,7 +18,6 @@ import {
   completeServerPitches,
   currentPitch,
   indexAfterVote,
-  offlineVoteReply,
   skipIndex,
   votedPitch,
   votingQueue,
@@ -28,6 +29,12 @@ export interface RewardToastState {
   pitchTitle: string;
   xq: number;
   choice: PitchVoteChoice | string;
+}
+
+// A vote of this visit that the web API did not take, and why.
+export interface UnsentVote {
+  pitchId: string;
+  text: string;
 }
 
 export interface ArenaOptions {
@@ -60,6 +67,7 @@ export function useGreenlightArena({ apps, currentUser, onOpenLogin, onRewardRec
   const [submitting, setSubmitting] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [toast, setToast] = useState<RewardToastState | null>(null);
+  const [unsent, setUnsent] = useState<UnsentVote[]>([]);
 
   const alive = useMountedRef();
   const toastTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
@@ -124,29 +132,35 @@ export function useGreenlightArena({ apps, currentUser, onOpenLogin, onRewardRec
     setError(null);
     const feedbackText = feedback.trim();
     const queueLengthBefore = queue.length;
-    let reply: PitchVoteResult;
+    let reply: PitchVoteResult | null;
+    let refusal: unknown = null;
     try {
       reply = (await apiClient.voteGreenlightPitch(pitch.id, feedbackText === '' ? undefined : feedbackText, choice)) ?? {};
     } catch (failure) {
-      // Any refusal counts like an unreachable web API: the vote is kept and credited here.
-      console.warn('Backend vote API call failed, persisting vote locally:', failure);
-      reply = offlineVoteReply(pitch, choice, currentUser);
+      console.warn('Vote not sent, kept on this device:', failure);
+      reply = null;
+      refusal = failure;
     }
-    // Kept and credited even when the arena was left meanwhile: the vote was cast.
+    // Kept even when the arena was left meanwhile: the user cast it.
     try {
-      saveLocalPitchVote(pitch.id, feedbackText, choice, currentUser.id);
+      saveLocalPitchVote(pitch.id, feedbackText, choice, currentUser.id, undefined, reply !== null);
       setPitches((list) => list.map((entry) => (entry.id === pitch.id ? votedPitch(entry, reply, choice, feedbackText) : entry)));
-      const xq = awardedXq(reply);
-      // The shell's callback of the voter's account, which leaves another account's balance alone.
-      if (typeof reply.newBalance === 'number') onRewardReceived(xq, reply.newBalance);
-      showToast({ pitchTitle: pitch.title, xq, choice });
-      setVotesCast((count) => count + 1);
-      setXqEarned((total) => total + xq);
+      if (reply === null) {
+        const text = withCause(`Your vote on "${pitch.title}" was not sent`, refusal);
+        setUnsent((list) => [...list.filter((entry) => entry.pitchId !== pitch.id), { pitchId: pitch.id, text }]);
+      } else {
+        const xq = awardedXq(reply);
+        // The shell's callback of the voter's account, which leaves another account's balance alone.
+        if (typeof reply.newBalance === 'number') onRewardReceived(xq, reply.newBalance);
+        showToast({ pitchTitle: pitch.title, xq, choice });
+        setVotesCast((count) => count + 1);
+        setXqEarned((total) => total + xq);
+      }
       setFeedback('');
       setMediaIndex(0);
       setIndex((i) => indexAfterVote(i, queueLengthBefore));
     } catch (failure) {
-      setError(failure instanceof Error && failure.message ? failure.message : 'Failed to submit vote. Please try again.');
+      setError(userMessage(failure, 'Failed to submit vote. Please try again.'));
     } finally {
       setSubmitting(false);
     }
@@ -170,6 +184,7 @@ export function useGreenlightArena({ apps, currentUser, onOpenLogin, onRewardRec
     submitting,
     error,
     toast,
+    unsent,
     reload,
     startVoting,
     skip,

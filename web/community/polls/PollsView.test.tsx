@@ -5,6 +5,7 @@ const fakes = vi.hoisted(() => ({ api: { getPolls: vi.fn(), votePoll: vi.fn(), s
 vi.mock('../../frame/api/client', async (original) => ({ ...(await original<object>()), apiClient: fakes.api }));
 
 const { PollsView } = await import('./PollsView');
+const { networkFailure, withCause } = await import('../../frame/api/failures');
 const { usePolls } = await import('./usePolls');
 
 function Host({ canManage = true }: { canManage?: boolean }) {
@@ -14,6 +15,7 @@ function Host({ canManage = true }: { canManage?: boolean }) {
       appName="Vantrel"
       polls={polls.polls}
       loading={polls.loading}
+      loadFailure={polls.loadError ? withCause('The community polls could not be loaded', polls.loadError) : null}
       canManage={canManage}
       voting={polls.voting}
       memberToggle={null}
@@ -158,5 +160,25 @@ describe('the polls view', () => {
     await flush();
     expect(screen.queryByTitle('Close Poll')).toBeNull();
     expect(screen.queryByTitle('Delete Poll')).toBeNull();
+  });
+
+  it('a reload that fails keeps the polls shown; an empty list whose load failed says why and loads again', async () => {
+    render(<Host />);
+    await flush();
+    fakes.api.getPolls.mockRejectedValue(networkFailure(new TypeError('Failed to fetch')));
+    fireEvent.click(screen.getByTitle('Refresh Polls'));
+    await flush();
+    expect(screen.getAllByTestId('poll-card')).toHaveLength(1);
+    expect(screen.queryByTestId('load-failure')).toBeNull();
+    cleanup();
+
+    render(<Host />);
+    await flush();
+    expect(screen.getByTestId('load-failure').textContent).toContain('The community polls could not be loaded: the web service cannot be reached.');
+    expect(screen.queryByText('No Community Polls Yet')).toBeNull();
+    fakes.api.getPolls.mockResolvedValue([POLL]);
+    fireEvent.click(screen.getByText('Try again'));
+    await flush();
+    expect(screen.getAllByTestId('poll-card')).toHaveLength(1);
   });
 });

@@ -1,6 +1,6 @@
 // The chat's polls view: every poll of the title, newest created first until the next reload.
 import type { ReactNode } from 'react';
-import { Icon } from '../../frame';
+import { Icon, LoadFailure } from '../../frame';
 import { PollCard } from './PollCard';
 import type { CommunityPoll } from './poll_rules';
 
@@ -8,6 +8,8 @@ export interface PollsViewProps {
   appName: string;
   polls: CommunityPoll[];
   loading: boolean;
+  // Why the list could not be loaded, shown while it is empty.
+  loadFailure?: string | null;
   canManage: boolean;
   voting: string | null;
   memberToggle: ReactNode;
@@ -28,6 +30,8 @@ export function PollsView(props: PollsViewProps) {
         <p className="text-sm">Loading community polls...</p>
       </div>
     );
+  } else if (polls.length === 0 && props.loadFailure) {
+    body = <LoadFailure text={props.loadFailure} onRetry={props.onRefresh} className="py-16" />;
   } else if (polls.length === 0) {
     body = (
       <div className="mx-auto flex max-w-md flex-col items-center py-16 text-center">

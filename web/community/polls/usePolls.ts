@@ -1,5 +1,6 @@
 // The title's polls: loaded when the chat opens and on request. Votes, status changes and
-// deletions show at once; a failure reloads the list, which shows the web API's state again.
+// deletions show at once; a failure reloads the list, which shows the web API's state again. A
+// load that fails keeps the polls shown, and says why while there are none.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { apiClient } from '../../frame';
 import { applyLocalVote, applyVoteReply, readPoll, votingKey, type CommunityPoll } from './poll_rules';
@@ -8,6 +9,7 @@ export function usePolls(appId: string) {
   const [polls, setPolls] = useState<CommunityPoll[]>([]);
   const [loading, setLoading] = useState(false);
   const [voting, setVoting] = useState<string | null>(null);
+  const [loadError, setLoadError] = useState<unknown>(null);
   const alive = useRef(true);
   // Only the newest load may set the list.
   const loads = useRef(0);
@@ -23,10 +25,14 @@ export function usePolls(appId: string) {
     const mine = ++loads.current;
     setLoading(true);
     try {
-      const list = await apiClient.getPolls(appId);
-      if (alive.current && loads.current === mine) setPolls(list.map(readPoll));
+      const list = await apiClient.getPolls(appId, { strict: true });
+      if (alive.current && loads.current === mine) {
+        setPolls(list.map(readPoll));
+        setLoadError(null);
+      }
     } catch (error) {
       console.error('Failed to load polls:', error);
+      if (alive.current && loads.current === mine) setLoadError(error);
     } finally {
       if (alive.current && loads.current === mine) setLoading(false);
     }
@@ -78,5 +84,5 @@ export function usePolls(appId: string) {
 
   const addCreated = useCallback((poll: CommunityPoll) => setPolls((list) => [poll, ...list.filter((entry) => entry.id !== poll.id)]), []);
 
-  return { polls, loading, voting, load, vote, toggleStatus, remove, addCreated };
+  return { polls, loading, loadError, voting, load, vote, toggleStatus, remove, addCreated };
 }

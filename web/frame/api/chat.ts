@@ -2,7 +2,8 @@
 import { readEntries } from '../decode/fields';
 import { readJson } from '../storage/page_storage';
 import { signedInKey } from '../storage/user_keys';
-import { enc, query, readBodyFirst, type ApiContext } from './context';
+import { enc, query, readBodyFirst, tolerantFailure, type ApiContext, type ReadOptions } from './context';
+import { ApiFailure, isApiFailure, plainCause } from './failures';
 import { readField, readList, readReply } from './read_reply';
 import {
   ChatChannelRecord,
@@ -29,6 +30,21 @@ import type {
 
 export const CHAT_KEY_PREFIX = 'tovren_launcher_chat_';
 export const KEPT_MESSAGES = 100;
+// The id of a kept message that the web API never took.
+export const LOCAL_MESSAGE_PREFIX = 'local_msg_';
+
+export const isUnsentChatId = (id: unknown) => typeof id === 'string' && id.startsWith(LOCAL_MESSAGE_PREFIX);
+
+// A chat message the web API did not take: why, and the copy kept on this machine.
+export class UnsentMessageFailure extends ApiFailure {
+  readonly kept: ChatMessage;
+
+  constructor(kept: ChatMessage, cause: unknown) {
+    super(isApiFailure(cause) ? cause.kind : 'refused', 'Failed to send', { status: isApiFailure(cause) ? cause.status : null, reason: isApiFailure(cause) ? cause.reason : null, causeText: plainCause(cause), cause });
+    this.name = 'UnsentMessageFailure';
+    this.kept = kept;
+  }
+}
 
 export function fallbackChannels(appId: string, createdAt: string): ChatChannel[] {
   return [
@@ -54,20 +70,29 @@ export function chatOps(ctx: ApiContext) {
     return Array.isArray(value) ? readEntries(ChatMessageRecord, value) : [];
   }
 
-  function keep(channelId: string, message: ChatMessage): void {
-    const list = [...keptMessages(channelId), message].slice(-KEPT_MESSAGES);
+  function store(channelId: string, list: ChatMessage[]): void {
     try {
-      ctx.deps.storage.setItem(key(channelId), JSON.stringify(list));
+      ctx.deps.storage.setItem(key(channelId), JSON.stringify(list.slice(-KEPT_MESSAGES)));
     } catch {
       // A full storage only loses the offline copy.
     }
+  }
+
+  function keep(channelId: string, message: ChatMessage): void {
+    store(channelId, [...keptMessages(channelId), message]);
+  }
+
+  function forget(channelId: string, messageId: string): void {
+    const list = keptMessages(channelId);
+    const left = list.filter((entry) => entry.id !== messageId);
+    if (left.length !== list.length) store(channelId, left);
   }
 
   function localMessage(channelId: string, appId: string, content: string): ChatMessage {
     const user = storedUser(ctx);
     const emailName = typeof user?.email === 'string' && user.email !== '' ? user.email.split('@')[0] : '';
     return {
-      id: `local_msg_${ctx.deps.now().getTime().toString(36)}`,
+      id: `${LOCAL_MESSAGE_PREFIX}${ctx.deps.now().getTime().toString(36)}`,
       channelId,
       appId,
       userId: user?.id || 'guest',
@@ -79,14 +104,15 @@ export function chatOps(ctx: ApiContext) {
   }
 
   return {
-    async getChatChannels(appId: string): Promise<ChatChannel[]> {
-      try {
-        const response = await ctx.send(`/chat/channels?appId=${enc(appId)}`);
-        if (response.ok) return readList(ChatChannelRecord, await response.json(), 'channels');
-      } catch (error) {
-        ctx.warn('Backend chat channels unreachable, using fallback:', error);
-      }
-      return fallbackChannels(appId, ctx.nowIso());
+    async getChatChannels(appId: string, options?: ReadOptions): Promise<ChatChannel[]> {
+      return ctx.readQuietly(
+        `/chat/channels?appId=${enc(appId)}`,
+        options,
+        (body) => readList(ChatChannelRecord, body, 'channels'),
+        () => fallbackChannels(appId, ctx.nowIso()),
+        'Backend chat channels unreachable, using fallback:',
+        'Failed to load chat channels',
+      );
     },
 
     async createChatChannel(appId: string, name: string, channelType = 'text', topic?: string): Promise<ChatChannel> {
@@ -95,32 +121,56 @@ export function chatOps(ctx: ApiContext) {
       return readField(ChatChannelRecord, await readBodyFirst(response, 'Failed to create channel'), 'channel', 'channel');
     },
 
-    async getChatMessages(channelId: string, after?: string | null): Promise<ChatMessage[]> {
+    async getChatMessages(channelId: string, after?: string | null, options?: ReadOptions): Promise<ChatMessage[]> {
       const extra = query({ after });
-      try {
-        const response = await ctx.send(`/chat/messages?channelId=${enc(channelId)}${extra ? `&${extra}` : ''}`);
-        if (response.ok) return readList(ChatMessageRecord, await response.json(), 'messages');
-      } catch (error) {
-        ctx.warn('Backend chat messages unreachable, checking local fallback:', error);
-      }
-      const kept = keptMessages(channelId);
-      return after ? kept.filter((message) => String(message.createdAt) > after) : kept;
+      return ctx.readQuietly(
+        `/chat/messages?channelId=${enc(channelId)}${extra ? `&${extra}` : ''}`,
+        options,
+        (body) => readList(ChatMessageRecord, body, 'messages'),
+        () => {
+          const kept = keptMessages(channelId);
+          return after ? kept.filter((message) => String(message.createdAt) > after) : kept;
+        },
+        'Backend chat messages unreachable, checking local fallback:',
+        'Failed to load chat messages',
+      );
     },
 
-    // Never rejects: a message that cannot be sent is kept locally as if it had been.
-    async sendChatMessage(channelId: string, appId: string, content: string): Promise<ChatMessage> {
+    // The channel's messages kept on this machine (the last ones sent, and those that could not
+    // be sent), for a view whose load of the channel failed.
+    keptChatMessages(channelId: string): ChatMessage[] {
+      return keptMessages(channelId);
+    },
+
+    // The kept messages of the channel that never reached the web API.
+    unsentChatMessages(channelId: string): ChatMessage[] {
+      return keptMessages(channelId).filter((message) => isUnsentChatId(message.id));
+    },
+
+    // Only a message the web API confirmed counts as sent. One it did not take is kept on this
+    // machine under the channel's key, marked by its local id, and the send rejects with it, so
+    // that the view shows it as not sent and can send it again: `retryOf` names that kept entry,
+    // which the confirmed message then replaces.
+    async sendChatMessage(channelId: string, appId: string, content: string, retryOf?: string | null): Promise<ChatMessage> {
+      let message: ChatMessage;
       try {
         const response = await ctx.send('/chat/messages', { method: 'POST', json: { channelId, appId, content } });
-        if (!response.ok) throw new Error(`HTTP ${response.status}`);
-        const message = readField(ChatMessageRecord, await response.json(), 'message', 'message');
-        keep(channelId, message);
-        return message;
+        message = readField(ChatMessageRecord, await readBodyFirst(response, 'Failed to send message'), 'message', 'message');
       } catch (error) {
         ctx.warn('Backend message send failed, saving to local mock fallback:', error);
-        const message = localMessage(channelId, appId, content);
-        keep(channelId, message);
-        return message;
+        const earlier = retryOf ? (keptMessages(channelId).find((entry) => entry.id === retryOf) ?? null) : null;
+        const unsent = earlier ?? localMessage(channelId, appId, content);
+        if (!earlier) keep(channelId, unsent);
+        throw new UnsentMessageFailure(unsent, error);
       }
+      if (retryOf) forget(channelId, retryOf);
+      keep(channelId, message);
+      return message;
+    },
+
+    // A message that never reached the web API leaves the kept list; nothing is sent for it.
+    discardUnsentChatMessage(channelId: string, messageId: string): void {
+      if (isUnsentChatId(messageId)) forget(channelId, messageId);
     },
 
     async deleteChatMessage(messageId: string): Promise<void> {
@@ -131,14 +181,15 @@ export function chatOps(ctx: ApiContext) {
       }
     },
 
-    async getChatMembers(appId: string): Promise<ChatMemberEntry[]> {
-      try {
-        const response = await ctx.send(`/chat/members?appId=${enc(appId)}`);
-        if (response.ok) return readList(ChatMemberRecord, await response.json(), 'members');
-      } catch (error) {
-        ctx.warn('Backend chat members unreachable:', error);
-      }
-      return [];
+    async getChatMembers(appId: string, options?: ReadOptions): Promise<ChatMemberEntry[]> {
+      return ctx.readQuietly(
+        `/chat/members?appId=${enc(appId)}`,
+        options,
+        (body) => readList(ChatMemberRecord, body, 'members'),
+        () => [],
+        'Backend chat members unreachable:',
+        'Failed to load chat members',
+      );
     },
 
     async createVoiceSession(): Promise<VoiceSessionReply> {
@@ -163,11 +214,15 @@ export function chatOps(ctx: ApiContext) {
       }
     },
 
-    // A network failure rejects here; the voice engine handles it.
-    async voiceHeartbeat(channelId: string, state: VoiceState): Promise<VoiceParticipantEntry[]> {
+    // A network failure rejects here; the voice engine handles it. Asked strictly, a failure
+    // reply rejects too, so that the room's list is kept rather than emptied.
+    async voiceHeartbeat(channelId: string, state: VoiceState, options?: ReadOptions): Promise<VoiceParticipantEntry[]> {
       if (!ctx.token()) return [];
-      const response = await ctx.send('/voice/heartbeat', { method: 'POST', json: { channelId, ...state } });
-      if (!response.ok) return [];
+      const response = await ctx.send('/voice/heartbeat', { method: 'POST', json: { channelId, ...state }, signal: options?.signal });
+      if (!response.ok) {
+        if (options?.strict) throw await tolerantFailure(response, 'Voice heartbeat failed');
+        return [];
+      }
       return readList(VoiceParticipantRecord, await response.json(), 'participants');
     },
 
@@ -186,15 +241,9 @@ export function chatOps(ctx: ApiContext) {
       }
     },
 
-    async getVoiceSignals(channelId: string): Promise<VoiceSignal[]> {
+    async getVoiceSignals(channelId: string, options?: ReadOptions): Promise<VoiceSignal[]> {
       if (!ctx.token()) return [];
-      try {
-        const response = await ctx.send(`/voice/signals?channelId=${enc(channelId)}`);
-        if (response.ok) return readList(VoiceSignalRecord, await response.json(), 'signals');
-      } catch {
-        // Signals are polled again shortly.
-      }
-      return [];
+      return ctx.readQuietly(`/voice/signals?channelId=${enc(channelId)}`, options, (body) => readList(VoiceSignalRecord, body, 'signals'), () => [], null, 'Failed to fetch voice signals');
     },
   };
 }

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { harness } from '../../test/api_fakes';
+import { UnsentMessageFailure } from './chat';
 import type { ChatMessage, DeveloperTask } from './types';
 
 const offline = { throws: new TypeError('Failed to fetch') };
@@ -16,13 +17,26 @@ describe('chat with the web API down', () => {
     expect(channels[1].activeParticipants).toEqual([]);
   });
 
-  it('keeps a message that could not be sent, for a guest', async () => {
+  // The send fails to its caller with the copy it kept, which the channel's local list holds.
+  async function unsent(h: ReturnType<typeof harness>, ...args: Parameters<ReturnType<typeof harness>['client']['sendChatMessage']>) {
+    const failure: unknown = await h.client.sendChatMessage(...args).then(
+      () => null,
+      (error: unknown) => error,
+    );
+    expect(failure).toBeInstanceOf(UnsentMessageFailure);
+    return failure as UnsentMessageFailure;
+  }
+
+  it('keeps a message that could not be sent, for a guest, and says it was not sent', async () => {
     const h = harness();
     h.reply(() => offline);
-    const message = await h.client.sendChatMessage('ch', 'vantrel', 'hello');
+    const failure = await unsent(h, 'ch', 'vantrel', 'hello');
+    expect(failure).toMatchObject({ kind: 'unreachable', message: 'Failed to send', causeText: 'the web service cannot be reached' });
+    const message = failure.kept;
     expect(message).toMatchObject({ userId: 'guest', userName: 'You', userRole: 'developer', content: 'hello' });
     expect(message.id).toBe(`local_msg_${new Date('2026-10-01T10:00:00.000Z').getTime().toString(36)}`);
     expect(await h.client.getChatMessages('ch')).toEqual([message]);
+    expect(h.client.unsentChatMessages('ch')).toEqual([message]);
   });
 
   it.each([
@@ -32,7 +46,30 @@ describe('chat with the web API down', () => {
     const h = harness();
     h.storage.setItem('tovren_launcher_user', JSON.stringify(user));
     h.reply(() => ({ status: 500, body: {} }));
-    expect(await h.client.sendChatMessage('ch', 'a', 'x')).toMatchObject({ userId, userName, userRole });
+    expect((await unsent(h, 'ch', 'a', 'x')).kept).toMatchObject({ userId, userName, userRole });
+  });
+
+  it('sending a kept message again replaces it by the confirmed one; a second failure keeps one copy', async () => {
+    const h = harness();
+    h.storage.setItem('tovren_launcher_chat_ch', JSON.stringify([{ id: 'm1', content: 'old', createdAt: 't1' }]));
+    h.reply(() => ({ status: 503, body: '<html>down</html>' }));
+    const first = (await unsent(h, 'ch', 'a', 'again')).kept;
+    const second = (await unsent(h, 'ch', 'a', 'again', first.id)).kept;
+    expect(second).toEqual(first);
+    expect(h.client.keptChatMessages('ch').map((m) => m.id)).toEqual(['m1', first.id]);
+    h.reply(() => ({ body: { message: { id: 'm2', content: 'again', createdAt: 't2' } } }));
+    expect(await h.client.sendChatMessage('ch', 'a', 'again', first.id)).toMatchObject({ id: 'm2' });
+    expect(h.client.keptChatMessages('ch').map((m) => m.id)).toEqual(['m1', 'm2']);
+    expect(h.client.unsentChatMessages('ch')).toEqual([]);
+  });
+
+  it('a discarded unsent message leaves the kept list without a request; a sent one is not touched', async () => {
+    const h = harness();
+    h.storage.setItem('tovren_launcher_chat_ch', JSON.stringify([{ id: 'm1', createdAt: 't1' }, { id: 'local_msg_x', createdAt: 't2' }]));
+    h.client.discardUnsentChatMessage('ch', 'local_msg_x');
+    h.client.discardUnsentChatMessage('ch', 'm1');
+    expect(h.client.keptChatMessages('ch').map((m) => m.id)).toEqual(['m1']);
+    expect(h.calls).toEqual([]);
   });
 
   it('keeps at most the last 100 messages of a channel', async () => {

@@ -31,17 +31,23 @@ function afterSecrets<T extends AsyncOps>(ops: T, secrets: Pick<SecretStore, 'is
 export function createApiClient(deps: ApiDeps) {
   adoptSharedCopies(deps.storage);
   const ctx = new ApiContext(deps);
-  const { updateLocalAppCache, ...titles } = titleOps(ctx);
+  const { updateLocalAppCache, localApps, ...titles } = titleOps(ctx);
+  // The chat's local copy is read and changed at once, like the title list.
+  const { keptChatMessages, unsentChatMessages, discardUnsentChatMessage, ...chat } = chatOps(ctx);
   return {
     ...sessionOps(ctx),
     updateLocalAppCache,
+    localApps,
+    keptChatMessages,
+    unsentChatMessages,
+    discardUnsentChatMessage,
     ...afterSecrets(
       {
         ...accountOps(ctx),
         ...titles,
         ...adminOps(ctx),
         ...buildOps(ctx),
-        ...chatOps(ctx),
+        ...chat,
         ...socialOps(ctx),
         ...feedbackOps(ctx),
         ...taskOps(ctx),

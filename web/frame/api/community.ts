@@ -1,6 +1,6 @@
 // Match beacons and their bounties, followed titles, and Greenlight voting.
 import { id, readEntries } from '../decode/fields';
-import { enc, readBodyFirst, type ApiContext } from './context';
+import { enc, readBodyFirst, type ApiContext, type ReadOptions } from './context';
 import { readField, readList, readReceipt, readReply } from './read_reply';
 import { BountyClaimRecord, GreenlightPitchRecord, MatchBeaconRecord, PitchVoteResultRecord } from './records_community';
 import { storeBalance } from './session';
@@ -10,14 +10,8 @@ export function communityOps(ctx: ApiContext) {
   const { lists } = ctx.deps;
 
   return {
-    async getActiveMatchBeacons(): Promise<MatchBeacon[]> {
-      try {
-        const response = await ctx.send('/matchmaking/beacons');
-        if (response.ok) return readList(MatchBeaconRecord, await response.json(), 'beacons');
-      } catch (error) {
-        ctx.warn('Failed to fetch match beacons:', error);
-      }
-      return [];
+    async getActiveMatchBeacons(options?: ReadOptions): Promise<MatchBeacon[]> {
+      return ctx.readQuietly('/matchmaking/beacons', options, (body) => readList(MatchBeaconRecord, body, 'beacons'), () => [], 'Failed to fetch match beacons:', 'Failed to load match beacons');
     },
 
     async createMatchBeacon(beacon: NewMatchBeacon): Promise<MatchBeacon> {

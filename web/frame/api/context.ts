@@ -40,6 +40,16 @@ export interface RequestSpec {
   refusalEndsSession?: boolean;
 }
 
+// How a read that normally answers a failure with an empty (or local) result is asked for.
+export interface ReadOptions {
+  // Cancels the request; it then rejects with a failure of the kind "cancelled".
+  signal?: AbortSignal;
+  // A failure rejects (a failure of the web API, or a reply the page cannot read) instead of
+  // giving the empty or local answer: what a poll needs to keep its last good list and to back
+  // off. Signed out, the read still answers empty.
+  strict?: boolean;
+}
+
 export class ApiContext {
   readonly deps: ApiDeps;
   // The page's one in-memory title list.
@@ -106,6 +116,22 @@ export class ApiContext {
     return message.includes('Failed to fetch') || (alsoNetworkError && message.includes('NetworkError'));
   }
 
+  // A read in the quiet style: the success reply read by `read`, else `quiet()` (a warning
+  // logged for a request that failed), or, asked strictly, a rejection with the reply's error or
+  // `failureText`.
+  async readQuietly<T>(path: string, options: ReadOptions | undefined, read: (body: unknown) => T, quiet: () => T, warning: string | null, failureText: string): Promise<T> {
+    const strict = options?.strict === true;
+    try {
+      const response = await this.send(path, { signal: options?.signal });
+      if (response.ok) return read(await response.json());
+      if (strict) throw await tolerantFailure(response, failureText);
+    } catch (error) {
+      if (strict) throw error;
+      if (warning !== null) this.warn(warning, error);
+    }
+    return quiet();
+  }
+
   warn(text: string, error: unknown): void {
     this.deps.logger.warn(text, error);
   }
@@ -144,7 +170,8 @@ export async function expectOk(response: ApiReply, fallback: string): Promise<vo
 // The failure a reply stands for: its error text, else the operation's own.
 export async function tolerantFailure(response: ApiReply, fallback: string): Promise<Error> {
   const body: unknown = await response.json().catch(() => null);
-  return replyFailure(response.status, errorField(body) ?? fallback);
+  const error = errorField(body);
+  return replyFailure(response.status, error ?? fallback, error);
 }
 
 // Body-first and failure-strict operations once rejected with the engine's parse message when

@@ -60,11 +60,13 @@ export function kindOfStatus(status: number): FailureKind {
 }
 
 // A failure reply, with the words the operation gives it (the reply's own error text, or the
-// operation's fixed text).
-export function replyFailure(status: number, message: string): ApiFailure {
+// operation's fixed text). Its cause is the reply's error when it gave one.
+export function replyFailure(status: number, message: string, replyError: string | null = null): ApiFailure {
   const kind = kindOfStatus(status);
-  const options = kind === 'unreachable' ? { status, reason: 'server' as const, causeText: serviceFailed(status) } : { status };
-  return new ApiFailure(kind, message, options);
+  if (kind === 'unreachable') return new ApiFailure(kind, message, { status, reason: 'server', causeText: serviceFailed(status) });
+  const own = replyError ? replyError.replace(/[.!]+$/, '') : null;
+  const causeText = own ?? (kind === 'session' ? 'the web service no longer accepts this session' : `the web service refused the request (HTTP ${status})`);
+  return new ApiFailure(kind, message, { status, causeText });
 }
 
 // A 5xx reply whose body gives no words of its own (an error page).
@@ -96,4 +98,36 @@ export function isApiFailure(error: unknown, kind?: FailureKind): error is ApiFa
 // has offline copies for. A failure reply of the service is an answer.
 export function isUnanswered(error: unknown): boolean {
   return isApiFailure(error, 'unreachable') && error.reason !== 'server';
+}
+
+// Errors the script engine raises (a programming fault, a refused browser call): their texts are
+// not the system's words and never reach a view.
+const ENGINE_ERRORS = [TypeError, SyntaxError, RangeError, ReferenceError, EvalError, URIError];
+function isEngineError(error: Error): boolean {
+  return ENGINE_ERRORS.some((kind) => error instanceof kind) || (typeof DOMException !== 'undefined' && error instanceof DOMException);
+}
+
+// The words a view may show for a failure: the system's own message (a failure of the web
+// API, a client text such as "You must be logged in to chat", the reply's error), else the
+// view's fallback. The engine's own texts ("Failed to fetch", "Cannot read properties of null")
+// are never shown.
+export function userMessage(error: unknown, fallback: string): string {
+  if (error instanceof Error) return error.message && !isEngineError(error) ? error.message : fallback;
+  if (typeof error === 'string' && error !== '') return error;
+  return fallback;
+}
+
+// The cause of a failure in a few plain words that fit after "…: " ("the web service cannot be
+// reached", or the service's own words such as "Message too long").
+export function plainCause(error: unknown): string {
+  if (error instanceof ApiFailure) return error.causeText;
+  const own = userMessage(error, '');
+  if (own === '') return 'something went wrong on this page';
+  return own.replace(/[.!]+$/, '');
+}
+
+// A view's sentence with the cause after it: "Failed to send: the web service cannot be reached."
+export function withCause(lead: string, error: unknown): string {
+  const cause = plainCause(error);
+  return `${lead}: ${cause}${/[.!?]$/.test(cause) ? '' : '.'}`;
 }

@@ -1,19 +1,13 @@
 // Polls, and player feedback with its review by developers and administrators.
-import { enc, expectOk, query, readBodyFirst, type ApiContext } from './context';
+import { enc, expectOk, query, readBodyFirst, type ApiContext, type ReadOptions } from './context';
 import { readField, readList, readReceipt, readReply } from './read_reply';
 import { FeedbackItemRecord, PollRecord, PollVoteReplyRecord } from './records_community';
 import type { FeedbackFilters, FeedbackItem, JsonObject, NewFeedback, NewPoll, Poll, PollVoteReply } from './types';
 
 export function feedbackOps(ctx: ApiContext) {
   return {
-    async getPolls(appId: string): Promise<Poll[]> {
-      try {
-        const response = await ctx.send(`/polls?appId=${enc(appId)}`);
-        if (response.ok) return readList(PollRecord, await response.json(), 'polls');
-      } catch (error) {
-        ctx.warn('Failed to fetch polls from backend:', error);
-      }
-      return [];
+    async getPolls(appId: string, options?: ReadOptions): Promise<Poll[]> {
+      return ctx.readQuietly(`/polls?appId=${enc(appId)}`, options, (body) => readList(PollRecord, body, 'polls'), () => [], 'Failed to fetch polls from backend:', 'Failed to load polls');
     },
 
     async createPoll(poll: NewPoll): Promise<Poll> {

@@ -10,6 +10,7 @@ import { anything, bool, dict, fields, list, nonEmpty, nothing, nul, num, oneOf,
 import type { ApiClient } from './client';
 import { userKey } from '../storage/user_keys';
 import { ReplyShapeError } from './read_reply';
+import { UnsentMessageFailure } from './chat';
 
 // Records as the web API sends them.
 const USER = { id: 'u1', email: 'pat@tovren.test', displayName: 'Pat', globalRole: 'admin', projectAccess: { vantrel: 'developer' }, tovrenBucks: 20, avatarUrl: '/a.png', createdAt: '2026-01-01T00:00:00Z' };
@@ -264,7 +265,7 @@ const OPERATIONS: Operation[] = [
   { name: 'getChatChannels', call: (c) => c.getChatChannels('vantrel'), reply: { channels: [{ id: 'c1', appId: 'vantrel', name: 'general', topic: 't', channelType: 'voice', createdAt: 'now', activeParticipants: [PARTICIPANT] }] }, result: list(CHAT_CHANNEL_SHAPE), neverRejects: true },
   { name: 'createChatChannel', call: (c) => c.createChatChannel('vantrel', 'new'), reply: { channel: { id: 'c2', appId: 'vantrel', name: 'new', channelType: 'text', createdAt: 'now' } }, result: CHAT_CHANNEL_SHAPE },
   { name: 'getChatMessages', call: (c) => c.getChatMessages('c1'), reply: { messages: [MESSAGE, { ...MESSAGE, id: 'm2' }] }, result: list(MESSAGE_SHAPE), neverRejects: true },
-  { name: 'sendChatMessage', call: (c) => c.sendChatMessage('c1', 'vantrel', 'hi'), reply: { message: MESSAGE }, result: MESSAGE_SHAPE, neverRejects: true },
+  { name: 'sendChatMessage', call: (c) => c.sendChatMessage('c1', 'vantrel', 'hi'), reply: { message: MESSAGE }, result: MESSAGE_SHAPE },
   { name: 'deleteChatMessage', call: (c) => c.deleteChatMessage('m1'), reply: {}, result: nothing, neverRejects: true },
   { name: 'getChatMembers', call: (c) => c.getChatMembers('vantrel'), reply: { members: [{ id: 'u2', displayName: 'Ann', role: 'admin', avatarUrl: '/a.png', isOnline: true, activity: ACTIVITY }] }, result: list(MEMBER_SHAPE), neverRejects: true },
   { name: 'createVoiceSession', call: (c) => c.createVoiceSession(), reply: { mode: 'sfu', sessionId: 's1', iceServers: [{ urls: 'stun:s.test' }] }, result: fields({ mode: oneOf('sfu', 'p2p'), sessionId: opt(str), iceServers: opt(list(fields({}))) }) },
@@ -337,7 +338,7 @@ const OPERATIONS: Operation[] = [
 ];
 
 // The operations that take no reply: the sign-in state (local) and the title cache.
-const LOCAL_ONLY = ['getAuthToken', 'setAuthToken', 'clearAuthToken', 'getCurrentUser', 'setCurrentUser', 'updateLocalAppCache', 'onBeforeSignIn', 'onSessionRefused'];
+const LOCAL_ONLY = ['getAuthToken', 'setAuthToken', 'clearAuthToken', 'getCurrentUser', 'setCurrentUser', 'updateLocalAppCache', 'localApps', 'onBeforeSignIn', 'onSessionRefused', 'keptChatMessages', 'unsentChatMessages', 'discardUnsentChatMessage'];
 
 async function prepared(): Promise<Harness> {
   const h = harness();
@@ -356,7 +357,10 @@ async function outcomeOf(operation: Operation, body: unknown): Promise<string | 
   let problem: string | null;
   try {
     problem = problemOf(operation.result, await operation.call(h.client));
-  } catch (error) {
+  } catch (caught) {
+    // A chat message that was not confirmed fails with the copy it kept, and the shape failure
+    // as its cause.
+    const error = caught instanceof UnsentMessageFailure ? (caught as { cause?: unknown }).cause : caught;
     if (operation.neverRejects) problem = `rejected: ${String(error)}`;
     else if (!(error instanceof ReplyShapeError)) problem = `rejected with something other than a shape failure: ${String(error)}`;
     else problem = error.message.startsWith("The web API's reply holds no readable ") ? null : `unclear message: ${error.message}`;

@@ -1,12 +1,6 @@
 // Presence, friends, profiles and direct messages.
 import { decodeOr } from '../decode/fields';
-import {
-  enc,
-  expectOkStrict,
-  query,
-  readBodyFirst,
-  type ApiContext,
-} from './context';
+import { enc, expectOkStrict, query, readBodyFirst, tolerantFailure, type ApiContext, type ReadOptions } from './context';
 import { readField, readList, readReceipt, readReply } from './read_reply';
 import {
   ConversationReplyRecord,
@@ -23,12 +17,15 @@ const noFriends = (): FriendsReply => ({ friends: [], incoming: [], outgoing: []
 
 export function socialOps(ctx: ApiContext) {
   return {
-    async sendHeartbeat(activity: Activity | null | undefined): Promise<void> {
+    // Asked strictly (by the presence poll), a failure rejects, so that the poll backs off.
+    async sendHeartbeat(activity: Activity | null | undefined, options?: ReadOptions): Promise<void> {
       if (!ctx.token()) return;
       try {
-        await ctx.send('/presence/heartbeat', { method: 'POST', json: { activity: activity ?? null } });
-      } catch {
-        // The next heartbeat follows within a minute.
+        const response = await ctx.send('/presence/heartbeat', { method: 'POST', json: { activity: activity ?? null }, signal: options?.signal });
+        if (!response.ok && options?.strict) throw await tolerantFailure(response, 'Failed to report presence');
+      } catch (error) {
+        // Otherwise the next heartbeat follows within a minute.
+        if (options?.strict) throw error;
       }
     },
 
@@ -41,15 +38,9 @@ export function socialOps(ctx: ApiContext) {
       }
     },
 
-    async getFriends(): Promise<FriendsReply> {
+    async getFriends(options?: ReadOptions): Promise<FriendsReply> {
       if (!ctx.token()) return noFriends();
-      try {
-        const response = await ctx.send('/friends');
-        if (response.ok) return decodeOr(FriendsReplyRecord, await response.json(), noFriends());
-      } catch (error) {
-        ctx.warn('Failed to fetch friends from backend:', error);
-      }
-      return noFriends();
+      return ctx.readQuietly('/friends', options, (body) => decodeOr(FriendsReplyRecord, body, noFriends()), noFriends, 'Failed to fetch friends from backend:', 'Failed to load friends');
     },
 
     async getUserProfile(userId: string): Promise<UserProfile | null> {
@@ -80,15 +71,16 @@ export function socialOps(ctx: ApiContext) {
       await expectOkStrict(response, 'Failed to remove friend');
     },
 
-    async getDMConversations(): Promise<DMConversation[]> {
+    async getDMConversations(options?: ReadOptions): Promise<DMConversation[]> {
       if (!ctx.token()) return [];
-      try {
-        const response = await ctx.send('/dm/conversations');
-        if (response.ok) return readList(DMConversationRecord, await response.json(), 'conversations');
-      } catch (error) {
-        ctx.warn('Failed to fetch DM conversations:', error);
-      }
-      return [];
+      return ctx.readQuietly(
+        '/dm/conversations',
+        options,
+        (body) => readList(DMConversationRecord, body, 'conversations'),
+        () => [],
+        'Failed to fetch DM conversations:',
+        'Failed to load conversations',
+      );
     },
 
     async getOrCreateDMConversation(recipientId: string): Promise<ConversationReply> {
@@ -123,18 +115,17 @@ export function socialOps(ctx: ApiContext) {
       await expectOkStrict(response, 'Failed to leave group');
     },
 
-    async getDMMessages(conversationId: string, after?: string | null, limit = 50): Promise<DMMessage[]> {
+    async getDMMessages(conversationId: string, after?: string | null, limit = 50, options?: ReadOptions): Promise<DMMessage[]> {
       if (!ctx.token()) return [];
       const extra = query({ after });
-      try {
-        const response = await ctx.send(
-          `/dm/messages?conversationId=${enc(conversationId)}&limit=${enc(String(limit))}${extra ? `&${extra}` : ''}`,
-        );
-        if (response.ok) return readList(DMMessageRecord, await response.json(), 'messages');
-      } catch (error) {
-        ctx.warn('Failed to fetch DM messages:', error);
-      }
-      return [];
+      return ctx.readQuietly(
+        `/dm/messages?conversationId=${enc(conversationId)}&limit=${enc(String(limit))}${extra ? `&${extra}` : ''}`,
+        options,
+        (body) => readList(DMMessageRecord, body, 'messages'),
+        () => [],
+        'Failed to fetch DM messages:',
+        'Failed to load messages',
+      );
     },
 
     async sendDMMessage(conversationId: string, content: string): Promise<DMMessage> {

@@ -76,6 +76,12 @@ export function titleOps(ctx: ApiContext) {
       return fallback();
     },
 
+    // This machine's copy of the catalogue (what a load falls back to), without asking the web
+    // API: what the shell shows while a load is slow to answer.
+    localApps(): CatalogApp[] {
+      return fallback();
+    },
+
     // Only a success reply saves the title. One that could not be sent or was not answered keeps
     // it in the local list as a draft of this machine and still fails: the caller says so and
     // keeps the edit.

@@ -28,7 +28,7 @@ const FAULTS = {
 type Fault = keyof typeof FAULTS;
 
 // What the view receives.
-type Outcome = { resolves: unknown } | { rejects: { kind?: string; name?: string; message: string } };
+type Outcome = { resolves: unknown } | { rejects: { kind?: string; name?: string; message: string; causeText?: string } };
 
 // The usual operation: it rejects with the service's words (the reply's error or its own text),
 // or with the page's for a service out of reach; a success without JSON fails only when the
@@ -181,18 +181,30 @@ const WRITES: Record<string, Row> = {
     outcomes: except(quiet(locallyChanged), { 'a success reply that is not JSON': { rejects: { name: 'ReplyShapeError', message: UNREADABLE } } }),
   },
   deleteDeveloperTask: { call: (c) => c.deleteDeveloperTask('t1', 'vantrel'), outcomes: quiet() },
+
+  // A chat message the service did not take fails to the view, which shows it as not sent; a
+  // copy stays on this machine (told in chat_tasks.test.ts).
+  sendChatMessage: {
+    call: (c) => c.sendChatMessage('c1', 'vantrel', 'hi'),
+    outcomes: {
+      'no connection': { rejects: { kind: 'unreachable', name: 'UnsentMessageFailure', message: 'Failed to send', causeText: 'the web service cannot be reached' } },
+      'no answer in time': { rejects: { kind: 'unreachable', name: 'UnsentMessageFailure', message: 'Failed to send', causeText: 'the web service did not answer within 1 second' } },
+      'a 500 error page with CORS': { rejects: { kind: 'unreachable', name: 'UnsentMessageFailure', message: 'Failed to send', causeText: 'the web service failed to handle the request (HTTP 500)' } },
+      'a 500 error page without CORS': { rejects: { kind: 'unreachable', name: 'UnsentMessageFailure', message: 'Failed to send' } },
+      'a success reply that is not JSON': { rejects: { name: 'UnsentMessageFailure', message: 'Failed to send', causeText: "The web service's reply could not be read (it is not JSON)" } },
+      'a 401': { rejects: { kind: 'session', name: 'UnsentMessageFailure', message: 'Failed to send', causeText: 'Token expired' } },
+    },
+  },
 };
 
-// Told elsewhere: a chat message that cannot be sent is kept like a sent one, the chat's own
-// failure handling.
-const NOT_HERE = ['sendChatMessage'];
+const NOT_HERE: string[] = [];
 
 // The operations that only read, and the sign-in state the page keeps itself.
 const READS = `getMe fetchApps fetchUsers getAppAccess getR2StorageSummary getLatestLauncherRelease getLauncherReleases getMyTovrenBucks
 fetchAppPitchVersions getPendingSubmissions getChatChannels getChatMessages getChatMembers getVoiceSignals getFriends getUserProfile
 getDMConversations getDMMessages getPolls getDeveloperFeedback getAdminFeedback getDeveloperTasks getActiveMatchBeacons getFollowedAppIds
 fetchGreenlightPitches testConnection`.split(/\s+/);
-const LOCAL = ['getAuthToken', 'setAuthToken', 'clearAuthToken', 'getCurrentUser', 'setCurrentUser', 'updateLocalAppCache', 'onBeforeSignIn', 'onSessionRefused'];
+const LOCAL = ['getAuthToken', 'setAuthToken', 'clearAuthToken', 'getCurrentUser', 'setCurrentUser', 'updateLocalAppCache', 'localApps', 'onBeforeSignIn', 'onSessionRefused', 'keptChatMessages', 'unsentChatMessages', 'discardUnsentChatMessage'];
 
 const USER = { id: 'u1', email: 'pat@x.test', displayName: 'Pat', globalRole: 'admin', projectAccess: {}, tovrenBucks: 1 };
 

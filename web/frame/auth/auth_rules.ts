@@ -1,4 +1,5 @@
 // The sign-in and password dialogs' own checks, run before anything is sent.
+import { userMessage } from '../api/failures';
 
 export type LoginMode = 'login' | 'register';
 
@@ -24,8 +25,7 @@ export function checkNewPassword(newPassword: string, confirmPassword: string): 
   return null;
 }
 
+// The failure's own words, never the script engine's (see userMessage).
 export function messageOrFallback(error: unknown, fallback: string): string {
-  if (error instanceof Error && error.message) return error.message;
-  if (typeof error === 'string' && error) return error;
-  return fallback;
+  return userMessage(error, fallback);
 }

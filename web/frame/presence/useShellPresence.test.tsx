@@ -129,7 +129,7 @@ describe('other players\' match beacons', () => {
   afterEach(() => vi.useRealTimers());
 
   it('shows each beacon once in the page\'s life: a dismissed one does not come back at the next poll', async () => {
-    vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval'] });
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
     const first = { id: 'b1', appId: 'vantrel', appName: 'Vantrel', hostDisplayName: 'Ann', bountyBucks: 50, isHost: false, hasClaimed: false } as MatchBeacon;
     const polls = vi.spyOn(apiClient, 'getActiveMatchBeacons').mockResolvedValue([first]);
     const hook = renderPresence(PAT);

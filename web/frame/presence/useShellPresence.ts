@@ -17,6 +17,7 @@ import { activityAfterExit, activityAfterSessionCleared, activityForSession } fr
 import { joinMatchBeacon } from './join_beacon';
 import { subscribeNative } from './native_subscriptions';
 import { checkUnread } from './unread_rules';
+import { usePoller } from '../polling/usePoller';
 
 export const HEARTBEAT_MS = 45_000;
 export const BEACON_POLL_MS = 12_000;
@@ -120,11 +121,18 @@ export function useShellPresence({ currentUser, setCurrentUser, apps, settings, 
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [currentUser?.id, currentUser?.displayName, currentUser?.email]);
 
-  // Presence while signed in, and the offline notice when the page or the launcher closes.
+  // Presence while signed in: a heartbeat at once and then at its rhythm (a failing service is
+  // asked less often), with the activity current at each.
+  usePoller(userId, {
+    intervalMs: HEARTBEAT_MS,
+    immediate: true,
+    poll: (signal) => apiClient.sendHeartbeat(activityRef.current, { strict: true, signal }),
+    take: () => undefined,
+  });
+
+  // The offline notice when the page or the launcher closes.
   useEffect(() => {
     if (!userId) return;
-    void apiClient.sendHeartbeat(activityRef.current);
-    const timer = setInterval(() => void apiClient.sendHeartbeat(activityRef.current), HEARTBEAT_MS);
     const goOffline = () => {
       try {
         voiceEngine.leaveChannel().catch(() => undefined);
@@ -138,7 +146,6 @@ export function useShellPresence({ currentUser, setCurrentUser, apps, settings, 
     window.addEventListener('unload', goOffline);
     const stopListening = subscribeNative({ [NATIVE_EVENTS.appCloseRequested]: goOffline });
     return () => {
-      clearInterval(timer);
       window.removeEventListener('beforeunload', goOffline);
       window.removeEventListener('unload', goOffline);
       stopListening();
@@ -223,68 +230,51 @@ export function useShellPresence({ currentUser, setCurrentUser, apps, settings, 
 
   // Other players' match beacons.
   useEffect(() => {
-    if (!userId) {
-      setActiveBeacon(null);
-      return;
-    }
-    let live = true;
-    const poll = async () => {
-      try {
-        const beacon = beaconToAnnounce(await apiClient.getActiveMatchBeacons(), announced.current);
-        if (!live || !beacon) return;
-        announced.current.add(beacon.id);
-        setActiveBeacon(beacon);
-        if (notificationsEnabled) {
-          const note = beaconNotification(beacon);
-          nativeNotifications.sendNotification(note.title, note.body).catch((error: unknown) => console.warn('Desktop notification failed:', error));
-        }
-      } catch (error) {
-        console.error('Failed to poll match beacons:', error);
+    if (!userId) setActiveBeacon(null);
+  }, [userId]);
+  usePoller(userId && `${userId}\n${notificationsEnabled}`, {
+    intervalMs: BEACON_POLL_MS,
+    immediate: true,
+    poll: (signal) => apiClient.getActiveMatchBeacons({ strict: true, signal }),
+    take: (beacons) => {
+      const beacon = beaconToAnnounce(beacons, announced.current);
+      if (!beacon) return;
+      announced.current.add(beacon.id);
+      setActiveBeacon(beacon);
+      if (notificationsEnabled) {
+        const note = beaconNotification(beacon);
+        nativeNotifications.sendNotification(note.title, note.body).catch((error: unknown) => console.warn('Desktop notification failed:', error));
       }
-    };
-    void poll();
-    const timer = setInterval(() => void poll(), BEACON_POLL_MS);
-    return () => {
-      live = false;
-      clearInterval(timer);
-    };
-  }, [userId, notificationsEnabled]);
+    },
+    onFailure: (error) => console.warn('Failed to poll match beacons:', error),
+  });
 
   // Unread direct messages.
   useEffect(() => {
-    if (!userId) {
-      setUnreadDMsCount(0);
-      lastSeenUnread.current = {};
-      return;
-    }
-    let live = true;
-    const check = async () => {
-      try {
-        const conversations = await apiClient.getDMConversations();
-        if (!live) return;
-        const result = checkUnread(Array.isArray(conversations) ? conversations : [], lastSeenUnread.current, {
-          isDMsActive,
-          targetRecipientId,
-          hasFocus: document.hasFocus(),
-        });
-        lastSeenUnread.current = result.lastSeen;
-        setUnreadDMsCount(result.total);
-        if (notificationsEnabled) {
-          for (const note of result.notifications) {
-            nativeNotifications.sendNotification(note.title, note.body).catch((error: unknown) => console.warn('Notification failed:', error));
-          }
+    if (userId) return;
+    setUnreadDMsCount(0);
+    lastSeenUnread.current = {};
+  }, [userId]);
+  usePoller(userId && `${userId}\n${isDMsActive}\n${targetRecipientId ?? ''}\n${notificationsEnabled}`, {
+    intervalMs: DM_POLL_MS,
+    immediate: true,
+    poll: (signal) => apiClient.getDMConversations({ strict: true, signal }),
+    take: (conversations) => {
+      const result = checkUnread(Array.isArray(conversations) ? conversations : [], lastSeenUnread.current, {
+        isDMsActive,
+        targetRecipientId,
+        hasFocus: document.hasFocus(),
+      });
+      lastSeenUnread.current = result.lastSeen;
+      setUnreadDMsCount(result.total);
+      if (notificationsEnabled) {
+        for (const note of result.notifications) {
+          nativeNotifications.sendNotification(note.title, note.body).catch((error: unknown) => console.warn('Notification failed:', error));
         }
-      } catch (error) {
-        console.error('Error checking unread DMs:', error);
       }
-    };
-    void check();
-    const timer = setInterval(() => void check(), DM_POLL_MS);
-    return () => {
-      live = false;
-      clearInterval(timer);
-    };
-  }, [userId, isDMsActive, targetRecipientId, notificationsEnabled]);
+    },
+    onFailure: (error) => console.warn('Error checking unread DMs:', error),
+  });
 
   const settingsRef = useRef(settings);
   settingsRef.current = settings;

@@ -1,6 +1,6 @@
 // The page while the web API cannot be reached with an account signed in: the notice over the
 // main area, and the line a view that needs the service shows above itself.
-import { isApiFailure } from '../api/failures';
+import { isApiFailure, timeoutFailure } from '../api/failures';
 import { ReplyShapeError } from '../api/read_reply';
 import type { NavState } from './navigation';
 
@@ -11,6 +11,11 @@ export function offlineNoticeText(failure: unknown): string {
   if (failure instanceof ReplyShapeError) return `${failure.message} ${STILL_WORKS}`;
   const cause = isApiFailure(failure, 'unreachable') ? failure.causeText : 'the web service cannot be reached';
   return `${cause.charAt(0).toUpperCase()}${cause.slice(1)}. ${STILL_WORKS}`;
+}
+
+// The notice while the catalogue has not come within `waitedMs` and this machine's copy is shown.
+export function stalledNoticeText(waitedMs: number): string {
+  return offlineNoticeText(timeoutFailure(waitedMs));
 }
 
 export type ServiceView = 'dms' | 'greenlight' | 'chat';

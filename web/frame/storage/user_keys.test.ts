@@ -35,7 +35,8 @@ describe('kept data after another account signs in', () => {
   const SAM = { id: 'u-sam', displayName: 'Sam' } as CurrentUser;
 
   it.each([
-    ['chat messages', async (h: ReturnType<typeof harness>) => void (await h.client.sendChatMessage('ch1', 'vantrel', 'secret plan')), async (h: ReturnType<typeof harness>) => (await h.client.getChatMessages('ch1')).map((m) => m.content)],
+    // Kept as not sent, which the send's failure says.
+    ['chat messages', async (h: ReturnType<typeof harness>) => void (await h.client.sendChatMessage('ch1', 'vantrel', 'secret plan').catch(() => undefined)), async (h: ReturnType<typeof harness>) => (await h.client.getChatMessages('ch1')).map((m) => m.content)],
     [
       'tasks',
       async (h: ReturnType<typeof harness>) => void (await h.client.createDeveloperTask({ appId: 'vantrel', title: 'secret task' } as never)),

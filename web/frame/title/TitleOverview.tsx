@@ -57,7 +57,7 @@ function OverviewBody({ app, currentUser, personaMode = 'player', subTab = 'over
   const [keysOpen, setKeysOpen] = useState(false);
   const [issuesOpen, setIssuesOpen] = useState(false);
   const [checks, setChecks] = useState<Record<string, boolean>>({});
-  const { friends, loading, refresh } = useFriendsPlaying(app, currentUser);
+  const { friends, loading, failure: friendsFailure, refresh } = useFriendsPlaying(app, currentUser);
 
   useEffect(() => {
     setShotIndex(0);
@@ -271,7 +271,11 @@ function OverviewBody({ app, currentUser, personaMode = 'player', subTab = 'over
                   <Icon name={loading ? 'loader' : 'refresh'} />
                 </button>
               </div>
-              {friends.length === 0 ? (
+              {friends.length === 0 && friendsFailure ? (
+                <p role="status" className="mt-3 text-center text-sm text-amber-300" data-testid="friends-failure">
+                  {friendsFailure}
+                </p>
+              ) : friends.length === 0 ? (
                 <div className="mt-3 text-center text-sm">
                   <p className="text-slate-300">0 friends playing right now</p>
                   <p className="text-xs text-slate-500">Start a match to invite friends!</p>

@@ -1,9 +1,11 @@
-// Friends who play this title right now, refreshed every 15 seconds while the view is shown.
-import { useCallback, useEffect, useState } from 'react';
+// Friends who play this title right now, refreshed every 15 seconds while the view is shown. A
+// refresh that fails keeps the friends shown; a list that could not be loaded at all says so.
+import { useCallback, useState } from 'react';
 import { apiClient } from '../api/client';
-import { useReplyScope } from '../replies/useReplyScope';
+import { withCause } from '../api/failures';
 import type { CurrentUser, FriendUser } from '../api/types';
 import type { CatalogApp } from '../catalog/types';
+import { usePoller } from '../polling/usePoller';
 import { friendsPlaying } from './package_rules';
 
 export const FRIENDS_REFRESH_MS = 15_000;
@@ -11,35 +13,39 @@ export const FRIENDS_REFRESH_MS = 15_000;
 export function useFriendsPlaying(app: CatalogApp, currentUser: CurrentUser | null) {
   const [friends, setFriends] = useState<FriendUser[]>([]);
   const [loading, setLoading] = useState(false);
+  // Why the list could not be loaded, while it never was.
+  const [failure, setFailure] = useState<string | null>(null);
   const userId = currentUser?.id ?? null;
   const target = { id: app.id, name: app.name };
-  // The list is this title's and this account's; an earlier title's or account's load, or one
-  // overtaken by a newer load, lands nowhere.
-  const scope = useReplyScope(`${app.id}\n${userId ?? ''}`);
+  // The list is this title's and this account's: another title or account polls afresh, and
+  // what the previous one still brings lands nowhere.
+  const key = userId && `${app.id}\n${userId}`;
+  const [loadedFor, setLoadedFor] = useState<string | null>(null);
+  if ((key || null) !== loadedFor) {
+    setLoadedFor(key || null);
+    setFriends([]);
+    setFailure(null);
+  }
 
-  const load = useCallback(async () => {
-    const ticket = scope.begin('load');
-    if (!userId) {
-      setFriends([]);
-      return;
-    }
-    setLoading(true);
-    try {
-      const reply = await apiClient.getFriends();
-      if (ticket.current()) setFriends(friendsPlaying(reply, target));
-    } catch (error) {
+  const poller = usePoller(key, {
+    intervalMs: FRIENDS_REFRESH_MS,
+    immediate: true,
+    poll: (signal) => {
+      setLoading(true);
+      return apiClient.getFriends({ strict: true, signal }).finally(() => {
+        if (!signal.aborted) setLoading(false);
+      });
+    },
+    take: (reply) => {
+      setFriends(friendsPlaying(reply, target));
+      setFailure(null);
+    },
+    onFailure: (error) => {
       console.error('Failed to load friends playing:', error);
-    } finally {
-      if (ticket.current()) setLoading(false);
-    }
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [app.id, app.name, userId, scope]);
+      setFailure(withCause('Friends could not be loaded', error));
+    },
+  });
 
-  useEffect(() => {
-    void load();
-    const timer = setInterval(() => void load(), FRIENDS_REFRESH_MS);
-    return () => clearInterval(timer);
-  }, [load]);
-
-  return { friends, loading, refresh: load };
+  const refresh = useCallback(() => poller.runNow(), [poller]);
+  return { friends, loading, failure, refresh };
 }

@@ -3,6 +3,7 @@
 // one to the forwarding unit ("sfu") or one per other participant ("p2p", signalled through
 // the web API). The local audio side it builds on is voice_local_audio.ts.
 import { apiClient, type ApiClient } from '../api/client';
+import { Poller } from '../polling/poller';
 import type { VoiceSignal } from '../api/types';
 import { remoteVolume } from './voice_audio_rules';
 import { VoiceLocalAudio } from './voice_local_audio';
@@ -56,8 +57,8 @@ export class VoiceEngine extends VoiceLocalAudio {
   // Candidates that came before their peer's description, by peer id, in arrival order.
   private readonly pendingIceCandidates = new Map<string, RTCIceCandidateInit[]>();
   private iceServers: RTCIceServer[] = DEFAULT_ICE_SERVERS.map((server) => ({ ...server }));
-  private heartbeatInterval: ReturnType<typeof setInterval> | null = null;
-  private signalInterval: ReturnType<typeof setInterval> | null = null;
+  // The heartbeat and the signal poll of the room joined, through the page's one poller.
+  private loops: Poller<unknown>[] = [];
   // Every leave (and so every join, which begins with one) starts a new session. A step that
   // was awaiting while a newer one began stops there, so a second click on "join" or a leave
   // cannot be undone by the late steps of the join it overtook.
@@ -408,25 +409,31 @@ export class VoiceEngine extends VoiceLocalAudio {
   private startLoops(): void {
     this.stopLoops();
     const session = this.session;
-    this.heartbeatInterval = setInterval(() => void this.heartbeat(session), VOICE_HEARTBEAT_MS);
-    if (this.sessionMode === 'p2p') this.signalInterval = setInterval(() => void this.pollSignals(session), VOICE_SIGNAL_POLL_MS);
+    const loop = (intervalMs: number, poll: (signal: AbortSignal) => Promise<unknown>) => new Poller<unknown>({ intervalMs, poll, take: () => undefined });
+    this.loops.push(loop(VOICE_HEARTBEAT_MS, (signal) => this.heartbeat(session, signal)));
+    if (this.sessionMode === 'p2p') this.loops.push(loop(VOICE_SIGNAL_POLL_MS, (signal) => this.pollSignals(session, signal)));
+    for (const poller of this.loops) poller.start();
   }
 
   private stopLoops(): void {
-    if (this.heartbeatInterval !== null) clearInterval(this.heartbeatInterval);
-    if (this.signalInterval !== null) clearInterval(this.signalInterval);
-    this.heartbeatInterval = null;
-    this.signalInterval = null;
+    for (const poller of this.loops) poller.stop();
+    this.loops = [];
   }
 
   // Presence and the room's list at once; the initiator of each pair also mends its side of
-  // the mesh here.
-  private async heartbeat(session: number): Promise<void> {
+  // the mesh here. A failed heartbeat keeps the list and rejects, so that the loop backs off.
+  private async heartbeat(session: number, signal: AbortSignal): Promise<void> {
     const channel = this.currentChannel;
     if (!channel) return;
+    let reply;
     try {
-      const reply = await this.api.voiceHeartbeat(channel.id, this.currentFlags());
-      if (session !== this.session) return;
+      reply = await this.api.voiceHeartbeat(channel.id, this.currentFlags(), { strict: true, signal });
+    } catch (error) {
+      if (!signal.aborted) this.log.warn('Heartbeat', `Voice heartbeat failed: ${safeMessage(error)}`);
+      throw error;
+    }
+    if (session !== this.session) return;
+    try {
       this.notifyParticipants(participantsOf(reply));
       const user = this.currentUser;
       if (this.sessionMode !== 'p2p' || !user) return;
@@ -443,14 +450,20 @@ export class VoiceEngine extends VoiceLocalAudio {
     }
   }
 
-  private async pollSignals(session: number): Promise<void> {
+  private async pollSignals(session: number, signal: AbortSignal): Promise<void> {
     const channel = this.currentChannel;
     if (!channel || !this.currentUser) return;
+    let signals: VoiceSignal[];
     try {
-      const signals = await this.api.getVoiceSignals(channel.id);
-      for (const signal of signals) {
+      signals = await this.api.getVoiceSignals(channel.id, { strict: true, signal });
+    } catch (error) {
+      if (!signal.aborted) this.log.warn('Signaling', `Voice signal poll failed: ${safeMessage(error)}`);
+      throw error;
+    }
+    try {
+      for (const incoming of signals) {
         if (session !== this.session) return;
-        await this.handleIncomingSignal(signal);
+        await this.handleIncomingSignal(incoming);
       }
     } catch (error) {
       this.log.warn('Signaling', `Voice signal poll failed: ${safeMessage(error)}`);

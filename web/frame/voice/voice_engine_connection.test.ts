@@ -300,7 +300,7 @@ describe('signals', () => {
     await join();
     await vi.advanceTimersByTimeAsync(3000);
     expect(api.getVoiceSignals).toHaveBeenCalledTimes(3);
-    expect(api.getVoiceSignals).toHaveBeenCalledWith('chan-1');
+    expect(api.getVoiceSignals).toHaveBeenCalledWith('chan-1', expect.objectContaining({ strict: true }));
   });
 
   it('no description, candidate or address reaches the voice log', async () => {
@@ -326,8 +326,26 @@ describe('heartbeat', () => {
     setRoom(['a', 'b']);
     events.length = 0;
     await vi.advanceTimersByTimeAsync(2000);
-    expect(api.voiceHeartbeat).toHaveBeenCalledWith('chan-1', { isMuted: true, isDeafened: false, isSpeaking: false });
+    expect(api.voiceHeartbeat).toHaveBeenCalledWith('chan-1', { isMuted: true, isDeafened: false, isSpeaking: false }, expect.objectContaining({ strict: true }));
     expect(events).toEqual(['participants a,b']);
+  });
+
+  it('a stalled heartbeat is never joined by a second one, and failing ones are sent less often', async () => {
+    const { join, api } = makeEngine('a', ['a']);
+    await join();
+    api.voiceHeartbeat.mockClear();
+    let answer: (list: Record<string, unknown>[]) => void = () => undefined;
+    api.voiceHeartbeat.mockImplementationOnce(() => new Promise((resolve) => (answer = resolve)));
+    await vi.advanceTimersByTimeAsync(2000);
+    await vi.advanceTimersByTimeAsync(20_000);
+    expect(api.voiceHeartbeat).toHaveBeenCalledTimes(1);
+    answer([{ userId: 'a' }]);
+    await flush();
+    api.voiceHeartbeat.mockClear();
+    api.voiceHeartbeat.mockRejectedValue(new TypeError('Failed to fetch'));
+    // 2 s, then 4 s and 8 s after the failures.
+    await vi.advanceTimersByTimeAsync(2000 + 4000 + 8000);
+    expect(api.voiceHeartbeat).toHaveBeenCalledTimes(3);
   });
 
   it.each([

@@ -138,13 +138,13 @@ export function fakeVoiceApi(options: { participants?: string[] } = {}) {
   const api = {
     createVoiceSession: vi.fn(async (): Promise<Record<string, unknown>> => ({ mode: 'p2p', sessionId: 'session-1' })),
     joinVoiceChannel: vi.fn(async (_channelId: string, _sessionId: string | null) => ({ participants: room.participants })),
-    voiceHeartbeat: vi.fn(async (_channelId: string, _flags: { isMuted: boolean; isDeafened: boolean; isSpeaking: boolean }) => room.participants as unknown as Record<string, unknown>[]),
+    voiceHeartbeat: vi.fn(async (_channelId: string, _flags: { isMuted: boolean; isDeafened: boolean; isSpeaking: boolean }, _options?: unknown) => room.participants as unknown as Record<string, unknown>[]),
     sendVoiceTracks: vi.fn(async (_sessionId: string, _description: unknown): Promise<Record<string, unknown>> => ({ sessionDescription: { type: 'answer', sdp: 'v=0 sfu answer' } })),
     sendVoiceSignal: vi.fn(async (channelId: string, type: string, payload: string, to?: string) => {
       sent.push({ channelId, type, payload, to });
     }),
     // Every signal goes to one poll only, as the web API hands them out.
-    getVoiceSignals: vi.fn(async (_channelId: string) => inbox.splice(0)),
+    getVoiceSignals: vi.fn(async (_channelId: string, _options?: unknown) => inbox.splice(0)),
     leaveVoiceChannel: vi.fn(async (_channelId?: string) => undefined),
   };
   const setRoom = (ids: string[]) => {

@@ -1,0 +1,60 @@
+// The reads the page polls, asked strictly: a failure rejects with its cause, so that a poll
+// keeps its last good list and backs off, where the quiet style would answer an empty or local
+// list that would replace it.
+import { describe, expect, it } from 'vitest';
+import { harness, type Reply } from '../../test/api_fakes';
+import type { ApiClient } from './client';
+import type { ReadOptions } from './context';
+
+type Read = (client: ApiClient, options: ReadOptions) => Promise<unknown>;
+
+const READS: [string, Read][] = [
+  ['getChatChannels', (c, o) => c.getChatChannels('vantrel', o)],
+  ['getChatMessages', (c, o) => c.getChatMessages('ch', 't0', o)],
+  ['getChatMembers', (c, o) => c.getChatMembers('vantrel', o)],
+  ['getFriends', (c, o) => c.getFriends(o)],
+  ['getDMConversations', (c, o) => c.getDMConversations(o)],
+  ['getDMMessages', (c, o) => c.getDMMessages('c1', 't0', 50, o)],
+  ['getActiveMatchBeacons', (c, o) => c.getActiveMatchBeacons(o)],
+  ['getPolls', (c, o) => c.getPolls('vantrel', o)],
+  ['sendHeartbeat', (c, o) => c.sendHeartbeat(null, o)],
+  ['voiceHeartbeat', (c, o) => c.voiceHeartbeat('ch', { isMuted: false, isDeafened: false, isSpeaking: false }, o)],
+  ['getVoiceSignals', (c, o) => c.getVoiceSignals('ch', o)],
+];
+
+// fault → what the strict read rejects with
+const FAULTS: [string, Reply, Record<string, unknown>][] = [
+  ['no connection', { throws: new TypeError('Failed to fetch') }, { kind: 'unreachable', causeText: 'the web service cannot be reached' }],
+  ['a gateway error page', { status: 502, body: '<html>bad gateway</html>' }, { kind: 'unreachable', causeText: 'the web service failed to handle the request (HTTP 502)' }],
+  ['a refusal with its words', { status: 403, body: { error: 'Not a member of this title' } }, { kind: 'refused', causeText: 'Not a member of this title' }],
+  ['a refusal without words', { status: 404, body: '' }, { kind: 'refused', causeText: 'the web service refused the request (HTTP 404)' }],
+  ['a success that is not JSON', { status: 200, body: '<html>portal</html>' }, { name: 'ReplyShapeError' }],
+];
+
+const CASES = READS.flatMap(([name, read]) => FAULTS.filter(([fault]) => name !== 'sendHeartbeat' || fault !== 'a success that is not JSON').map(([fault, reply, expected]) => [name, fault, read, reply, expected] as const));
+
+describe('a strict read', () => {
+  it.each(CASES)('%s with %s rejects with its cause', async (_name, _fault, read, reply, expected) => {
+    const h = harness();
+    await h.signIn();
+    h.reply(() => reply);
+    await expect(read(h.client, { strict: true })).rejects.toMatchObject(expected);
+  });
+
+  it.each(READS)('%s is cancelled by its signal', async (_name, read) => {
+    const h = harness();
+    await h.signIn();
+    h.reply(() => ({ hangs: true }));
+    const controller = new AbortController();
+    const pending = read(h.client, { strict: true, signal: controller.signal });
+    controller.abort();
+    await expect(pending).rejects.toMatchObject({ kind: 'cancelled' });
+  });
+
+  it.each(READS)('%s asked quietly still answers a failure without rejecting', async (_name, read) => {
+    const h = harness();
+    await h.signIn();
+    h.reply(() => ({ status: 500, body: {} }));
+    await expect(read(h.client, {})).resolves.not.toBeInstanceOf(Error);
+  });
+});

@@ -94,8 +94,9 @@ test('team: access is saved before the profile, one assignment per title, and th
   const asked = answerDialogs(page, (dialog) => dialog.accept());
   await view.getByTestId('team-account-user_admin').click();
   await view.getByRole('button', { name: 'Delete User' }).click();
-  await waitUntil('the refusal', () => asked.length === 1);
-  assert.deepEqual(asked, ['alert: You cannot delete your own active account.']);
+  await view.getByTestId('team-save-message').getByText('You cannot delete your own active account.').waitFor();
+  // Said in the account editor: no alert, and no confirmation is asked first.
+  assert.deepEqual(asked, []);
   assert.equal(requests('/api/admin/users/user_admin', 'DELETE').length, 0);
 
   // The reset dialog shows a generated password and forgets it once closed.

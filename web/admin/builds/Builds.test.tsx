@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ApiFailure, type BuildUploadRequest, type CatalogApp, type UploadProgress } from '../../frame';
 import { fakeApi, renderStudio, settle, title, type FakeApi } from '../studio_fakes';
 import { deferred } from '../../test/deferred';
+import { networkFailure, replyFailure } from '../../frame/api/failures';
 
 const fakes = vi.hoisted(() => ({ api: {} as Record<string, unknown> }));
 vi.mock('../../frame/api/client', async (original) => ({
@@ -179,6 +180,9 @@ describe('uploadBuild', () => {
   it.each([
     ['the failed step', new Error('Failed to upload part 2'), 'Failed to upload part 2'],
     ['"Upload failed" without a message', {}, 'Upload failed'],
+    ['the failed step with its cause', replyFailure(502, 'Failed to upload part 2'), 'Failed to upload part 2: the web service failed to handle the request (HTTP 502).'],
+    ['no connection, never the engine\'s words', networkFailure(new TypeError('Failed to fetch')), 'The web service cannot be reached. Check the connection and try again.'],
+    ['a fault of the page as "Upload failed"', new TypeError("Cannot read properties of null (reading 'etag')"), 'Upload failed'],
   ])('a failure shows %s and keeps the dialog with its values', async (_name, failure, text) => {
     api.uploadPackagedBuildChunked.mockRejectedValue(failure);
     const { props } = await renderStudio({ apps: [packaged()] });
@@ -210,18 +214,29 @@ describe('deleteBuildArchive', () => {
     expect(api.getR2StorageSummary).toHaveBeenCalledTimes(2);
   });
 
-  it('a refusal is alerted and the channel stays', async () => {
+  it.each([
+    ['a refusal', new Error('Not your title'), 'Failed to delete build archive: Not your title.'],
+    ['no connection', networkFailure(new TypeError('Failed to fetch')), 'Failed to delete build archive: the web service cannot be reached.'],
+  ])('%s is said in the section, not in an alert, and the channel stays', async (_name, failure, text) => {
     vi.spyOn(window, 'confirm').mockReturnValue(true);
     const alert = vi.spyOn(window, 'alert').mockImplementation(() => undefined);
-    api.deletePackagedBuild.mockRejectedValue(new Error('Not your title'));
+    api.deletePackagedBuild.mockRejectedValueOnce(failure);
     const { props } = await renderStudio({ apps: [packaged()] });
     fireEvent.click(screen.getByRole('button', { name: 'Delete Archive' }));
     await settle();
-    expect(alert).toHaveBeenCalledWith('Not your title');
+    expect(within(screen.getByTestId('packaged-builds')).getByRole('alert').textContent).toBe(text);
+    expect(alert).not.toHaveBeenCalled();
     expect(screen.getByText('v1.2.0 (#7)')).toBeTruthy();
     expect(screen.getByRole('button', { name: 'Delete Archive' })).toHaveProperty('disabled', false);
     expect(props.onSaveApp).not.toHaveBeenCalled();
+
+    // A deletion that then succeeds leaves no old failure behind.
+    fireEvent.click(screen.getByRole('button', { name: 'Delete Archive' }));
+    await settle();
+    expect(screen.getByText('No packaged build channels uploaded yet.')).toBeTruthy();
+    expect(within(screen.getByTestId('packaged-builds')).queryByRole('alert')).toBeNull();
   });
+
 });
 
 describe('the channel row', () => {

@@ -1,6 +1,6 @@
 // "Packaged Setup (Binary Builds)": the switch and, while it is on, the storage card, the
 // executable path and the channels.
-import { Icon } from '../../frame';
+import { ErrorLine, Icon } from '../../frame';
 import type { TitleEditor } from '../titles/useTitleEditor';
 import { switchPackaged } from '../titles/title_rules';
 import { LABEL, MONO_INPUT, SECTION, SECTION_TITLE } from '../ui/styles';
@@ -40,6 +40,7 @@ export function PackagedSection({ editor, builds }: { editor: TitleEditor; build
             />
           </div>
           <ChannelList channels={channelsOf(editor.titleForm)} deletingChannel={builds.deletingChannel} onUpload={builds.openBuildUpload} onDelete={(channel) => void builds.deleteBuildArchive(channel)} />
+          <ErrorLine text={builds.deleteError} />
         </div>
       )}
     </section>

@@ -1,6 +1,6 @@
 // Rules of a title's packaged builds: the storage quota bar, the upload dialog's prefill and
 // fields, and the title record after an upload or an archive deletion.
-import type { CatalogApp, ReleaseChannel } from '../../frame';
+import { isApiFailure, userMessage, withCause, type CatalogApp, type ReleaseChannel } from '../../frame';
 
 export const STORAGE_QUOTA_BYTES = 10_737_418_240;
 
@@ -95,3 +95,11 @@ export function channelLine(channel: ReleaseChannel): string {
   return `v${channel.version} (#${channel.buildNumber})`;
 }
 
+
+// What the upload dialog says when an upload stops: the failed step's own words, with the cause
+// after them when those words do not already say it ("Failed to upload part 2: the web service
+// failed to handle the request (HTTP 502).").
+export function uploadFailureText(error: unknown): string {
+  if (isApiFailure(error) && !error.message.toLowerCase().includes(error.causeText.toLowerCase())) return withCause(error.message.replace(/[.!]+$/, ''), error);
+  return userMessage(error, 'Upload failed');
+}

@@ -3,12 +3,11 @@
 // background.
 import { useCallback, useRef, useState, type FormEvent } from 'react';
 import { apiClient } from '../../frame/api/client';
-import { messageOrFallback } from '../../frame/auth/auth_rules';
 import type { ReplyTicket } from '../../frame/replies/reply_scope';
 import { useReplyScope } from '../../frame/replies/useReplyScope';
-import { isApiFailure, type CatalogApp, type JsonObject, type UploadProgress } from '../../frame';
+import { isApiFailure, withCause, type CatalogApp, type JsonObject, type UploadProgress } from '../../frame';
 import type { TitleEditor, TitleTarget } from '../titles/useTitleEditor';
-import { isZipName, uploadPrefill, withoutChannel, withUploadedBuild } from './build_rules';
+import { isZipName, uploadFailureText, uploadPrefill, withoutChannel, withUploadedBuild } from './build_rules';
 
 type Editor = Pick<TitleEditor, 'formRef' | 'selectedIdRef' | 'setTitleForm' | 'begin' | 'titleFor' | 'holds' | 'markUnsaved'>;
 
@@ -29,6 +28,8 @@ export function useBuilds(editor: Editor, onSaveApp: (app: CatalogApp, previousI
   const [dragOver, setDragOver] = useState(false);
   // The channel whose archive is being deleted, and for which title.
   const [deleting, setDeletingChannel] = useState<{ key: string; channel: string } | null>(null);
+  // Why the last deletion failed, for the title it was asked for.
+  const [deleteFailure, setDeleteFailure] = useState<{ key: string; text: string } | null>(null);
 
   // The storage summary is the service's, not a title's: only the latest load lands.
   const summaryScope = useReplyScope(null);
@@ -127,7 +128,7 @@ export function useBuilds(editor: Editor, onSaveApp: (app: CatalogApp, previousI
       void loadStorageSummary();
     } catch (error) {
       // A cancelled upload has nothing to tell: its dialog closed with the cancel.
-      if (opening.current() && !isApiFailure(error, 'cancelled')) setUploadError(messageOrFallback(error, 'Upload failed'));
+      if (opening.current() && !isApiFailure(error, 'cancelled')) setUploadError(uploadFailureText(error));
     } finally {
       if (opening.current()) setUploading(false);
     }
@@ -145,6 +146,7 @@ export function useBuilds(editor: Editor, onSaveApp: (app: CatalogApp, previousI
     if (!window.confirm(question)) return;
     const ticket = editor.begin();
     setDeletingChannel({ key: ticket.key, channel });
+    setDeleteFailure(null);
     try {
       await apiClient.deletePackagedBuild(editor.formRef.current.id, channel);
       // The deleted archive was this title's: its own entry goes, never another title's.
@@ -152,7 +154,7 @@ export function useBuilds(editor: Editor, onSaveApp: (app: CatalogApp, previousI
       if (target) storeChange(ticket, target, (app) => withoutChannel(app, channel));
       void loadStorageSummary();
     } catch (error) {
-      window.alert(messageOrFallback(error, 'Failed to delete build archive'));
+      setDeleteFailure({ key: ticket.key, text: withCause('Failed to delete build archive', error) });
     } finally {
       setDeletingChannel((current) => (current?.key === ticket.key && current.channel === channel ? null : current));
     }
@@ -184,6 +186,7 @@ export function useBuilds(editor: Editor, onSaveApp: (app: CatalogApp, previousI
     dragOver,
     setDragOver,
     deletingChannel: deleting && editor.holds(deleting.key) ? deleting.channel : null,
+    deleteError: deleteFailure && editor.holds(deleteFailure.key) ? deleteFailure.text : null,
     openBuildUpload,
     uploadBuild,
     deleteBuildArchive,

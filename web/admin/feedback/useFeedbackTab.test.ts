@@ -1,6 +1,7 @@
 import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { FeedbackItem } from '../../frame';
+import { networkFailure, replyFailure } from '../../frame/api/failures';
 import { useFeedbackTab } from './useFeedbackTab';
 
 const fakes = vi.hoisted(() => ({ api: { getAdminFeedback: vi.fn(), updateFeedback: vi.fn(), deleteFeedback: vi.fn(), adjustTovrenBucks: vi.fn() } }));
@@ -39,10 +40,10 @@ describe('grant bounty', () => {
 
   it('a failed grant leaves the status alone', async () => {
     const { result } = await loaded([item('a')]);
-    fakes.api.adjustTovrenBucks.mockRejectedValue(new Error(''));
+    fakes.api.adjustTovrenBucks.mockRejectedValue(networkFailure(new TypeError('Failed to fetch')));
     await act(() => result.current.grantBounty(result.current.items[0], vi.fn()));
     expect(fakes.api.updateFeedback).not.toHaveBeenCalled();
-    expect(result.current.message).toEqual({ text: 'Failed to grant Tovren Bucks', type: 'error' });
+    expect(result.current.message).toEqual({ text: 'Failed to grant Tovren Bucks: the web service cannot be reached.', type: 'error' });
   });
 
   it('a failed status advance only logs; the grant stands', async () => {
@@ -54,11 +55,12 @@ describe('grant bounty', () => {
     expect(result.current.message?.type).toBe('success');
   });
 
-  it('refuses an anonymous item with an alert', async () => {
+  it('refuses an anonymous item in the tab, not in an alert', async () => {
     const { result } = await loaded([item('a', { userId: undefined })]);
     const alert = vi.spyOn(window, 'alert').mockImplementation(() => undefined);
     await act(() => result.current.grantBounty(result.current.items[0], vi.fn()));
-    expect(alert).toHaveBeenCalledWith('This feedback was submitted anonymously or without an authenticated account.');
+    expect(result.current.message).toEqual({ text: 'This feedback was submitted anonymously or without an authenticated account.', type: 'error' });
+    expect(alert).not.toHaveBeenCalled();
     expect(fakes.api.adjustTovrenBucks).not.toHaveBeenCalled();
   });
 });
@@ -81,11 +83,22 @@ describe('load, select and delete', () => {
     expect(result.current.selected).toBeNull();
   });
 
-  it('a failed status change keeps the stored status and shows the fallback', async () => {
+  it('a failed status change keeps the stored status and says why', async () => {
     const { result } = await loaded([item('a')]);
-    fakes.api.updateFeedback.mockRejectedValue(new Error(''));
+    fakes.api.updateFeedback.mockRejectedValue(replyFailure(503, 'Failed to update feedback'));
     await act(() => result.current.changeStatus('archived'));
     expect(result.current.items[0].status).toBe('open');
-    expect(result.current.message).toEqual({ text: 'Failed to update feedback', type: 'error' });
+    expect(result.current.message).toEqual({ text: 'Failed to update feedback: the web service failed to handle the request (HTTP 503).', type: 'error' });
+  });
+
+  it('a failed deletion keeps the item and says why in the tab, not in an alert', async () => {
+    const { result } = await loaded([item('a'), item('b')]);
+    vi.spyOn(window, 'confirm').mockReturnValue(true);
+    const alert = vi.spyOn(window, 'alert').mockImplementation(() => undefined);
+    fakes.api.deleteFeedback.mockRejectedValue(new Error('Admin authentication required'));
+    await act(() => result.current.deleteItem('a'));
+    expect(result.current.items.map((entry) => entry.id)).toEqual(['a', 'b']);
+    expect(result.current.message).toEqual({ text: 'Failed to delete feedback: Admin authentication required.', type: 'error' });
+    expect(alert).not.toHaveBeenCalled();
   });
 });

@@ -3,9 +3,8 @@
 // bounty box.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { apiClient } from '../../frame/api/client';
-import { messageOrFallback } from '../../frame/auth/auth_rules';
 import { useReplyScope } from '../../frame/replies/useReplyScope';
-import type { FeedbackItem } from '../../frame';
+import { withCause, type FeedbackItem } from '../../frame';
 import { bountyReason, statusAfterBounty, type FeedbackFilters } from './feedback_rules';
 
 export interface TabMessage {
@@ -92,7 +91,7 @@ export function useFeedbackTab() {
       patchItem(id, { status });
       if (ticket.current()) show({ text: `Status updated to "${status}"`, type: 'success' }, STATUS_MESSAGE_MS);
     } catch (error) {
-      if (ticket.current()) show({ text: messageOrFallback(error, 'Failed to update feedback'), type: 'error' });
+      if (ticket.current()) show({ text: withCause('Failed to update feedback', error), type: 'error' });
     } finally {
       setBusy(false);
     }
@@ -109,7 +108,7 @@ export function useFeedbackTab() {
       patchItem(id, { adminNotes: text });
       if (ticket.current()) show({ text: 'Internal admin notes saved!', type: 'success' }, STATUS_MESSAGE_MS);
     } catch (error) {
-      if (ticket.current()) show({ text: messageOrFallback(error, 'Failed to save notes'), type: 'error' });
+      if (ticket.current()) show({ text: withCause('Failed to save notes', error), type: 'error' });
     } finally {
       setBusy(false);
     }
@@ -117,20 +116,21 @@ export function useFeedbackTab() {
 
   const deleteItem = async (id: string) => {
     if (!window.confirm('Are you sure you want to delete this feedback submission?')) return;
+    const ticket = selection.begin();
     try {
       await apiClient.deleteFeedback(id);
       const remaining = live.current.items.filter((item) => item.id !== id);
       setItems(remaining);
       if (live.current.selectedId === id) select(remaining[0] ?? null);
     } catch (error) {
-      window.alert(messageOrFallback(error, 'Failed to delete feedback'));
+      if (ticket.current()) show({ text: withCause('Failed to delete feedback', error), type: 'error' });
     }
   };
 
   // setAuthorBalance updates the team tab's list, which may or may not hold the author.
   const grantBounty = async (item: FeedbackItem, setAuthorBalance: (userId: string, balance: number) => void) => {
     if (!item.userId) {
-      window.alert('This feedback was submitted anonymously or without an authenticated account.');
+      show({ text: 'This feedback was submitted anonymously or without an authenticated account.', type: 'error' });
       return;
     }
     const amount = bounty;
@@ -150,7 +150,7 @@ export function useFeedbackTab() {
       }
       show({ text: `Granted ${amount} Tovren Bucks to ${item.userName || 'user'}!`, type: 'success' }, BOUNTY_MESSAGE_MS);
     } catch (error) {
-      show({ text: messageOrFallback(error, 'Failed to grant Tovren Bucks'), type: 'error' });
+      show({ text: withCause('Failed to grant Tovren Bucks', error), type: 'error' });
     } finally {
       setGranting(false);
     }

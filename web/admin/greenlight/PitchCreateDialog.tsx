@@ -2,6 +2,7 @@
 import type { FormEvent } from 'react';
 import { Icon } from '../../frame';
 import { Backdrop } from '../../frame/ui/Backdrop';
+import { MessageBar } from '../ui/MessageBar';
 import { BUTTON, INPUT, LABEL, PANEL, PRIMARY } from '../ui/styles';
 import type { PitchManagerState } from './usePitchManager';
 
@@ -81,6 +82,7 @@ export function PitchCreateDialog({ manager }: { manager: PitchManagerState }) {
             <option value="draft">Save as Draft</option>
           </select>
         </div>
+        {manager.dialogMessage && <MessageBar message={manager.dialogMessage} onDismiss={manager.dismissDialogMessage} testId="pitch-dialog-message" />}
         <div className="flex justify-end gap-2 pt-2">
           <button type="button" className={BUTTON} onClick={manager.closeCreate}>
             Cancel

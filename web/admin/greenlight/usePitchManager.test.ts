@@ -36,7 +36,7 @@ describe('create', () => {
     act(() => result.current.openCreate());
     act(() => result.current.setForm({ summary: '  ' }));
     await act(() => result.current.create());
-    expect(result.current.message).toEqual({ text: 'Title, summary, and pitch text are required', type: 'error' });
+    expect(result.current.dialogMessage).toEqual({ text: 'Title, summary, and pitch text are required', type: 'error' });
     expect(fakes.api.createAppPitchVersion).not.toHaveBeenCalled();
     expect(result.current.createOpen).toBe(true);
   });
@@ -61,6 +61,6 @@ describe('create', () => {
     await act(() => result.current.draftWithAi());
     expect(draft).toHaveBeenCalledWith({ appName: 'A', currentTagline: 'tag', currentDescription: 'desc', tags: ['Racing'], iterationNotes: 'Iterating on version v1: First' });
     expect(result.current.form).toMatchObject({ title: 'AI T', summary: 'AI S', pitchText: 'AI P', trailerUrl: 'https://v.test/t', status: 'draft' });
-    expect(result.current.message?.text).toBe('Pitch draft generated with Orvel Copilot!');
+    expect(result.current.dialogMessage?.text).toBe('Pitch draft generated with Orvel Copilot!');
   });
 });

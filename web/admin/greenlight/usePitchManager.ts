@@ -1,10 +1,9 @@
 // The pitch manager's state: the chosen title, its versions, the create dialog with its AI
 // draft, status changes and the digest dialog's version.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import type { CatalogApp, GreenlightPitch, PitchVersionEntry } from '../../frame';
+import { withCause, type CatalogApp, type GreenlightPitch, type PitchVersionEntry } from '../../frame';
 import { aiService } from '../../frame/ai/ai_service';
 import { apiClient } from '../../frame/api/client';
-import { messageOrFallback } from '../../frame/auth/auth_rules';
 import { useReplyScope } from '../../frame/replies/useReplyScope';
 import { EMPTY_PITCH_FORM, activeVersion, iterationNotes, missingRequired, nextVersionNumber, prefillForm, versionBody, type PitchForm } from './pitch_rules';
 
@@ -25,6 +24,11 @@ export function usePitchManager(apps: CatalogApp[], initialAppId: string | null)
   const [versions, setVersions] = useState<PitchVersionEntry[]>([]);
   const [loading, setLoading] = useState(false);
   const [message, setMessage] = useState<PitchMessage | null>(null);
+  // What the create dialog says (its draft, its checks, its publish failure): shown inside it,
+  // never behind it.
+  const [dialogMessage, setDialogMessage] = useState<PitchMessage | null>(null);
+  // Each opening of the create dialog is an item of its own: its replies answer only it.
+  const dialogScope = useReplyScope(0);
   const [createOpen, setCreateOpen] = useState(false);
   const [publishing, setPublishing] = useState(false);
   const [form, setForm] = useState<PitchForm>(EMPTY_PITCH_FORM);
@@ -48,11 +52,13 @@ export function usePitchManager(apps: CatalogApp[], initialAppId: string | null)
       setVersions([]);
       setLoading(false);
       setMessage(null);
+      dialogScope.renew();
       setCreateOpen(false);
+      setDialogMessage(null);
       setDrafting(false);
       setPublishing(false);
     },
-    [scope],
+    [scope, dialogScope],
   );
 
   useEffect(() => {
@@ -92,15 +98,29 @@ export function usePitchManager(apps: CatalogApp[], initialAppId: string | null)
 
   const openCreate = () => {
     setForm(prefillForm(live.current.selected, live.current.active?.pitch ?? null, live.current.next));
+    dialogScope.renew();
+    setDialogMessage(null);
+    setDrafting(false);
+    setPublishing(false);
     setCreateOpen(true);
+  };
+
+  // Cancel and the close button: whatever the dialog still waits for no longer answers it.
+  const closeCreate = () => {
+    dialogScope.renew();
+    setDrafting(false);
+    setPublishing(false);
+    setCreateOpen(false);
   };
 
   const draftWithAi = async () => {
     const title = live.current.selected;
     if (drafting || !title) return;
     const ticket = scope.begin();
+    const opening = dialogScope.begin();
+    const here = () => ticket.current() && opening.current();
     setDrafting(true);
-    setMessage(null);
+    setDialogMessage(null);
     try {
       const notes = iterationNotes(live.current.active?.pitch ?? null);
       const draft = await aiService.generatePitchDeck({
@@ -110,36 +130,39 @@ export function usePitchManager(apps: CatalogApp[], initialAppId: string | null)
         tags: title.tags,
         ...(notes ? { iterationNotes: notes } : {}),
       });
-      if (!ticket.current()) return;
+      if (!here()) return;
       setForm((current) => ({ ...current, title: draft.title, summary: draft.summary, pitchText: draft.pitchText }));
-      setMessage({ text: 'Pitch draft generated with Orvel Copilot!', type: 'success' });
+      setDialogMessage({ text: 'Pitch draft generated with Orvel Copilot!', type: 'success' });
     } catch (error) {
-      if (ticket.current()) setMessage({ text: messageOrFallback(error, 'Failed to draft pitch with AI'), type: 'error' });
+      if (here()) setDialogMessage({ text: withCause('Failed to draft pitch with AI', error), type: 'error' });
     } finally {
-      if (ticket.current()) setDrafting(false);
+      if (here()) setDrafting(false);
     }
   };
 
   const create = async () => {
     const title = live.current.selected;
     if (!title || missingRequired(form)) {
-      setMessage({ text: 'Title, summary, and pitch text are required', type: 'error' });
+      setDialogMessage({ text: 'Title, summary, and pitch text are required', type: 'error' });
       return;
     }
     const number = live.current.next;
     const ticket = scope.begin();
+    const opening = dialogScope.begin();
+    const here = () => ticket.current() && opening.current();
     setPublishing(true);
-    setMessage(null);
+    setDialogMessage(null);
     try {
       await apiClient.createAppPitchVersion(title.id, versionBody(form));
       if (!ticket.current()) return;
+      // The version exists whether or not its dialog is still open: the page says so.
       setMessage({ text: `Successfully created pitch version v${number}!`, type: 'success' });
-      setCreateOpen(false);
+      if (opening.current()) setCreateOpen(false);
       void loadVersions(title.id);
     } catch (error) {
-      if (ticket.current()) setMessage({ text: messageOrFallback(error, 'Failed to create pitch version'), type: 'error' });
+      if (here()) setDialogMessage({ text: withCause('Failed to create pitch version', error), type: 'error' });
     } finally {
-      if (ticket.current()) setPublishing(false);
+      if (here()) setPublishing(false);
     }
   };
 
@@ -153,7 +176,7 @@ export function usePitchManager(apps: CatalogApp[], initialAppId: string | null)
       setMessage({ text: `Pitch status updated to ${status}`, type: 'success' });
       void loadVersions(title.id);
     } catch (error) {
-      if (ticket.current()) setMessage({ text: messageOrFallback(error, 'Failed to update status'), type: 'error' });
+      if (ticket.current()) setMessage({ text: withCause('Failed to update status', error), type: 'error' });
     }
   };
 
@@ -170,7 +193,9 @@ export function usePitchManager(apps: CatalogApp[], initialAppId: string | null)
     dismissMessage: () => setMessage(null),
     createOpen,
     openCreate,
-    closeCreate: () => setCreateOpen(false),
+    closeCreate,
+    dialogMessage,
+    dismissDialogMessage: () => setDialogMessage(null),
     form,
     setForm: (change: Partial<PitchForm>) => setForm((current) => ({ ...current, ...change })),
     publishing,

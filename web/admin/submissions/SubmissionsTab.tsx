@@ -1,5 +1,5 @@
 // The Public Submissions tab: the administrator's queue of listing requests, filtered by state.
-import { Icon } from '../../frame';
+import { ErrorLine, Icon } from '../../frame';
 import { imageSrc } from '../../frame/ui/image_src';
 import { BUTTON, DANGER, PRIMARY, SECTION } from '../ui/styles';
 import { QUEUE_FILTERS, chipLabel, filterQueue, queueBlurb } from './submission_rules';
@@ -99,6 +99,7 @@ function QueueEntry({ entry, reviewing, onInspect, submissions }: { entry: Submi
           <span className="font-semibold">Developer Notes:</span> <span className="whitespace-pre-wrap">{entry.submissionNotes}</span>
         </div>
       )}
+      <ErrorLine text={submissions.failureFor(entry.id)} className="mt-3" />
     </li>
   );
 }

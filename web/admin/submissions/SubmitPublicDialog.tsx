@@ -1,5 +1,5 @@
 // "Submit … for Public Listing": optional notes for the administrator who reviews the request.
-import { Icon } from '../../frame';
+import { ErrorLine, Icon } from '../../frame';
 import { Backdrop } from '../../frame/ui/Backdrop';
 import { BUTTON, INPUT, LABEL, PANEL, PRIMARY } from '../ui/styles';
 import type { Submissions } from './useSubmissions';
@@ -30,6 +30,7 @@ export function SubmitPublicDialog({ submissions }: { submissions: Submissions }
           value={dialog.notes}
           onChange={(event) => submissions.setNotes(event.target.value)}
         />
+        <ErrorLine text={dialog.error} className="mt-4" />
         <div className="mt-5 flex justify-end gap-2">
           <button type="button" className={BUTTON} onClick={submissions.closeSubmitDialog}>
             Cancel

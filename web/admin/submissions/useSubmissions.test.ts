@@ -57,12 +57,13 @@ describe('approve', () => {
     expect(other.result.current.titleForm.submissionStatus).toBe('pending');
   });
 
-  it('a refusal alerts and leaves the copy alone', async () => {
-    fakes.api.reviewAppSubmission.mockRejectedValue(new Error(''));
+  it('a refusal is kept for its title, not alerted, and leaves the copy alone', async () => {
+    fakes.api.reviewAppSubmission.mockRejectedValue(new Error('Already reviewed'));
     const alert = vi.spyOn(window, 'alert').mockImplementation(() => undefined);
     const { result } = renderHook(() => useHarness(true, ENTRY));
     await act(() => result.current.submissions.review('rope', 'approve'));
-    expect(alert).toHaveBeenCalledWith('Failed to review submission');
+    expect(alert).not.toHaveBeenCalled();
+    expect([result.current.submissions.failureFor('rope'), result.current.submissions.failureFor('other')]).toEqual(['Failed to review submission: Already reviewed.', null]);
     expect(result.current.titleForm.submissionStatus).toBe('pending');
     expect(result.current.submissions.reviewing).toBe(false);
   });

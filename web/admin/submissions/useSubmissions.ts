@@ -2,8 +2,7 @@
 // cancel and review operations that the title editor and the queue call.
 import { useCallback, useRef, useState } from 'react';
 import { apiClient } from '../../frame/api/client';
-import { messageOrFallback } from '../../frame/auth/auth_rules';
-import type { CatalogApp } from '../../frame';
+import { withCause, type CatalogApp } from '../../frame';
 import { useReplyScope } from '../../frame/replies/useReplyScope';
 import type { ReplyTicket } from '../../frame/replies/reply_scope';
 import type { TitleEditor } from '../titles/useTitleEditor';
@@ -17,9 +16,17 @@ export interface SubmitDialog {
   appId: string;
   appName: string;
   notes: string;
+  // Why the last submit from this opening failed.
+  error: string | null;
 }
 
-const CLOSED: SubmitDialog = { open: false, appId: '', appName: '', notes: '' };
+// A cancel or review that failed, for the title it was asked for.
+export interface ListingFailure {
+  appId: string;
+  text: string;
+}
+
+const CLOSED: SubmitDialog = { open: false, appId: '', appName: '', notes: '', error: null };
 
 type Editor = Pick<TitleEditor, 'formRef' | 'setTitleForm' | 'begin' | 'titleFor' | 'markUnsaved'>;
 
@@ -30,6 +37,7 @@ export function useSubmissions(isAdmin: boolean, editor: Editor, onSaveApp: (app
   const [reviewing, setReviewing] = useState(false);
   const [dialog, setDialog] = useState<SubmitDialog>(CLOSED);
   const [submitting, setSubmitting] = useState(false);
+  const [failure, setFailure] = useState<ListingFailure | null>(null);
   const live = useRef({ isAdmin, onSaveApp });
   live.current = { isAdmin, onSaveApp };
   // The queue is the service's: only the latest load lands. Each opening of the submit dialog
@@ -69,9 +77,13 @@ export function useSubmissions(isAdmin: boolean, editor: Editor, onSaveApp: (app
   const openSubmitDialog = (appId: string, appName: string) => {
     dialogScope.renew();
     setSubmitting(false);
-    setDialog({ open: true, appId, appName, notes: '' });
+    setDialog({ open: true, appId, appName, notes: '', error: null });
   };
-  const closeSubmitDialog = () => setDialog(CLOSED);
+  const closeSubmitDialog = () => {
+    dialogScope.renew();
+    setSubmitting(false);
+    setDialog(CLOSED);
+  };
   const setNotes = (notes: string) => setDialog((current) => ({ ...current, notes }));
 
   const submit = async () => {
@@ -81,13 +93,14 @@ export function useSubmissions(isAdmin: boolean, editor: Editor, onSaveApp: (app
     const ticket = editor.begin();
     const opening = dialogScope.begin();
     setSubmitting(true);
+    setDialog((current) => ({ ...current, error: null }));
     try {
       await apiClient.submitAppForPublic(form.id, notes);
       if (opening.current()) setDialog(CLOSED);
       const submittedAt = new Date().toISOString();
       storeChange(ticket, (app) => ({ ...app, submissionStatus: 'pending', submissionNotes: notes, submittedAt }));
     } catch (error) {
-      window.alert(messageOrFallback(error, 'Failed to submit game'));
+      if (opening.current()) setDialog((current) => ({ ...current, error: withCause('Failed to submit game', error) }));
     } finally {
       if (opening.current()) setSubmitting(false);
     }
@@ -98,23 +111,25 @@ export function useSubmissions(isAdmin: boolean, editor: Editor, onSaveApp: (app
     if (!form.id) return;
     if (!window.confirm('Are you sure you want to cancel the public listing submission?')) return;
     const ticket = editor.begin();
+    setFailure(null);
     try {
       await apiClient.cancelAppSubmission(form.id);
       storeChange(ticket, (app) => ({ ...app, submissionStatus: 'none' }));
     } catch (error) {
-      window.alert(messageOrFallback(error, 'Failed to cancel submission'));
+      setFailure({ appId: form.id, text: withCause('Failed to cancel submission', error) });
     }
   };
 
   // The editor's copy follows a review without being saved: the web API has stored it.
   const review = async (appId: string, action: ReviewAction, notes?: string) => {
     setReviewing(true);
+    setFailure(null);
     try {
       await apiClient.reviewAppSubmission(appId, action, notes);
       await loadQueue();
       editor.setTitleForm((form) => (form.id === appId ? reviewedTitle(form, action, notes) : form));
     } catch (error) {
-      window.alert(messageOrFallback(error, 'Failed to review submission'));
+      setFailure({ appId, text: withCause('Failed to review submission', error) });
     } finally {
       setReviewing(false);
     }
@@ -127,7 +142,10 @@ export function useSubmissions(isAdmin: boolean, editor: Editor, onSaveApp: (app
     await review(entry.id, 'deny', reason);
   };
 
-  return { queue, queueLoading, filter, setFilter, reviewing, dialog, submitting, loadQueue, openSubmitDialog, closeSubmitDialog, setNotes, submit, cancel, review, denyFromQueue };
+  // Said under the title it is about, in the editor and in the queue.
+  const failureFor = (appId: string) => (failure?.appId === appId ? failure.text : null);
+
+  return { queue, queueLoading, filter, setFilter, reviewing, dialog, submitting, failureFor, loadQueue, openSubmitDialog, closeSubmitDialog, setNotes, submit, cancel, review, denyFromQueue };
 }
 
 export type Submissions = ReturnType<typeof useSubmissions>;

@@ -1,6 +1,6 @@
 // "Add New Team Member": an account with a temporary password that the administrator types.
 import type { FormEvent } from 'react';
-import { Icon } from '../../frame';
+import { ErrorLine, Icon } from '../../frame';
 import { Backdrop } from '../../frame/ui/Backdrop';
 import { BUTTON, INPUT, LABEL, PANEL, PRIMARY } from '../ui/styles';
 import { GLOBAL_ROLES } from './team_rules';
@@ -43,6 +43,7 @@ export function AddMemberDialog({ team }: { team: TeamTabState }) {
             </option>
           ))}
         </select>
+        <ErrorLine text={team.createError} className="mt-4" />
         <div className="mt-5 flex justify-end gap-2">
           <button type="button" className={BUTTON} onClick={team.closeAddMember}>
             Cancel

@@ -66,7 +66,7 @@ describe('save permissions and role', () => {
     await act(() => result.current.savePermissions());
     expect(fakes.api.updateUser).not.toHaveBeenCalled();
     expect(result.current.accounts[0].displayName).toBe('u1');
-    expect(result.current.saveMessage).toEqual({ text: 'Failed to update user permissions', type: 'error' });
+    expect(result.current.saveMessage).toEqual({ text: 'Failed to update user permissions: something went wrong on this page.', type: 'error' });
   });
 });
 
@@ -92,10 +92,9 @@ describe('load team', () => {
 describe('delete account', () => {
   it('refuses the signed-in account before any confirmation', async () => {
     const { result } = await loaded([account('me'), account('u2')]);
-    const alert = vi.spyOn(window, 'alert').mockImplementation(() => undefined);
     const confirm = vi.spyOn(window, 'confirm').mockReturnValue(true);
     await act(() => result.current.deleteAccount('me'));
-    expect(alert).toHaveBeenCalledWith('You cannot delete your own active account.');
+    expect(result.current.saveMessage).toEqual({ text: 'You cannot delete your own active account.', type: 'error' });
     expect(confirm).not.toHaveBeenCalled();
     expect(fakes.api.deleteUser).not.toHaveBeenCalled();
   });
@@ -141,7 +140,7 @@ describe('reset password', () => {
     act(() => result.current.openReset(result.current.accounts[0]));
     act(() => result.current.setResetPassword('x'));
     await act(() => result.current.saveResetPassword());
-    expect(result.current.reset).toMatchObject({ open: true, password: 'x', saving: false, error: 'Password is too short' });
+    expect(result.current.reset).toMatchObject({ open: true, password: 'x', saving: false, error: 'Failed to reset password: Password is too short.' });
   });
 });
 

@@ -3,9 +3,8 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { apiClient } from '../../frame/api/client';
 import type { AdminUser } from '../../frame/api/admin';
-import { messageOrFallback } from '../../frame/auth/auth_rules';
 import { useReplyScope } from '../../frame/replies/useReplyScope';
-import type { CatalogApp } from '../../frame';
+import { withCause, type CatalogApp } from '../../frame';
 import { accessAssignments, adjustmentMessage, adjustmentReason, buildAccessMap, generateTemporaryPassword, sampleAccounts, type AccessMap } from './team_rules';
 
 export interface TabMessage {
@@ -53,6 +52,7 @@ export function useTeamTab(apps: CatalogApp[] = []) {
   const [addMemberOpen, setAddMemberOpen] = useState(false);
   const [newAccount, setNewAccount] = useState<NewAccountForm>(EMPTY_NEW_ACCOUNT);
   const [creating, setCreating] = useState(false);
+  const [createError, setCreateError] = useState<string | null>(null);
   const [reset, setReset] = useState<ResetDialog>(CLOSED_RESET);
 
   const live = useRef({ apps, selectedId, accounts });
@@ -61,6 +61,9 @@ export function useTeamTab(apps: CatalogApp[] = []) {
   // every opening is an item of its own; the account list is the service's (latest load wins).
   const accountScope = useReplyScope<string | null>(selectedId);
   const resetScope = useReplyScope(0);
+  // Each opening of the add-member dialog is an item of its own: a failure answers only the
+  // opening it was started from.
+  const addScope = useReplyScope(0);
   const listScope = useReplyScope(null);
   const timers = useRef<{ save?: ReturnType<typeof setTimeout>; adjust?: ReturnType<typeof setTimeout>; copied?: ReturnType<typeof setTimeout> }>({});
   useEffect(
@@ -126,31 +129,38 @@ export function useTeamTab(apps: CatalogApp[] = []) {
       setSaveMessage({ text: 'Permissions and profile saved to Cloudflare!', type: 'success' });
       later('save', SAVE_MESSAGE_MS, () => setSaveMessage(null));
     } catch (error) {
-      if (ticket.current()) setSaveMessage({ text: messageOrFallback(error, 'Failed to update user permissions'), type: 'error' });
+      if (ticket.current()) setSaveMessage({ text: withCause('Failed to update user permissions', error), type: 'error' });
     } finally {
       setSaving(false);
     }
   };
 
   const deleteAccount = async (id: string) => {
+    const error = (text: string) => {
+      clearTimeout(timers.current.save);
+      setSaveMessage({ text, type: 'error' });
+    };
     if (id === apiClient.getCurrentUser()?.id) {
-      window.alert('You cannot delete your own active account.');
+      error('You cannot delete your own active account.');
       return;
     }
     if (!window.confirm('Are you sure you want to remove this user account?')) return;
+    const ticket = accountScope.begin();
     try {
       await apiClient.deleteUser(id);
       const remaining = live.current.accounts.filter((account) => account.id !== id);
       setAccounts(remaining);
       select(remaining[0] ?? null);
-    } catch (error) {
-      window.alert(messageOrFallback(error, 'Failed to delete user'));
+    } catch (failure) {
+      if (ticket.current()) error(withCause('Failed to delete user', failure));
     }
   };
 
   const createAccount = async () => {
     const form = newAccount;
+    const opening = addScope.begin();
     setCreating(true);
+    setCreateError(null);
     try {
       const reply = await apiClient.createUser(form);
       const created: AdminUser = {
@@ -163,10 +173,10 @@ export function useTeamTab(apps: CatalogApp[] = []) {
       };
       setAccounts((list) => [created, ...list]);
       select(created);
-      setAddMemberOpen(false);
+      if (opening.current()) setAddMemberOpen(false);
       setNewAccount((current) => ({ ...EMPTY_NEW_ACCOUNT, globalRole: current.globalRole }));
     } catch (error) {
-      window.alert(messageOrFallback(error, 'Failed to create user'));
+      if (opening.current()) setCreateError(withCause('Failed to create user', error));
     } finally {
       setCreating(false);
     }
@@ -205,7 +215,7 @@ export function useTeamTab(apps: CatalogApp[] = []) {
       setSaveMessage({ text: `Password for ${target.displayName} updated successfully!`, type: 'success' });
       closeReset();
     } catch (error) {
-      if (opening.current()) setReset((current) => ({ ...current, saving: false, error: messageOrFallback(error, 'Failed to reset password') }));
+      if (opening.current()) setReset((current) => ({ ...current, saving: false, error: withCause('Failed to reset password', error) }));
     }
   };
 
@@ -225,7 +235,7 @@ export function useTeamTab(apps: CatalogApp[] = []) {
       setAdjustMessage({ text: adjustmentMessage(newBalance, delta), type: 'success' });
       later('adjust', ADJUST_MESSAGE_MS, () => setAdjustMessage(null));
     } catch (error) {
-      if (ticket.current()) setAdjustMessage({ text: messageOrFallback(error, 'Failed to adjust Tovren Bucks'), type: 'error' });
+      if (ticket.current()) setAdjustMessage({ text: withCause('Failed to adjust Tovren Bucks', error), type: 'error' });
     } finally {
       setAdjusting(false);
     }
@@ -261,11 +271,19 @@ export function useTeamTab(apps: CatalogApp[] = []) {
     applyAdjustment,
     setBalance,
     addMemberOpen,
-    openAddMember: () => setAddMemberOpen(true),
-    closeAddMember: () => setAddMemberOpen(false),
+    openAddMember: () => {
+      addScope.renew();
+      setCreateError(null);
+      setAddMemberOpen(true);
+    },
+    closeAddMember: () => {
+      addScope.renew();
+      setAddMemberOpen(false);
+    },
     newAccount,
     setNewAccount: (change: Partial<NewAccountForm>) => setNewAccount((current) => ({ ...current, ...change })),
     creating,
+    createError,
     createAccount,
     reset,
     openReset,

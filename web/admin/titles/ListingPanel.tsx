@@ -1,6 +1,6 @@
 // "Public Catalog Listing & Review": where the title's public listing stands and what can be
 // done about it from here.
-import { Icon } from '../../frame';
+import { ErrorLine, Icon } from '../../frame';
 import type { Submissions } from '../submissions/useSubmissions';
 import { BADGE, BUTTON, DANGER, PRIMARY, SECTION, SECTION_TITLE } from '../ui/styles';
 import { listingBadge, listingState, type ListingBadge } from './title_rules';
@@ -28,6 +28,7 @@ export function ListingPanel({ editor, submissions, isAdmin }: { editor: TitleEd
         </span>
       </div>
       <ListingBody editor={editor} submissions={submissions} isAdmin={isAdmin} />
+      <ErrorLine text={submissions.failureFor(form.id)} className="mt-2" />
     </section>
   );
 }

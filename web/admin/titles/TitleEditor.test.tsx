@@ -3,6 +3,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ApiFailure, SavedLocallyFailure, type CatalogApp } from '../../frame';
 import { fakeApi, renderStudio, settle, title, user, type FakeApi } from '../studio_fakes';
 import type { StoreListingModalProps } from './store_listing/StoreListingModal';
+import { deferred } from '../../test/deferred';
+import { networkFailure } from '../../frame/api/failures';
 
 const fakes = vi.hoisted(() => ({ api: {} as Record<string, unknown>, storeDialogs: [] as unknown[] }));
 vi.mock('../../frame/api/client', async (original) => ({
@@ -266,6 +268,57 @@ describe('the public-listing panel', () => {
     expect(api.submitAppForPublic).toHaveBeenCalledWith('a', 'Two maps');
     expect(screen.getByTestId('listing-badge').textContent).toBe('Pending Public Review');
     expect(vi.mocked(props.onSaveApp).mock.calls[0][0]).toMatchObject({ id: 'a', submissionStatus: 'pending', submissionNotes: 'Two maps' });
+  });
+
+  it.each([
+    ['a refusal in its own words', new Error('Title needs a cover image'), 'Failed to submit game: Title needs a cover image.'],
+    ['no connection', networkFailure(new TypeError('Failed to fetch')), 'Failed to submit game: the web service cannot be reached.'],
+  ])('a failed submit (%s) is said inside its dialog, which keeps the notes', async (_name, failure, text) => {
+    const alert = vi.spyOn(window, 'alert').mockImplementation(() => undefined);
+    api.submitAppForPublic.mockRejectedValueOnce(failure);
+    const { props } = await renderStudio({ apps: [owned('a')] });
+    fireEvent.click(screen.getByRole('button', { name: 'Submit for Public Listing' }));
+    const dialog = () => screen.getByRole('dialog', { name: 'Submit "A" for Public Listing' });
+    fireEvent.change(within(dialog()).getByLabelText('Submission Notes for Super Admin (Optional)'), { target: { value: 'Two maps' } });
+    fireEvent.click(within(dialog()).getByRole('button', { name: 'Submit for Review' }));
+    await settle();
+    expect(within(dialog()).getByRole('alert').textContent).toBe(text);
+    expect(alert).not.toHaveBeenCalled();
+    expect(document.body.textContent).not.toContain('Failed to fetch');
+    expect((within(dialog()).getByLabelText('Submission Notes for Super Admin (Optional)') as HTMLTextAreaElement).value).toBe('Two maps');
+    expect(props.onSaveApp).not.toHaveBeenCalled();
+  });
+
+  it('Cancel closes the submit dialog while the request runs; its late failure shows nowhere', async () => {
+    const reply = deferred<never>();
+    api.submitAppForPublic.mockReturnValueOnce(reply.promise);
+    await renderStudio({ apps: [owned('a')] });
+    fireEvent.click(screen.getByRole('button', { name: 'Submit for Public Listing' }));
+    const dialog = () => screen.getByRole('dialog', { name: 'Submit "A" for Public Listing' });
+    fireEvent.click(within(dialog()).getByRole('button', { name: 'Submit for Review' }));
+    await settle();
+    fireEvent.click(within(dialog()).getByRole('button', { name: 'Cancel' }));
+    expect(screen.queryByRole('dialog', { name: 'Submit "A" for Public Listing' })).toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: 'Submit for Public Listing' }));
+    reply.reject(new Error('Too late'));
+    await settle();
+    expect(screen.queryByText(/Too late/)).toBeNull();
+    expect(screen.getByRole('button', { name: 'Submit for Review' })).toHaveProperty('disabled', false);
+  });
+
+  it.each([
+    ['Cancel Submission', 'cancelAppSubmission', user('user'), 'Failed to cancel submission: the web service cannot be reached.'],
+    ['Approve Listing', 'reviewAppSubmission', user('admin'), 'Failed to review submission: the web service cannot be reached.'],
+  ] as const)('a failed "%s" is said in the listing panel and changes nothing', async (button, call, currentUser, text) => {
+    const alert = vi.spyOn(window, 'alert').mockImplementation(() => undefined);
+    vi.spyOn(window, 'confirm').mockReturnValue(true);
+    api[call].mockRejectedValueOnce(networkFailure(new TypeError('Failed to fetch')));
+    await renderStudio({ currentUser, apps: [owned('a', { submissionStatus: 'pending' })] });
+    fireEvent.click(screen.getByRole('button', { name: button }));
+    await settle();
+    expect(within(screen.getByTestId('listing-panel')).getByRole('alert').textContent).toBe(text);
+    expect(alert).not.toHaveBeenCalled();
+    expect(screen.getByTestId('listing-badge').textContent).toBe('Pending Public Review');
   });
 
   it('an administrator denies from the editor with the answer as notes, and a cancelled question sends nothing', async () => {

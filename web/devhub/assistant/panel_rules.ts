@@ -1,6 +1,6 @@
 // The assistant panel's rules: the stored conversation, quick actions, the model badge, what
 // is sent to the provider and what each message and card shows.
-import type { CatalogApp, CurrentUser, DeveloperTask, KvscChangelist, P4Changelist } from '../../frame';
+import { userMessage, type CatalogApp, type CurrentUser, type DeveloperTask, type KvscChangelist, type P4Changelist } from '../../frame';
 import type { AiChatMessage, AiPromptContext, RecentChangelist } from '../../frame/ai/ai_service';
 import type { AgentPersona } from '../../frame/ai/ai_tool_prompt';
 import type { KeyValueStorage } from '../../frame/storage/page_storage';
@@ -61,7 +61,8 @@ export function stopReply(message: AiChatMessage): AiChatMessage {
 }
 
 export function failReply(message: AiChatMessage, error: unknown): AiChatMessage {
-  const text = error instanceof Error ? error.message : '';
+  // The engine's own words ("Failed to fetch") are not shown; the fallbacks below say it.
+  const text = userMessage(error, '');
   return {
     ...message,
     isStreaming: false,

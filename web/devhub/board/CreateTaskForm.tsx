@@ -1,7 +1,7 @@
 // The "Create Development Task" form. Its fields live with the board, so that closing the
 // form keeps them for the next opening.
 import type { FormEvent } from 'react';
-import { Icon } from '../../frame';
+import { ErrorLine, Icon } from '../../frame';
 import { Backdrop } from '../../frame/ui/Backdrop';
 import type { AssigneeOption } from './board_rules';
 import { KANBAN_COLUMNS, TASK_CATEGORIES, TASK_PRIORITIES } from './board_tables';
@@ -23,11 +23,13 @@ export interface CreateTaskFormProps {
   onChange: (patch: Partial<TaskDraft>) => void;
   assignees: AssigneeOption[];
   creating: boolean;
+  // Why the last create failed; the form keeps its values for another try.
+  error?: string | null;
   onSubmit: () => void;
   onClose: () => void;
 }
 
-export function CreateTaskForm({ draft, onChange, assignees, creating, onSubmit, onClose }: CreateTaskFormProps) {
+export function CreateTaskForm({ draft, onChange, assignees, creating, error, onSubmit, onClose }: CreateTaskFormProps) {
   const submit = (event: FormEvent) => {
     event.preventDefault();
     onSubmit();
@@ -71,6 +73,7 @@ export function CreateTaskForm({ draft, onChange, assignees, creating, onSubmit,
             />
           </label>
         </div>
+        <ErrorLine text={error} className="mt-4" />
         <div className="mt-5 flex justify-end gap-2">
           <button type="button" className={BUTTON} onClick={onClose}>
             Cancel

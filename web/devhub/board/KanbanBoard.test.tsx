@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { CatalogApp, CurrentUser, DeveloperTask } from '../../frame';
 import type { KanbanBoardProps } from './KanbanBoard';
 import { KanbanBoard } from './KanbanBoard';
+import { networkFailure, replyFailure } from '../../frame/api/failures';
 import type { TaskBreakdownModalProps } from '../dialogs/breakdown/TaskBreakdownModal';
 // The detail dialog loads on first use; imported here, its first opening does not wait for the
 // module to be transformed, which a loaded machine makes slower than findBy's wait.
@@ -231,18 +232,42 @@ describe('KanbanBoard create', () => {
     expect((screen.getByLabelText('Assignee') as HTMLSelectElement).value).toBe('u2');
   });
 
-  it('shows a failed create and keeps the form with its values', async () => {
+  it.each([
+    ['the refusal in its own words', new Error('Title taken'), 'Failed to create task: Title taken.'],
+    ['no connection', networkFailure(new TypeError('Failed to fetch')), 'Failed to create task: the web service cannot be reached.'],
+    ['a failing service', replyFailure(503, 'Failed to create task'), 'Failed to create task: the web service failed to handle the request (HTTP 503).'],
+    ['a fault of the page', new TypeError("Cannot read properties of null (reading 'id')"), 'Failed to create task: something went wrong on this page.'],
+  ])('a failed create shows %s in the form, which keeps its values', async (_name, failure, text) => {
     const alert = vi.spyOn(window, 'alert').mockImplementation(() => undefined);
-    fakes.api.createDeveloperTask.mockRejectedValue(new Error('Title taken'));
+    fakes.api.createDeveloperTask.mockRejectedValue(failure);
     const { props } = await renderBoard();
     fireEvent.click(screen.getByRole('button', { name: 'New Task' }));
     fireEvent.change(screen.getByPlaceholderText('e.g. Implement player grapple hook recoil'), { target: { value: 'Dup' } });
     fireEvent.click(screen.getByRole('button', { name: 'Create Task' }));
     await settle();
-    expect(alert).toHaveBeenCalledWith('Failed to create task: Title taken');
+    expect(within(dialog()).getByRole('alert').textContent).toBe(text);
+    expect(alert).not.toHaveBeenCalled();
+    expect(document.body.textContent).not.toMatch(/Failed to fetch|Cannot read properties/);
     expect((screen.getByPlaceholderText('e.g. Implement player grapple hook recoil') as HTMLInputElement).value).toBe('Dup');
     expect(screen.getByRole('button', { name: 'Create Task' })).toBeTruthy();
     expect(props.onSelectTask).not.toHaveBeenCalled();
+
+    // Opened again, the form starts without the old failure.
+    fireEvent.click(within(dialog()).getByRole('button', { name: 'Cancel' }));
+    fireEvent.click(screen.getByRole('button', { name: 'New Task' }));
+    expect(within(dialog()).queryByRole('alert')).toBeNull();
+  });
+
+  it('Cancel stays usable while a create is under way', async () => {
+    fakes.api.createDeveloperTask.mockImplementation(() => new Promise(() => undefined));
+    await renderBoard();
+    fireEvent.click(screen.getByRole('button', { name: 'New Task' }));
+    fireEvent.change(screen.getByPlaceholderText('e.g. Implement player grapple hook recoil'), { target: { value: 'Slow' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Create Task' }));
+    await settle();
+    expect(within(dialog()).getByRole('button', { name: 'Creating...' })).toHaveProperty('disabled', true);
+    fireEvent.click(within(dialog()).getByRole('button', { name: 'Cancel' }));
+    expect(screen.queryByText('Create Development Task')).toBeNull();
   });
 
   it('keeps a cancelled draft for the next opening', async () => {

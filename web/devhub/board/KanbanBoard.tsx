@@ -1,7 +1,7 @@
 // One title's task board: four status columns with search and filters, moves by drag and
 // drop or by buttons, the create form, the task's detail dialog and its linked checkins.
 import { useMemo, useRef, useState, type DragEvent } from 'react';
-import { DIALOG_LOADING, lazyComponent, type CatalogApp, type CurrentUser, type DeveloperTask, type KvscChangelist, type P4Changelist } from '../../frame';
+import { DIALOG_LOADING, lazyComponent, withCause, type CatalogApp, type CurrentUser, type DeveloperTask, type KvscChangelist, type P4Changelist } from '../../frame';
 import type { Provider } from '../hub/hub_rules';
 import { BoardColumn } from './BoardColumn';
 import { BoardToolbar } from './BoardToolbar';
@@ -46,6 +46,7 @@ export function KanbanBoard(props: KanbanBoardProps) {
   const [formOpen, setFormOpen] = useState(false);
   const [draft, setDraft] = useState<TaskDraft>(EMPTY_DRAFT);
   const [creating, setCreating] = useState(false);
+  const [createError, setCreateError] = useState<string | null>(null);
   const [breakdown, setBreakdown] = useState<{ task: DeveloperTask | null } | null>(null);
   const dragged = useRef<string | null>(null);
 
@@ -56,6 +57,7 @@ export function KanbanBoard(props: KanbanBoardProps) {
 
   const openForm = (status?: string) => {
     if (status) setDraft((fields) => ({ ...fields, status }));
+    setCreateError(null);
     setFormOpen(true);
   };
 
@@ -63,6 +65,7 @@ export function KanbanBoard(props: KanbanBoardProps) {
     const title = draft.title.trim();
     if (title === '' || creating) return;
     setCreating(true);
+    setCreateError(null);
     try {
       const created = await board.createTask({
         appId: app.id,
@@ -77,7 +80,7 @@ export function KanbanBoard(props: KanbanBoardProps) {
       setFormOpen(false);
       onSelectTask(created.id);
     } catch (error) {
-      window.alert(`Failed to create task: ${error instanceof Error ? error.message : String(error)}`);
+      setCreateError(withCause('Failed to create task', error));
     } finally {
       setCreating(false);
     }
@@ -153,6 +156,7 @@ export function KanbanBoard(props: KanbanBoardProps) {
           onChange={(patch) => setDraft((fields) => ({ ...fields, ...patch }))}
           assignees={assignees}
           creating={creating}
+          error={createError}
           onSubmit={() => void submit()}
           onClose={() => setFormOpen(false)}
         />

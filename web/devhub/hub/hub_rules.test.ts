@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { AppLocalState, CatalogApp, DeveloperTask } from '../../frame';
-import { appendLine, chooseProvider, findTaskForKey, initialKvscDir, isErrorLine, isErrorStatus, linkifyTaskKeys, visibilityBadge } from './hub_rules';
+import { networkFailure } from '../../frame/api/failures';
+import { appendLine, chooseProvider, errorText, findTaskForKey, initialKvscDir, isErrorLine, isErrorStatus, linkifyTaskKeys, visibilityBadge } from './hub_rules';
 
 const title = (fields: Record<string, unknown> = {}, config: Record<string, unknown> | null = {}) =>
   ({ id: 'ombertide', name: 'Ombertide', ...(config ? { developmentConfig: { enabled: true, engine: 'unreal', engineVersion: '', ...config } } : {}), ...fields }) as unknown as CatalogApp;
@@ -109,5 +110,16 @@ describe('console lines', () => {
     expect(next).toHaveLength(50);
     expect(next[0]).toBe('line 2');
     expect(next[49]).toBe('line 51');
+  });
+});
+
+describe('errorText', () => {
+  it.each([
+    ['a native error keeps its words', new Error('p4 executable not found in PATH'), 'p4 executable not found in PATH'],
+    ['a native rejection as text', 'Workspace folder does not exist', 'Workspace folder does not exist'],
+    ['a web API failure gives its cause', networkFailure(new TypeError('Failed to fetch')), 'the web service cannot be reached'],
+    ['an engine error never shows', new TypeError("Cannot read properties of null (reading 'x')"), 'something went wrong on this page'],
+  ])('%s', (_name, error, text) => {
+    expect(errorText(error)).toBe(text);
   });
 });

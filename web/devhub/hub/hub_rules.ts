@@ -1,6 +1,6 @@
 // The hub's own rules: which provider serves a title, the header badge, the kvsc folder a
 // fresh hub starts with, console error lines and task-key links.
-import type { AppLocalState, CatalogApp, DeveloperTask } from '../../frame';
+import { isApiFailure, userMessage, type AppLocalState, type CatalogApp, type DeveloperTask } from '../../frame';
 
 export type Provider = 'perforce' | 'kvsc';
 export type EngineKind = 'unreal' | 'godot' | 'custom';
@@ -66,8 +66,11 @@ export function appendLine(lines: string[], line: string, max = Infinity): strin
   return next.length > max ? next.slice(next.length - max) : next;
 }
 
+// The cause to put after a view's own words ("Sync error: …"): the native side's or the web
+// service's text, never the script engine's.
 export function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
+  if (isApiFailure(error)) return error.causeText;
+  return userMessage(error, 'something went wrong on this page');
 }
 
 export type DescriptionPart = { text: string } | { text: string; key: string };

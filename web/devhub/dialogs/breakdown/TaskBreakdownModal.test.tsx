@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, render, screen, within } from '@testing-librar
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { DeveloperTask } from '../../../frame';
 import { aiService, type PlannedTask, type SprintPlan, type TaskBreakdown } from '../../../frame/ai/ai_service';
+import { timeoutFailure } from '../../../frame/api/failures';
 import { INJECTED_MS, TaskBreakdownModal, type TaskBreakdownModalProps } from './TaskBreakdownModal';
 
 const fakes = vi.hoisted(() => ({ api: { createDeveloperTask: vi.fn(), updateDeveloperTask: vi.fn() } }));
@@ -177,16 +178,31 @@ describe('creating', () => {
     expect(fakes.api.updateDeveloperTask).toHaveBeenCalledTimes(1);
   });
 
-  it('a failure stops, alerts and keeps the candidates selected; nothing reaches the board', async () => {
-    fakes.api.createDeveloperTask.mockResolvedValueOnce({ id: 'n1', taskKey: 'VANT-2' }).mockRejectedValueOnce(new Error('Quota exceeded'));
+  it.each([
+    ['the refusal in its own words', new Error('Quota exceeded'), 'Failed to create some tasks: Quota exceeded.'],
+    ['no answer in time', timeoutFailure(30_000), 'Failed to create some tasks: the web service did not answer within 30 seconds.'],
+    ['a fault of the page', new SyntaxError("Unexpected token '<', \"<html>\" is not valid JSON"), 'Failed to create some tasks: something went wrong on this page.'],
+  ])('a failure (%s) stops, is said inside the dialog and keeps the candidates selected; nothing reaches the board', async (_name, failure, text) => {
+    fakes.api.createDeveloperTask.mockResolvedValueOnce({ id: 'n1', taskKey: 'VANT-2' }).mockRejectedValueOnce(failure);
     const props = await renderDialog({ initialTask: parent });
     fireEvent.click(injectButton());
     await settle();
-    expect(window.alert).toHaveBeenCalledWith('Failed to create some tasks: Quota exceeded');
+    expect(within(screen.getByRole('dialog')).getByRole('alert').textContent).toBe(text);
+    expect(window.alert).not.toHaveBeenCalled();
+    expect(document.body.textContent).not.toContain('Unexpected token');
     expect(props.onTasksCreated).not.toHaveBeenCalled();
     expect(props.onClose).not.toHaveBeenCalled();
     expect(injectButton().textContent).toBe('Inject 2 Tasks to Board');
     expect(injectButton().disabled).toBe(false);
+
+    // The next try starts without the old failure.
+    fakes.api.createDeveloperTask.mockImplementation(() => new Promise(() => undefined));
+    fireEvent.click(injectButton());
+    await settle();
+    expect(screen.queryByRole('alert')).toBeNull();
+    // Cancel stays usable while the tasks are being created.
+    fireEvent.click(screen.getByRole('button', { name: 'Cancel' }));
+    expect(props.onClose).toHaveBeenCalledTimes(1);
   });
 });
 

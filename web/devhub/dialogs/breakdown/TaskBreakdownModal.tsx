@@ -2,7 +2,7 @@
 // the developer reviews, edits and selects the candidates, which are then created one by one.
 // The board creates the dialog when it opens and discards it when it closes.
 import { useEffect, useRef, useState } from 'react';
-import { apiClient, Icon, type DeveloperTask } from '../../../frame';
+import { apiClient, ErrorLine, Icon, withCause, type DeveloperTask } from '../../../frame';
 import { aiService, type PlannedTask, type SprintPlan, type TaskBreakdown } from '../../../frame/ai/ai_service';
 import { Backdrop } from '../../../frame/ui/Backdrop';
 import { DialogHeading } from '../../../frame/ui/DialogHeading';
@@ -53,6 +53,8 @@ export function TaskBreakdownModal(props: TaskBreakdownModalProps) {
   const [candidates, setCandidates] = useState<PlannedTask[]>([]);
   const [creating, setCreating] = useState(false);
   const [injected, setInjected] = useState(false);
+  // Why the last create stopped, or what it needs first; shown above the dialog's buttons.
+  const [createError, setCreateError] = useState<string | null>(null);
   const { copied, copy } = useCopiedMark<'criteria'>();
 
   const alive = useRef(true);
@@ -116,10 +118,11 @@ export function TaskBreakdownModal(props: TaskBreakdownModalProps) {
 
   const create = async () => {
     if (selectedCount === 0) {
-      window.alert('Please select at least one subtask to create.');
+      setCreateError('Please select at least one subtask to create.');
       return;
     }
     setCreating(true);
+    setCreateError(null);
     try {
       const created = await injectCandidates({ api: apiClient, appId: props.appId, candidates, parent, plan, breakdown, appendCriteria, onUpdateParentTask: props.onUpdateParentTask });
       if (!alive.current) return;
@@ -130,7 +133,7 @@ export function TaskBreakdownModal(props: TaskBreakdownModalProps) {
         props.onClose();
       }, INJECTED_MS);
     } catch (error) {
-      window.alert(`Failed to create some tasks: ${error instanceof Error ? error.message : String(error)}`);
+      if (alive.current) setCreateError(withCause('Failed to create some tasks', error));
     } finally {
       if (alive.current) setCreating(false);
     }
@@ -199,6 +202,8 @@ export function TaskBreakdownModal(props: TaskBreakdownModalProps) {
             onSelectAll={(selected) => setCandidates((list) => selectAll(list, selected))}
           />
         )}
+
+        <ErrorLine text={createError} />
 
         <div className="flex flex-wrap items-center gap-3 border-t border-slate-800 pt-3">
           {parent && tab === 'breakdown' && (

@@ -120,6 +120,10 @@ describe('diagnosing', () => {
     diagnoseError.mockRejectedValueOnce('???');
     await diagnose();
     expect(screen.getByRole('alert').textContent).toBe('Failed to complete error diagnosis.');
+    // The engine's own words are never shown.
+    diagnoseError.mockRejectedValueOnce(new TypeError('Failed to fetch'));
+    await diagnose();
+    expect(screen.getByRole('alert').textContent).toBe('Failed to complete error diagnosis.');
   });
 });
 
@@ -150,7 +154,7 @@ describe('after a diagnosis', () => {
     await diagnose();
     fireEvent.click(screen.getByRole('button', { name: 'Create Kanban Bug Task' }));
     await settle();
-    expect(screen.getByRole('alert').textContent).toBe('Failed to create task: Forbidden');
+    expect(screen.getByRole('alert').textContent).toBe('Failed to create task: Forbidden.');
     expect(screen.getByTestId('diagnosis')).toBeTruthy();
   });
 

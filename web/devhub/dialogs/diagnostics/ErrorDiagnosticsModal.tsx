@@ -2,7 +2,7 @@
 // bug task on the board or into a conversation. The hub keeps the dialog mounted, so the text
 // and the failed action outlast a closing.
 import { useEffect, useId, useRef, useState } from 'react';
-import { apiClient, Icon, type CatalogApp } from '../../../frame';
+import { apiClient, Icon, userMessage, withCause, type CatalogApp } from '../../../frame';
 import { aiService, type ErrorDiagnosis } from '../../../frame/ai/ai_service';
 import { Backdrop } from '../../../frame/ui/Backdrop';
 import { DialogHeading } from '../../../frame/ui/DialogHeading';
@@ -25,7 +25,6 @@ export interface ErrorDiagnosticsModalProps {
   onTaskCreated?: (taskKey: string) => void;
 }
 
-const messageOf = (error: unknown, fallback: string) => (error instanceof Error && error.message ? error.message : fallback);
 
 export function ErrorDiagnosticsModal(props: ErrorDiagnosticsModalProps) {
   const { isOpen, app, initialErrorText = '', initialCommandOrAction = '' } = props;
@@ -81,7 +80,7 @@ export function ErrorDiagnosticsModal(props: ErrorDiagnosticsModalProps) {
       if (alive.current) setDiagnosis(result);
     } catch (error) {
       console.error('Diagnostic error:', error);
-      if (alive.current) setErrorMessage(messageOf(error, 'Failed to complete error diagnosis.'));
+      if (alive.current) setErrorMessage(error instanceof Error ? userMessage(error, 'Failed to complete error diagnosis.') : 'Failed to complete error diagnosis.');
     } finally {
       if (alive.current) setDiagnosing(false);
     }
@@ -104,7 +103,7 @@ export function ErrorDiagnosticsModal(props: ErrorDiagnosticsModalProps) {
       setSuccessMessage(`Created Kanban task [${task.taskKey ?? ''}] successfully!`);
       live.current.onTaskCreated?.(task.taskKey ?? '');
     } catch (error) {
-      if (alive.current) setErrorMessage(`Failed to create task: ${error instanceof Error ? error.message : String(error)}`);
+      if (alive.current) setErrorMessage(withCause('Failed to create task', error));
     } finally {
       if (alive.current) setCreatingTask(false);
     }

@@ -121,10 +121,11 @@ describe('chunked build upload', () => {
   });
 
   it.each([
-    ['the caller cancels', (stop: AbortController) => stop.abort(), { kind: 'cancelled', message: 'The request was cancelled.' }],
-    ['the deadline passes', () => undefined, { kind: 'unreachable', reason: 'timeout' }],
-  ])('a part that hangs ends when %s: the upload is aborted and nothing more is sent', async (_name, act, failure) => {
-    const h = harness({ deadlineMs: 30 });
+    // A deadline far off, so that only the cancel can end the part.
+    ['the caller cancels', 60_000, (stop: AbortController) => stop.abort(), { kind: 'cancelled', message: 'The request was cancelled.' }],
+    ['the deadline passes', 30, () => undefined, { kind: 'unreachable', reason: 'timeout' }],
+  ])('a part that hangs ends when %s: the upload is aborted and nothing more is sent', async (_name, deadlineMs, act, failure) => {
+    const h = harness({ deadlineMs });
     h.reply((r) => {
       if (r.path.endsWith('/start')) return { body: { uploadId: 'u', key: 'k' } };
       if (r.path.includes('partNumber=2')) return { hangs: true };

@@ -69,14 +69,17 @@ describe('signing out of the real launcher while in voice', { timeout: 180_000 }
     assert.equal(leave?.status, 200);
     assert.deepEqual([...(api.state.voiceParticipants.get(VOICE) ?? [])], []);
     await waitUntil('the offline notice at the stand-in', () => api.state.presence.get(PLAYER.id)?.online === false, 10_000);
-    // Nothing but the leave and the offline notice was sent with the player's token after the
-    // click. A poll the window sent just before the click may still be answered (and logged) after
-    // it; once those have settled, nothing carries the token any more: every poller has stopped.
+    // The leave and the offline notice go out with the player's token after the click. A poll the
+    // window sent just before the click may still be answered (and logged) after it; once those
+    // have settled, nothing carries the token any more: every poller has stopped.
     const withToken = () => api.log.slice(before).filter((entry) => entry.authorization === token);
-    assert.deepEqual(
-      withToken().filter((entry) => entry.method !== 'GET').map((entry) => entry.pathname).sort(),
-      ['/api/presence/offline', '/api/voice/leave'],
-    );
+    const writes = withToken().filter((entry) => entry.method !== 'GET').map((entry) => entry.pathname);
+    const ending = writes.filter((path) => path === '/api/presence/offline' || path === '/api/voice/leave');
+    assert.deepEqual(ending.sort(), ['/api/presence/offline', '/api/voice/leave']);
+    // A heartbeat on its way at the click is the most a poller may still bring: one each.
+    const inFlight = writes.filter((path) => !ending.includes(path));
+    assert.ok(inFlight.every((path) => path === '/api/presence/heartbeat' || path === '/api/voice/heartbeat'), inFlight.join());
+    assert.equal(new Set(inFlight).size, inFlight.length, inFlight.join());
     await new Promise((resolve) => setTimeout(resolve, 1000));
     const settled = withToken().length;
     // Longer than the chat's channel poll, the slowest of the polls this window was running.

@@ -51,6 +51,7 @@ export { Icon, type IconName } from './ui/Icon';
 export { lazyComponent, preloadWhenIdle, type LazyComponent } from './ui/lazy_component';
 export { ViewBoundary, type FailureLayout } from './ui/view_boundary';
 export { LoadFailure } from './ui/LoadFailure';
+export { SendFailure } from './ui/SendFailure';
 export { ErrorLine } from './ui/ErrorLine';
 export { usePoller, type PollControl } from './polling/usePoller';
 // The vocabulary records are read in (see decode/fields), for records a feature reads itself.

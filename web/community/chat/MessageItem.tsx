@@ -2,7 +2,7 @@
 // only its body. The body is always text. The gap above a group's first message is the
 // windowed list's (MessageWindow), so that it is part of the row's measured height.
 import { memo } from 'react';
-import { Icon, UserAvatar } from '../../frame';
+import { Icon, SendFailure, UserAvatar } from '../../frame';
 import { clockText, formatChatTime, roleBadge } from './chat_rules';
 import type { ChatMessage } from './chat_types';
 import { renderChatContent } from './render_chat_content';
@@ -48,16 +48,7 @@ export const MessageItem = memo(function MessageItem({ message, continuation, ca
           {renderChatContent(String(message.content ?? ''), message.id, copiedKey, onCopy)}
         </div>
         {message.isSending && <p className="text-[11px] italic text-slate-500">Sending...</p>}
-        {message.error && (
-          <p className="flex flex-wrap items-center gap-2 text-[11px] text-red-400" data-testid="send-failure">
-            <span>{message.error}</span>
-            {onRetry && (
-              <button type="button" title="Send this message again" className="font-semibold text-red-300 underline hover:text-white" onClick={() => onRetry(message.id)}>
-                Retry
-              </button>
-            )}
-          </p>
-        )}
+        {message.error && <SendFailure block text={message.error} onRetry={onRetry ? () => onRetry(message.id) : undefined} />}
       </div>
       {canDelete && (
         <button

@@ -2,7 +2,7 @@
 // with only its body. The body is an invite card or text, never HTML. The gap above a sender's
 // first message is the windowed list's (MessageWindow), part of the row's measured height.
 import { memo, type ReactNode } from 'react';
-import { Icon, UserAvatar, type AppLocalState } from '../../frame';
+import { Icon, SendFailure, UserAvatar, type AppLocalState } from '../../frame';
 import { clockText, formatChatTime } from '../chat/chat_rules';
 import { renderChatContent } from '../chat/render_chat_content';
 import type { DmMessage } from './dm_rules';
@@ -35,16 +35,7 @@ export interface DmMessageRowProps extends MessageContentProps {
 
 export const DmMessageRow = memo(function DmMessageRow(props: DmMessageRowProps) {
   const { message, continuation, canDelete, onDelete, onRetry } = props;
-  const failure = message.error ? (
-    <span className="inline-flex items-center gap-2 text-[11px] text-red-400" data-testid="send-failure">
-      <span>{message.error}</span>
-      {onRetry && (
-        <button type="button" title="Send this message again" className="font-semibold text-red-300 underline hover:text-white" onClick={() => onRetry(message.id)}>
-          Retry
-        </button>
-      )}
-    </span>
-  ) : null;
+  const failure = message.error ? <SendFailure text={message.error} onRetry={onRetry ? () => onRetry(message.id) : undefined} /> : null;
   const created = new Date(message.createdAt);
   return (
     <div className={`group relative flex gap-3 rounded-md px-4 hover:bg-slate-800/30 ${continuation ? 'py-0.5' : 'py-1'}`} data-testid="dm-message" data-message-id={message.id}>

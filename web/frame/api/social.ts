@@ -16,12 +16,14 @@ import {
   FriendsReplyRecord,
   UserProfileRecord,
 } from './records_social';
+import { sameReplyReader } from './same_reply';
 import { storedUser } from './session';
 import type { Activity, ConversationReply, DMConversation, DMMessage, FriendRequestReply, FriendsReply, UserProfile } from './types';
 
 const noFriends = (): FriendsReply => ({ friends: [], incoming: [], outgoing: [] });
 
 export function socialOps(ctx: ApiContext) {
+  const readRepeated = sameReplyReader();
   return {
     async sendHeartbeat(activity: Activity | null | undefined): Promise<void> {
       if (!ctx.token()) return;
@@ -45,7 +47,7 @@ export function socialOps(ctx: ApiContext) {
       if (!ctx.token()) return noFriends();
       try {
         const response = await ctx.send('/friends');
-        if (response.ok) return decodeOr(FriendsReplyRecord, await response.json(), noFriends());
+        if (response.ok) return await readRepeated('/friends', response, (body) => decodeOr(FriendsReplyRecord, body, noFriends()));
       } catch (error) {
         ctx.warn('Failed to fetch friends from backend:', error);
       }
@@ -84,7 +86,7 @@ export function socialOps(ctx: ApiContext) {
       if (!ctx.token()) return [];
       try {
         const response = await ctx.send('/dm/conversations');
-        if (response.ok) return readList(DMConversationRecord, await response.json(), 'conversations');
+        if (response.ok) return await readRepeated('/dm/conversations', response, (body) => readList(DMConversationRecord, body, 'conversations'));
       } catch (error) {
         ctx.warn('Failed to fetch DM conversations:', error);
       }

@@ -170,10 +170,17 @@ export const optionalTextList = () => optionalListOf(plainText());
 export const anyRecord = () => withQuick(v.custom<Record<string, unknown>>(isPlainRecord), (value) => (isPlainRecord(value) ? value : SLOW));
 
 // A map of names to entries, e.g. release channels by name; unreadable entries are dropped.
-function dictionaryOf<T>(item: Decoder<T>) {
+// Entries are read in full, or quickly (then in full where that fails).
+function dictionaryOf<T>(item: Decoder<T>, quickly: boolean) {
+  const read = quickly ? quickReads.get(item) : undefined;
   return (value: Record<string, unknown>): Record<string, T> => {
     const out: Record<string, T> = {};
     for (const [key, entry] of Object.entries(value)) {
+      const quick = read ? read(entry) : SLOW;
+      if (quick !== SLOW) {
+        out[key] = quick as T;
+        continue;
+      }
       const result = v.safeParse(item, entry);
       if (result.success) out[key] = result.output;
     }
@@ -181,9 +188,16 @@ function dictionaryOf<T>(item: Decoder<T>) {
   };
 }
 
-export const dictionary = <T>(item: Decoder<T>) => v.fallback(v.pipe(anyRecord(), v.transform(dictionaryOf(item))), () => ({}));
-export const optionalDictionary = <T>(item: Decoder<T>) =>
-  v.fallback(v.optional(v.pipe(anyRecord(), v.transform(dictionaryOf(item)))), undefined);
+export const dictionary = <T>(item: Decoder<T>) => {
+  const quick = dictionaryOf(item, true);
+  return withQuick(v.fallback(v.pipe(anyRecord(), v.transform(dictionaryOf(item, false))), () => ({})), (value) => (isPlainRecord(value) ? quick(value) : SLOW));
+};
+export const optionalDictionary = <T>(item: Decoder<T>) => {
+  const quick = dictionaryOf(item, true);
+  return withQuick(v.fallback(v.optional(v.pipe(anyRecord(), v.transform(dictionaryOf(item, false)))), undefined), (value) =>
+    value === undefined ? undefined : isPlainRecord(value) ? quick(value) : SLOW,
+  );
+};
 
 function withQuickRecord<S extends object>(schema: S, entries: v.ObjectEntries, keepOthers: boolean): S {
   const read = quickRecord(entries, keepOthers);

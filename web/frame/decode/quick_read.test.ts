@@ -8,6 +8,7 @@ import { describe, expect, it } from 'vitest';
 import { spoilt } from '../../test/record_shapes';
 import { ChatMessageRecord, DMConversationRecord, DMMessageRecord, FriendsReplyRecord } from '../api/records_social';
 import { DeveloperTaskRecord, FeedbackItemRecord, GreenlightPitchRecord } from '../api/records_community';
+import { CatalogAppRecord } from '../catalog/catalog_records';
 import { decodeOr, readEntries, readQuickly, type Decoder } from './fields';
 
 const ACTIVITY = { type: 'playing', text: 'Playing Vantrel (1/4)', appId: 'vantrel', sessionId: 's1', joinable: true, currentPlayers: 1, maxPlayers: 4 };
@@ -32,6 +33,21 @@ const CASES: { name: string; decoder: Decoder<unknown>; wellFormed: unknown }[] 
     name: 'a task',
     decoder: DeveloperTaskRecord,
     wellFormed: { id: 't1', appId: 'vantrel', taskNumber: 1, taskKey: 'VANT-1', title: 'Fix', description: 'd', status: 'review', priority: 'high', category: 'bug', assignedToUserId: null, orderIndex: 1, branchOrTag: null },
+  },
+  {
+    name: 'a catalogue title',
+    decoder: CatalogAppRecord,
+    wellFormed: {
+      id: 'vantrel',
+      name: 'Vantrel',
+      tagline: 'Arcade',
+      iconUrl: '/i.png',
+      tags: ['Arcade', 'Godot'],
+      developmentConfig: { enabled: true, engine: 'godot', engineVersion: '4.6.2', customArgs: ['-log'] },
+      packagedConfig: { enabled: true, executableRelativePath: 'V/V', channels: { playtest: { version: '0.0.62', buildNumber: 62, downloadUrl: 'https://d.test/v.zip', sizeBytes: 75 } } },
+      keybindings: [{ action: 'Jump', key: 'Space' }],
+      proofOfPlay: { verifiedSessions: 4, needsTesters: true, tier: 'crucible' },
+    },
   },
   { name: 'a feedback', decoder: FeedbackItemRecord, wellFormed: { id: 'f1', appId: null, category: 'bug', title: 'Crash', content: 'It crashed', status: 'open', metadata: { fps: 30 } } },
   { name: 'a pitch', decoder: GreenlightPitchRecord, wellFormed: { id: 'p1', appId: 'a', title: 'T', appTags: ['Arcade'], status: 'active', userVoteChoice: 'might_play' } },

@@ -120,10 +120,22 @@ export class ApiContext {
   // logged for a request that failed), or, asked strictly, a rejection with the reply's error or
   // `failureText`.
   async readQuietly<T>(path: string, options: ReadOptions | undefined, read: (body: unknown) => T, quiet: () => T, warning: string | null, failureText: string): Promise<T> {
+    return this.readReplyQuietly(path, options, async (response) => read(await response.json()), quiet, warning, failureText);
+  }
+
+  // The same, for a reader that looks at the reply itself (its text) before its body.
+  async readReplyQuietly<T>(
+    path: string,
+    options: ReadOptions | undefined,
+    read: (response: ApiReply) => Promise<T>,
+    quiet: () => T,
+    warning: string | null,
+    failureText: string,
+  ): Promise<T> {
     const strict = options?.strict === true;
     try {
       const response = await this.send(path, { signal: options?.signal });
-      if (response.ok) return read(await response.json());
+      if (response.ok) return await read(response);
       if (strict) throw await tolerantFailure(response, failureText);
     } catch (error) {
       if (strict) throw error;

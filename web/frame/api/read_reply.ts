@@ -2,7 +2,7 @@
 // page cannot read is a failed call with a message that says so, in the operation's own
 // failure style; it never reaches a view half-formed.
 import * as v from 'valibot';
-import { isPlainRecord, readEntries, type Decoder } from '../decode/fields';
+import { isPlainRecord, readEntries, readQuickly, type Decoder } from '../decode/fields';
 
 // A success reply whose body is not what the operation needs. Callers may tell it apart from a
 // refusal of the web API (it is not the user's doing, and signing in again does not mend it).
@@ -15,6 +15,8 @@ export class ReplyShapeError extends Error {
 
 // The record, or a rejection naming what the reply lacks ("the account", "the new channel").
 export function readReply<T>(decoder: Decoder<T>, body: unknown, what: string): T {
+  const quick = readQuickly(decoder, body);
+  if (quick) return quick.value;
   const result = v.safeParse(decoder, body);
   if (result.success) return result.output;
   const path = v.getDotPath(result.issues[0]);

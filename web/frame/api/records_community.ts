@@ -10,7 +10,9 @@ import {
   oneOf,
   optionalCount,
   optionalFlag,
+  optionalNullableText,
   optionalOneOf,
+  optionalOrNull,
   optionalText,
   optionalTextList,
   record,
@@ -40,7 +42,7 @@ export const ActivityRecord: Decoder<Activity> = record({
   maxPlayers: optionalCount(),
 });
 // Absent or unreadable activity is idle.
-export const optionalActivity = () => v.fallback(v.optional(v.nullable(ActivityRecord)), undefined);
+export const optionalActivity = () => optionalOrNull(ActivityRecord);
 
 export const MatchBeaconRecord: Decoder<MatchBeacon> = record({
   id: id(),
@@ -80,8 +82,6 @@ export const FeedbackItemRecord: Decoder<FeedbackItem> = record({
   createdAt: optionalText(),
   source: optionalText(),
 });
-
-const optionalNullableText = () => v.fallback(v.optional(v.nullable(v.string())), undefined);
 
 export const DeveloperTaskRecord: Decoder<DeveloperTask> = record({
   id: id(),

@@ -6,9 +6,12 @@ import {
   flag,
   id,
   listOf,
+  oneOf,
   optionalCount,
   optionalFlag,
   optionalListOf,
+  optionalNullableText,
+  optionalOrNull,
   optionalText,
   record,
   text,
@@ -35,14 +38,12 @@ import type {
   VoiceTracksReply,
 } from './types';
 
-const nullableOptionalText = () => v.fallback(v.optional(v.nullable(v.string())), undefined);
-
 export const ChatChannelRecord: Decoder<ChatChannel> = record({
   id: id(),
   appId: text(),
   name: text(),
   topic: optionalText(),
-  channelType: v.fallback(v.picklist(['text', 'voice']), 'text'),
+  channelType: oneOf(['text', 'voice'], 'text'),
   createdAt: text(),
   activeParticipants: optionalListOf(v.unknown()),
 });
@@ -71,7 +72,7 @@ export const ChatMemberRecord: Decoder<ChatMemberEntry> = record({
 export const VoiceParticipantRecord: Decoder<VoiceParticipantEntry> = record({
   userId: id(),
   displayName: text(),
-  avatarUrl: nullableOptionalText(),
+  avatarUrl: optionalNullableText(),
   role: optionalText(),
   isMuted: optionalFlag(),
   isDeafened: optionalFlag(),
@@ -81,13 +82,13 @@ export const VoiceParticipantRecord: Decoder<VoiceParticipantEntry> = record({
 
 // Only "sfu" asks for the forwarding unit; every other answer means the mesh.
 export const VoiceSessionRecord: Decoder<VoiceSessionReply> = record({
-  mode: v.fallback(v.picklist(['sfu', 'p2p']), 'p2p'),
+  mode: oneOf(['sfu', 'p2p'], 'p2p'),
   sessionId: optionalText(),
   iceServers: optionalListOf(anyRecord()),
 });
 export const VoiceJoinRecord: Decoder<VoiceJoinReply> = record({ participants: listOf(VoiceParticipantRecord) });
 export const VoiceTracksRecord: Decoder<VoiceTracksReply> = record({
-  sessionDescription: v.fallback(v.optional(v.nullable(record({ type: text(), sdp: text() }))), undefined),
+  sessionDescription: optionalOrNull(record({ type: text(), sdp: text() })),
 });
 
 export const VoiceSignalRecord: Decoder<VoiceSignal> = record({
@@ -145,10 +146,10 @@ const DMParticipantRecord: Decoder<DMParticipant> = record({ id: id(), displayNa
 export const DMConversationRecord: Decoder<DMConversation> = record({
   id: id(),
   isGroup: optionalFlag(),
-  title: nullableOptionalText(),
+  title: optionalNullableText(),
   participants: optionalListOf(DMParticipantRecord),
-  recipient: v.fallback(v.optional(v.nullable(FriendUserRecord)), undefined),
-  lastMessage: v.fallback(v.optional(v.nullable(DMMessageRecord)), undefined),
+  recipient: optionalOrNull(FriendUserRecord),
+  lastMessage: optionalOrNull(DMMessageRecord),
   unreadCount: optionalCount(),
   updatedAt: optionalText(),
 });

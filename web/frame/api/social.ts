@@ -10,12 +10,14 @@ import {
   FriendsReplyRecord,
   UserProfileRecord,
 } from './records_social';
+import { sameReplyReader } from './same_reply';
 import { storedUser } from './session';
 import type { Activity, ConversationReply, DMConversation, DMMessage, FriendRequestReply, FriendsReply, UserProfile } from './types';
 
 const noFriends = (): FriendsReply => ({ friends: [], incoming: [], outgoing: [] });
 
 export function socialOps(ctx: ApiContext) {
+  const readRepeated = sameReplyReader();
   return {
     // Asked strictly (by the presence poll), a failure rejects, so that the poll backs off.
     async sendHeartbeat(activity: Activity | null | undefined, options?: ReadOptions): Promise<void> {
@@ -40,7 +42,14 @@ export function socialOps(ctx: ApiContext) {
 
     async getFriends(options?: ReadOptions): Promise<FriendsReply> {
       if (!ctx.token()) return noFriends();
-      return ctx.readQuietly('/friends', options, (body) => decodeOr(FriendsReplyRecord, body, noFriends()), noFriends, 'Failed to fetch friends from backend:', 'Failed to load friends');
+      return ctx.readReplyQuietly(
+        '/friends',
+        options,
+        (response) => readRepeated('/friends', response, (body) => decodeOr(FriendsReplyRecord, body, noFriends())),
+        noFriends,
+        'Failed to fetch friends from backend:',
+        'Failed to load friends',
+      );
     },
 
     async getUserProfile(userId: string): Promise<UserProfile | null> {
@@ -73,10 +82,10 @@ export function socialOps(ctx: ApiContext) {
 
     async getDMConversations(options?: ReadOptions): Promise<DMConversation[]> {
       if (!ctx.token()) return [];
-      return ctx.readQuietly(
+      return ctx.readReplyQuietly(
         '/dm/conversations',
         options,
-        (body) => readList(DMConversationRecord, body, 'conversations'),
+        (response) => readRepeated('/dm/conversations', response, (body) => readList(DMConversationRecord, body, 'conversations')),
         () => [],
         'Failed to fetch DM conversations:',
         'Failed to load conversations',

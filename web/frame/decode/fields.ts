@@ -8,19 +8,93 @@ import * as v from 'valibot';
 // Reads an unknown value as T. Only an id, a record and a field marked as required can fail.
 export type Decoder<T> = v.GenericSchema<unknown, T>;
 
+// Long lists are read again at every refresh, and most of what arrives is already of the shape
+// described. Each helper below also gives a quick reading: for such a value, exactly what the
+// full decoder gives (the same fields in the same order), without its bookkeeping; for anything
+// else SLOW, and the full decoder reads that value instead. A decoder built by hand from valibot
+// has no quick reading and is always read in full.
+const SLOW: unique symbol = Symbol('read in full');
+const ABSENT: unique symbol = Symbol('absent');
+type Quick = (value: unknown) => unknown;
+const quickReads = new WeakMap<object, Quick>();
+
+function withQuick<S extends object>(schema: S, read: Quick): S {
+  quickReads.set(schema, read);
+  return schema;
+}
+
+// The quick reading of a value, or undefined when it must be read in full.
+export function readQuickly<T>(decoder: Decoder<T>, value: unknown): { value: T } | undefined {
+  const read = quickReads.get(decoder);
+  if (!read) return undefined;
+  const output = read(value);
+  return output === SLOW ? undefined : { value: output as T };
+}
+
+type FieldSchema = v.GenericSchema & { default?: unknown; fallback?: unknown };
+const OPTIONAL_TYPES = new Set(['optional', 'exact_optional', 'nullish']);
+
+// What an object schema makes of a field its input lacks: its fallback, nothing (an optional
+// field stays absent), or a failure the full decoder reports.
+function absentField(schema: FieldSchema): () => unknown {
+  const optional = OPTIONAL_TYPES.has(schema.type);
+  if (optional && schema.default !== undefined) return () => SLOW;
+  const fallback = schema.fallback;
+  if (fallback !== undefined) return typeof fallback === 'function' ? () => (fallback as () => unknown)() : () => fallback;
+  return optional ? () => ABSENT : () => SLOW;
+}
+
+const own = Object.prototype.hasOwnProperty;
+// The keys an object schema copies from its input besides those it describes.
+const copiedKey = (value: object, key: string) => own.call(value, key) && key !== '__proto__' && key !== 'prototype' && key !== 'constructor';
+
+// The quick reading of a record: each described field in the schema's order, then the others
+// (kept, or dropped for a record of exactly its fields). None when a field has no quick reading.
+function quickRecord(entries: v.ObjectEntries, keepOthers: boolean): Quick | undefined {
+  const keys = Object.keys(entries);
+  const reads: Quick[] = [];
+  for (const key of keys) {
+    const read = quickReads.get(entries[key]);
+    if (!read) return undefined;
+    reads.push(read);
+  }
+  const absent = keys.map((key) => absentField(entries[key] as FieldSchema));
+  return (value) => {
+    if (!isPlainRecord(value)) return SLOW;
+    const out: Record<string, unknown> = {};
+    for (let index = 0; index < keys.length; index++) {
+      const key = keys[index];
+      const read = key in value ? reads[index](value[key]) : absent[index]();
+      if (read === SLOW) return SLOW;
+      if (read !== ABSENT) out[key] = read;
+    }
+    if (keepOthers) for (const key in value) if (copiedKey(value, key) && !own.call(entries, key)) out[key] = value[key];
+    return out;
+  };
+}
+
 export function isPlainRecord(value: unknown): value is Record<string, unknown> {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
 const finiteNumber = () => v.pipe(v.number(), v.finite());
+const isText = (value: unknown) => typeof value === 'string';
+const isCount = (value: unknown) => typeof value === 'number' && Number.isFinite(value);
+const isFlag = (value: unknown) => typeof value === 'boolean';
+// A quick reading that keeps a value passing the test, and undefined when it may be absent.
+const keeps = (test: (value: unknown) => boolean, orUndefined = false, orNull = false): Quick => (value) =>
+  test(value) || (orUndefined && value === undefined) || (orNull && value === null) ? value : SLOW;
 
-export const text = (otherwise = '') => v.fallback(v.string(), otherwise);
-export const optionalText = () => v.fallback(v.optional(v.string()), undefined);
+export const plainText = () => withQuick(v.string(), keeps(isText));
+export const text = (otherwise = '') => withQuick(v.fallback(v.string(), otherwise), keeps(isText));
+export const optionalText = () => withQuick(v.fallback(v.optional(v.string()), undefined), keeps(isText, true));
 // Text where the record may also hold null on purpose (a task without a description).
-export const nullableText = () => v.fallback(v.nullable(v.string()), null);
+export const nullableText = () => withQuick(v.fallback(v.nullable(v.string()), null), keeps(isText, false, true));
+// Text that may be absent or null.
+export const optionalNullableText = () => withQuick(v.fallback(v.optional(v.nullable(v.string())), undefined), keeps(isText, true, true));
 
-export const count = (otherwise = 0) => v.fallback(finiteNumber(), otherwise);
-export const optionalCount = () => v.fallback(v.optional(finiteNumber()), undefined);
+export const count = (otherwise = 0) => withQuick(v.fallback(finiteNumber(), otherwise), keeps(isCount));
+export const optionalCount = () => withQuick(v.fallback(v.optional(finiteNumber()), undefined), keeps(isCount, true));
 // A number of a fixed range (a volume, a temperature); one outside it is brought into it.
 export const within = (min: number, max: number, otherwise: number) =>
   v.fallback(
@@ -31,20 +105,25 @@ export const within = (min: number, max: number, otherwise: number) =>
     otherwise,
   );
 
-export const flag = (otherwise = false) => v.fallback(v.boolean(), otherwise);
-export const optionalFlag = () => v.fallback(v.optional(v.boolean()), undefined);
+export const flag = (otherwise = false) => withQuick(v.fallback(v.boolean(), otherwise), keeps(isFlag));
+export const optionalFlag = () => withQuick(v.fallback(v.optional(v.boolean()), undefined), keeps(isFlag, true));
 
 // One of a fixed set of texts; anything else is the documented default.
-export const oneOf = <const T extends readonly [string, ...string[]]>(values: T, otherwise: T[number]) => v.fallback(v.picklist(values), otherwise);
+export const oneOf = <const T extends readonly [string, ...string[]]>(values: T, otherwise: T[number]) =>
+  withQuick(v.fallback(v.picklist(values), otherwise), keeps((value) => values.includes(value as string)));
 // Absent stays absent, and so does a value outside the set.
-export const optionalOneOf = <const T extends readonly [string, ...string[]]>(values: T) => v.fallback(v.optional(v.picklist(values)), undefined);
+export const optionalOneOf = <const T extends readonly [string, ...string[]]>(values: T) =>
+  withQuick(v.fallback(v.optional(v.picklist(values)), undefined), keeps((value) => values.includes(value as string), true));
 
 // What identifies a record: a non-empty text. A number is taken as its decimal text, as a
 // service with numeric ids would send it.
-export const id = () => v.union([v.pipe(v.string(), v.nonEmpty()), v.pipe(finiteNumber(), v.transform(String))]);
+export const id = () =>
+  withQuick(v.union([v.pipe(v.string(), v.nonEmpty()), v.pipe(finiteNumber(), v.transform(String))]), (value) =>
+    typeof value === 'string' && value !== '' ? value : isCount(value) ? String(value) : SLOW,
+  );
 
-// The entries of a list that can be read; the others are dropped.
-export function readEntries<T>(item: Decoder<T>, list: readonly unknown[]): T[] {
+// The entries of a list that can be read, each read in full.
+function readEachInFull<T>(item: Decoder<T>, list: readonly unknown[]): T[] {
   const out: T[] = [];
   for (const entry of list) {
     const result = v.safeParse(item, entry);
@@ -53,25 +132,55 @@ export function readEntries<T>(item: Decoder<T>, list: readonly unknown[]): T[] 
   return out;
 }
 
+// The entries of a list that can be read; the others are dropped. Each entry is read quickly
+// when it can be, and in full otherwise.
+export function readEntries<T>(item: Decoder<T>, list: readonly unknown[]): T[] {
+  const read = quickReads.get(item);
+  if (!read) return readEachInFull(item, list);
+  const out: T[] = [];
+  for (const entry of list) {
+    const quick = read(entry);
+    if (quick !== SLOW) {
+      out.push(quick as T);
+      continue;
+    }
+    const result = v.safeParse(item, entry);
+    if (result.success) out.push(result.output);
+  }
+  return out;
+}
+
 // A list keeps the entries that can be read and drops the others; anything but a list is empty.
 export const listOf = <T>(item: Decoder<T>) =>
-  v.fallback(
-    v.pipe(v.unknown(), v.transform((value): T[] => (Array.isArray(value) ? readEntries(item, value) : []))),
-    (): T[] => [],
+  withQuick(
+    v.fallback(
+      v.pipe(v.unknown(), v.transform((value): T[] => (Array.isArray(value) ? readEachInFull(item, value) : []))),
+      (): T[] => [],
+    ),
+    (value) => (Array.isArray(value) ? readEntries(item, value) : []),
   );
 export const optionalListOf = <T>(item: Decoder<T>) =>
-  v.fallback(v.optional(v.pipe(v.array(v.unknown()), v.transform((list): T[] => readEntries(item, list)))), undefined);
-export const textList = () => listOf(v.string());
-export const optionalTextList = () => optionalListOf(v.string());
+  withQuick(v.fallback(v.optional(v.pipe(v.array(v.unknown()), v.transform((list): T[] => readEachInFull(item, list)))), undefined), (value) =>
+    value === undefined ? undefined : Array.isArray(value) ? readEntries(item, value) : SLOW,
+  );
+export const textList = () => listOf(plainText());
+export const optionalTextList = () => optionalListOf(plainText());
 
 // Any JSON object, its fields left as they are.
-export const anyRecord = () => v.custom<Record<string, unknown>>(isPlainRecord);
+export const anyRecord = () => withQuick(v.custom<Record<string, unknown>>(isPlainRecord), (value) => (isPlainRecord(value) ? value : SLOW));
 
 // A map of names to entries, e.g. release channels by name; unreadable entries are dropped.
-function dictionaryOf<T>(item: Decoder<T>) {
+// Entries are read in full, or quickly (then in full where that fails).
+function dictionaryOf<T>(item: Decoder<T>, quickly: boolean) {
+  const read = quickly ? quickReads.get(item) : undefined;
   return (value: Record<string, unknown>): Record<string, T> => {
     const out: Record<string, T> = {};
     for (const [key, entry] of Object.entries(value)) {
+      const quick = read ? read(entry) : SLOW;
+      if (quick !== SLOW) {
+        out[key] = quick as T;
+        continue;
+      }
       const result = v.safeParse(item, entry);
       if (result.success) out[key] = result.output;
     }
@@ -79,20 +188,46 @@ function dictionaryOf<T>(item: Decoder<T>) {
   };
 }
 
-export const dictionary = <T>(item: Decoder<T>) => v.fallback(v.pipe(anyRecord(), v.transform(dictionaryOf(item))), () => ({}));
-export const optionalDictionary = <T>(item: Decoder<T>) =>
-  v.fallback(v.optional(v.pipe(anyRecord(), v.transform(dictionaryOf(item)))), undefined);
+export const dictionary = <T>(item: Decoder<T>) => {
+  const quick = dictionaryOf(item, true);
+  return withQuick(v.fallback(v.pipe(anyRecord(), v.transform(dictionaryOf(item, false))), () => ({})), (value) => (isPlainRecord(value) ? quick(value) : SLOW));
+};
+export const optionalDictionary = <T>(item: Decoder<T>) => {
+  const quick = dictionaryOf(item, true);
+  return withQuick(v.fallback(v.optional(v.pipe(anyRecord(), v.transform(dictionaryOf(item, false)))), undefined), (value) =>
+    value === undefined ? undefined : isPlainRecord(value) ? quick(value) : SLOW,
+  );
+};
+
+function withQuickRecord<S extends object>(schema: S, entries: v.ObjectEntries, keepOthers: boolean): S {
+  const read = quickRecord(entries, keepOthers);
+  return read ? withQuick(schema, read) : schema;
+}
 
 // A record (a JSON object, not a list) with the described fields; the others pass through.
-export const record = <const E extends v.ObjectEntries>(entries: E) => v.pipe(anyRecord(), v.looseObject(entries));
+export const record = <const E extends v.ObjectEntries>(entries: E) => withQuickRecord(v.pipe(anyRecord(), v.looseObject(entries)), entries, true);
 // A record of exactly the described fields, for what other users send (an invite in a message):
 // nothing else of it reaches the page.
-export const onlyFields = <const E extends v.ObjectEntries>(entries: E) => v.pipe(anyRecord(), v.object(entries));
+export const onlyFields = <const E extends v.ObjectEntries>(entries: E) => withQuickRecord(v.pipe(anyRecord(), v.object(entries)), entries, false);
 // A nested record that may be absent; one that cannot be read counts as absent.
-export const optionalRecord = <const E extends v.ObjectEntries>(entries: E) => v.fallback(v.optional(record(entries)), undefined);
+export const optionalRecord = <const E extends v.ObjectEntries>(entries: E) => optionalOf(record(entries));
+// A value that may be absent; one that cannot be read counts as absent.
+export function optionalOf<T>(decoder: Decoder<T>) {
+  const read = quickReads.get(decoder);
+  const schema = v.fallback(v.optional(decoder), undefined);
+  return read ? withQuick(schema, (value) => (value === undefined ? undefined : read(value))) : schema;
+}
+// A value that may be absent or null; one that cannot be read counts as absent.
+export function optionalOrNull<T>(decoder: Decoder<T>) {
+  const read = quickReads.get(decoder);
+  const schema = v.fallback(v.optional(v.nullable(decoder)), undefined);
+  return read ? withQuick(schema, (value) => (value === undefined || value === null ? value : read(value))) : schema;
+}
 
 // The decoded value, or `otherwise` when it cannot be read.
 export function decodeOr<T, F>(decoder: Decoder<T>, value: unknown, otherwise: F): T | F {
+  const quick = readQuickly(decoder, value);
+  if (quick) return quick.value;
   const result = v.safeParse(decoder, value);
   return result.success ? result.output : otherwise;
 }

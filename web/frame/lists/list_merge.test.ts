@@ -53,4 +53,16 @@ describe('reconcileList', () => {
     const empty: typeof previous = [];
     expect(reconcileList(empty, [], byId)).toBe(empty);
   });
+
+  it('takes a reading handed back again the same way, and still sees a record that changed since', () => {
+    const reading = copy();
+    expect(reconcileList(previous, reading, byId)).toBe(previous);
+    expect(reconcileList(previous, reading, byId)).toBe(previous);
+    // The page's record changed meanwhile (a send, an action): the same reading differs from it.
+    const renamed = previous.map((record) => (record.id === 'a' ? { ...record, name: 'Ada' } : record));
+    const merged = reconcileList(renamed, reading, byId);
+    expect(merged).not.toBe(renamed);
+    expect(merged[0]).toBe(reading[0]);
+    expect(merged[1]).toBe(renamed[1]);
+  });
 });

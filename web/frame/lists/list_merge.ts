@@ -27,6 +27,17 @@ export function sameJson(a: unknown, b: unknown): boolean {
   return keys === 0;
 }
 
+// A reply read again hands back the records of its previous reading (see api/same_reply): a
+// record found equal to one the page holds is not compared field by field a second time.
+const foundEqual = new WeakMap<object, unknown>();
+function sameRecord<T>(before: T, item: T): boolean {
+  if (typeof item !== 'object' || item === null) return sameJson(before, item);
+  if (foundEqual.get(item) === before) return true;
+  if (!sameJson(before, item)) return false;
+  foundEqual.set(item, before);
+  return true;
+}
+
 // The next list in the next list's order, made of the previous list's records wherever a record
 // of the same key is unchanged; the previous list itself when nothing differs.
 export function reconcileList<T>(previous: readonly T[], next: readonly T[], keyOf: (item: T) => string): T[] {
@@ -35,7 +46,7 @@ export function reconcileList<T>(previous: readonly T[], next: readonly T[], key
   let unchanged = previous.length === next.length;
   const merged = next.map((item, index) => {
     const before = byKey.get(keyOf(item));
-    if (before !== undefined && sameJson(before, item)) {
+    if (before !== undefined && sameRecord(before, item)) {
       if (previous[index] !== before) unchanged = false;
       return before;
     }

@@ -2,7 +2,7 @@
 // scale, the launcher's version and update offer, and every dialog.
 import { Fragment, useCallback, useEffect, useRef, useState } from 'react';
 import { flushSync } from 'react-dom';
-import { DEVELOPER_TOUR_STEPS, PLAYER_TOUR_STEPS, type TourStep, type TourTrack } from '../community/tour_steps';
+import type { TourStep, TourTrack } from '../community/tour_steps';
 import { apiClient } from '../frame/api/client';
 import { SavedLocallyFailure, SESSION_ENDED_TEXT } from '../frame/api/failures';
 import type { CurrentUser, LauncherRelease } from '../frame/api/types';
@@ -305,7 +305,8 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   const onStartTrack = useCallback(
     (track: TourTrack) => {
       setTour({ open: true, track, index: 0 });
-      applyTourNavState((track === 'developer' ? DEVELOPER_TOUR_STEPS : PLAYER_TOUR_STEPS)[0]);
+      // The steps load with the tour's card, not with the first screen.
+      void import('../community/tour_steps').then(({ tourStepsFor }) => applyTourNavState(tourStepsFor(track)[0]));
     },
     [applyTourNavState],
   );

@@ -9,6 +9,7 @@ import {
   featuredTitle,
   keepScored,
   orderTitles,
+  rankNames,
   scoutPick,
   scoutQueue,
   sectionCounts,
@@ -92,6 +93,20 @@ describe('a search over the ordered catalogue', () => {
     const found = ids(visibleTitles(all, { ...view, searchText: 'rope' }, tieWeights));
     expect(found).toEqual(whole.filter((id) => found.includes(id)));
     if (!view.aiMode) expect([...found].sort()).toEqual(['alpha', 'bravo', 't1', 't3', 't4'].filter((id) => whole.includes(id)).sort());
+  });
+
+  // Until the names are ranked (while the page is idle) ties are broken by comparing names; after
+  // that each title is sorted by keys worked out once. Both give one order.
+  it.each(orders.map((view) => [view.sortOrder, view.aiMode, view.picks?.length ?? 0, view] as const))('sorted by %s (AI mode %s, %s picks), ranked names order as compared names do', (_order, _ai, _picks, view) => {
+    const matchOf = (app: CatalogApp) => computeNextFestMatch(app, tieWeights);
+    // Whole figures are sorted packed into one number each, fractions compared one by one.
+    const fraction = title('t5', { name: 'Golf', proofOfPlay: { verifiedSessions: 3, wouldPlayPercent: 40.5, pulseScore: 30.25 } });
+    for (const catalogue of [all, [...all, fraction]]) {
+      const unranked = [...catalogue].reverse();
+      const ranked = [...catalogue].reverse();
+      rankNames(ranked);
+      expect(ids(orderTitles(ranked, view, matchOf).map((entry) => entry.app))).toEqual(ids(orderTitles(unranked, view, matchOf).map((entry) => entry.app)));
+    }
   });
 
   it('titles whose names compare equal keep catalogue order by name; a name that differs only in case does not tie', () => {

@@ -185,19 +185,120 @@ export function orderTitles(apps: readonly CatalogApp[], order: CatalogOrder, ma
   const picks = order.picks && order.picks.length > 0 ? new Map(order.picks.map((id, index) => [id, index] as const).reverse()) : null;
   const aiMatches = matchesById(order.aiMatches);
   const aiScore = (app: CatalogApp) => num(aiMatches.get(app.id)?.matchScore);
+  const scored = (picks ? apps.filter((app) => picks.has(app.id)) : apps).map((app): Scored => ({ app, match: matchOf(app) }));
+  const places = order.sortOrder === 'name' ? rankNames(apps) : namePlaces.get(apps);
+  // Ties broken by name need each name's place (found once per catalogue, usually while idle).
+  const needsNames = picks === null && NAME_TIES.has(order.sortOrder);
+  const keyed = places || !needsNames ? byKeys(scored, sortKeys(order.sortOrder, byAiScore ? aiScore : null, picks, places)) : null;
+  if (keyed) return keyed;
   const byName = nameComparison(apps, order.sortOrder);
-  return (picks ? apps.filter((app) => picks.has(app.id)) : apps)
-    .map((app): Scored => ({ app, match: matchOf(app) }))
-    .sort((a, b) => {
-      if (byAiScore) {
-        const difference = aiScore(b.app) - aiScore(a.app);
-        if (difference !== 0) return difference;
-      }
-      const first = picks?.get(a.app.id);
-      const second = picks?.get(b.app.id);
-      if (first !== undefined && second !== undefined) return first - second;
-      return bySortOrder(order.sortOrder, a, b, byName);
-    });
+  return scored.sort((a, b) => {
+    if (byAiScore) {
+      const difference = aiScore(b.app) - aiScore(a.app);
+      if (difference !== 0) return difference;
+    }
+    const first = picks?.get(a.app.id);
+    const second = picks?.get(b.app.id);
+    if (first !== undefined && second !== undefined) return first - second;
+    return bySortOrder(order.sortOrder, a, b, byName);
+  });
+}
+
+// The numbers each title is sorted by, in the order they are compared (smaller first): the same
+// order as the comparison above, worked out once per title rather than at every comparison,
+// which took a 5,000-title catalogue 30-80 ms per change of the order.
+const NAME_TIES = new Set<SortOrder>(['next_fest', 'needs_testers', 'proof_of_play', 'name']);
+function sortKeys(
+  order: SortOrder,
+  aiScore: ((app: CatalogApp) => number) | null,
+  picks: Map<string, number> | null,
+  places: Map<CatalogApp, number> | undefined,
+): (entry: Scored) => number[] {
+  const place = (app: CatalogApp) => places?.get(app) ?? 0;
+  const ordered = (entry: Scored): number[] => {
+    const { app, match } = entry;
+    // Between two picked titles the picks order alone counts.
+    if (picks) return [picks.get(app.id) ?? 0];
+    switch (order) {
+      case 'next_fest':
+        return [-match.nextFestScore, place(app)];
+      case 'needs_testers':
+        return [-num(match.pop.scoutUrgencyScore), place(app)];
+      case 'proof_of_play':
+        return [-num(match.pop.wouldPlayPercent), -num(match.pop.pulseScore), place(app)];
+      case 'bounty':
+        return [-num(app.matchmakingBounty)];
+      case 'followed':
+        return [-Number(app.isFollowed === true)];
+      case 'name':
+        return [place(app)];
+      default:
+        return [];
+    }
+  };
+  return aiScore ? (entry) => [-aiScore(entry.app), ...ordered(entry)] : ordered;
+}
+
+// Whole-number keys of small ranges (scores, percentages, name places) packed with each title's
+// place into one exact number per title, sorted by the engine's own numeric sort: the titles'
+// places in key order, ties in their order. None when the keys do not fit in one number.
+function packedOrder(keys: Float64Array, count: number, width: number): Uint32Array | null {
+  const lows: number[] = [];
+  const spans: number[] = [];
+  let room = count;
+  for (let column = 0; column < width; column++) {
+    let low = Infinity;
+    let high = -Infinity;
+    for (let index = column; index < keys.length; index += width) {
+      const key = keys[index];
+      if (!Number.isInteger(key)) return null;
+      if (key < low) low = key;
+      if (key > high) high = key;
+    }
+    const span = high - low + 1;
+    room *= span;
+    if (room > Number.MAX_SAFE_INTEGER) return null;
+    lows.push(low);
+    spans.push(span);
+  }
+  const packed = new Float64Array(count);
+  for (let index = 0; index < count; index++) {
+    let value = 0;
+    for (let column = 0; column < width; column++) value = value * spans[column] + (keys[index * width + column] - lows[column]);
+    packed[index] = value * count + index;
+  }
+  packed.sort();
+  const order = new Uint32Array(count);
+  for (let index = 0; index < count; index++) order[index] = packed[index] % count;
+  return order;
+}
+
+// The titles sorted by their keys, ties kept in their order; none when a key is not a number
+// (such a title is compared as the comparison above compares it).
+function byKeys(scored: Scored[], keysOf: (entry: Scored) => number[]): Scored[] | null {
+  const count = scored.length;
+  if (count === 0) return scored;
+  const width = keysOf(scored[0]).length;
+  const keys = new Float64Array(count * width);
+  for (let index = 0; index < count; index++) {
+    const row = keysOf(scored[index]);
+    for (let column = 0; column < width; column++) {
+      const key = row[column];
+      if (Number.isNaN(key) || key === Infinity || key === -Infinity) return null;
+      keys[index * width + column] = key;
+    }
+  }
+  const packed = packedOrder(keys, count, width);
+  if (packed) return Array.from(packed, (index) => scored[index]);
+  const places = Array.from({ length: count }, (_, index) => index);
+  places.sort((a, b) => {
+    for (let column = 0; column < width; column++) {
+      const difference = keys[a * width + column] - keys[b * width + column];
+      if (difference !== 0) return difference;
+    }
+    return 0;
+  });
+  return places.map((index) => scored[index]);
 }
 
 // What the filters kept of an ordered catalogue for a view.

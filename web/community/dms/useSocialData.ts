@@ -3,10 +3,11 @@
 // friend or group action. A reload keeps the records that did not change, and leaves a list that
 // did not change at all as the list the view holds, so that it draws nothing. A reload that fails
 // keeps the last lists that came; the failure is kept for a view that has nothing to show.
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { apiClient, usePoller, type DMConversation, type FriendsReply } from '../../frame';
 import { reconcileList } from '../../frame/lists/list_merge';
 import { EMPTY_FRIENDS, friendsOf, mergeFriends, SOCIAL_RELOAD_MS } from './dm_rules';
+import { friendsReader, type FriendsReader } from './friends_reader';
 
 const byId = (conversation: DMConversation) => String(conversation.id);
 
@@ -27,10 +28,21 @@ export function useSocialData(userId: string | null) {
 
   // The poller is the account's: it starts afresh for another account, and what a load begun
   // for the previous one brings lands nowhere.
+  // The friends reply is read off the main thread, by a reader that lives as long as the view.
+  const reader = useRef<FriendsReader | null>(null);
+  useEffect(
+    () => () => {
+      reader.current?.close();
+      reader.current = null;
+    },
+    [],
+  );
+  const readFriends = (text: string) => (reader.current ??= friendsReader()).read(text);
+
   const poller = usePoller(userId, {
     intervalMs: SOCIAL_RELOAD_MS,
     immediate: true,
-    poll: (signal) => Promise.all([apiClient.getFriends({ strict: true, signal }), apiClient.getDMConversations({ strict: true, signal })]),
+    poll: (signal) => Promise.all([apiClient.getFriends({ strict: true, signal, readText: readFriends }), apiClient.getDMConversations({ strict: true, signal })]),
     take: ([friends, list]) => {
       setFriendsData((current) => mergeFriends(current, friendsOf(friends)));
       setConversations((current) => reconcileList(current, Array.isArray(list) ? list : [], byId));

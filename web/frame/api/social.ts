@@ -40,12 +40,14 @@ export function socialOps(ctx: ApiContext) {
       }
     },
 
-    async getFriends(options?: ReadOptions): Promise<FriendsReply> {
+    // `readText`, when given, reads the reply's text in place of decoding it here, and must give
+    // exactly what that decoding gives (the social view reads it in a worker).
+    async getFriends(options?: ReadOptions & { readText?: (text: string) => Promise<FriendsReply> }): Promise<FriendsReply> {
       if (!ctx.token()) return noFriends();
       return ctx.readReplyQuietly(
         '/friends',
         options,
-        (response) => readRepeated('/friends', response, (body) => decodeOr(FriendsReplyRecord, body, noFriends())),
+        (response) => readRepeated('/friends', response, (body) => decodeOr(FriendsReplyRecord, body, noFriends()), options?.readText),
         noFriends,
         'Failed to fetch friends from backend:',
         'Failed to load friends',

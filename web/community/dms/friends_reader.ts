@@ -1,0 +1,105 @@
+// Reads the friends reply off the page's main thread: a 2,000-friend reply is 600 KB of JSON, and
+// parsing, decoding and comparing it took the page 50 ms at every reload. The worker answers with
+// what changed; the page puts its previous records back where they are equal, so the view gets
+// exactly what decoding the text gives, with unchanged records as the objects it holds. Where
+// there are no workers (or the worker fails) the same reading runs on the page.
+import { ReplyShapeError, type FriendsReply } from '../../frame';
+import { applyFriendsChange, readFriendsChange, type FriendsChange } from './friends_reading';
+
+type Reply = { change: FriendsChange } | { failed: string };
+export type WorkerLike = Pick<Worker, 'postMessage' | 'terminate'> & { onmessage: ((event: MessageEvent<Reply>) => void) | null; onerror: ((event: Event) => void) | null };
+
+interface Waiting {
+  text: string;
+  resolve(reading: FriendsReply): void;
+  reject(error: unknown): void;
+}
+
+function startWorker(): WorkerLike | null {
+  if (typeof Worker !== 'function') return null;
+  try {
+    return new Worker(new URL('./friends_worker.ts', import.meta.url), { type: 'module', name: 'friends' }) as WorkerLike;
+  } catch {
+    return null;
+  }
+}
+
+export interface FriendsReader {
+  read(text: string): Promise<FriendsReply>;
+  close(): void;
+}
+
+export function friendsReader(start: () => WorkerLike | null = startWorker): FriendsReader {
+  // The last reading the page was handed; the worker holds its own copy of it.
+  let last: FriendsReply | null = null;
+  let worker: WorkerLike | null = null;
+  let started = false;
+  const waiting: Waiting[] = [];
+  // Texts are read in order on the page too, each against the reading before it.
+  let onPage = Promise.resolve();
+
+  const readOnPage = (entry: Waiting) => {
+    onPage = onPage.then(async () => {
+      try {
+        const { change } = await readFriendsChange(last, entry.text);
+        // Equal records of the previous reading stay the objects the view holds.
+        last = applyFriendsChange(last, change);
+        entry.resolve(last);
+      } catch (error) {
+        entry.reject(error);
+      }
+    });
+  };
+
+  // The worker failed: it is given up, and what it had not answered is read on the page.
+  const giveUp = () => {
+    if (worker) worker.onmessage = null;
+    worker?.terminate();
+    worker = null;
+    for (const entry of waiting.splice(0)) readOnPage(entry);
+  };
+
+  const answer = (reply: Reply) => {
+    const entry = waiting.shift();
+    if (!entry) return;
+    if ('failed' in reply) {
+      entry.reject(new ReplyShapeError(reply.failed));
+      return;
+    }
+    try {
+      last = applyFriendsChange(last, reply.change);
+      entry.resolve(last);
+    } catch {
+      // Out of step with the worker: the page reads from here on.
+      waiting.unshift(entry);
+      giveUp();
+    }
+  };
+
+  return {
+    read(text) {
+      if (!started) {
+        started = true;
+        worker = start();
+        if (worker) {
+          worker.onmessage = (event) => answer(event.data);
+          worker.onerror = giveUp;
+        }
+      }
+      return new Promise<FriendsReply>((resolve, reject) => {
+        const entry = { text, resolve, reject };
+        if (!worker) {
+          readOnPage(entry);
+          return;
+        }
+        waiting.push(entry);
+        worker.postMessage(text);
+      });
+    },
+    close() {
+      worker?.terminate();
+      worker = null;
+      for (const entry of waiting.splice(0)) readOnPage(entry);
+    },
+  };
+}

@@ -1,5 +1,6 @@
 // The left column: the title's text and voice channels, the polls entry and the signed-in
 // user's footer.
+import { memo } from 'react';
 import { Icon, type CurrentUser } from '../../frame';
 import { capitalised, footerInitial, footerName, isTextChannel, isVoiceChannel } from './chat_rules';
 import type { ChatChannel, ChatView } from './chat_types';
@@ -34,7 +35,7 @@ function SectionHeading({ label, createTitle, onCreate }: { label: string; creat
   );
 }
 
-export function ChannelColumn(props: ChannelColumnProps) {
+export const ChannelColumn = memo(function ChannelColumn(props: ChannelColumnProps) {
   const { channels, activeChannelId, view, canManage, currentUser } = props;
   return (
     <nav className="flex w-56 shrink-0 flex-col border-r border-slate-800 bg-slate-950/40" data-testid="channel-column">
@@ -91,4 +92,4 @@ export function ChannelColumn(props: ChannelColumnProps) {
       )}
     </nav>
   );
-}
+});

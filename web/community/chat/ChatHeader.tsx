@@ -1,6 +1,6 @@
 // The chat view's head: the open channel with its topic, "Catch Me Up", the member toggle, and
 // the banner of the first open poll.
-import type { ReactNode } from 'react';
+import { memo, type ReactNode } from 'react';
 import { Icon } from '../../frame';
 import { countText, type CommunityPoll } from '../polls/poll_rules';
 
@@ -13,7 +13,7 @@ export interface ChatHeaderProps {
   memberToggle: ReactNode;
 }
 
-export function ChatHeader({ channelName, topic, appName, hasMessages, onCatchUp, memberToggle }: ChatHeaderProps) {
+export const ChatHeader = memo(function ChatHeader({ channelName, topic, appName, hasMessages, onCatchUp, memberToggle }: ChatHeaderProps) {
   return (
     <header className="flex items-center gap-3 border-b border-slate-800 px-5 py-3">
       <div className="min-w-0 flex-1">
@@ -37,7 +37,7 @@ export function ChatHeader({ channelName, topic, appName, hasMessages, onCatchUp
       {memberToggle}
     </header>
   );
-}
+});
 
 export function PollBanner({ poll, onVoteNow }: { poll: CommunityPoll; onVoteNow: () => void }) {
   return (

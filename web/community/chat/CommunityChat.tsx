@@ -1,8 +1,9 @@
 // A title's community: text channels with their live stream, voice channels joined from the
 // list, the member list, polls, and the "Catch Me Up" recap of the open channel.
-import { useCallback, useRef, useState } from 'react';
+import { useCallback, useMemo, useRef, useState } from 'react';
 import { apiClient, Icon, isUnsentChatId, ProfileModal, UnsentMessageFailure, withCause, type CatalogApp, type CurrentUser, type Member } from '../../frame';
 import { useTimedSlot } from '../../frame/dialogs/settings/useTimedSlot';
+import { useLatestCallback } from '../../frame/ui/useLatestCallback';
 import { useVoice } from '../../frame/voice/use_voice';
 import { CreatePollModal } from '../polls/CreatePollModal';
 import { openPolls } from '../polls/poll_rules';
@@ -141,7 +142,9 @@ export function CommunityChat({ app, currentUser, onOpenDM, onUpdateCurrentUser,
   const onRetryLoad = useCallback(() => void retryLoad(), [retryLoad]);
   const onRetryMembers = useCallback(() => void retryMembers(), [retryMembers]);
 
-  const onVoiceClick = (channel: ChatChannel, connected: boolean) => {
+  // The columns and the header keep their props' identity, so a poll that brings messages
+  // draws the message pane alone.
+  const onVoiceClick = useLatestCallback((channel: ChatChannel, connected: boolean) => {
     if (connected) {
       voice.leaveChannel().catch((error: unknown) => console.error('Failed to leave voice channel:', error));
       return;
@@ -150,12 +153,26 @@ export function CommunityChat({ app, currentUser, onOpenDM, onUpdateCurrentUser,
     voice
       .joinChannel({ id: channel.id, name: channel.name }, { id: currentUser.id, displayName: ownName(currentUser) })
       .catch((error: unknown) => console.error('Failed to join voice channel:', error));
-  };
+  });
 
-  const openCreateChannel = (type: ChannelType) => {
+  const openCreateChannel = useCallback((type: ChannelType) => {
     setChannelDraft((draft) => ({ ...draft, type }));
     setChannelDialogOpen(true);
-  };
+  }, []);
+  const onSelectText = useCallback(
+    (id: string) => {
+      setActiveChannelId(id);
+      setView('chat');
+    },
+    [setActiveChannelId],
+  );
+  const onOpenPolls = useCallback(() => setView('polls'), []);
+  const onCatchUp = useCallback(() => setSummaryOpen(true), []);
+  const { connectedChannel, participants, hasMicrophone, isSpeaking, isMuted, isDeafened } = voice;
+  const voiceView = useMemo(
+    () => ({ connectedChannelId: connectedChannel?.id ?? null, participants, hasMicrophone, isSpeaking, isMuted, isDeafened }),
+    [connectedChannel, participants, hasMicrophone, isSpeaking, isMuted, isDeafened],
+  );
 
   const onChannelCreated = (channel: ChatChannel) => {
     addChannel(channel);
@@ -170,7 +187,9 @@ export function CommunityChat({ app, currentUser, onOpenDM, onUpdateCurrentUser,
   const showMember = useCallback((member: ChatMember) => setProfileMember({ id: member.id, displayName: member.displayName, role: member.role, avatarUrl: member.avatarUrl }), []);
   const showAuthor = useCallback((message: ChatMessage) => setProfileMember(authorAsMember(message, members)), [members]);
 
-  const memberToggle = (
+  const memberCount = members.length;
+  const memberToggle = useMemo(
+    () => (
     <button
       type="button"
       title={showMembers ? 'Hide Member List' : 'Show Member List'}
@@ -178,8 +197,10 @@ export function CommunityChat({ app, currentUser, onOpenDM, onUpdateCurrentUser,
       onClick={() => setShowMembers((shown) => !shown)}
     >
       <Icon name="users" className="h-3.5 w-3.5" />
-      {view === 'chat' ? `${members.length} Members` : `${members.length}`}
+      {view === 'chat' ? `${memberCount} Members` : `${memberCount}`}
     </button>
+    ),
+    [showMembers, view, memberCount],
   );
 
   return (
@@ -192,26 +213,16 @@ export function CommunityChat({ app, currentUser, onOpenDM, onUpdateCurrentUser,
         canManage={canManage}
         openPollCount={open.length}
         currentUser={currentUser}
-        voice={{
-          connectedChannelId: voice.connectedChannel?.id ?? null,
-          participants: voice.participants,
-          hasMicrophone: voice.hasMicrophone,
-          isSpeaking: voice.isSpeaking,
-          isMuted: voice.isMuted,
-          isDeafened: voice.isDeafened,
-        }}
-        onSelectText={(id) => {
-          setActiveChannelId(id);
-          setView('chat');
-        }}
+        voice={voiceView}
+        onSelectText={onSelectText}
         onVoiceClick={onVoiceClick}
         onCreate={openCreateChannel}
-        onOpenPolls={() => setView('polls')}
+        onOpenPolls={onOpenPolls}
       />
 
       {view === 'chat' ? (
         <section className="flex min-h-0 min-w-0 flex-1 flex-col" data-testid="chat-view">
-          <ChatHeader channelName={channelName} topic={active?.topic} appName={app.name} hasMessages={stream.messages.length > 0} onCatchUp={() => setSummaryOpen(true)} memberToggle={memberToggle} />
+          <ChatHeader channelName={channelName} topic={active?.topic} appName={app.name} hasMessages={stream.messages.length > 0} onCatchUp={onCatchUp} memberToggle={memberToggle} />
           {open.length > 0 && <PollBanner poll={open[0]} onVoteNow={() => setView('polls')} />}
           <MessagePane
             loading={loading}

@@ -5,7 +5,7 @@
 // height it takes. A conversation opens at its end: the rows drawn first are the last ones, and
 // the scroll to the end that follows a first load finds the pane there already.
 import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState, type MutableRefObject, type ReactNode, type RefObject } from 'react';
-import { useOffsetWithin, useWindowedList } from '../../frame/lists/useWindowedList';
+import { useWindowedList } from '../../frame/lists/useWindowedList';
 import { rowEstimates, type RowEstimates } from './message_size';
 import type { EndScroller } from './usePaneScroll';
 
@@ -29,27 +29,30 @@ export interface MessageWindowProps<T extends WindowedMessage> {
 function MessageWindowList<T extends WindowedMessage>({ messages, paneRef, endRef, listRef, continues, renderRow }: MessageWindowProps<T>) {
   const sizer = useRef<HTMLDivElement>(null);
   const getPane = useCallback(() => paneRef.current, [paneRef]);
-  const offset = useOffsetWithin(sizer, getPane);
   const keyOf = useCallback((index: number) => messages[index].id, [messages]);
   const estimates = useRef<RowEstimates<T>>({ list: [], heights: [] });
   const heights = useMemo(() => (estimates.current = rowEstimates(estimates.current, messages, continues)).heights, [messages, continues]);
   const estimateSize = useCallback((index: number) => heights[index], [heights]);
   const atEnd = useCallback((total: number) => Math.max(0, total - (paneRef.current?.clientHeight ?? 0)), [paneRef]);
-  // The end is the last row's end, as scrolling the end marker into view gives: the pane's own
-  // padding below the rows stays out of view (read once; the end marker settles the rest).
-  const [paddingBelow, setPaddingBelow] = useState(0);
+  // The list is the first thing in its pane, so it starts below the pane's padding: read once,
+  // not laid out again after every render. The end is the last row's end, as scrolling the end
+  // marker into view gives: the pane's own padding below the rows stays out of view (the end
+  // marker settles the rest).
+  const [padding, setPadding] = useState({ above: 0, below: 0 });
   useLayoutEffect(() => {
     const pane = paneRef.current;
-    if (pane) setPaddingBelow(parseFloat(getComputedStyle(pane).paddingBottom) || 0);
+    if (!pane) return;
+    const style = getComputedStyle(pane);
+    setPadding({ above: parseFloat(style.paddingTop) || 0, below: parseFloat(style.paddingBottom) || 0 });
   }, [paneRef]);
   const { virtualizer, onFocus, onBlur } = useWindowedList({
     count: messages.length,
     estimateSize,
     keyOf,
     getScrollElement: getPane,
-    scrollMargin: offset,
+    scrollMargin: padding.above,
     initialOffset: atEnd,
-    scrollPaddingEnd: -paddingBelow,
+    scrollPaddingEnd: -padding.below,
   });
 
   useLayoutEffect(() => {
@@ -59,6 +62,17 @@ function MessageWindowList<T extends WindowedMessage>({ messages, paneRef, endRe
       scrollToEnd: (smooth) => {
         const count = virtualizer.options.count;
         if (count === 0) return;
+        // Rows a poll appends to a list shown at its end are drawn and measured by now: one
+        // scroll of the end marker lines up, with no frames spent settling on an estimate.
+        const drawn = virtualizer.getVirtualItems();
+        const last = drawn[drawn.length - 1];
+        const end = endRef.current;
+        if (!smooth && end && sizer.current && last?.index === count - 1 && virtualizer.itemSizeCache.has(last.key)) {
+          // The rows' measurements came after this render's height was written.
+          sizer.current.style.height = `${virtualizer.getTotalSize()}px`;
+          end.scrollIntoView?.({ block: 'end' });
+          return;
+        }
         virtualizer.scrollToIndex(count - 1, {
           align: 'end',
           behavior: smooth ? 'smooth' : 'auto',

@@ -105,3 +105,16 @@ describe('a friends worker that fails', () => {
     expect(next.friends[0]).toBe(first.friends[0]);
   });
 });
+
+describe('the first friends reply', () => {
+  it('is read on the page at once, while the worker that starts is handed it for the reloads', async () => {
+    const posted: unknown[] = [];
+    const silent: WorkerLike = { onmessage: null, onerror: null, postMessage: (message: unknown) => void posted.push(message), terminate: vi.fn() };
+    const reader = friendsReader(() => silent);
+    const first = text({ friends: [entry('f1', 'Ann')], incoming: [], outgoing: [] });
+    // The worker never answers: the first reading does not wait for it.
+    expect(await reader.read(first)).toStrictEqual(decoded(first));
+    expect(posted).toEqual([first]);
+    reader.close();
+  });
+});

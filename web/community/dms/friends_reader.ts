@@ -13,6 +13,9 @@ interface Waiting {
   text: string;
   resolve(reading: FriendsReply): void;
   reject(error: unknown): void;
+  // The first text, read on the page and sent to the worker only so that it holds the same
+  // reading: its answer is not applied.
+  priming?: boolean;
 }
 
 function startWorker(): WorkerLike | null {
@@ -56,39 +59,48 @@ export function friendsReader(start: () => WorkerLike | null = startWorker): Fri
     if (worker) worker.onmessage = null;
     worker?.terminate();
     worker = null;
-    for (const entry of waiting.splice(0)) readOnPage(entry);
+    for (const entry of waiting.splice(0)) if (!entry.priming) readOnPage(entry);
   };
 
   const answer = (reply: Reply) => {
     const entry = waiting.shift();
     if (!entry) return;
-    if ('failed' in reply) {
-      entry.reject(new ReplyShapeError(reply.failed));
-      return;
-    }
-    try {
-      last = applyFriendsChange(last, reply.change);
-      entry.resolve(last);
-    } catch {
-      // Out of step with the worker: the page reads from here on.
-      waiting.unshift(entry);
-      giveUp();
-    }
+    // After the readings on the page before it, which the change builds on.
+    onPage = onPage.then(() => {
+      if (entry.priming) return;
+      if ('failed' in reply) {
+        entry.reject(new ReplyShapeError(reply.failed));
+        return;
+      }
+      try {
+        last = applyFriendsChange(last, reply.change);
+        entry.resolve(last);
+      } catch {
+        // Out of step with the worker: the page reads from here on.
+        waiting.unshift(entry);
+        giveUp();
+      }
+    });
   };
 
   return {
     read(text) {
-      if (!started) {
+      // The first reply is read on the page: a worker takes longer to start than the reading
+      // takes, and the list is wanted at once. The worker starts meanwhile, for the reloads.
+      const first = !started;
+      if (first) {
         started = true;
         worker = start();
         if (worker) {
           worker.onmessage = (event) => answer(event.data);
           worker.onerror = giveUp;
+          waiting.push({ text, resolve: () => undefined, reject: () => undefined, priming: true });
+          worker.postMessage(text);
         }
       }
       return new Promise<FriendsReply>((resolve, reject) => {
         const entry = { text, resolve, reject };
-        if (!worker) {
+        if (first || !worker) {
           readOnPage(entry);
           return;
         }
@@ -99,7 +111,7 @@ export function friendsReader(start: () => WorkerLike | null = startWorker): Fri
     close() {
       worker?.terminate();
       worker = null;
-      for (const entry of waiting.splice(0)) readOnPage(entry);
+      for (const entry of waiting.splice(0)) if (!entry.priming) readOnPage(entry);
     },
   };
 }

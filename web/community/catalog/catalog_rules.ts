@@ -3,6 +3,7 @@
 import type { SemanticMatch } from '../../frame/ai/ai_recommend';
 import type { CatalogApp, ProofOfPlay } from '../../frame/catalog/types';
 import { computeNextFestMatch, computeProofOfPlay, DEFAULT_TESTER_QUOTA, type NextFestMatch, type TasteWeights } from './proof_of_play';
+import { byKeys } from './key_sort';
 
 export type CatalogSection = 'all' | 'needs_testers' | 'verified' | 'followed';
 export type SortOrder = 'next_fest' | 'needs_testers' | 'proof_of_play' | 'bounty' | 'followed' | 'name' | 'ai_match';
@@ -237,68 +238,6 @@ function sortKeys(
     }
   };
   return aiScore ? (entry) => [-aiScore(entry.app), ...ordered(entry)] : ordered;
-}
-
-// Whole-number keys of small ranges (scores, percentages, name places) packed with each title's
-// place into one exact number per title, sorted by the engine's own numeric sort: the titles'
-// places in key order, ties in their order. None when the keys do not fit in one number.
-function packedOrder(keys: Float64Array, count: number, width: number): Uint32Array | null {
-  const lows: number[] = [];
-  const spans: number[] = [];
-  let room = count;
-  for (let column = 0; column < width; column++) {
-    let low = Infinity;
-    let high = -Infinity;
-    for (let index = column; index < keys.length; index += width) {
-      const key = keys[index];
-      if (!Number.isInteger(key)) return null;
-      if (key < low) low = key;
-      if (key > high) high = key;
-    }
-    const span = high - low + 1;
-    room *= span;
-    if (room > Number.MAX_SAFE_INTEGER) return null;
-    lows.push(low);
-    spans.push(span);
-  }
-  const packed = new Float64Array(count);
-  for (let index = 0; index < count; index++) {
-    let value = 0;
-    for (let column = 0; column < width; column++) value = value * spans[column] + (keys[index * width + column] - lows[column]);
-    packed[index] = value * count + index;
-  }
-  packed.sort();
-  const order = new Uint32Array(count);
-  for (let index = 0; index < count; index++) order[index] = packed[index] % count;
-  return order;
-}
-
-// The titles sorted by their keys, ties kept in their order; none when a key is not a number
-// (such a title is compared as the comparison above compares it).
-function byKeys(scored: Scored[], keysOf: (entry: Scored) => number[]): Scored[] | null {
-  const count = scored.length;
-  if (count === 0) return scored;
-  const width = keysOf(scored[0]).length;
-  const keys = new Float64Array(count * width);
-  for (let index = 0; index < count; index++) {
-    const row = keysOf(scored[index]);
-    for (let column = 0; column < width; column++) {
-      const key = row[column];
-      if (Number.isNaN(key) || key === Infinity || key === -Infinity) return null;
-      keys[index * width + column] = key;
-    }
-  }
-  const packed = packedOrder(keys, count, width);
-  if (packed) return Array.from(packed, (index) => scored[index]);
-  const places = Array.from({ length: count }, (_, index) => index);
-  places.sort((a, b) => {
-    for (let column = 0; column < width; column++) {
-      const difference = keys[a * width + column] - keys[b * width + column];
-      if (difference !== 0) return difference;
-    }
-    return 0;
-  });
-  return places.map((index) => scored[index]);
 }
 
 // What the filters kept of an ordered catalogue for a view.

@@ -3,7 +3,7 @@
 // and plays it.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
+import { existsSync, statSync } from 'node:fs';
 import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -86,7 +86,8 @@ describe('uploading a build in the studio and playing it', { timeout: 180000 }, 
 
     await page.getByRole('button', { name: 'PLAY GAME' }).click();
     const started = join(gamesDir, 'vantrel', 'Vantrel', 'started.json');
-    await waitUntil('the game to start', () => existsSync(started), 20000);
+    // The game writes the file after creating it: wait for what it wrote, not for the name.
+    await waitUntil('the game to start', () => existsSync(started) && statSync(started).size > 0, 20000);
     assert.ok(Array.isArray(JSON.parse(await readFile(started, 'utf8')).argv));
   });
 });

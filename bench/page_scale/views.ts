@@ -185,7 +185,8 @@ export async function catalogRun(site: StaticServer, size: WorldSize, settings: 
     return await withBrowser(async (browser) => {
       const { page, cdp, close } = await openSignedIn(browser, site, api);
       const figures: Figures = {};
-      const library = await paintedWhen(page, exists, '[data-testid=library] button[data-app-id]');
+      // The served titles: on a slow machine the shell may first show this machine's copy.
+      const library = await paintedWhen(page, exists, '[data-testid=library] button[data-app-id^="scale-title-"]');
       figures.libraryMs = library - (await resourceEnd(page, '/api/apps'));
       await sleep(SETTLE_MS);
 

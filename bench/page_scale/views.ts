@@ -123,6 +123,13 @@ const isVisibleIn = ([rowSelector, paneSelector]: [string, string]) => {
 };
 const exists = (selector: string) => document.querySelector(selector) !== null;
 
+// The long tasks since `since` and what the page holds now.
+async function heldFigures(page: Page, cdp: CDPSession, since: number): Promise<Figures> {
+  const tasks = await longTasksSince(page, since);
+  const held = await memory(cdp);
+  return { longTasks: tasks.count, longestTaskMs: tasks.longest, rendererMiB: held.renderer, jsHeapMiB: held.heap, domNodes: held.nodes };
+}
+
 async function withBrowser<T>(run: (browser: Browser) => Promise<T>): Promise<T> {
   const browser = await launchChromium(CHROMIUM_ARGS);
   try {
@@ -158,13 +165,7 @@ export async function chatRun(site: StaticServer, size: WorldSize, settings: Run
       figures.pollMergeMs = await mainThreadOf(cdp, api.holdNext('GET', '/api/chat/messages'), () => paintedWhen(page, exists, `[data-message-id="${newest}"]`), 'a poll of the channel');
       figures.emptyPollMs = await mainThreadOf(cdp, api.holdNext('GET', '/api/chat/messages'), () => sleep(SETTLE_MS), 'a poll of the channel');
 
-      const tasks = await longTasksSince(page, since);
-      figures.longTasks = tasks.count;
-      figures.longestTaskMs = tasks.longest;
-      const held = await memory(cdp);
-      figures.rendererMiB = held.renderer;
-      figures.jsHeapMiB = held.heap;
-      figures.domNodes = held.nodes;
+      Object.assign(figures, await heldFigures(page, cdp, since));
 
       // The same page with an empty channel open: what the long one is measured against.
       await page.locator('[data-testid=text-channels] button', { hasText: 'quiet' }).click();
@@ -225,13 +226,7 @@ export async function catalogRun(site: StaticServer, size: WorldSize, settings: 
       }
       figures.sortShownMax = Math.max(...sorts);
 
-      const tasks = await longTasksSince(page, since);
-      figures.longTasks = tasks.count;
-      figures.longestTaskMs = tasks.longest;
-      const held = await memory(cdp);
-      figures.rendererMiB = held.renderer;
-      figures.jsHeapMiB = held.heap;
-      figures.domNodes = held.nodes;
+      Object.assign(figures, await heldFigures(page, cdp, since));
       await close();
       return figures;
     });
@@ -295,13 +290,7 @@ export async function socialRun(site: StaticServer, size: WorldSize, settings: R
       api.state.dmMessages.push(fresh);
       figures.pollMergeMs = await mainThreadOf(cdp, api.holdNext('GET', '/api/dm/messages'), () => paintedWhen(page, exists, `[data-message-id="${fresh.id}"]`), 'a poll of the conversation');
 
-      const tasks = await longTasksSince(page, since);
-      figures.longTasks = tasks.count;
-      figures.longestTaskMs = tasks.longest;
-      const held = await memory(cdp);
-      figures.rendererMiB = held.renderer;
-      figures.jsHeapMiB = held.heap;
-      figures.domNodes = held.nodes;
+      Object.assign(figures, await heldFigures(page, cdp, since));
       await close();
       return figures;
     });

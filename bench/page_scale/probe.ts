@@ -17,6 +17,8 @@ declare global {
   interface Window {
     __probe: {
       paintedWhen(check: () => boolean, timeoutMs: number): Promise<number>;
+      watchPaint(check: () => boolean, timeoutMs: number): number;
+      watchedPaint(id: number): Promise<number>;
       keys: number[];
       settledAfter: number;
       watch(selector: string): void;
@@ -102,6 +104,19 @@ const PROBE = `(() => {
         frame();
       });
     },
+    // A paint watch started ahead of what it waits for, so that the work of starting it is not
+    // counted with the work it times.
+    watches: new Map(),
+    watchPaint(holds, timeoutMs) {
+      const id = state.watches.size + 1;
+      const painted = state.paintedWhen(holds, timeoutMs);
+      painted.catch(() => {});
+      state.watches.set(id, painted);
+      return id;
+    },
+    watchedPaint(id) {
+      return state.watches.get(id);
+    },
     // When the last response whose address holds part (and not without) had fully arrived.
     resourceEnd(part, without) {
       const entries = performance.getEntriesByType('resource').filter((entry) => entry.name.includes(part) && (!without || !entry.name.includes(without)));
@@ -120,6 +135,14 @@ export async function installProbe(page: Page): Promise<void> {
 export function paintedWhen<A>(page: Page, check: (arg: A) => boolean, arg: A, timeoutMs = 20_000): Promise<number> {
   const source = `(() => { const __name = (value) => value; return window.__probe.paintedWhen(() => (${check.toString()})(${JSON.stringify(arg)}), ${timeoutMs}); })()`;
   return page.evaluate(source) as Promise<number>;
+}
+
+// Starts watching for the paint after `check` holds and hands back a wait for it: the main
+// thread's time of the wait holds only a tiny script of the probe's.
+export async function watchPaint<A>(page: Page, check: (arg: A) => boolean, arg: A, timeoutMs = 20_000): Promise<() => Promise<number>> {
+  const source = `(() => { const __name = (value) => value; return window.__probe.watchPaint(() => (${check.toString()})(${JSON.stringify(arg)}), ${timeoutMs}); })()`;
+  const id = (await page.evaluate(source)) as number;
+  return () => page.evaluate((watch) => window.__probe.watchedPaint(watch), id);
 }
 
 export const pageNow = (page: Page) => page.evaluate(() => performance.now());

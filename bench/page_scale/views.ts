@@ -16,7 +16,7 @@ import {
 } from '../../tests/webapi/big_worlds.ts';
 import { json } from '../../tests/webapi/http.ts';
 import { startWebApi, type HeldRequest, type WebApi } from '../../tests/webapi/server.ts';
-import { busyMs, domNodes, installProbe, jsHeapMiB, lastEvent, longTasksSince, paintedWhen, pageNow, percentile, rendererPrivateMiB, resourceEnd, takeKeys } from './probe.ts';
+import { busyMs, domNodes, installProbe, jsHeapMiB, lastEvent, longTasksSince, paintedWhen, pageNow, percentile, rendererPrivateMiB, resourceEnd, takeKeys, watchPaint } from './probe.ts';
 
 export type Figures = Record<string, number>;
 
@@ -38,6 +38,8 @@ const KEY_GAP_MS = 80;
 const SETTLE_MS = 400;
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+// A merge that should change nothing on screen: the page's time over a while after it.
+const settling = async () => () => sleep(SETTLE_MS);
 
 async function within<T>(promise: Promise<T>, ms: number, what: string): Promise<T> {
   let timer: ReturnType<typeof setTimeout> | undefined;
@@ -87,8 +89,10 @@ async function openSignedIn(browser: Browser, site: StaticServer, api: WebApi): 
 }
 
 // Main-thread time of what a held request's reply sets off, up to the paint `done` waits for.
-async function mainThreadOf(cdp: CDPSession, held: HeldRequest, done: () => Promise<unknown>, what: string): Promise<number> {
+// The wait is set up before the clock starts: the probe's own start is not the page's work.
+async function mainThreadOf(cdp: CDPSession, held: HeldRequest, prepare: () => Promise<() => Promise<unknown>>, what: string): Promise<number> {
   await within(held.arrived, 20_000, what);
+  const done = await prepare();
   const before = await busyMs(cdp);
   held.release();
   await done();
@@ -162,8 +166,8 @@ export async function chatRun(site: StaticServer, size: WorldSize, settings: Run
 
       const added = newChannelMessages(api.state, 3);
       const newest = String(added[added.length - 1].id);
-      figures.pollMergeMs = await mainThreadOf(cdp, api.holdNext('GET', '/api/chat/messages'), () => paintedWhen(page, exists, `[data-message-id="${newest}"]`), 'a poll of the channel');
-      figures.emptyPollMs = await mainThreadOf(cdp, api.holdNext('GET', '/api/chat/messages'), () => sleep(SETTLE_MS), 'a poll of the channel');
+      figures.pollMergeMs = await mainThreadOf(cdp, api.holdNext('GET', '/api/chat/messages'), () => watchPaint(page, exists, `[data-message-id="${newest}"]`), 'a poll of the channel');
+      figures.emptyPollMs = await mainThreadOf(cdp, api.holdNext('GET', '/api/chat/messages'), settling, 'a poll of the channel');
 
       Object.assign(figures, await heldFigures(page, cdp, since));
 
@@ -267,10 +271,10 @@ export async function socialRun(site: StaticServer, size: WorldSize, settings: R
       figures.reloadMergeMs = await mainThreadOf(
         cdp,
         api.holdNext('GET', '/api/friends'),
-        () => paintedWhen(page, (id: string) => document.querySelector(`[data-testid=friend-row][data-user-id="${id}"]`)?.textContent?.includes('Developing the benchmark') === true, changed.id),
+        () => watchPaint(page, (id: string) => document.querySelector(`[data-testid=friend-row][data-user-id="${id}"]`)?.textContent?.includes('Developing the benchmark') === true, changed.id),
         'the friends reload',
       );
-      if (settings.emptyReload) figures.emptyReloadMs = await mainThreadOf(cdp, api.holdNext('GET', '/api/friends'), () => sleep(SETTLE_MS), 'the friends reload');
+      if (settings.emptyReload) figures.emptyReloadMs = await mainThreadOf(cdp, api.holdNext('GET', '/api/friends'), settling, 'the friends reload');
 
       await page.locator(`[data-testid=conversation-entry][data-conversation-id="${FRIEND_CONVERSATION}"]`).click();
       const last = String(conversation[conversation.length - 1].id);
@@ -288,7 +292,7 @@ export async function socialRun(site: StaticServer, size: WorldSize, settings: R
       const previous = conversation.length > 0 ? Date.parse(String(conversation[conversation.length - 1].createdAt)) : Date.now();
       const fresh = { id: 'dm_fresh_1', conversationId: FRIEND_CONVERSATION, senderId: partner.id, senderName: partner.displayName, senderAvatarUrl: null, content: 'Ready when you are', createdAt: new Date(previous + 1_000).toISOString() };
       api.state.dmMessages.push(fresh);
-      figures.pollMergeMs = await mainThreadOf(cdp, api.holdNext('GET', '/api/dm/messages'), () => paintedWhen(page, exists, `[data-message-id="${fresh.id}"]`), 'a poll of the conversation');
+      figures.pollMergeMs = await mainThreadOf(cdp, api.holdNext('GET', '/api/dm/messages'), () => watchPaint(page, exists, `[data-message-id="${fresh.id}"]`), 'a poll of the conversation');
 
       Object.assign(figures, await heldFigures(page, cdp, since));
       await close();

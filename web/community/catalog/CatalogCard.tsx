@@ -37,8 +37,10 @@ export const CatalogCard = memo(function CatalogCard({ app, match, weights, aiMa
       className="group flex cursor-pointer flex-col overflow-hidden rounded-xl border border-border bg-surface transition hover:border-primary/60"
     >
       <div className="relative h-36 bg-background">
+        {/* A new element for another picture: an image whose address changes goes on showing the
+            old one until the new one has loaded, and the card may now show another title. */}
         {banner ? (
-          <img src={banner} alt="" className="h-full w-full object-cover" />
+          <img key={banner} src={banner} alt="" className="h-full w-full object-cover" />
         ) : (
           <div className="flex h-full items-center justify-center">
             <Icon name="gamepad" className="h-10 w-10 text-slate-600" />
@@ -88,7 +90,7 @@ export const CatalogCard = memo(function CatalogCard({ app, match, weights, aiMa
 
       <div className="flex flex-1 flex-col gap-2 p-3">
         <div className="flex items-center gap-2">
-          {icon && <img src={icon} alt="" className="h-8 w-8 rounded-lg object-cover" />}
+          {icon && <img key={icon} src={icon} alt="" className="h-8 w-8 rounded-lg object-cover" />}
           <div className="min-w-0">
             <h3 className="truncate font-bold text-white">{app.name}</h3>
             {app.tagline && <p className="line-clamp-2 text-xs text-slate-400">{app.tagline}</p>}

@@ -3,6 +3,9 @@
 // the viewport are drawn. Each row is a grid of its own with the same columns, so its cards line
 // up and share their height as in one grid; the gap between rows is the row's bottom padding, a
 // part of its measured height.
+// Rows and cards are known by their place in the grid, not by the title they show: a new sort
+// or search fills the cards already in the page with other titles instead of building every
+// card again, and the rows keep their measured heights. The keyboard focus stays at its place.
 import { memo, useCallback, useRef } from 'react';
 import type { SemanticMatch } from '../../frame/ai/ai_recommend';
 import type { CatalogApp } from '../../frame/catalog/types';
@@ -33,8 +36,7 @@ export const CatalogGrid = memo(function CatalogGrid({ titles, matches, weights,
   const columns = useGridColumns();
   const rows = Math.ceil(titles.length / columns);
   const offset = useOffsetWithin(grid, getScroller);
-  // A row is known by its first title: keys are asked for every row at every change of the list.
-  const keyOf = useCallback((row: number) => `${columns}:${titles[row * columns].id}`, [titles, columns]);
+  const keyOf = useCallback((row: number) => `${columns}:${row}`, [columns]);
   const estimateSize = useCallback(() => ROW_PX, []);
   const { virtualizer, onFocus, onBlur } = useWindowedList({ count: rows, estimateSize, keyOf, getScrollElement: getScroller, scrollMargin: offset, overscan: 1 });
 
@@ -48,9 +50,9 @@ export const CatalogGrid = memo(function CatalogGrid({ titles, matches, weights,
           className={`${GRID_CLASSES} ${item.index < rows - 1 ? 'pb-4' : ''}`}
           style={{ position: 'absolute', left: 0, width: '100%', top: item.start - virtualizer.options.scrollMargin }}
         >
-          {titles.slice(item.index * columns, item.index * columns + columns).map((app) => (
+          {titles.slice(item.index * columns, item.index * columns + columns).map((app, slot) => (
             <CatalogCard
-              key={app.id}
+              key={slot}
               app={app}
               match={matches.get(app) ?? computeNextFestMatch(app, weights)}
               weights={weights}

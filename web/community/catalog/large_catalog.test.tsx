@@ -1,6 +1,6 @@
 // A large catalogue in the windowed grid: a few rows of cards in the page, the tour anchors in
-// place, the search's results and empty state, and keystrokes that leave the results as they
-// were drawing no card.
+// place, the search's results and empty state, keystrokes that leave the results as they were
+// drawing no card, and a new order shown in the cards already drawn.
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { CatalogApp } from '../../frame/catalog/types';
@@ -38,8 +38,8 @@ async function settle() {
   for (let i = 0; i < 6; i += 1) await act(async () => undefined);
 }
 
-function renderCatalog() {
-  render(<BrowseCatalog apps={catalogue} currentUser={null} onSelectApp={vi.fn()} onToggleFollow={vi.fn()} onOpenGreenlight={vi.fn()} onOpenAdmin={vi.fn()} />, {
+function renderCatalog(apps = catalogue) {
+  render(<BrowseCatalog apps={apps} currentUser={null} onSelectApp={vi.fn()} onToggleFollow={vi.fn()} onOpenGreenlight={vi.fn()} onOpenAdmin={vi.fn()} />, {
     wrapper: viewportWrapper({ width: 1280, height: 800 }),
   });
 }
@@ -92,5 +92,31 @@ describe('a large catalogue', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Clear Search' }));
     await settle();
     expect(cards().length).toBeGreaterThan(0);
+  });
+
+  it('shows a new order in the cards already drawn, each with its own title and picture', async () => {
+    const followed = ['t1500', 't2990', 't2995', 't2999'];
+    const pictured = catalogue.map((app) => ({ ...app, bannerUrl: `/banners/${app.id}.png`, isFollowed: followed.includes(app.id) }));
+    renderCatalog(pictured);
+    await settle();
+    const drawn = () => screen.getAllByTestId('catalog-card');
+    const before = drawn();
+    const picturesBefore = before.map((card) => card.querySelector('img'));
+    const idsBefore = cards();
+    expect(idsBefore).not.toContain('t2999');
+
+    fireEvent.change(screen.getByRole('combobox'), { target: { value: 'followed' } });
+    await settle();
+    expect(cards().slice(0, followed.length).sort()).toEqual(followed);
+    expect(drawn()).toHaveLength(before.length);
+    drawn().forEach((card, place) => {
+      expect(card).toBe(before[place]);
+      const id = card.getAttribute('data-app-id');
+      expect(card.textContent).toContain(pictured.find((app) => app.id === id)!.name);
+      const picture = card.querySelector('img')!;
+      expect(picture.getAttribute('src')).toBe(`/banners/${id}.png`);
+      // Never the previous title's picture element, which would show its image until the new one loads.
+      if (id !== idsBefore[place]) expect(picture).not.toBe(picturesBefore[place]);
+    });
   });
 });

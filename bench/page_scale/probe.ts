@@ -16,7 +16,7 @@ import type { CDPSession, Page } from 'playwright-core';
 declare global {
   interface Window {
     __probe: {
-      paintedWhen(check: () => boolean, timeoutMs: number): Promise<number>;
+      paintedWhen(check: () => boolean, timeoutMs: number, tick?: boolean): Promise<number>;
       watchPaint(check: () => boolean, timeoutMs: number): number;
       watchedPaint(id: number): Promise<number>;
       keys: number[];
@@ -72,7 +72,7 @@ const PROBE = `(() => {
       if (!element) throw new Error('nothing to watch at ' + selector);
       new MutationObserver(() => afterPaint((at) => (state.settledAfter = at))).observe(element, { subtree: true, childList: true, characterData: true, attributes: true });
     },
-    paintedWhen(holds, timeoutMs) {
+    paintedWhen(holds, timeoutMs, tick = true) {
       return new Promise((resolve, reject) => {
         let done = false;
         let queued = false;
@@ -81,7 +81,7 @@ const PROBE = `(() => {
           done = true;
           observer.disconnect();
           clearTimeout(timer);
-          clearInterval(tick);
+          clearInterval(ticks);
           if (error) reject(error);
           else resolve(at);
         };
@@ -98,18 +98,19 @@ const PROBE = `(() => {
         };
         const observer = new MutationObserver(frame);
         observer.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
-        // Scrolling moves rows before any mutation of theirs.
-        const tick = setInterval(frame, 50);
+        // Scrolling moves rows before any mutation of theirs. A watch for what a change of the
+        // DOM brings needs no ticks (each would make a frame of the probe's own).
+        const ticks = tick ? setInterval(frame, 50) : undefined;
         const timer = setTimeout(() => finish(new Error('not seen within ' + timeoutMs + ' ms: ' + holds)), timeoutMs);
         frame();
       });
     },
     // A paint watch started ahead of what it waits for, so that the work of starting it is not
-    // counted with the work it times.
+    // counted with the work it times; it waits for a change of the DOM.
     watches: new Map(),
     watchPaint(holds, timeoutMs) {
       const id = state.watches.size + 1;
-      const painted = state.paintedWhen(holds, timeoutMs);
+      const painted = state.paintedWhen(holds, timeoutMs, false);
       painted.catch(() => {});
       state.watches.set(id, painted);
       return id;

@@ -89,9 +89,10 @@ async function openSignedIn(browser: Browser, site: StaticServer, api: WebApi): 
 }
 
 // Main-thread time of what a held request's reply sets off, up to the paint `done` waits for.
-// The wait is set up before the clock starts: the probe's own start is not the page's work.
+// The reply is made before the clock starts (the request is held with `answerFirst`), and so is
+// the wait: neither the stand-in's work nor the probe's start is the page's.
 async function mainThreadOf(cdp: CDPSession, held: HeldRequest, prepare: () => Promise<() => Promise<unknown>>, what: string): Promise<number> {
-  await within(held.arrived, 20_000, what);
+  await within(held.waiting, 20_000, what);
   const done = await prepare();
   const before = await busyMs(cdp);
   held.release();
@@ -166,8 +167,8 @@ export async function chatRun(site: StaticServer, size: WorldSize, settings: Run
 
       const added = newChannelMessages(api.state, 3);
       const newest = String(added[added.length - 1].id);
-      figures.pollMergeMs = await mainThreadOf(cdp, api.holdNext('GET', '/api/chat/messages'), () => watchPaint(page, exists, `[data-message-id="${newest}"]`), 'a poll of the channel');
-      figures.emptyPollMs = await mainThreadOf(cdp, api.holdNext('GET', '/api/chat/messages'), settling, 'a poll of the channel');
+      figures.pollMergeMs = await mainThreadOf(cdp, api.holdNext('GET', '/api/chat/messages', { answerFirst: true }), () => watchPaint(page, exists, `[data-message-id="${newest}"]`), 'a poll of the channel');
+      figures.emptyPollMs = await mainThreadOf(cdp, api.holdNext('GET', '/api/chat/messages', { answerFirst: true }), settling, 'a poll of the channel');
 
       Object.assign(figures, await heldFigures(page, cdp, since));
 
@@ -270,11 +271,11 @@ export async function socialRun(site: StaticServer, size: WorldSize, settings: R
       api.state.presence.set(changed.id, { online: true, activity: { type: 'developing', text: 'Developing the benchmark' }, at: new Date().toISOString() });
       figures.reloadMergeMs = await mainThreadOf(
         cdp,
-        api.holdNext('GET', '/api/friends'),
+        api.holdNext('GET', '/api/friends', { answerFirst: true }),
         () => watchPaint(page, (id: string) => document.querySelector(`[data-testid=friend-row][data-user-id="${id}"]`)?.textContent?.includes('Developing the benchmark') === true, changed.id),
         'the friends reload',
       );
-      if (settings.emptyReload) figures.emptyReloadMs = await mainThreadOf(cdp, api.holdNext('GET', '/api/friends'), settling, 'the friends reload');
+      if (settings.emptyReload) figures.emptyReloadMs = await mainThreadOf(cdp, api.holdNext('GET', '/api/friends', { answerFirst: true }), settling, 'the friends reload');
 
       await page.locator(`[data-testid=conversation-entry][data-conversation-id="${FRIEND_CONVERSATION}"]`).click();
       const last = String(conversation[conversation.length - 1].id);
@@ -292,7 +293,7 @@ export async function socialRun(site: StaticServer, size: WorldSize, settings: R
       const previous = conversation.length > 0 ? Date.parse(String(conversation[conversation.length - 1].createdAt)) : Date.now();
       const fresh = { id: 'dm_fresh_1', conversationId: FRIEND_CONVERSATION, senderId: partner.id, senderName: partner.displayName, senderAvatarUrl: null, content: 'Ready when you are', createdAt: new Date(previous + 1_000).toISOString() };
       api.state.dmMessages.push(fresh);
-      figures.pollMergeMs = await mainThreadOf(cdp, api.holdNext('GET', '/api/dm/messages'), () => watchPaint(page, exists, `[data-message-id="${fresh.id}"]`), 'a poll of the conversation');
+      figures.pollMergeMs = await mainThreadOf(cdp, api.holdNext('GET', '/api/dm/messages', { answerFirst: true }), () => watchPaint(page, exists, `[data-message-id="${fresh.id}"]`), 'a poll of the conversation');
 
       Object.assign(figures, await heldFigures(page, cdp, since));
       await close();

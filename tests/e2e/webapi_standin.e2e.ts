@@ -67,21 +67,32 @@ test('scripted replies win for as many requests as asked, then the route answers
   assert.equal((await call('/api/users/nobody/profile')).status, 404);
 });
 
-test('a held request waits until it is let go, then the route answers it; the next one is not held', async () => {
-  const held = api.holdNext('GET', '/api/apps');
-  let answered = false;
-  const pending = call('/api/apps').then((reply) => {
-    answered = true;
-    return reply;
+for (const [form, answerFirst, seesLateChange] of [
+  ['the route answers it when let go', false, true],
+  ['answered on arrival, it is sent when let go', true, false],
+] as const) {
+  test(`a held request waits until it is let go (${form}); the next one is not held`, async () => {
+    const held = api.holdNext('GET', '/api/apps', { answerFirst });
+    let answered = false;
+    const pending = call('/api/apps').then((reply) => {
+      answered = true;
+      return reply;
+    });
+    const request = await held.arrived;
+    assert.equal(request.pathname, '/api/apps');
+    await held.waiting;
+    const late = `late-${form.length}`;
+    api.state.apps.push({ id: late, name: 'Late Game', defaultAccess: 'public', ownerId: 'user_player' });
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    assert.equal(answered, false);
+    held.release();
+    const reply = await pending;
+    assert.equal(reply.status, 200);
+    assert.equal(JSON.stringify(await reply.json()).includes(late), seesLateChange);
+    assert.equal((await call('/api/apps')).status, 200);
+    api.state.apps = api.state.apps.filter((app) => app.id !== late);
   });
-  const request = await held.arrived;
-  assert.equal(request.pathname, '/api/apps');
-  await new Promise((resolve) => setTimeout(resolve, 50));
-  assert.equal(answered, false);
-  held.release();
-  assert.equal((await pending).status, 200);
-  assert.equal((await call('/api/apps')).status, 200);
-});
+}
 
 test('a chunked build upload becomes a static file with its bytes', async () => {
   const token = api.tokenFor('admin@tovren.test');

@@ -7,6 +7,7 @@
 //   api.addFile('/files/game.zip', zipBytes); // -> `${api.origin}/files/game.zip`
 //   const held = api.holdNext('GET', '/api/friends'); await held.arrived; held.release();
 //                                             // the next such request waits, then is answered
+//                                             // ({ answerFirst: true }: answered, then waits)
 //   startWebApi({ onRequest: (entry) => … })  // hears every request once it is answered
 //   api.log                                   // every request, oldest first
 //   await api.stop();
@@ -36,7 +37,16 @@ export interface LoggedRequest {
 // A request held back until the test lets it be answered as usual.
 export interface HeldRequest {
   arrived: Promise<ApiRequest>;
+  // Once the request waits for nothing but its release: on arrival, or with `answerFirst` once
+  // its reply is made.
+  waiting: Promise<void>;
   release(): void;
+}
+
+export interface HoldOptions {
+  // The reply is worked out when the request arrives and only its sending waits: what follows
+  // the release is the reply's transfer alone, not the stand-in's work of making it.
+  answerFirst?: boolean;
 }
 
 export interface ScriptOptions {
@@ -60,7 +70,7 @@ export interface WebApi {
   state: WebApiState;
   log: LoggedRequest[];
   script(method: string, path: string, reply: ApiReply | Handler, options?: ScriptOptions): void;
-  holdNext(method: string, path: string): HeldRequest;
+  holdNext(method: string, path: string, options?: HoldOptions): HeldRequest;
   clearScripts(): void;
   clearLog(): void;
   addFile(path: string, bytes: Buffer, contentType?: string, options?: FileOptions): string;
@@ -88,7 +98,7 @@ export async function startWebApi(options: WebApiOptions = {}): Promise<WebApi> 
   const router = new Router();
   const log: LoggedRequest[] = [];
   let scripts: Script[] = [];
-  let holds: { method: string; pattern: RegExp; arrive: (request: ApiRequest) => void; released: Promise<void> }[] = [];
+  let holds: { method: string; pattern: RegExp; arrive: (request: ApiRequest) => void; wait: () => void; released: Promise<void>; answerFirst: boolean }[] = [];
   const files = new Map<string, { bytes: Buffer; contentType: string; options: FileOptions }>();
   let origin = '';
 
@@ -108,11 +118,21 @@ export async function startWebApi(options: WebApiOptions = {}): Promise<WebApi> 
 
   async function answer(request: ApiRequest): Promise<ApiReply> {
     const hold = holds.find((entry) => entry.method === request.method && entry.pattern.test(request.pathname));
-    if (hold) {
-      holds = holds.filter((entry) => entry !== hold);
-      hold.arrive(request);
+    if (!hold) return route(request);
+    holds = holds.filter((entry) => entry !== hold);
+    hold.arrive(request);
+    if (!hold.answerFirst) {
+      hold.wait();
       await hold.released;
+      return route(request);
     }
+    const reply = await route(request);
+    hold.wait();
+    await hold.released;
+    return reply;
+  }
+
+  async function route(request: ApiRequest): Promise<ApiReply> {
     for (const script of scripts) {
       if (script.method !== request.method || script.remaining === 0) continue;
       const match = script.pattern.exec(request.pathname);
@@ -190,13 +210,15 @@ export async function startWebApi(options: WebApiOptions = {}): Promise<WebApi> 
     clearScripts() {
       scripts = [];
     },
-    holdNext(method, path) {
+    holdNext(method, path, holdOptions = {}) {
       let arrive: (request: ApiRequest) => void = () => undefined;
+      let wait: () => void = () => undefined;
       let release: () => void = () => undefined;
       const arrived = new Promise<ApiRequest>((resolve) => (arrive = resolve));
+      const waiting = new Promise<void>((resolve) => (wait = resolve));
       const released = new Promise<void>((resolve) => (release = resolve));
-      holds.push({ method, pattern: compilePattern(path).pattern, arrive, released });
-      return { arrived, release };
+      holds.push({ method, pattern: compilePattern(path).pattern, arrive, wait, released, answerFirst: holdOptions.answerFirst === true });
+      return { arrived, waiting, release };
     },
     clearLog() {
       log.length = 0;

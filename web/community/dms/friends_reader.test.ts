@@ -10,12 +10,13 @@ import { friendsReader, type WorkerLike } from './friends_reader';
 const decoded = (text: string) => decodeOr(FriendsReplyRecord, JSON.parse(text), { friends: [], incoming: [], outgoing: [] });
 const entry = (id: string, name: string, extra: Record<string, unknown> = {}) => ({ friendshipId: id, user: { id: `u_${id}`, displayName: name, isOnline: true, ...extra } });
 const text = (value: unknown) => JSON.stringify(value);
+const blob = (body: string) => new Blob([body]);
 
 // A worker made of the worker module itself, run in this thread; messages are copied as
-// postMessage copies them.
+// postMessage copies them (a Blob, which cannot change, is handed over as it is).
 async function moduleWorker(): Promise<WorkerLike & { fail(): void }> {
   vi.resetModules();
-  const scope: { onmessage: ((event: MessageEvent<string>) => void) | null; postMessage(message: unknown): void } = { onmessage: null, postMessage: () => undefined };
+  const scope: { onmessage: ((event: MessageEvent<Blob>) => void) | null; postMessage(message: unknown): void } = { onmessage: null, postMessage: () => undefined };
   vi.stubGlobal('self', scope);
   await import('./friends_worker');
   vi.unstubAllGlobals();
@@ -23,7 +24,7 @@ async function moduleWorker(): Promise<WorkerLike & { fail(): void }> {
   const worker = {
     onmessage: null as WorkerLike['onmessage'],
     onerror: null as WorkerLike['onerror'],
-    postMessage: (message: unknown) => handler({ data: structuredClone(message) } as MessageEvent<string>),
+    postMessage: (message: unknown) => handler({ data: message } as MessageEvent<Blob>),
     terminate: vi.fn(),
     fail: () => worker.onerror?.(new Event('error')),
   };
@@ -50,6 +51,8 @@ describe.each(READERS)('the friends reply read %s', (_, makeReader) => {
       text({ friends: [ann, bob], incoming: [], outgoing: [] }),
       // Bob starts playing; Ann is unchanged.
       text({ friends: [ann, entry('f2', 'Bob', { activity: { type: 'playing', text: 'Orbit' } })], incoming: [], outgoing: [] }),
+      // The very same text: the previous reading, not read again.
+      text({ friends: [ann, entry('f2', 'Bob', { activity: { type: 'playing', text: 'Orbit' } })], incoming: [], outgoing: [] }),
       // The same again, in another text (other spacing): nothing changed.
       JSON.stringify({ friends: [ann, entry('f2', 'Bob', { activity: { type: 'playing', text: 'Orbit' } })], incoming: [], outgoing: [] }, null, 1),
       // Reordered, one entry of the wrong shape, a request, a field the page does not describe.
@@ -62,7 +65,7 @@ describe.each(READERS)('the friends reply read %s', (_, makeReader) => {
     ];
     let previous: FriendsReply | null = null;
     for (const step of steps) {
-      const reading = await reader.read(step);
+      const reading = await reader.read(blob(step));
       expect(reading).toStrictEqual(decoded(step));
       if (previous !== null) {
         const before = previous;
@@ -82,11 +85,11 @@ describe.each(READERS)('the friends reply read %s', (_, makeReader) => {
   it('fails a text that is not JSON as the client does, and goes on from the last good reading', async () => {
     const reader = await makeReader();
     const good = text({ friends: [entry('f1', 'Ann')], incoming: [], outgoing: [] });
-    const first = await reader.read(good);
-    const failure = await reader.read('{"friends": [').catch((error: unknown) => error);
+    const first = await reader.read(blob(good));
+    const failure = await reader.read(blob('{"friends": [')).catch((error: unknown) => error);
     expect(failure).toBeInstanceOf(ReplyShapeError);
     expect((failure as Error).message).toBe("The web service's reply could not be read (it is not JSON).");
-    expect(await reader.read(good)).toBe(first);
+    expect(await reader.read(blob(good))).toBe(first);
     reader.close();
   });
 });
@@ -96,8 +99,8 @@ describe('a friends worker that fails', () => {
     const worker = await moduleWorker();
     const reader = friendsReader(() => worker);
     const ann = entry('f1', 'Ann');
-    const first = await reader.read(text({ friends: [ann], incoming: [], outgoing: [] }));
-    const waiting = reader.read(text({ friends: [ann, entry('f2', 'Bob')], incoming: [], outgoing: [] }));
+    const first = await reader.read(blob(text({ friends: [ann], incoming: [], outgoing: [] })));
+    const waiting = reader.read(blob(text({ friends: [ann, entry('f2', 'Bob')], incoming: [], outgoing: [] })));
     worker.fail();
     const next = await waiting;
     expect(worker.terminate).toHaveBeenCalled();
@@ -113,8 +116,9 @@ describe('the first friends reply', () => {
     const reader = friendsReader(() => silent);
     const first = text({ friends: [entry('f1', 'Ann')], incoming: [], outgoing: [] });
     // The worker never answers: the first reading does not wait for it.
-    expect(await reader.read(first)).toStrictEqual(decoded(first));
-    expect(posted).toEqual([first]);
+    expect(await reader.read(blob(first))).toStrictEqual(decoded(first));
+    expect(posted).toHaveLength(1);
+    expect(await (posted[0] as Blob).text()).toBe(first);
     reader.close();
   });
 });

@@ -1,8 +1,10 @@
 // Reads the friends reply off the page's main thread: a 2,000-friend reply is 600 KB of JSON, and
-// parsing, decoding and comparing it took the page 50 ms at every reload. The worker answers with
-// what changed; the page puts its previous records back where they are equal, so the view gets
-// exactly what decoding the text gives, with unchanged records as the objects it holds. Where
-// there are no workers (or the worker fails) the same reading runs on the page.
+// taking in its text, parsing, decoding and comparing it took the page 50 ms at every reload. The
+// body comes as it arrived (a Blob) and the worker reads it; it answers with what changed, and the
+// page puts its previous records back where they are equal, so the view gets exactly what
+// decoding the text gives, with unchanged records as the objects it holds. A text equal to the
+// previous one is not read again. Where there are no workers (or the worker fails) the same
+// reading runs on the page.
 import { ReplyShapeError, type FriendsReply } from '../../frame';
 import { applyFriendsChange, readFriendsChange, type FriendsChange } from './friends_reading';
 
@@ -10,7 +12,7 @@ type Reply = { change: FriendsChange } | { failed: string };
 export type WorkerLike = Pick<Worker, 'postMessage' | 'terminate'> & { onmessage: ((event: MessageEvent<Reply>) => void) | null; onerror: ((event: Event) => void) | null };
 
 interface Waiting {
-  text: string;
+  body: Blob;
   resolve(reading: FriendsReply): void;
   reject(error: unknown): void;
   // The first text, read on the page and sent to the worker only so that it holds the same
@@ -28,7 +30,7 @@ function startWorker(): WorkerLike | null {
 }
 
 export interface FriendsReader {
-  read(text: string): Promise<FriendsReply>;
+  read(body: Blob): Promise<FriendsReply>;
   close(): void;
 }
 
@@ -40,13 +42,19 @@ export function friendsReader(start: () => WorkerLike | null = startWorker): Fri
   const waiting: Waiting[] = [];
   // Texts are read in order on the page too, each against the reading before it.
   let onPage = Promise.resolve();
+  // The text of `last` when the page read it itself (not when the worker did).
+  let lastText: string | null = null;
 
   const readOnPage = (entry: Waiting) => {
     onPage = onPage.then(async () => {
       try {
-        const { change } = await readFriendsChange(last, entry.text);
-        // Equal records of the previous reading stay the objects the view holds.
-        last = applyFriendsChange(last, change);
+        const text = await entry.body.text();
+        if (last === null || text !== lastText) {
+          const { change } = await readFriendsChange(last, text);
+          // Equal records of the previous reading stay the objects the view holds.
+          last = applyFriendsChange(last, change);
+          lastText = text;
+        }
         entry.resolve(last);
       } catch (error) {
         entry.reject(error);
@@ -74,6 +82,7 @@ export function friendsReader(start: () => WorkerLike | null = startWorker): Fri
       }
       try {
         last = applyFriendsChange(last, reply.change);
+        lastText = null;
         entry.resolve(last);
       } catch {
         // Out of step with the worker: the page reads from here on.
@@ -84,7 +93,7 @@ export function friendsReader(start: () => WorkerLike | null = startWorker): Fri
   };
 
   return {
-    read(text) {
+    read(body) {
       // The first reply is read on the page: a worker takes longer to start than the reading
       // takes, and the list is wanted at once. The worker starts meanwhile, for the reloads.
       const first = !started;
@@ -94,18 +103,18 @@ export function friendsReader(start: () => WorkerLike | null = startWorker): Fri
         if (worker) {
           worker.onmessage = (event) => answer(event.data);
           worker.onerror = giveUp;
-          waiting.push({ text, resolve: () => undefined, reject: () => undefined, priming: true });
-          worker.postMessage(text);
+          waiting.push({ body, resolve: () => undefined, reject: () => undefined, priming: true });
+          worker.postMessage(body);
         }
       }
       return new Promise<FriendsReply>((resolve, reject) => {
-        const entry = { text, resolve, reject };
+        const entry = { body, resolve, reject };
         if (first || !worker) {
           readOnPage(entry);
           return;
         }
         waiting.push(entry);
-        worker.postMessage(text);
+        worker.postMessage(body);
       });
     },
     close() {

@@ -1,18 +1,26 @@
-// The friends worker: keeps the last reading of the friends reply and answers each reply's text
-// with its change from that reading (friends_reading.ts), in the order the texts came.
+// The friends worker: keeps the last reading of the friends reply and answers each reply's body
+// with its change from that reading (friends_reading.ts), in the order the bodies came; a text
+// equal to the last one is answered "unchanged" without reading it again.
 import type { FriendsReply } from '../../frame/api/types';
 import { readFriendsChange } from './friends_reading';
 
-const scope = self as unknown as { onmessage: ((event: MessageEvent<string>) => void) | null; postMessage(message: unknown): void };
+const scope = self as unknown as { onmessage: ((event: MessageEvent<Blob>) => void) | null; postMessage(message: unknown): void };
 let last: FriendsReply | null = null;
+let lastText: string | null = null;
 // One text at a time, so that each change is taken from the reading before it.
 let queue = Promise.resolve();
 
 scope.onmessage = (event) => {
   queue = queue.then(async () => {
     try {
-      const { reading, change } = await readFriendsChange(last, event.data);
+      const text = await event.data.text();
+      if (last !== null && text === lastText) {
+        scope.postMessage({ change: null });
+        return;
+      }
+      const { reading, change } = await readFriendsChange(last, text);
       last = reading;
+      lastText = text;
       scope.postMessage({ change });
     } catch (error) {
       scope.postMessage({ failed: error instanceof Error ? error.message : String(error) });

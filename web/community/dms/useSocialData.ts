@@ -37,12 +37,12 @@ export function useSocialData(userId: string | null) {
     },
     [],
   );
-  const readFriends = (text: string) => (reader.current ??= friendsReader()).read(text);
+  const readFriends = (body: Blob) => (reader.current ??= friendsReader()).read(body);
 
   const poller = usePoller(userId, {
     intervalMs: SOCIAL_RELOAD_MS,
     immediate: true,
-    poll: (signal) => Promise.all([apiClient.getFriends({ strict: true, signal, readText: readFriends }), apiClient.getDMConversations({ strict: true, signal })]),
+    poll: (signal) => Promise.all([apiClient.getFriends({ strict: true, signal, readBody: readFriends }), apiClient.getDMConversations({ strict: true, signal })]),
     take: ([friends, list]) => {
       setFriendsData((current) => mergeFriends(current, friendsOf(friends)));
       setConversations((current) => reconcileList(current, Array.isArray(list) ? list : [], byId));

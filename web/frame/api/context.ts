@@ -5,11 +5,11 @@ import type { CatalogApp } from '../catalog/types';
 import type { SecretStore } from '../secrets/secret_store';
 import type { KeyValueStorage } from '../storage/page_storage';
 import { getApiBaseUrlFrom } from './base_url';
-import { bodyBytes, deadlineFor, requestWithDeadline, type ApiReply, type FetchLike } from './deadline';
+import { bodyBytes, deadlineFor, requestKeepingBody, requestWithDeadline, type ApiReply, type DeadlineOptions, type FetchLike, type KeptReply } from './deadline';
 import { isUnanswered, replyFailure } from './failures';
 import type { CurrentUser } from './types';
 
-export type { ApiReply, FetchLike };
+export type { ApiReply, FetchLike, KeptReply };
 
 export interface ApiDeps {
   fetch: FetchLike;
@@ -83,6 +83,15 @@ export class ApiContext {
   }
 
   async send(path: string, spec: RequestSpec = {}): Promise<ApiReply> {
+    return this.request(path, spec, requestWithDeadline);
+  }
+
+  // The same request, with a success reply's body kept unread for a reader off the main thread.
+  async sendKeepingBody(path: string, spec: RequestSpec = {}): Promise<ApiReply | KeptReply> {
+    return this.request(path, spec, requestKeepingBody);
+  }
+
+  private async request<R extends { status: number }>(path: string, spec: RequestSpec, requestWith: (fetch: FetchLike, url: string, init: RequestInit, options: DeadlineOptions) => Promise<R>): Promise<R> {
     const headers: Record<string, string> = {};
     let body: BodyInit | undefined;
     if (spec.json !== undefined) {
@@ -103,7 +112,7 @@ export class ApiContext {
     if (body !== undefined) init.body = body;
     if (spec.keepalive) init.keepalive = true;
     const deadlineMs = deadlineFor(bodyBytes(body), this.deps.requestDeadlineMs);
-    const reply = await requestWithDeadline(this.deps.fetch, this.baseUrl() + path, init, { deadlineMs, signal: spec.signal });
+    const reply = await requestWith(this.deps.fetch, this.baseUrl() + path, init, { deadlineMs, signal: spec.signal });
     if (reply.status === 401 && sentToken && spec.refusalEndsSession !== false && this.token() === sentToken) this.sessionRefused?.();
     return reply;
   }
@@ -132,11 +141,28 @@ export class ApiContext {
     warning: string | null,
     failureText: string,
   ): Promise<T> {
+    return this.quietly(options, () => this.send(path, { signal: options?.signal }), read, quiet, warning, failureText);
+  }
+
+  // The same, for a reader of the success body kept unread (a Blob).
+  async readKeptQuietly<T>(path: string, options: ReadOptions | undefined, read: (body: Blob) => Promise<T>, quiet: () => T, warning: string | null, failureText: string): Promise<T> {
+    return this.quietly(
+      options,
+      () => this.sendKeepingBody(path, { signal: options?.signal }),
+      (response) => read('body' in response ? response.body : new Blob([response.text])),
+      quiet,
+      warning,
+      failureText,
+    );
+  }
+
+  private async quietly<R extends ApiReply | KeptReply, T>(options: ReadOptions | undefined, request: () => Promise<R>, read: (response: R) => Promise<T>, quiet: () => T, warning: string | null, failureText: string): Promise<T> {
     const strict = options?.strict === true;
     try {
-      const response = await this.send(path, { signal: options?.signal });
+      const response = await request();
       if (response.ok) return await read(response);
-      if (strict) throw await tolerantFailure(response, failureText);
+      // Only a success's body is ever kept: a failure's was read for its error text.
+      if (strict) throw await tolerantFailure(response as ApiReply, failureText);
     } catch (error) {
       if (strict) throw error;
       if (warning !== null) this.warn(warning, error);

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { stall } from '../../test/api_fakes';
-import { bodyBytes, deadlineFor, REQUEST_DEADLINE_MS, requestWithDeadline, type FetchLike } from './deadline';
+import { bodyBytes, deadlineFor, REQUEST_DEADLINE_MS, requestKeepingBody, requestWithDeadline, type FetchLike } from './deadline';
 
 describe('the deadline of a request', () => {
   it.each([
@@ -43,11 +43,12 @@ describe('a request with its deadline', () => {
   const deafFetch: FetchLike = () => new Promise(() => undefined);
 
   it.each([
-    ['no reply', () => hungFetch().fetch],
-    ['a reply whose body never ends', hungBody],
-    ['an engine that never gives up', () => deafFetch],
-  ])('%s ends when the deadline passes, with the page\'s words', async (_name, make) => {
-    const settled = requestWithDeadline(make(), url, {}, { deadlineMs: REQUEST_DEADLINE_MS }).catch((error: unknown) => error);
+    ['no reply', () => hungFetch().fetch, requestWithDeadline],
+    ['a reply whose body never ends', hungBody, requestWithDeadline],
+    ['a reply whose body, kept unread, never ends', hungBody, requestKeepingBody],
+    ['an engine that never gives up', () => deafFetch, requestWithDeadline],
+  ])('%s ends when the deadline passes, with the page\'s words', async (_name, make, request) => {
+    const settled = request(make(), url, {}, { deadlineMs: REQUEST_DEADLINE_MS }).catch((error: unknown) => error);
     await vi.advanceTimersByTimeAsync(REQUEST_DEADLINE_MS - 1);
     let done = false;
     void settled.then(() => (done = true));
@@ -95,5 +96,17 @@ describe('a request with its deadline', () => {
     const fetch: FetchLike = async () => new Response('<html>', { status: 200 });
     const reply = await requestWithDeadline(fetch, url, {}, { deadlineMs: 1000 });
     await expect(reply.json()).rejects.toMatchObject({ name: 'ReplyShapeError', message: "The web service's reply could not be read (it is not JSON)." });
+  });
+
+  it("keeps a success's body unread, as it came, and reads a failure's for its error text", async () => {
+    const replies = [new Response('{"friends":[]}', { status: 200, statusText: 'OK' }), new Response('{"error":"Slow down"}', { status: 429 })];
+    const fetch: FetchLike = async () => replies.shift()!;
+    const kept = await requestKeepingBody(fetch, url, {}, { deadlineMs: 1000 });
+    expect(kept).toMatchObject({ ok: true, status: 200, statusText: 'OK' });
+    expect('body' in kept && (await kept.body.text())).toBe('{"friends":[]}');
+    const refused = await requestKeepingBody(fetch, url, {}, { deadlineMs: 1000 });
+    expect('body' in refused).toBe(false);
+    expect([refused.ok, refused.status, 'json' in refused && (await refused.json())]).toEqual([false, 429, { error: 'Slow down' }]);
+    expect(vi.getTimerCount()).toBe(0);
   });
 });

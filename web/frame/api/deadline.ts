@@ -62,11 +62,35 @@ export interface DeadlineOptions {
   signal?: AbortSignal;
 }
 
+// A success reply whose body was kept as it came, unread on the page: a reader off the page's
+// main thread (a worker) takes it. Reading 600 KB as text takes the main thread about 25 ms here;
+// keeping it as a Blob, a few.
+export interface KeptReply {
+  readonly ok: true;
+  readonly status: number;
+  readonly statusText: string;
+  readonly body: Blob;
+}
+
 // Fetch itself failing with a TypeError means nothing readable came back: no connection, a
 // reset, or an error page without the headers that let the page see it. Any other error is not
 // the network's and passes unchanged. The request is aborted when it ends early, and the wait
 // ends then even if the engine never settles it.
-export async function requestWithDeadline(fetch: FetchLike, url: string, init: RequestInit, options: DeadlineOptions): Promise<ApiReply> {
+export function requestWithDeadline(fetch: FetchLike, url: string, init: RequestInit, options: DeadlineOptions): Promise<ApiReply> {
+  return withDeadline(fetch, url, init, options, async (response, settle) => replyOf(response.status, response.statusText, await settle(response.text())));
+}
+
+// The same, with a success reply's body kept unread (a failure's is read, for its error text).
+export function requestKeepingBody(fetch: FetchLike, url: string, init: RequestInit, options: DeadlineOptions): Promise<ApiReply | KeptReply> {
+  return withDeadline(fetch, url, init, options, async (response, settle): Promise<ApiReply | KeptReply> => {
+    if (!response.ok) return replyOf(response.status, response.statusText, await settle(response.text()));
+    return { ok: true, status: response.status, statusText: response.statusText, body: await settle(response.blob()) };
+  });
+}
+
+type Settle = <T>(work: Promise<T>) => Promise<T>;
+
+async function withDeadline<R>(fetch: FetchLike, url: string, init: RequestInit, options: DeadlineOptions, read: (response: Response, settle: Settle) => Promise<R>): Promise<R> {
   const { signal, deadlineMs } = options;
   if (signal?.aborted) throw cancelledFailure();
   const controller = new AbortController();
@@ -82,15 +106,14 @@ export async function requestWithDeadline(fetch: FetchLike, url: string, init: R
   const cancel = () => stop(cancelledFailure());
   signal?.addEventListener('abort', cancel);
   const timer = setTimeout(() => stop(timeoutFailure(deadlineMs)), deadlineMs);
-  const settle = <T>(work: Promise<T>): Promise<T> => {
+  const settle: Settle = (work) => {
     // What loses the race is aborted; its own rejection then has nobody to tell.
     work.catch(() => undefined);
     return Promise.race([work, ended]);
   };
   try {
     const response = await settle(fetch(url, { ...init, signal: controller.signal }));
-    const text = await settle(response.text());
-    return replyOf(response.status, response.statusText, text);
+    return await read(response, settle);
   } catch (error) {
     if (early) throw early;
     if (error instanceof TypeError) throw networkFailure(error);

@@ -6,11 +6,10 @@ import type { ApiReply } from './deadline';
 
 export function sameReplyReader() {
   const last = new Map<string, { text: string; value: unknown }>();
-  return async function read<T>(address: string, reply: Pick<ApiReply, 'text' | 'json'>, decode: (body: unknown) => T, readText?: (text: string) => Promise<T>): Promise<T> {
+  return async function read<T>(address: string, reply: Pick<ApiReply, 'text' | 'json'>, decode: (body: unknown) => T): Promise<T> {
     const kept = last.get(address);
     if (kept !== undefined && kept.text === reply.text) return kept.value as T;
-    // A reader of the text (the social view's worker) gives what decoding its body gives.
-    const value = readText ? await readText(reply.text) : decode(await reply.json());
+    const value = decode(await reply.json());
     last.set(address, { text: reply.text, value });
     return value;
   };

@@ -40,18 +40,15 @@ export function socialOps(ctx: ApiContext) {
       }
     },
 
-    // `readText`, when given, reads the reply's text in place of decoding it here, and must give
-    // exactly what that decoding gives (the social view reads it in a worker).
-    async getFriends(options?: ReadOptions & { readText?: (text: string) => Promise<FriendsReply> }): Promise<FriendsReply> {
+    // `readBody`, when given, reads the success reply's body, kept unread as it came (the social
+    // view reads it in a worker, off the page's main thread), and must give exactly what decoding
+    // it here gives.
+    async getFriends(options?: ReadOptions & { readBody?: (body: Blob) => Promise<FriendsReply> }): Promise<FriendsReply> {
       if (!ctx.token()) return noFriends();
-      return ctx.readReplyQuietly(
-        '/friends',
-        options,
-        (response) => readRepeated('/friends', response, (body) => decodeOr(FriendsReplyRecord, body, noFriends()), options?.readText),
-        noFriends,
-        'Failed to fetch friends from backend:',
-        'Failed to load friends',
-      );
+      const warning = 'Failed to fetch friends from backend:';
+      const failureText = 'Failed to load friends';
+      if (options?.readBody) return ctx.readKeptQuietly('/friends', options, options.readBody, noFriends, warning, failureText);
+      return ctx.readReplyQuietly('/friends', options, (response) => readRepeated('/friends', response, (body) => decodeOr(FriendsReplyRecord, body, noFriends())), noFriends, warning, failureText);
     },
 
     async getUserProfile(userId: string): Promise<UserProfile | null> {

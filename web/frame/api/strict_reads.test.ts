@@ -5,6 +5,13 @@ import { describe, expect, it } from 'vitest';
 import { harness, type Reply } from '../../test/api_fakes';
 import type { ApiClient } from './client';
 import type { ReadOptions } from './context';
+import { replyOf } from './deadline';
+import { decodeOr } from '../decode/fields';
+import { FriendsReplyRecord } from './records_social';
+
+// The success body of the friends read, kept unread, read as the client reads it (as the social
+// view's worker does).
+const readFriendsBody = async (body: Blob) => decodeOr(FriendsReplyRecord, await replyOf(200, 'OK', await body.text()).json(), { friends: [], incoming: [], outgoing: [] });
 
 type Read = (client: ApiClient, options: ReadOptions) => Promise<unknown>;
 
@@ -13,6 +20,7 @@ const READS: [string, Read][] = [
   ['getChatMessages', (c, o) => c.getChatMessages('ch', 't0', o)],
   ['getChatMembers', (c, o) => c.getChatMembers('vantrel', o)],
   ['getFriends', (c, o) => c.getFriends(o)],
+  ['getFriends, its body read elsewhere', (c, o) => c.getFriends({ ...o, readBody: readFriendsBody })],
   ['getDMConversations', (c, o) => c.getDMConversations(o)],
   ['getDMMessages', (c, o) => c.getDMMessages('c1', 't0', 50, o)],
   ['getActiveMatchBeacons', (c, o) => c.getActiveMatchBeacons(o)],

@@ -36,6 +36,9 @@ describe('reconcileList', () => {
     ['a new record', () => [...copy(), { id: 'd', name: 'Dee', tags: [] }], ['a', 'b', 'c', 'd'], ['d']],
     ['a removed record', () => copy().filter((record) => record.id !== 'a'), ['b', 'c'], []],
     ['another order', () => copy().reverse(), ['c', 'b', 'a'], []],
+    ['a changed record among the very records the page holds', () => previous.map((record) => (record.id === 'b' ? { ...record, name: 'Bo' } : record)), ['a', 'b', 'c'], ['b']],
+    ['a record moved among the very records the page holds', () => [previous[2], previous[0], previous[1]], ['c', 'a', 'b'], []],
+    ['a record moved and another changed', () => [copy()[2], { ...copy()[0], name: 'Ada' }, copy()[1]], ['c', 'a', 'b'], ['a']],
   ])('keeps the unchanged records as they were after %s', (_name, next, ids, fresh) => {
     const reply = next();
     const merged = reconcileList(previous, reply, byId);
@@ -46,6 +49,14 @@ describe('reconcileList', () => {
       if (fresh.includes(record.id)) expect(record).toBe(reply.find((entry) => entry.id === record.id));
       else expect(record).toBe(before);
     }
+  });
+
+  it('takes records under one key as equal records of the page, whichever it finds', () => {
+    const twice = [previous[0], { ...previous[0] }, previous[1]];
+    const merged = reconcileList(twice, [{ ...previous[0] }, { ...previous[0], name: 'Ada' }, { ...previous[1] }], byId);
+    expect(merged).toEqual([previous[0], { ...previous[0], name: 'Ada' }, previous[1]]);
+    expect(twice).toContain(merged[0]);
+    expect(merged[2]).toBe(previous[1]);
   });
 
   it('an empty reply empties a list, and an empty list stays itself', () => {

@@ -31,6 +31,7 @@ export function sameJson(a: unknown, b: unknown): boolean {
 // record found equal to one the page holds is not compared field by field a second time.
 const foundEqual = new WeakMap<object, unknown>();
 function sameRecord<T>(before: T, item: T): boolean {
+  if (before === item) return true;
   if (typeof item !== 'object' || item === null) return sameJson(before, item);
   if (foundEqual.get(item) === before) return true;
   if (!sameJson(before, item)) return false;
@@ -39,15 +40,27 @@ function sameRecord<T>(before: T, item: T): boolean {
 }
 
 // The next list in the next list's order, made of the previous list's records wherever a record
-// of the same key is unchanged; the previous list itself when nothing differs.
+// of the same key is unchanged; the previous list itself when nothing differs. A record at its
+// old place is found there; the previous list is looked up by key only once one has moved (a
+// reload of 2,000 friends usually moves none, and this runs cold every 15 seconds).
 export function reconcileList<T>(previous: readonly T[], next: readonly T[], keyOf: (item: T) => string): T[] {
-  const byKey = new Map<string, T>();
-  for (const item of previous) byKey.set(keyOf(item), item);
+  let byKey: Map<string, T> | null = null;
+  const lookUp = (key: string) => {
+    if (byKey === null) {
+      byKey = new Map<string, T>();
+      for (const item of previous) byKey.set(keyOf(item), item);
+    }
+    return byKey.get(key);
+  };
   let unchanged = previous.length === next.length;
   const merged = next.map((item, index) => {
-    const before = byKey.get(keyOf(item));
+    const there = index < previous.length ? previous[index] : undefined;
+    if (there === item) return item;
+    const key = keyOf(item);
+    if (there !== undefined && keyOf(there) === key && sameRecord(there, item)) return there;
+    const before = lookUp(key);
     if (before !== undefined && sameRecord(before, item)) {
-      if (previous[index] !== before) unchanged = false;
+      if (there !== before) unchanged = false;
       return before;
     }
     unchanged = false;

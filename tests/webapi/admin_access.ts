@@ -3,13 +3,17 @@
 // co-administer (a new title is theirs to create). Roles shown in the page decide nothing.
 import { failure, type ApiReply, type ApiRequest } from './http';
 import { body, signedIn, UNAUTHORIZED } from './routes_accounts';
-import type { StoredUser, WebApiState } from './state';
+import type { Json, StoredUser, WebApiState } from './state';
 
 export function managesTitle(state: WebApiState, user: StoredUser, appId: string): boolean {
   if (user.globalRole === 'admin') return true;
   const app = state.apps.find((entry) => entry.id === appId);
-  if (!app) return false;
-  return app.ownerId === user.id || user.projectAccess[appId] === 'admin';
+  return app !== undefined && managesApp(user, app);
+}
+
+// The same for a title at hand: a list of every title asks it of each without looking it up.
+export function managesApp(user: StoredUser, app: Json): boolean {
+  return user.globalRole === 'admin' || app.ownerId === user.id || user.projectAccess[String(app.id)] === 'admin';
 }
 
 export function managesAnyTitle(state: WebApiState, user: StoredUser): boolean {

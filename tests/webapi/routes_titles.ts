@@ -2,7 +2,7 @@
 // submissions.
 import { failure, json, type Router } from './http';
 import { body, signedIn, UNAUTHORIZED } from './routes_accounts';
-import { managesTitle } from './admin_access';
+import { managesApp, managesTitle } from './admin_access';
 import type { Json, WebApiState } from './state';
 
 export interface StaticFiles {
@@ -22,7 +22,7 @@ export function registerTitleRoutes(router: Router, state: WebApiState, files: S
       user
         ? {
             isOwner: app.ownerId === user.id,
-            canAdmin: managesTitle(state, user, String(app.id)),
+            canAdmin: managesApp(user, app),
             userAccessLevel: user.projectAccess[String(app.id)] ?? app.userAccessLevel,
           }
         : {};

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { stall } from '../../test/api_fakes';
-import { bodyBytes, deadlineFor, REQUEST_DEADLINE_MS, requestKeepingBody, requestWithDeadline, type FetchLike } from './deadline';
+import { bodyBytes, deadlineFor, LARGE_BODY_BYTES, REQUEST_DEADLINE_MS, requestKeepingBody, requestWithDeadline, type FetchLike } from './deadline';
 
 describe('the deadline of a request', () => {
   it.each([
@@ -39,6 +39,8 @@ describe('a request with its deadline', () => {
     return { fetch, seen };
   };
   const hungBody = (): FetchLike => async () => new Response(new ReadableStream({ start() {} }), { status: 200 });
+  // A large body announced by its length, of which nothing comes.
+  const hungLargeBody = (): FetchLike => async () => new Response(new ReadableStream({ start() {} }), { status: 200, headers: { 'Content-Length': String(LARGE_BODY_BYTES * 4) } });
   // An engine that ignores the abort altogether.
   const deafFetch: FetchLike = () => new Promise(() => undefined);
 
@@ -46,6 +48,7 @@ describe('a request with its deadline', () => {
     ['no reply', () => hungFetch().fetch, requestWithDeadline],
     ['a reply whose body never ends', hungBody, requestWithDeadline],
     ['a reply whose body, kept unread, never ends', hungBody, requestKeepingBody],
+    ['a reply whose large body never ends', hungLargeBody, requestWithDeadline],
     ['an engine that never gives up', () => deafFetch, requestWithDeadline],
   ])('%s ends when the deadline passes, with the page\'s words', async (_name, make, request) => {
     const settled = request(make(), url, {}, { deadlineMs: REQUEST_DEADLINE_MS }).catch((error: unknown) => error);
@@ -90,6 +93,22 @@ describe('a request with its deadline', () => {
     const reply = await requestWithDeadline(fetch, url, {}, { deadlineMs: 1000 });
     expect([reply.ok, reply.status, await reply.json()]).toEqual([true, 200, { apps: [] }]);
     expect(vi.getTimerCount()).toBe(0);
+  });
+
+  it('reads a large body, taken in as a Blob, to the very text, characters of several bytes and all', async () => {
+    const text = JSON.stringify({ apps: Array.from({ length: 8000 }, (_, i) => ({ id: `t${i}`, name: `Żółw ${i} 🐢 ゲーム` })) });
+    const bytes = new TextEncoder().encode(text);
+    expect(bytes.length).toBeGreaterThan(LARGE_BODY_BYTES);
+    // Delivered in pieces that cut characters in two.
+    const body = new ReadableStream<Uint8Array>({
+      start(controller) {
+        for (let at = 0; at < bytes.length; at += 4093) controller.enqueue(bytes.subarray(at, at + 4093));
+        controller.close();
+      },
+    });
+    const fetch: FetchLike = async () => new Response(body, { status: 200, headers: { 'Content-Length': String(bytes.length) } });
+    const reply = await requestWithDeadline(fetch, url, {}, { deadlineMs: 1000 });
+    expect(reply.text).toBe(text);
   });
 
   it('a body that is not JSON is a reply the page cannot read', async () => {

@@ -17,7 +17,7 @@ export function managesApp(user: StoredUser, app: Json): boolean {
 }
 
 export function managesAnyTitle(state: WebApiState, user: StoredUser): boolean {
-  return state.apps.some((app) => managesTitle(state, user, String(app.id)));
+  return state.apps.some((app) => managesApp(user, app));
 }
 
 const FORBIDDEN = failure(403, 'Admin access required');

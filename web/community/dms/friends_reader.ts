@@ -6,7 +6,7 @@
 // previous one is not read again. Where there are no workers (or the worker fails) the same
 // reading runs on the page.
 import { ReplyShapeError, type FriendsReply } from '../../frame';
-import { applyFriendsChange, readFriendsChange, type FriendsChange } from './friends_reading';
+import { applyFriendsChange, readFriendsTextChange, type FriendsChange } from './friends_reading';
 
 type Reply = { change: FriendsChange } | { failed: string };
 export type WorkerLike = Pick<Worker, 'postMessage' | 'terminate'> & { onmessage: ((event: MessageEvent<Reply>) => void) | null; onerror: ((event: Event) => void) | null };
@@ -49,12 +49,10 @@ export function friendsReader(start: () => WorkerLike | null = startWorker): Fri
     onPage = onPage.then(async () => {
       try {
         const text = await entry.body.text();
-        if (last === null || text !== lastText) {
-          const { change } = await readFriendsChange(last, text);
-          // Equal records of the previous reading stay the objects the view holds.
-          last = applyFriendsChange(last, change);
-          lastText = text;
-        }
+        const { change } = await readFriendsTextChange(last, lastText, text);
+        // Equal records of the previous reading stay the objects the view holds.
+        last = applyFriendsChange(last, change);
+        lastText = text;
         entry.resolve(last);
       } catch (error) {
         entry.reject(error);

@@ -44,9 +44,16 @@ function othersOf(reading: FriendsReply): Record<string, unknown> {
 
 // The reply's text read as the client reads it, and its change from `previous` (the previous
 // reading, or null). A text that is not JSON fails as the client's reading fails.
-export async function readFriendsChange(previous: FriendsReply | null, text: string): Promise<{ reading: FriendsReply; change: FriendsChange }> {
+async function readFriendsChange(previous: FriendsReply | null, text: string): Promise<{ reading: FriendsReply; change: FriendsChange }> {
   const body = await replyOf(200, 'OK', text).json();
   return changeOf(previous, decodeOr(FriendsReplyRecord, body, { friends: [], incoming: [], outgoing: [] }));
+}
+
+// The same for a text that may be the very text of the previous reading: that text is the previous
+// reading unchanged, and is not read again.
+export async function readFriendsTextChange(previous: FriendsReply | null, previousText: string | null, text: string): Promise<{ reading: FriendsReply; change: FriendsChange }> {
+  if (previous !== null && text === previousText) return { reading: previous, change: null };
+  return readFriendsChange(previous, text);
 }
 
 function changeOf(previous: FriendsReply | null, reading: FriendsReply): { reading: FriendsReply; change: FriendsChange } {

@@ -2,7 +2,7 @@
 // with its change from that reading (friends_reading.ts), in the order the bodies came; a text
 // equal to the last one is answered "unchanged" without reading it again.
 import type { FriendsReply } from '../../frame/api/types';
-import { readFriendsChange } from './friends_reading';
+import { readFriendsTextChange } from './friends_reading';
 
 const scope = self as unknown as { onmessage: ((event: MessageEvent<Blob>) => void) | null; postMessage(message: unknown): void };
 let last: FriendsReply | null = null;
@@ -14,11 +14,7 @@ scope.onmessage = (event) => {
   queue = queue.then(async () => {
     try {
       const text = await event.data.text();
-      if (last !== null && text === lastText) {
-        scope.postMessage({ change: null });
-        return;
-      }
-      const { reading, change } = await readFriendsChange(last, text);
+      const { reading, change } = await readFriendsTextChange(last, lastText, text);
       last = reading;
       lastText = text;
       scope.postMessage({ change });

@@ -77,8 +77,10 @@ export interface KeptReply {
 // the network's and passes unchanged. The request is aborted when it ends early, and the wait
 // ends then even if the engine never settles it.
 export function requestWithDeadline(fetch: FetchLike, url: string, init: RequestInit, options: DeadlineOptions): Promise<ApiReply> {
-  return withDeadline(fetch, url, init, options, async (response, settle) => replyOf(response.status, response.statusText, await settle(textOf(response))));
+  return withDeadline(fetch, url, init, options, readWhole);
 }
+
+const readWhole = async (response: Response, settle: Settle): Promise<ApiReply> => replyOf(response.status, response.statusText, await settle(textOf(response)));
 
 // A body this large, by its announced length, is taken in as a Blob and read from that: the web
 // view takes a 3.7 MB reply in through `text()` in 140-250 ms of its main thread, through a Blob
@@ -94,7 +96,7 @@ async function textOf(response: Response): Promise<string> {
 // The same, with a success reply's body kept unread (a failure's is read, for its error text).
 export function requestKeepingBody(fetch: FetchLike, url: string, init: RequestInit, options: DeadlineOptions): Promise<ApiReply | KeptReply> {
   return withDeadline(fetch, url, init, options, async (response, settle): Promise<ApiReply | KeptReply> => {
-    if (!response.ok) return replyOf(response.status, response.statusText, await settle(textOf(response)));
+    if (!response.ok) return readWhole(response, settle);
     return { ok: true, status: response.status, statusText: response.statusText, body: await settle(response.blob()) };
   });
 }

@@ -25,6 +25,8 @@ declare global {
       longTasks: { start: number; duration: number }[];
       lastEvent: Record<string, number>;
       resourceEnd(part: string, without?: string): number;
+      holdAnimations(): void;
+      releaseAnimations(): void;
     };
   }
 }
@@ -117,6 +119,15 @@ const PROBE = `(() => {
     },
     watchedPaint(id) {
       return state.watches.get(id);
+    },
+    // The animations running now, paused until they are released.
+    held: [],
+    holdAnimations() {
+      state.held = document.getAnimations().filter((animation) => animation.playState === 'running');
+      for (const animation of state.held) animation.pause();
+    },
+    releaseAnimations() {
+      for (const animation of state.held.splice(0)) animation.play();
     },
     // When the last response whose address holds part (and not without) had fully arrived.
     resourceEnd(part, without) {

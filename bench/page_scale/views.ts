@@ -40,6 +40,8 @@ const SETTLE_MS = 400;
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 // A merge that should change nothing on screen: the page's time over a while after it.
 const settling = async () => () => sleep(SETTLE_MS);
+// Long enough for the collector's follow-up tasks and the frame of the held animations to have run.
+const SETTLE_BEFORE_MS = 300;
 
 async function within<T>(promise: Promise<T>, ms: number, what: string): Promise<T> {
   let timer: ReturnType<typeof setTimeout> | undefined;
@@ -93,11 +95,22 @@ async function openSignedIn(browser: Browser, site: StaticServer, api: WebApi): 
 // the wait: neither the stand-in's work nor the probe's start is the page's.
 async function mainThreadOf(cdp: CDPSession, held: HeldRequest, prepare: () => Promise<() => Promise<unknown>>, what: string): Promise<number> {
   await within(held.waiting, 20_000, what);
+  // Frames are made as fast as they can be, so a running animation (the unread badge's pulse)
+  // would make thousands a second, each a task of the main thread's, where a display makes 60:
+  // the page's animations are held still while a merge is timed.
+  await cdp.send('Runtime.evaluate', { expression: 'window.__probe.holdAnimations()' });
+  // A collection owed by what ran before (the page's start, the typing) is not the merge's own
+  // work: the heap is collected first, and what is timed is the merge and what it leaves.
+  await cdp.send('HeapProfiler.enable');
+  await cdp.send('HeapProfiler.collectGarbage');
+  await sleep(SETTLE_BEFORE_MS);
   const done = await prepare();
   const before = await busyMs(cdp);
   held.release();
   await done();
-  return (await busyMs(cdp)) - before;
+  const spent = (await busyMs(cdp)) - before;
+  await cdp.send('Runtime.evaluate', { expression: 'window.__probe.releaseAnimations()' });
+  return spent;
 }
 
 async function memory(cdp: CDPSession): Promise<{ renderer: number; heap: number; nodes: number }> {

@@ -4,7 +4,8 @@
 // row takes its gap above as padding of the measured element, so the measured height is the
 // height it takes. A conversation opens at its end: the rows drawn first are the last ones, and
 // the scroll to the end that follows a first load finds the pane there already.
-import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState, type MutableRefObject, type ReactNode, type RefObject } from 'react';
+import { Fragment, memo, useCallback, useLayoutEffect, useMemo, useRef, useState, type MutableRefObject, type ReactNode, type RefObject } from 'react';
+import { flowGaps } from '../../frame/lists/useDrawnVirtualizer';
 import { useWindowedList } from '../../frame/lists/useWindowedList';
 import { rowEstimates, type RowEstimates } from './message_size';
 import type { EndScroller } from './usePaneScroll';
@@ -27,10 +28,9 @@ export interface MessageWindowProps<T extends WindowedMessage> {
 }
 
 function MessageWindowList<T extends WindowedMessage>({ messages, paneRef, endRef, listRef, continues, renderRow }: MessageWindowProps<T>) {
-  const sizer = useRef<HTMLDivElement>(null);
   const getPane = useCallback(() => paneRef.current, [paneRef]);
   const keyOf = useCallback((index: number) => messages[index].id, [messages]);
-  const estimates = useRef<RowEstimates<T>>({ list: [], heights: [] });
+  const estimates = useRef<RowEstimates<T>>({ list: [], heights: [], from: 0 });
   const heights = useMemo(() => (estimates.current = rowEstimates(estimates.current, messages, continues)).heights, [messages, continues]);
   const estimateSize = useCallback((index: number) => heights[index], [heights]);
   const atEnd = useCallback((total: number) => Math.max(0, total - (paneRef.current?.clientHeight ?? 0)), [paneRef]);
@@ -45,7 +45,7 @@ function MessageWindowList<T extends WindowedMessage>({ messages, paneRef, endRe
     const style = getComputedStyle(pane);
     setPadding({ above: parseFloat(style.paddingTop) || 0, below: parseFloat(style.paddingBottom) || 0 });
   }, [paneRef]);
-  const { virtualizer, onFocus, onBlur } = useWindowedList({
+  const { virtualizer, onFocus, onBlur, rowsRef } = useWindowedList({
     count: messages.length,
     estimateSize,
     keyOf,
@@ -53,6 +53,8 @@ function MessageWindowList<T extends WindowedMessage>({ messages, paneRef, endRe
     scrollMargin: padding.above,
     initialOffset: atEnd,
     scrollPaddingEnd: -padding.below,
+    placement: 'flow',
+    unchangedBefore: estimates.current.from,
   });
 
   useLayoutEffect(() => {
@@ -67,9 +69,7 @@ function MessageWindowList<T extends WindowedMessage>({ messages, paneRef, endRe
         const drawn = virtualizer.getVirtualItems();
         const last = drawn[drawn.length - 1];
         const end = endRef.current;
-        if (!smooth && end && sizer.current && last?.index === count - 1 && virtualizer.itemSizeCache.has(last.key)) {
-          // The rows' measurements came after this render's height was written.
-          sizer.current.style.height = `${virtualizer.getTotalSize()}px`;
+        if (!smooth && end && last?.index === count - 1 && virtualizer.itemSizeCache.has(last.key)) {
           end.scrollIntoView?.({ block: 'end' });
           return;
         }
@@ -87,21 +87,24 @@ function MessageWindowList<T extends WindowedMessage>({ messages, paneRef, endRe
     };
   }, [listRef, endRef, virtualizer]);
 
+  // The rows lie one under the other in the page's flow, below the space of the rows above them
+  // that are not drawn, in an element as tall as the whole list: a row that changes height moves
+  // those under it without a draw of the list. The browser's own scroll anchoring stays out of
+  // the list, as the list keeps its place itself when rows above the view are measured.
+  const items = virtualizer.getVirtualItems();
+  const gaps = flowGaps(items, virtualizer.options.scrollMargin);
   return (
-    <div ref={sizer} style={{ position: 'relative', height: virtualizer.getTotalSize() }} onFocus={onFocus} onBlur={onBlur}>
-      {virtualizer.getVirtualItems().map((item) => {
+    <div ref={rowsRef} style={{ boxSizing: 'border-box', height: virtualizer.getTotalSize(), paddingTop: gaps[0] ?? 0, overflowAnchor: 'none' }} onFocus={onFocus} onBlur={onBlur}>
+      {items.map((item, k) => {
         const message = messages[item.index];
         const continuation = continues(messages[item.index - 1], message);
         return (
-          <div
-            key={item.key}
-            data-index={item.index}
-            ref={virtualizer.measureElement}
-            className={continuation ? undefined : 'pt-3'}
-            style={{ position: 'absolute', left: 0, width: '100%', top: item.start - virtualizer.options.scrollMargin }}
-          >
-            {renderRow(message, continuation)}
-          </div>
+          <Fragment key={item.key}>
+            {k > 0 && gaps[k] > 0 && <div aria-hidden style={{ height: gaps[k] }} />}
+            <div data-index={item.index} ref={virtualizer.measureElement} className={continuation ? undefined : 'pt-3'}>
+              {renderRow(message, continuation)}
+            </div>
+          </Fragment>
         );
       })}
     </div>

@@ -19,6 +19,7 @@ import {
   readMembers,
   roleBadge,
   settleSend,
+  withFirstPage,
 } from './chat_rules';
 import type { ChatChannel, ChatMember, ChatMessage } from './chat_types';
 
@@ -117,6 +118,15 @@ describe('the message stream', () => {
     const merged = mergePollReply(list, reply);
     expect(merged.list.map((m) => m.id)).toEqual(ids);
     expect(merged.cursor).toBe(cursor);
+  });
+
+  it('knows the messages of earlier polls and sends when the list has grown and changed since', () => {
+    const first = withFirstPage([], [msg('a', 'ann', 0)], () => false);
+    const polled = mergePollReply(first.list, [msg('b', 'bob', 5)]).list;
+    const sent = settleSend([...polled, msg('temp_1', 'me', 6, { isSending: true })], 'temp_1', msg('m1', 'me', 6));
+    const merged = mergePollReply(sent, [msg('b', 'bob', 5), msg('m1', 'me', 6), msg('a', 'ann', 0), msg('c', 'bob', 9)]);
+    expect(merged.list.map((m) => m.id)).toEqual(['a', 'b', 'm1', 'c']);
+    expect(mergePollReply(merged.list, [msg('c', 'bob', 9), msg('b', 'bob', 5)])).toEqual({ list: merged.list, cursor: null });
   });
 
   it('the first load takes the whole list and the last element\'s time', () => {

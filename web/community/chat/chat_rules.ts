@@ -1,6 +1,7 @@
 // The chat's rules: who may do what, which channel is open, how the message stream grows, and
 // how messages, members and times are shown.
 import { isUnsentChatId, type CatalogApp, type CurrentUser, type JsonObject } from '../../frame';
+import { appendTo, idsOf, withIds } from '../../frame/lists/appended';
 import type { ChatChannel, ChatMember, ChatMessage } from './chat_types';
 
 export const CHAT_CHANNEL_POLL_MS = 6_000;
@@ -128,7 +129,7 @@ export function withFirstPage<T extends StreamEntry>(list: T[], reply: T[], ownS
     held.add(entry.id);
     out.push(entry);
   }
-  return { list: out, cursor: page.cursor };
+  return { list: withIds(out, held), cursor: page.cursor };
 }
 
 export interface PollMerge<T extends StreamEntry = ChatMessage> {
@@ -142,19 +143,18 @@ export interface PollMerge<T extends StreamEntry = ChatMessage> {
 // can never hide other people's messages.
 export function mergePollReply<T extends StreamEntry>(list: T[], reply: T[]): PollMerge<T> {
   if (reply.length === 0) return { list, cursor: null };
-  // A reply is short and a list can be long: the list is scanned once for the reply's ids
-  // rather than indexed whole at every poll.
-  const asked = new Set(reply.map((message) => message.id));
-  const known = new Set<string>();
-  for (const message of list) if (asked.has(message.id)) known.add(message.id);
+  // The list's ids are kept with it and carried over as it grows: a poll of a long channel looks
+  // its few records up rather than going through the whole list.
+  const held = idsOf(list);
+  const taken = new Set<string>();
   const fresh: T[] = [];
   for (const message of reply) {
-    if (known.has(message.id)) continue;
-    known.add(message.id);
+    if (held.has(message.id) || taken.has(message.id)) continue;
+    taken.add(message.id);
     fresh.push(message);
   }
   if (fresh.length === 0) return { list, cursor: null };
-  return { list: [...list, ...fresh], cursor: fresh[fresh.length - 1].createdAt ?? null };
+  return { list: appendTo(list, fresh), cursor: fresh[fresh.length - 1].createdAt ?? null };
 }
 
 // The first load's list without repeated ids, and its cursor.

@@ -1,7 +1,7 @@
 // A long channel in a windowed pane: only the rows near the viewport are drawn, and the chat's
 // rules hold all the same — grouping across the edge of what is drawn, the scroll rule at the
-// bottom and away from it, the copy mark of a code block far up, and that neither typing nor a
-// poll that brings nothing draws a row.
+// bottom and away from it, the copy mark of a code block far up, and that neither typing, nor a
+// poll that brings nothing, nor a short scroll draws a row.
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { Profiler } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
@@ -212,6 +212,24 @@ describe('a long channel', () => {
     const newlyShown = drawnRows().filter((id) => !shown.has(id));
     expect(newlyShown).toContain('fresh');
     expect([...fakes.drawn].sort()).toEqual([...newlyShown].sort());
+  });
+
+  it('a scroll that keeps the view among the drawn rows draws nothing; one past them draws the rows it brings into view', async () => {
+    const pane = await openChannel(longChannel(1_000));
+    await advance(1_000);
+    const before = commits;
+    const shown = new Set(drawnRows());
+    fakes.drawn = [];
+    scrollElementTo(pane, pane.scrollTop - 40);
+    await advance(500);
+    expect(commits).toBe(before);
+    expect(fakes.drawn).toEqual([]);
+
+    scrollElementTo(pane, pane.scrollTop - 3_000);
+    await advance(500);
+    const brought = drawnRows().filter((id) => !shown.has(id));
+    expect(brought.length).toBeGreaterThan(0);
+    expect([...fakes.drawn].sort()).toEqual([...brought].sort());
   });
 
   it('draws its rows again when the pane comes back from the polls view with the list it held', async () => {

@@ -9,7 +9,7 @@ const expected = (list: Row[]) => list.map((row, index) => estimateRowHeight(row
 describe('row estimates of a list', () => {
   it('are worked out for the rows and kept while the list stays the same', () => {
     const list = rows('a', 'a', 'b');
-    const first = rowEstimates({ list: [], heights: [] }, list, continues);
+    const first = rowEstimates({ list: [], heights: [], from: 0 }, list, continues);
     expect(first.heights).toEqual(expected(list));
     expect(rowEstimates(first, list, continues)).toBe(first);
   });
@@ -21,7 +21,7 @@ describe('row estimates of a list', () => {
   ])('follow %s', (_name, change) => {
     const list = rows('a', 'a', 'a', 'b');
     const next = change(list);
-    expect(rowEstimates(rowEstimates({ list: [], heights: [] }, list, continues), next, continues).heights).toEqual(expected(next));
+    expect(rowEstimates(rowEstimates({ list: [], heights: [], from: 0 }, list, continues), next, continues).heights).toEqual(expected(next));
   });
 
   it('a fenced block makes a row taller than its text alone', () => {

@@ -1,6 +1,7 @@
 // How tall a message row is likely to be before it is first drawn (a drawn row is measured): the
 // closer the guess, the less the list moves when rows come into view. The guess for a record is
 // kept, so a long channel is estimated once, not at every change of its list.
+import { sharedPrefix } from '../../frame/lists/appended';
 import { splitChatContent } from './chat_content_rules';
 
 const LINE_PX = 20;
@@ -64,6 +65,8 @@ export function estimateRowHeight(record: { content?: unknown; isSending?: boole
 export interface RowEstimates<T> {
   list: readonly T[];
   heights: number[];
+  // The first row whose estimate was worked out anew (the rows before it kept theirs).
+  from: number;
 }
 
 // Every row's estimate, worked out again only from the first record that differs from the list
@@ -74,11 +77,9 @@ export function rowEstimates<T extends { content?: unknown; isSending?: boolean;
   list: readonly T[],
   continues: (before: T | undefined, record: T) => boolean,
 ): RowEstimates<T> {
-  let same = 0;
-  const shared = Math.min(previous.list.length, list.length);
-  while (same < shared && previous.list[same] === list[same]) same++;
+  const same = sharedPrefix(previous.list, list);
   if (same === list.length && same === previous.list.length) return previous;
   const heights = previous.heights.slice(0, same);
   for (let index = same; index < list.length; index++) heights.push(estimateRowHeight(list[index], continues(list[index - 1], list[index])));
-  return { list, heights };
+  return { list, heights, from: same };
 }

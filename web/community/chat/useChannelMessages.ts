@@ -7,6 +7,7 @@
 // sent meanwhile, and brings back the messages of this channel that could not be sent before.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { apiClient, usePoller } from '../../frame';
+import { appendTo } from '../../frame/lists/appended';
 import { CHAT_MESSAGE_POLL_MS, keptAsShown, mergePollReply, resending, settleFailure, settleSend, withFirstPage } from './chat_rules';
 import type { ChatMessage } from './chat_types';
 
@@ -108,7 +109,7 @@ export function useChannelMessages(channelId: string | null, scroll: PaneScroll)
   const append = useCallback(
     (message: ChatMessage) => {
       own.current.add(message.id);
-      commit([...list.current, message]);
+      commit(appendTo(list.current, [message]));
     },
     [commit],
   );

@@ -4,7 +4,7 @@
 // refresh keeps the records that did not change, and a list that did not change at all stays
 // the list the view holds, so it draws nothing. Without the web API the two built-in channels
 // stand in.
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { apiClient, fallbackChannels, usePoller } from '../../frame';
 import { reconcileList } from '../../frame/lists/list_merge';
 import { CHAT_CHANNEL_POLL_MS, firstChannelId, readMembers } from './chat_rules';
@@ -20,6 +20,17 @@ export function useChatDirectory(appId: string) {
   // Whether each list came from the web API yet, and why the members could not be loaded.
   const [loaded, setLoaded] = useState({ channels: false, members: false });
   const [membersError, setMembersError] = useState<unknown>(null);
+  // The lists as shown, to compare a refresh with before anything is set: a refresh that brings
+  // the same lists sets no state at all, so the chat is not even asked to draw again.
+  const shown = useRef<{ channels: ChatChannel[]; members: ChatMember[] }>({ channels: [], members: [] });
+  const showChannels = useCallback((list: ChatChannel[]) => {
+    shown.current.channels = list;
+    setChannels(list);
+  }, []);
+  const showMembers = useCallback((list: ChatMember[]) => {
+    shown.current.members = list;
+    setMembers(list);
+  }, []);
 
   useEffect(() => {
     setLoading(true);
@@ -40,7 +51,8 @@ export function useChatDirectory(appId: string) {
       if (first) setLoading(false);
       if (channelReply.status === 'fulfilled') {
         const list = channelReply.value;
-        setChannels((current) => (loaded.channels ? reconcileList(current, list, byId) : list));
+        const next = loaded.channels ? reconcileList(shown.current.channels, list, byId) : list;
+        if (next !== shown.current.channels) showChannels(next);
         if (!loaded.channels) {
           const open = firstChannelId(list);
           if (open !== null) setActiveChannelId(open);
@@ -48,12 +60,13 @@ export function useChatDirectory(appId: string) {
         if (!loaded.channels) setLoaded((state) => ({ ...state, channels: true }));
       } else if (first) {
         const list = fallbackChannels(appId, new Date().toISOString());
-        setChannels(list);
+        showChannels(list);
         setActiveChannelId(firstChannelId(list));
       }
       if (memberReply.status === 'fulfilled') {
         const list = readMembers(memberReply.value);
-        setMembers((current) => (loaded.members ? reconcileList(current, list, byId) : list));
+        const next = loaded.members ? reconcileList(shown.current.members, list, byId) : list;
+        if (next !== shown.current.members) showMembers(next);
         if (!loaded.members) setLoaded((state) => ({ ...state, members: true }));
         if (membersError !== null) setMembersError(null);
       } else if (!loaded.members) {
@@ -67,7 +80,7 @@ export function useChatDirectory(appId: string) {
     },
   });
 
-  const addChannel = useCallback((channel: ChatChannel) => setChannels((list) => [...list, channel]), []);
+  const addChannel = useCallback((channel: ChatChannel) => showChannels([...shown.current.channels, channel]), [showChannels]);
 
   return { channels, members, membersError, retryMembers: poller.runNow, activeChannelId, setActiveChannelId, loading, addChannel };
 }

@@ -20,13 +20,21 @@ export function usePaneScroll() {
   const paneRef = useRef<HTMLDivElement>(null);
   const endRef = useRef<HTMLDivElement>(null);
   const listRef = useRef<EndScroller | null>(null);
-  const [showJump, setShowJump] = useState(false);
+  const [showJump, setJumpState] = useState(false);
+  // Each scroll asks again; only a change is set, so the chat around the pane is not drawn
+  // again for an answer it already shows.
+  const jumpShown = useRef(false);
+  const setShowJump = useCallback((shown: boolean) => {
+    if (jumpShown.current === shown) return;
+    jumpShown.current = shown;
+    setJumpState(shown);
+  }, []);
 
   const scrollToEnd = useCallback((smooth = false) => {
     if (listRef.current) listRef.current.scrollToEnd(smooth);
     else endRef.current?.scrollIntoView?.({ behavior: smooth ? 'smooth' : 'auto', block: 'end' });
     setShowJump(false);
-  }, []);
+  }, [setShowJump]);
 
   const nearBottom = useCallback(() => {
     const pane = paneRef.current;
@@ -36,7 +44,7 @@ export function usePaneScroll() {
   const onScroll = useCallback(() => {
     const pane = paneRef.current;
     if (pane) setShowJump(distanceFromBottom(pane) > JUMP_BUTTON_PX);
-  }, []);
+  }, [setShowJump]);
 
   const control = useMemo(() => ({ scrollToEnd: (smooth?: boolean) => scrollToEnd(smooth), nearBottom }), [scrollToEnd, nearBottom]);
 

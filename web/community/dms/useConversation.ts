@@ -8,6 +8,7 @@
 // what was sent while it loaded.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { apiClient, usePoller } from '../../frame';
+import { appendTo } from '../../frame/lists/appended';
 import { mergePollReply, resending, settleFailure, settleSend, withFirstPage } from '../chat/chat_rules';
 import { useEndScrollAfterCommit, type PaneScroll } from '../chat/useChannelMessages';
 import { DM_MESSAGE_POLL_MS, type DmMessage } from './dm_rules';
@@ -122,7 +123,7 @@ export function useConversation(conversationId: string | null, scroll: PaneScrol
     (message: DmMessage) => {
       own.current.add(message.id);
       keepEntry(message);
-      commit([...list.current, message]);
+      commit(appendTo(list.current, [message]));
       scrollSoon();
     },
     // eslint-disable-next-line react-hooks/exhaustive-deps

@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { reconcileList, sameJson } from './list_merge';
 
 describe('sameJson', () => {
@@ -49,6 +49,16 @@ describe('reconcileList', () => {
       if (fresh.includes(record.id)) expect(record).toBe(reply.find((entry) => entry.id === record.id));
       else expect(record).toBe(before);
     }
+  });
+
+  it('takes a record changed where it was without looking the previous list up', () => {
+    const long = Array.from({ length: 100 }, (_, index) => ({ id: `r${index}`, name: `n${index}` }));
+    const next = long.map((record, index) => (index === 50 ? { ...record, name: 'changed' } : record));
+    const keys = vi.fn(byId);
+    const merged = reconcileList(long, next, keys);
+    expect(merged[50]).toBe(next[50]);
+    expect(merged.filter((record, index) => record !== long[index])).toEqual([next[50]]);
+    expect(keys).toHaveBeenCalledTimes(2);
   });
 
   it('takes records under one key as equal records of the page, whichever it finds', () => {

@@ -41,8 +41,8 @@ function sameRecord<T>(before: T, item: T): boolean {
 
 // The next list in the next list's order, made of the previous list's records wherever a record
 // of the same key is unchanged; the previous list itself when nothing differs. A record at its
-// old place is found there; the previous list is looked up by key only once one has moved (a
-// reload of 2,000 friends usually moves none, and this runs cold every 15 seconds).
+// old place is found there, changed or not; the previous list is looked up by key only once one
+// has moved (a reload of 2,000 friends usually moves none, and this runs cold every 15 seconds).
 export function reconcileList<T>(previous: readonly T[], next: readonly T[], keyOf: (item: T) => string): T[] {
   let byKey: Map<string, T> | null = null;
   const lookUp = (key: string) => {
@@ -57,7 +57,12 @@ export function reconcileList<T>(previous: readonly T[], next: readonly T[], key
     const there = index < previous.length ? previous[index] : undefined;
     if (there === item) return item;
     const key = keyOf(item);
-    if (there !== undefined && keyOf(there) === key && sameRecord(there, item)) return there;
+    if (there !== undefined && keyOf(there) === key) {
+      if (sameRecord(there, item)) return there;
+      // Changed where it was: the record its key names in the previous list is this one.
+      unchanged = false;
+      return item;
+    }
     const before = lookUp(key);
     if (before !== undefined && sameRecord(before, item)) {
       if (there !== before) unchanged = false;

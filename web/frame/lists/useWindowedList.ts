@@ -2,9 +2,11 @@
 // they were measured at (or estimated, before they were ever shown). Every windowed list of the
 // page goes through this hook, so they share one library (@tanstack/react-virtual) and one set of
 // habits: rows keyed by their record, measured as they are drawn, a few rows drawn beyond each
-// edge, and the row that holds the keyboard focus kept in the page while it is scrolled away.
+// edge, the list drawn again only when what it draws would change (useDrawnVirtualizer), and the
+// row that holds the keyboard focus kept in the page while it is scrolled away.
 import { createContext, useCallback, useContext, useLayoutEffect, useMemo, useReducer, useRef, useState, type FocusEvent, type RefObject } from 'react';
-import { defaultRangeExtractor, useVirtualizer, type Range, type Virtualizer, type VirtualizerOptions } from '@tanstack/react-virtual';
+import { defaultRangeExtractor, type Range, type Virtualizer, type VirtualizerOptions } from '@tanstack/react-virtual';
+import { useDrawnVirtualizer, type RowPlacement } from './useDrawnVirtualizer';
 
 // jsdom lays nothing out: every element is 0 px high. A test gives the lists a viewport of this
 // size, every row its estimated height, and scrolling that moves `scrollTop`.
@@ -34,6 +36,11 @@ export interface WindowedListOptions {
   // How far short of the scroller's very end a scroll to the last row stops (negative: the
   // scroller's own padding below the list stays out of view).
   scrollPaddingEnd?: number;
+  // How the list places its rows (see useDrawnVirtualizer): each at its offset by default.
+  placement?: RowPlacement;
+  // The rows before this index are the very rows of the list's previous render, at the same
+  // estimates: a list that grew at its end keeps their places rather than working them out again.
+  unchangedBefore?: number;
 }
 
 export type WindowedVirtualizer = Virtualizer<HTMLElement, Element>;
@@ -56,6 +63,8 @@ export interface WindowedList {
   // For the element that holds the rows: keeps the focused row drawn.
   onFocus: (event: FocusEvent<HTMLElement>) => void;
   onBlur: (event: FocusEvent<HTMLElement>) => void;
+  // For a flow list's element that holds the rows (see useDrawnVirtualizer).
+  rowsRef: (element: HTMLElement | null) => void;
 }
 
 function indexOf(target: EventTarget | null): number | null {
@@ -85,7 +94,7 @@ function testViewportOptions(viewport: TestViewport): Partial<VirtualizerOptions
   };
 }
 
-export function useWindowedList({ count, estimateSize, keyOf, getScrollElement, scrollMargin = 0, overscan = OVERSCAN, initialOffset, scrollPaddingEnd = 0 }: WindowedListOptions): WindowedList {
+export function useWindowedList({ count, estimateSize, keyOf, getScrollElement, scrollMargin = 0, overscan = OVERSCAN, initialOffset, scrollPaddingEnd = 0, placement = 'placed', unchangedBefore }: WindowedListOptions): WindowedList {
   const testViewport = useContext(TestViewportContext);
   const focused = useRef<{ index: number; key: string } | null>(null);
   const keys = useRef(keyOf);
@@ -118,7 +127,7 @@ export function useWindowedList({ count, estimateSize, keyOf, getScrollElement, 
   }, []);
 
   const test = useMemo(() => (testViewport ? testViewportOptions(testViewport) : { measureElement: measureExactly }), [testViewport]);
-  const virtualizer = useVirtualizer<HTMLElement, Element>({
+  const { virtualizer, rowsRef } = useDrawnVirtualizer({
     count,
     estimateSize,
     getItemKey: keyOf,
@@ -130,7 +139,7 @@ export function useWindowedList({ count, estimateSize, keyOf, getScrollElement, 
     scrollPaddingEnd,
     initialOffset: initialOffset ? (instance) => initialOffset(instance.getTotalSize()) : undefined,
     ...test,
-  });
+  }, placement, unchangedBefore);
 
   // A scroller that a parent draws in the same commit as the list is attached only after the
   // list's own effects have run, so the list would find no scroller and draw nothing. It looks
@@ -153,7 +162,7 @@ export function useWindowedList({ count, estimateSize, keyOf, getScrollElement, 
     if (indexOf(event.relatedTarget) === null) focused.current = null;
   }, []);
 
-  return { virtualizer, onFocus, onBlur };
+  return { virtualizer, onFocus, onBlur, rowsRef };
 }
 
 // How far below the top of its scrolling element's content a list starts, measured after every

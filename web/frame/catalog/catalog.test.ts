@@ -1,8 +1,8 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { MemoryStorage } from '../../test/api_fakes';
 import { BUILTIN_CATALOG } from './builtin_catalog';
 import { applyCatalogImages, isStockImageUrl } from './catalog_images';
-import { createLocalLists, DEFERRED_FROM, dropLegacyEntry } from './local_lists';
+import { createLocalLists, DEFERRED_FROM, dropLegacyEntry, whenIdle } from './local_lists';
 import type { CatalogApp } from './types';
 
 const vantrel = (extra: Partial<CatalogApp>) => ({ ...BUILTIN_CATALOG[4], ...extra }) as CatalogApp;
@@ -108,6 +108,32 @@ describe('local lists', () => {
     lists.saveLocalApps([...long].reverse());
     writes[1]();
     expect(stored).toBe(0);
+  });
+
+  it('writes later only once the page has been idle after a moment, or at once when it goes away', () => {
+    vi.useFakeTimers();
+    const idle: (() => void)[] = [];
+    vi.stubGlobal('requestIdleCallback', (callback: () => void) => idle.push(callback));
+    try {
+      const written: string[] = [];
+      whenIdle(() => written.push('first'));
+      // Idle time right after the save (the first frame waiting for its pictures) writes nothing.
+      expect(idle).toHaveLength(0);
+      vi.advanceTimersByTime(1_000);
+      expect(written).toEqual([]);
+      idle.splice(0).forEach((callback) => callback());
+      expect(written).toEqual(['first']);
+
+      whenIdle(() => written.push('second'));
+      window.dispatchEvent(new Event('pagehide'));
+      expect(written).toEqual(['first', 'second']);
+      vi.advanceTimersByTime(1_000);
+      idle.splice(0).forEach((callback) => callback());
+      expect(written).toEqual(['first', 'second']);
+    } finally {
+      vi.unstubAllGlobals();
+      vi.useRealTimers();
+    }
   });
 
   it('a short list is written at once and replaces a long one still on its way', () => {

@@ -24,7 +24,11 @@ export const DEFERRED_FROM = 500;
 
 export type LaterWrite = (write: () => void) => void;
 
-const whenIdle: LaterWrite = (write) => {
+// The page is idle, too, while its first frame waits for the pictures of the catalogue just
+// saved: the write waits a moment first, by when the list is on screen.
+const IDLE_AFTER_MS = 1000;
+
+export const whenIdle: LaterWrite = (write) => {
   if (typeof window === 'undefined') return write();
   const idle = window as Window & { requestIdleCallback?: (callback: () => void, options?: { timeout: number }) => number };
   let done = false;
@@ -35,8 +39,10 @@ const whenIdle: LaterWrite = (write) => {
     write();
   };
   window.addEventListener('pagehide', once);
-  if (idle.requestIdleCallback) idle.requestIdleCallback(once, { timeout: 5000 });
-  else window.setTimeout(once, 1000);
+  window.setTimeout(() => {
+    if (idle.requestIdleCallback) idle.requestIdleCallback(once, { timeout: 5000 });
+    else once();
+  }, IDLE_AFTER_MS);
 };
 
 export interface LocalLists {

@@ -133,7 +133,8 @@ export function useDrawnVirtualizer(options: DrawnVirtualizerOptions, placement:
   const drawn = useRef<Drawn | null>(null);
   const rows = useRef<HTMLElement | null>(null);
   // Rows measured as they are attached to the page are measured while React commits: whether
-  // the list must be drawn again is asked once, when the commit's rows are all measured.
+  // the list must be drawn again is asked once, when the commit's rows are all measured (or,
+  // for a row measured outside a commit, right after its measuring).
   const measuring = useRef(false);
   const askAfterCommit = useRef(false);
   const settings = useRef({ placement, overscan: options.overscan ?? 1 });
@@ -159,8 +160,19 @@ export function useDrawnVirtualizer(options: DrawnVirtualizerOptions, placement:
     scrollToFn: elementScroll,
     ...options,
     onChange: (instance, sync) => {
-      if (measuring.current) askAfterCommit.current = true;
-      else follow(instance, sync);
+      if (!measuring.current) {
+        follow(instance, sync);
+        return;
+      }
+      if (askAfterCommit.current) return;
+      askAfterCommit.current = true;
+      // A row the library measures again outside a commit (one attached after its draw) is asked
+      // about once its measuring is done.
+      queueMicrotask(() => {
+        if (!askAfterCommit.current) return;
+        askAfterCommit.current = false;
+        follow(instance, false);
+      });
     },
   };
   const [instance] = useState(() => {

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { Virtualizer, type VirtualizerOptions } from '@tanstack/react-virtual';
-import { flowGaps, setOptionsKeepingPlaces } from './useDrawnVirtualizer';
+import { act, renderHook } from '@testing-library/react';
+import { flowGaps, setOptionsKeepingPlaces, useDrawnVirtualizer } from './useDrawnVirtualizer';
 
 type Options = VirtualizerOptions<HTMLElement, Element>;
 
@@ -81,5 +82,43 @@ describe('flowGaps', () => {
     ['the focused row kept apart from the run', [item(2, 40, 20), item(30, 600, 20), item(31, 620, 20)], 0, [40, 540, 0]],
   ])('%s', (_name, items, margin, gaps) => {
     expect(flowGaps(items, margin)).toEqual(gaps);
+  });
+});
+
+describe('useDrawnVirtualizer', () => {
+  it('draws again when a row measured outside a commit moves the drawn rows', async () => {
+    const scroller = document.createElement('div');
+    document.body.append(scroller);
+    const sizes = new Map<number, number>();
+    let renders = 0;
+    const { result, unmount } = renderHook(() => {
+      renders += 1;
+      return useDrawnVirtualizer(
+        {
+          count: 100,
+          estimateSize: () => 20,
+          getItemKey: (index) => `row-${index}`,
+          getScrollElement: () => scroller,
+          observeElementRect: (_instance, report) => report({ width: 300, height: 200 }),
+          observeElementOffset: (_instance, report) => report(0, false),
+          measureElement: (element) => sizes.get(Number(element.getAttribute('data-index'))) ?? 20,
+          overscan: 2,
+        },
+        'placed',
+      );
+    });
+    const row = document.createElement('div');
+    row.setAttribute('data-index', '3');
+    scroller.append(row);
+    sizes.set(3, 60);
+    const before = renders;
+    act(() => result.current.virtualizer.measureElement(row));
+    await act(async () => {
+      await Promise.resolve();
+    });
+    expect(renders).toBeGreaterThan(before);
+    expect(result.current.virtualizer.getVirtualItems().find((item) => item.index === 4)?.start).toBe(3 * 20 + 60);
+    unmount();
+    scroller.remove();
   });
 });

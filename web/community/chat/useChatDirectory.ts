@@ -4,33 +4,25 @@
 // refresh keeps the records that did not change, and a list that did not change at all stays
 // the list the view holds, so it draws nothing. Without the web API the two built-in channels
 // stand in.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { apiClient, fallbackChannels, usePoller } from '../../frame';
 import { reconcileList } from '../../frame/lists/list_merge';
+import { useChangedState } from '../../frame/ui/useChangedState';
 import { CHAT_CHANNEL_POLL_MS, firstChannelId, readMembers } from './chat_rules';
 import type { ChatChannel, ChatMember } from './chat_types';
 
 const byId = (record: { id: string }) => String(record.id);
 
 export function useChatDirectory(appId: string) {
-  const [channels, setChannels] = useState<ChatChannel[]>([]);
-  const [members, setMembers] = useState<ChatMember[]>([]);
+  // Set only when they change: a refresh that brings the same lists sets no state at all, so the
+  // chat is not even asked to draw again.
+  const [channels, showChannels, shownChannels] = useChangedState<ChatChannel[]>([]);
+  const [members, showMembers, shownMembers] = useChangedState<ChatMember[]>([]);
   const [activeChannelId, setActiveChannelId] = useState<string | null>(null);
   const [loading, setLoading] = useState(true);
   // Whether each list came from the web API yet, and why the members could not be loaded.
   const [loaded, setLoaded] = useState({ channels: false, members: false });
   const [membersError, setMembersError] = useState<unknown>(null);
-  // The lists as shown, to compare a refresh with before anything is set: a refresh that brings
-  // the same lists sets no state at all, so the chat is not even asked to draw again.
-  const shown = useRef<{ channels: ChatChannel[]; members: ChatMember[] }>({ channels: [], members: [] });
-  const showChannels = useCallback((list: ChatChannel[]) => {
-    shown.current.channels = list;
-    setChannels(list);
-  }, []);
-  const showMembers = useCallback((list: ChatMember[]) => {
-    shown.current.members = list;
-    setMembers(list);
-  }, []);
 
   useEffect(() => {
     setLoading(true);
@@ -51,8 +43,7 @@ export function useChatDirectory(appId: string) {
       if (first) setLoading(false);
       if (channelReply.status === 'fulfilled') {
         const list = channelReply.value;
-        const next = loaded.channels ? reconcileList(shown.current.channels, list, byId) : list;
-        if (next !== shown.current.channels) showChannels(next);
+        showChannels(loaded.channels ? reconcileList(shownChannels.current, list, byId) : list);
         if (!loaded.channels) {
           const open = firstChannelId(list);
           if (open !== null) setActiveChannelId(open);
@@ -65,8 +56,7 @@ export function useChatDirectory(appId: string) {
       }
       if (memberReply.status === 'fulfilled') {
         const list = readMembers(memberReply.value);
-        const next = loaded.members ? reconcileList(shown.current.members, list, byId) : list;
-        if (next !== shown.current.members) showMembers(next);
+        showMembers(loaded.members ? reconcileList(shownMembers.current, list, byId) : list);
         if (!loaded.members) setLoaded((state) => ({ ...state, members: true }));
         if (membersError !== null) setMembersError(null);
       } else if (!loaded.members) {
@@ -80,7 +70,7 @@ export function useChatDirectory(appId: string) {
     },
   });
 
-  const addChannel = useCallback((channel: ChatChannel) => showChannels([...shown.current.channels, channel]), [showChannels]);
+  const addChannel = useCallback((channel: ChatChannel) => showChannels([...shownChannels.current, channel]), [showChannels, shownChannels]);
 
   return { channels, members, membersError, retryMembers: poller.runNow, activeChannelId, setActiveChannelId, loading, addChannel };
 }

@@ -2,7 +2,8 @@
 // whether new messages pull the view down, and the jump button's visibility. The pane's rows
 // are windowed, so the end is reached through the list, which knows the rows it has not drawn;
 // while the pane shows no list (loading, empty) the end marker is scrolled into view instead.
-import { useCallback, useMemo, useRef, useState } from 'react';
+import { useCallback, useMemo, useRef } from 'react';
+import { useChangedState } from '../../frame/ui/useChangedState';
 
 const NEAR_BOTTOM_PX = 150;
 const JUMP_BUTTON_PX = 200;
@@ -20,15 +21,9 @@ export function usePaneScroll() {
   const paneRef = useRef<HTMLDivElement>(null);
   const endRef = useRef<HTMLDivElement>(null);
   const listRef = useRef<EndScroller | null>(null);
-  const [showJump, setJumpState] = useState(false);
   // Each scroll asks again; only a change is set, so the chat around the pane is not drawn
   // again for an answer it already shows.
-  const jumpShown = useRef(false);
-  const setShowJump = useCallback((shown: boolean) => {
-    if (jumpShown.current === shown) return;
-    jumpShown.current = shown;
-    setJumpState(shown);
-  }, []);
+  const [showJump, setShowJump] = useChangedState(false);
 
   const scrollToEnd = useCallback((smooth = false) => {
     if (listRef.current) listRef.current.scrollToEnd(smooth);

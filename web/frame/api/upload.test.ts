@@ -136,9 +136,11 @@ describe('chunked build upload', () => {
     const progress: UploadProgress[] = [];
     // The hung part is one byte: its deadline is the base one, not the four minutes of a full part.
     const upload = h.client.uploadPackagedBuildChunked({ ...request(UPLOAD_PART_SIZE + 1, progress), signal: stop.signal });
+    // Heard from the start: a short deadline may pass while the hung part is still waited for.
+    const outcome = upload.then(() => 'settled without a failure', (error: unknown) => error);
     await vi.waitFor(() => expect(h.calls.some((c) => c.path.includes('partNumber=2'))).toBe(true));
     act(stop);
-    await expect(upload).rejects.toMatchObject(failure);
+    expect(await outcome).toMatchObject(failure);
     expect(h.calls.map((c) => c.path.replace(/\?.*partNumber=/, '#'))).toEqual([
       '/admin/builds/multipart/start',
       '/admin/builds/multipart/part#1',

@@ -24,6 +24,18 @@ describe('row estimates of a list', () => {
     expect(rowEstimates(rowEstimates({ list: [], heights: [], from: 0 }, list, continues), next, continues).heights).toEqual(expected(next));
   });
 
+  it('hold for each list when two lists grew from the same one (a render that was not kept)', () => {
+    const list = rows('a', 'a', 'b');
+    const base = rowEstimates({ list: [], heights: [], from: 0 }, list, continues);
+    const dropped = [...list, { author: 'b', content: 'dropped' }];
+    const kept = [...list, { author: 'c', content: 'kept' }, { author: 'c', content: 'and more' }];
+    const first = rowEstimates(base, dropped, continues);
+    const second = rowEstimates(first, kept, continues);
+    expect(first.heights).toEqual(expected(dropped));
+    expect(second.heights).toEqual(expected(kept));
+    expect(second.from).toBe(list.length);
+  });
+
   it('a fenced block makes a row taller than its text alone', () => {
     const plain = estimateRowHeight({ content: 'see below' }, true);
     expect(estimateRowHeight({ content: 'see below ```\nline\nline\n```' }, true)).toBeGreaterThan(plain);

@@ -79,7 +79,9 @@ export function rowEstimates<T extends { content?: unknown; isSending?: boolean;
 ): RowEstimates<T> {
   const same = sharedPrefix(previous.list, list);
   if (same === list.length && same === previous.list.length) return previous;
-  const heights = previous.heights.slice(0, same);
+  // A list that only grew adds its rows' estimates to the same array (the earlier ones are as
+  // they were): a poll of a long channel copies none of them.
+  const heights = same === previous.heights.length ? previous.heights : previous.heights.slice(0, same);
   for (let index = same; index < list.length; index++) heights.push(estimateRowHeight(list[index], continues(list[index - 1], list[index])));
   return { list, heights, from: same };
 }

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { Virtualizer, type VirtualizerOptions } from '@tanstack/react-virtual';
 import { act, renderHook } from '@testing-library/react';
-import { flowGaps, setOptionsKeepingPlaces, useDrawnVirtualizer } from './useDrawnVirtualizer';
+import { flowGaps, reserveRoom, setOptionsKeepingPlaces, useDrawnVirtualizer } from './useDrawnVirtualizer';
 
 type Options = VirtualizerOptions<HTMLElement, Element>;
 
@@ -34,6 +34,8 @@ function afterChange(change: (keys: string[], sizes: number[]) => { keys: string
     virtualizer.getTotalSize();
     for (const [index, size] of measureFirst) virtualizer.resizeItem(index, size);
   }
+  // The list as drawn: its table of places has room for rows to come.
+  reserveRoom(kept);
   const next = change(keys, sizes);
   setOptionsKeepingPlaces(kept, optionsFor(next.keys, next.sizes, next.extra), next.unchangedBefore);
   whole.setOptions(optionsFor(next.keys, next.sizes, next.extra));
@@ -49,6 +51,7 @@ describe('setOptionsKeepingPlaces', () => {
     ['a row changed in the middle', (keys, sizes) => ({ keys: keys.map((key, index) => (index === 300 ? 'other' : key)), sizes: sizes.map((size, index) => (index === 300 ? 99 : size)), unchangedBefore: 300 }), []],
     ['the last row sent again with another estimate', (keys, sizes) => ({ keys, sizes: sizes.map((size, index) => (index === 499 ? 80 : size)), unchangedBefore: 499 }), []],
     ['rows removed', (keys, sizes) => ({ keys: keys.slice(0, 400), sizes: sizes.slice(0, 400), unchangedBefore: 400 }), []],
+    ['rows appended past the room the table had', (keys, sizes) => ({ keys: [...keys, ...keys.slice(0, 200).map((key) => `${key}-again`)], sizes: [...sizes, ...sizes.slice(0, 200)], unchangedBefore: 500 }), [[499, 70]]],
     ['rows appended while the list moved down', (keys, sizes) => ({ keys: [...keys, 'new-1'], sizes: [...sizes, 33], unchangedBefore: 500, extra: { scrollMargin: 40 } }), []],
   ])('%s: every row where working them all out puts it', (_name, change, measureFirst) => {
     const { kept, whole, total } = afterChange(change, measureFirst);

@@ -118,6 +118,27 @@ export function setOptionsKeepingPlaces(instance: DrawnVirtualizer, options: Vir
   inner.pendingMin = Math.min(unchangedBefore, previous.count, pending ?? Number.POSITIVE_INFINITY);
 }
 
+// Rows a list's table of places has room for beyond its last one: the library makes a new table,
+// and copies the old one into it, whenever the list grows past its table, and a new table of a
+// long list (fresh memory, every page of it) costs a poll more than the rows it brings.
+const roomFor = (count: number) => count + Math.max(64, count >> 2);
+
+interface PlaceTable {
+  _singleLaneMeasurements: { flat: Float64Array; items: unknown[] } | null;
+}
+
+// Gives the virtualizer's table of places room for rows to come, once it is full. The places
+// already worked out are copied over; the library reads only the rows the list has and writes
+// the next ones in place while the table has room.
+export function reserveRoom(instance: DrawnVirtualizer): void {
+  const table = (instance as unknown as Partial<PlaceTable>)._singleLaneMeasurements;
+  const count = instance.options.count;
+  if (!table || !(table.flat instanceof Float64Array) || table.items.length !== count || table.flat.length > count * 2) return;
+  const flat = new Float64Array(roomFor(count) * 2);
+  flat.set(table.flat.subarray(0, count * 2));
+  table.flat = flat;
+}
+
 export type DrawnVirtualizerOptions = PartialKeys<VirtualizerOptions<HTMLElement, Element>, 'observeElementRect' | 'observeElementOffset' | 'scrollToFn'>;
 
 export interface DrawnList {
@@ -191,6 +212,7 @@ export function useDrawnVirtualizer(options: DrawnVirtualizerOptions, placement:
   setOptionsKeepingPlaces(instance, resolved, unchangedBefore);
   // What this render draws, for the next change to be compared with.
   drawn.current = { items: instance.getVirtualItems(), total: instance.getTotalSize(), count: instance.options.count };
+  reserveRoom(instance);
 
   useLayoutEffect(() => instance._didMount(), [instance]);
   useLayoutEffect(() => instance._willUpdate());

@@ -149,12 +149,18 @@ export function paintedWhen<A>(page: Page, check: (arg: A) => boolean, arg: A, t
   return page.evaluate(source) as Promise<number>;
 }
 
-// Starts watching for the paint after `check` holds and hands back a wait for it: the main
-// thread's time of the wait holds only a tiny script of the probe's.
+// Starts watching for the paint after `check` holds and hands back a wait for it. The wait is
+// asked for over DevTools right away, so that the main thread's time of what is timed holds only
+// the answer's sending, not the handling of a request of the benchmark's.
 export async function watchPaint<A>(page: Page, check: (arg: A) => boolean, arg: A, timeoutMs = 20_000): Promise<() => Promise<number>> {
   const source = `(() => { const __name = (value) => value; return window.__probe.watchPaint(() => (${check.toString()})(${JSON.stringify(arg)}), ${timeoutMs}); })()`;
   const id = (await page.evaluate(source)) as number;
-  return () => page.evaluate((watch) => window.__probe.watchedPaint(watch), id);
+  const painted = page.evaluate((watch) => window.__probe.watchedPaint(watch), id);
+  // The caller hears a failure when it awaits the wait; until then it is not an unhandled one.
+  painted.catch(() => undefined);
+  // The request reaches the page before the clock starts.
+  await page.evaluate(() => 0);
+  return () => painted;
 }
 
 export const pageNow = (page: Page) => page.evaluate(() => performance.now());

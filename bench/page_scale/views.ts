@@ -90,26 +90,50 @@ async function openSignedIn(browser: Browser, site: StaticServer, api: WebApi): 
   };
 }
 
+// What one timing of a merge needs: the request held back, answered once the clock runs, and
+// the wait for what its reply shows.
+interface Merge {
+  held: HeldRequest;
+  // The requests of the poll the held one belongs to.
+  paths: string[];
+  prepare: () => Promise<() => Promise<unknown>>;
+}
+
+// A stretch in which another of the page's pollers was answered holds that poller's work as well
+// (a view polls several things, each on its own clock): it is timed again, a few times at most.
+const MERGE_TRIES = 4;
+// A poller's request made at the end of a stretch is answered a little after it.
+const STRAGGLER_MS = 100;
+
 // Main-thread time of what a held request's reply sets off, up to the paint `done` waits for.
 // The reply is made before the clock starts (the request is held with `answerFirst`), and so is
-// the wait: neither the stand-in's work nor the probe's start is the page's.
-async function mainThreadOf(cdp: CDPSession, held: HeldRequest, prepare: () => Promise<() => Promise<unknown>>, what: string): Promise<number> {
-  await within(held.waiting, 20_000, what);
-  // Frames are made as fast as they can be, so a running animation (the unread badge's pulse)
-  // would make thousands a second, each a task of the main thread's, where a display makes 60:
-  // the page's animations are held still while a merge is timed.
-  await cdp.send('Runtime.evaluate', { expression: 'window.__probe.holdAnimations()' });
-  // A collection owed by what ran before (the page's start, the typing) is not the merge's own
-  // work: the heap is collected first, and what is timed is the merge and what it leaves.
-  await cdp.send('HeapProfiler.enable');
-  await cdp.send('HeapProfiler.collectGarbage');
-  await sleep(SETTLE_BEFORE_MS);
-  const done = await prepare();
-  const before = await busyMs(cdp);
-  held.release();
-  await done();
-  const spent = (await busyMs(cdp)) - before;
-  await cdp.send('Runtime.evaluate', { expression: 'window.__probe.releaseAnimations()' });
+// the wait: neither the stand-in's work nor the probe's start is the page's. `next` makes each
+// try's change anew.
+async function mainThreadOf(cdp: CDPSession, api: WebApi, next: (attempt: number) => Merge, what: string): Promise<number> {
+  let spent = NaN;
+  for (let attempt = 0; attempt < MERGE_TRIES; attempt++) {
+    const { held, paths, prepare } = next(attempt);
+    await within(held.waiting, 20_000, what);
+    // Frames are made as fast as they can be, so a running animation (the unread badge's pulse)
+    // would make thousands a second, each a task of the main thread's, where a display makes 60:
+    // the page's animations are held still while a merge is timed.
+    await cdp.send('Runtime.evaluate', { expression: 'window.__probe.holdAnimations()' });
+    // A collection owed by what ran before (the page's start, the typing) is not the merge's own
+    // work: the heap is collected first, and what is timed is the merge and what it leaves.
+    await cdp.send('HeapProfiler.enable');
+    await cdp.send('HeapProfiler.collectGarbage');
+    await sleep(SETTLE_BEFORE_MS);
+    const done = await prepare();
+    const answered = api.log.length;
+    const before = await busyMs(cdp);
+    held.release();
+    await done();
+    spent = (await busyMs(cdp)) - before;
+    await cdp.send('Runtime.evaluate', { expression: 'window.__probe.releaseAnimations()' });
+    await sleep(STRAGGLER_MS);
+    if (api.log.slice(answered).every((entry) => paths.includes(entry.pathname))) return spent;
+  }
+  // Every try shared its stretch with another poller: the last one stands, high as it is.
   return spent;
 }
 
@@ -178,10 +202,18 @@ export async function chatRun(site: StaticServer, size: WorldSize, settings: Run
       figures.keyP95 = percentile(keys, 0.95);
       await page.getByRole('textbox', { name: 'Message' }).fill('');
 
-      const added = newChannelMessages(api.state, 3);
-      const newest = String(added[added.length - 1].id);
-      figures.pollMergeMs = await mainThreadOf(cdp, api.holdNext('GET', '/api/chat/messages', { answerFirst: true }), () => watchPaint(page, exists, `[data-message-id="${newest}"]`), 'a poll of the channel');
-      figures.emptyPollMs = await mainThreadOf(cdp, api.holdNext('GET', '/api/chat/messages', { answerFirst: true }), settling, 'a poll of the channel');
+      const channelPoll = '/api/chat/messages';
+      figures.pollMergeMs = await mainThreadOf(
+        cdp,
+        api,
+        () => {
+          const added = newChannelMessages(api.state, 3);
+          const newest = String(added[added.length - 1].id);
+          return { held: api.holdNext('GET', channelPoll, { answerFirst: true }), paths: [channelPoll], prepare: () => watchPaint(page, exists, `[data-message-id="${newest}"]`) };
+        },
+        'a poll of the channel',
+      );
+      figures.emptyPollMs = await mainThreadOf(cdp, api, () => ({ held: api.holdNext('GET', channelPoll, { answerFirst: true }), paths: [channelPoll], prepare: settling }), 'a poll of the channel');
 
       Object.assign(figures, await heldFigures(page, cdp, since));
 
@@ -281,14 +313,22 @@ export async function socialRun(site: StaticServer, size: WorldSize, settings: R
 
       // One friend starts developing: the reload brings that change alone.
       const changed = friends[1] ?? friends[0];
-      api.state.presence.set(changed.id, { online: true, activity: { type: 'developing', text: 'Developing the benchmark' }, at: new Date().toISOString() });
+      const friendsReload = ['/api/friends', '/api/dm/conversations'];
       figures.reloadMergeMs = await mainThreadOf(
         cdp,
-        api.holdNext('GET', '/api/friends', { answerFirst: true }),
-        () => watchPaint(page, (id: string) => document.querySelector(`[data-testid=friend-row][data-user-id="${id}"]`)?.textContent?.includes('Developing the benchmark') === true, changed.id),
+        api,
+        (attempt) => {
+          const text = `Developing the benchmark, take ${attempt + 1}`;
+          api.state.presence.set(changed.id, { online: true, activity: { type: 'developing', text }, at: new Date().toISOString() });
+          return {
+            held: api.holdNext('GET', friendsReload[0], { answerFirst: true }),
+            paths: friendsReload,
+            prepare: () => watchPaint(page, ([id, shown]: [string, string]) => document.querySelector(`[data-testid=friend-row][data-user-id="${id}"]`)?.textContent?.includes(shown) === true, [changed.id, text]),
+          };
+        },
         'the friends reload',
       );
-      if (settings.emptyReload) figures.emptyReloadMs = await mainThreadOf(cdp, api.holdNext('GET', '/api/friends', { answerFirst: true }), settling, 'the friends reload');
+      if (settings.emptyReload) figures.emptyReloadMs = await mainThreadOf(cdp, api, () => ({ held: api.holdNext('GET', friendsReload[0], { answerFirst: true }), paths: friendsReload, prepare: settling }), 'the friends reload');
 
       await page.locator(`[data-testid=conversation-entry][data-conversation-id="${FRIEND_CONVERSATION}"]`).click();
       const last = String(conversation[conversation.length - 1].id);
@@ -304,9 +344,17 @@ export async function socialRun(site: StaticServer, size: WorldSize, settings: R
 
       const partner = friends[0];
       const previous = conversation.length > 0 ? Date.parse(String(conversation[conversation.length - 1].createdAt)) : Date.now();
-      const fresh = { id: 'dm_fresh_1', conversationId: FRIEND_CONVERSATION, senderId: partner.id, senderName: partner.displayName, senderAvatarUrl: null, content: 'Ready when you are', createdAt: new Date(previous + 1_000).toISOString() };
-      api.state.dmMessages.push(fresh);
-      figures.pollMergeMs = await mainThreadOf(cdp, api.holdNext('GET', '/api/dm/messages', { answerFirst: true }), () => watchPaint(page, exists, `[data-message-id="${fresh.id}"]`), 'a poll of the conversation');
+      const conversationPoll = '/api/dm/messages';
+      figures.pollMergeMs = await mainThreadOf(
+        cdp,
+        api,
+        (attempt) => {
+          const fresh = { id: `dm_fresh_${attempt + 1}`, conversationId: FRIEND_CONVERSATION, senderId: partner.id, senderName: partner.displayName, senderAvatarUrl: null, content: 'Ready when you are', createdAt: new Date(previous + (attempt + 1) * 1_000).toISOString() };
+          api.state.dmMessages.push(fresh);
+          return { held: api.holdNext('GET', conversationPoll, { answerFirst: true }), paths: [conversationPoll], prepare: () => watchPaint(page, exists, `[data-message-id="${fresh.id}"]`) };
+        },
+        'a poll of the conversation',
+      );
 
       Object.assign(figures, await heldFigures(page, cdp, since));
       await close();

@@ -3,10 +3,11 @@
 // fresh browser for every run. For each view it prints the time to show, each keystroke's time
 // from input to paint (p50 and p95), the main-thread time of a poll's or reload's merge, long
 // tasks, DOM nodes and memory, the big world's figure beside its goal and the small world's.
-// Each world runs ROUNDS times (3; SHORT=1 once) and each figure is the median of its rounds.
-// The goals are reported, not enforced (the machine is shared); a figure that cannot be taken
-// fails the run. SHORT=1 types fewer keys and changes the sort once (`make test` runs it so);
-// VIEWS=chat,catalog,social picks the views.
+// Each world runs ROUNDS times (3; SHORT=1 once) and each figure is the median of its rounds; a
+// round times three merges that bring something and takes their median. The goals are reported,
+// not enforced (the machine is shared); a figure that cannot be taken fails the run. SHORT=1
+// types fewer keys, changes the sort once and times one merge of each kind (`make test` runs it
+// so); VIEWS=chat,catalog,social picks the views.
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { serveFolder } from '../tests/e2e/support/static_server.ts';
@@ -16,7 +17,7 @@ import { percentile } from './page_scale/probe.ts';
 import { catalogRun, chatRun, socialRun, type Figures, type RunSettings } from './page_scale/views.ts';
 
 const SHORT = process.env.SHORT === '1';
-const settings: RunSettings = SHORT ? { keystrokes: 5, sortChanges: 1, emptyReload: false } : { keystrokes: 40, sortChanges: 5, emptyReload: true };
+const settings: RunSettings = SHORT ? { keystrokes: 5, sortChanges: 1, emptyReload: false, mergesTimed: 1 } : { keystrokes: 40, sortChanges: 5, emptyReload: true, mergesTimed: 3 };
 const DIST = join(process.cwd(), 'web/dist');
 const ROUNDS = Number(process.env.ROUNDS ?? (SHORT ? 1 : 3));
 const RUNS: Record<View, typeof chatRun> = { chat: chatRun, catalog: catalogRun, social: socialRun };

@@ -26,6 +26,8 @@ export interface RunSettings {
   sortChanges: number;
   // Also the reload that brings nothing new (it waits for the view's 15 s refresh once more).
   emptyReload: boolean;
+  // Merges that bring something, timed in each round; the round's figure is their median.
+  mergesTimed: number;
 }
 
 // Frames are made when there is something to draw rather than at the display's rate, so an
@@ -105,36 +107,45 @@ const MERGE_TRIES = 4;
 // A poller's request made at the end of a stretch is answered a little after it.
 const STRAGGLER_MS = 100;
 
-// Main-thread time of what a held request's reply sets off, up to the paint `done` waits for.
-// The reply is made before the clock starts (the request is held with `answerFirst`), and so is
-// the wait: neither the stand-in's work nor the probe's start is the page's. `next` makes each
-// try's change anew.
-async function mainThreadOf(cdp: CDPSession, api: WebApi, next: (attempt: number) => Merge, what: string): Promise<number> {
-  let spent = NaN;
-  for (let attempt = 0; attempt < MERGE_TRIES; attempt++) {
-    const { held, paths, prepare } = next(attempt);
-    await within(held.waiting, 20_000, what);
-    // Frames are made as fast as they can be, so a running animation (the unread badge's pulse)
-    // would make thousands a second, each a task of the main thread's, where a display makes 60:
-    // the page's animations are held still while a merge is timed.
-    await cdp.send('Runtime.evaluate', { expression: 'window.__probe.holdAnimations()' });
-    // A collection owed by what ran before (the page's start, the typing) is not the merge's own
-    // work: the heap is collected first, and what is timed is the merge and what it leaves.
-    await cdp.send('HeapProfiler.enable');
-    await cdp.send('HeapProfiler.collectGarbage');
-    await sleep(SETTLE_BEFORE_MS);
-    const done = await prepare();
-    const answered = api.log.length;
-    const before = await busyMs(cdp);
-    held.release();
-    await done();
-    spent = (await busyMs(cdp)) - before;
-    await cdp.send('Runtime.evaluate', { expression: 'window.__probe.releaseAnimations()' });
-    await sleep(STRAGGLER_MS);
-    if (api.log.slice(answered).every((entry) => paths.includes(entry.pathname))) return spent;
+// Main-thread time of what a held request's reply sets off, up to the paint `done` waits for,
+// and whether the stretch held the reply's work alone. The reply is made before the clock starts
+// (the request is held with `answerFirst`), and so is the wait: neither the stand-in's work nor
+// the probe's start is the page's.
+async function timeOnce(cdp: CDPSession, api: WebApi, { held, paths, prepare }: Merge, what: string): Promise<{ spent: number; alone: boolean }> {
+  await within(held.waiting, 20_000, what);
+  // Frames are made as fast as they can be, so a running animation (the unread badge's pulse)
+  // would make thousands a second, each a task of the main thread's, where a display makes 60:
+  // the page's animations are held still while a merge is timed.
+  await cdp.send('Runtime.evaluate', { expression: 'window.__probe.holdAnimations()' });
+  // A collection owed by what ran before (the page's start, the typing) is not the merge's own
+  // work: the heap is collected first, and what is timed is the merge and what it leaves.
+  await cdp.send('HeapProfiler.enable');
+  await cdp.send('HeapProfiler.collectGarbage');
+  await sleep(SETTLE_BEFORE_MS);
+  const done = await prepare();
+  const answered = api.log.length;
+  const before = await busyMs(cdp);
+  held.release();
+  await done();
+  const spent = (await busyMs(cdp)) - before;
+  await cdp.send('Runtime.evaluate', { expression: 'window.__probe.releaseAnimations()' });
+  await sleep(STRAGGLER_MS);
+  return { spent, alone: api.log.slice(answered).every((entry) => paths.includes(entry.pathname)) };
+}
+
+// The median main-thread time of `times` merges, each made anew by `next` (its argument counts
+// the tries). A try that shared its stretch with another poller is taken again, a few times at
+// most; after that it stands, high as it is.
+async function mainThreadOf(cdp: CDPSession, api: WebApi, next: (attempt: number) => Merge, what: string, times = 1): Promise<number> {
+  const taken: number[] = [];
+  let spoiled = 0;
+  for (let attempt = 0; taken.length < times; attempt++) {
+    const { spent, alone } = await timeOnce(cdp, api, next(attempt), what);
+    if (!alone && ++spoiled < MERGE_TRIES) continue;
+    taken.push(spent);
+    spoiled = 0;
   }
-  // Every try shared its stretch with another poller: the last one stands, high as it is.
-  return spent;
+  return percentile(taken, 0.5);
 }
 
 async function memory(cdp: CDPSession): Promise<{ renderer: number; heap: number; nodes: number }> {
@@ -212,6 +223,7 @@ export async function chatRun(site: StaticServer, size: WorldSize, settings: Run
           return { held: api.holdNext('GET', channelPoll, { answerFirst: true }), paths: [channelPoll], prepare: () => watchPaint(page, exists, `[data-message-id="${newest}"]`) };
         },
         'a poll of the channel',
+        settings.mergesTimed,
       );
       figures.emptyPollMs = await mainThreadOf(cdp, api, () => ({ held: api.holdNext('GET', channelPoll, { answerFirst: true }), paths: [channelPoll], prepare: settling }), 'a poll of the channel');
 
@@ -327,6 +339,7 @@ export async function socialRun(site: StaticServer, size: WorldSize, settings: R
           };
         },
         'the friends reload',
+        settings.mergesTimed,
       );
       if (settings.emptyReload) figures.emptyReloadMs = await mainThreadOf(cdp, api, () => ({ held: api.holdNext('GET', friendsReload[0], { answerFirst: true }), paths: friendsReload, prepare: settling }), 'the friends reload');
 
@@ -354,6 +367,7 @@ export async function socialRun(site: StaticServer, size: WorldSize, settings: R
           return { held: api.holdNext('GET', conversationPoll, { answerFirst: true }), paths: [conversationPoll], prepare: () => watchPaint(page, exists, `[data-message-id="${fresh.id}"]`) };
         },
         'a poll of the conversation',
+        settings.mergesTimed,
       );
 
       Object.assign(figures, await heldFigures(page, cdp, since));

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { Virtualizer, type VirtualizerOptions } from '@tanstack/react-virtual';
 import { act, renderHook } from '@testing-library/react';
-import { flowGaps, reserveRoom, setOptionsKeepingPlaces, useDrawnVirtualizer } from './useDrawnVirtualizer';
+import { flowGaps, reserveRoom, setOptionsKeepingPlaces, useDrawnVirtualizer, type RowPlacement } from './useDrawnVirtualizer';
 
 type Options = VirtualizerOptions<HTMLElement, Element>;
 
@@ -121,6 +121,54 @@ describe('useDrawnVirtualizer', () => {
     });
     expect(renders).toBeGreaterThan(before);
     expect(result.current.virtualizer.getVirtualItems().find((item) => item.index === 4)?.start).toBe(3 * 20 + 60);
+    unmount();
+    scroller.remove();
+  });
+
+  // The library measures no row drawn far from a smooth scroll's target while it runs, and the
+  // row's size is not reported again; its stale size put a long channel's end short of the view.
+  it.each<[RowPlacement, boolean]>([
+    ['placed', true],
+    ['flow', false],
+  ])('a %s list measures a row drawn during a smooth scroll once the scroll is over (view moved: %s)', async (placement, moved) => {
+    const scroller = document.createElement('div');
+    document.body.append(scroller);
+    const offsets: number[] = [];
+    const { result, unmount } = renderHook(() =>
+      useDrawnVirtualizer(
+        {
+          count: 1000,
+          estimateSize: () => 20,
+          getItemKey: (index) => `row-${index}`,
+          getScrollElement: () => scroller,
+          observeElementRect: (_instance, report) => report({ width: 300, height: 200 }),
+          observeElementOffset: (_instance, report) => report(400, false),
+          scrollToFn: (offset, { adjustments = 0 }) => offsets.push(offset + adjustments),
+          measureElement: () => 20,
+          overscan: 2,
+        },
+        placement,
+      ),
+    );
+    const virtualizer = result.current.virtualizer;
+    const row = document.createElement('div');
+    row.setAttribute('data-index', '3');
+    row.getBoundingClientRect = () => ({ height: 65, width: 300 }) as DOMRect;
+    scroller.append(row);
+    let settled: boolean | undefined;
+    act(() => virtualizer.scrollToIndex(999, { behavior: 'smooth', onSettled: (reached) => (settled = reached) }));
+    act(() => virtualizer.measureElement(row));
+    expect(virtualizer.measurementsCache[3].size).toBe(20);
+    // The scroll is cut short of its target.
+    offsets.length = 0;
+    act(() => virtualizer.cancelScroll());
+    await act(async () => {
+      await Promise.resolve();
+    });
+    expect(settled).toBe(false);
+    expect(virtualizer.measurementsCache[3].size).toBe(65);
+    expect(virtualizer.measurementsCache[4].start).toBe(3 * 20 + 65);
+    expect(offsets.some((offset) => offset === 400 + 45)).toBe(moved);
     unmount();
     scroller.remove();
   });

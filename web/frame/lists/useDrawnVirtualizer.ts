@@ -139,6 +139,34 @@ export function reserveRoom(instance: DrawnVirtualizer): void {
   table.flat = flat;
 }
 
+// A smooth scroll leaves the rows it draws far from its target unmeasured (the library skips
+// them so that the scroll does not shift under way), and their sizes as drawn are not reported
+// again: once the scroll settles, the rows still drawn are measured. `adjust` keeps the rows in
+// view where the scroll meant them, by the library's own rule for rows measured above the view;
+// a flow list's rows already lie at their real sizes, so a scroll cut short (by the user) leaves
+// its view where it is.
+export function measureDrawnRows(instance: DrawnVirtualizer, adjust: boolean): void {
+  if (instance.options.useCachedMeasurements) return;
+  const kept = instance.shouldAdjustScrollPositionOnItemSizeChange;
+  if (!adjust) instance.shouldAdjustScrollPositionOnItemSizeChange = () => false;
+  try {
+    for (const element of [...instance.elementsCache.values()]) {
+      if (!element.isConnected) continue;
+      const index = instance.indexFromElement(element);
+      if (index < 0 || index >= instance.options.count) continue;
+      const box = element.getBoundingClientRect();
+      instance.resizeItem(index, instance.options.horizontal ? box.width : box.height);
+    }
+  } finally {
+    instance.shouldAdjustScrollPositionOnItemSizeChange = kept;
+  }
+}
+
+interface Settling {
+  behavior?: ScrollBehavior;
+  onSettled?: (reached: boolean) => void;
+}
+
 export type DrawnVirtualizerOptions = PartialKeys<VirtualizerOptions<HTMLElement, Element>, 'observeElementRect' | 'observeElementOffset' | 'scrollToFn'>;
 
 export interface DrawnList {
@@ -207,6 +235,33 @@ export function useDrawnVirtualizer(options: DrawnVirtualizerOptions, placement:
         measuring.current = false;
       }
     };
+    // The scroll commands: a smooth one measures the drawn rows when it settles, before whoever
+    // asked for it hears so (and lines something up by them). The rows' measuring is asked about
+    // once, at its end (`follow` reads only refs, so the first render's serves every render).
+    const measuringAfter = <O extends Settling>(command: O | undefined): O | undefined => {
+      if (command?.behavior !== 'smooth') return command;
+      return {
+        ...command,
+        onSettled: (reached: boolean) => {
+          measuring.current = true;
+          try {
+            measureDrawnRows(created, reached || settings.current.placement === 'placed');
+          } finally {
+            measuring.current = false;
+          }
+          if (askAfterCommit.current) {
+            askAfterCommit.current = false;
+            follow(created, true);
+          }
+          command.onSettled?.(reached);
+        },
+      };
+    };
+    const { scrollToIndex, scrollToOffset, scrollBy, scrollToEnd } = created;
+    created.scrollToIndex = (index, command) => scrollToIndex(index, measuringAfter(command));
+    created.scrollToOffset = (offset, command) => scrollToOffset(offset, measuringAfter(command));
+    created.scrollBy = (delta, command) => scrollBy(delta, measuringAfter(command));
+    created.scrollToEnd = (command) => scrollToEnd(measuringAfter(command));
     return created;
   });
   setOptionsKeepingPlaces(instance, resolved, unchangedBefore);

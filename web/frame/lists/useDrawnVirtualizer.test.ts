@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { Virtualizer, type VirtualizerOptions } from '@tanstack/react-virtual';
 import { act, renderHook } from '@testing-library/react';
-import { flowGaps, reserveRoom, setOptionsKeepingPlaces, useDrawnVirtualizer, type RowPlacement } from './useDrawnVirtualizer';
+import { flowGaps, reserveRoom, setOptionsKeepingPlaces, useDrawnVirtualizer, type DrawnVirtualizerOptions, type RowPlacement } from './useDrawnVirtualizer';
 
 type Options = VirtualizerOptions<HTMLElement, Element>;
 
@@ -89,6 +89,19 @@ describe('flowGaps', () => {
 });
 
 describe('useDrawnVirtualizer', () => {
+  // A list of `count` rows of 20 px, 200 px of it in view, in a scroller of the page.
+  function listOptions(scroller: HTMLElement, count: number, extra: Partial<Options>): DrawnVirtualizerOptions {
+    return {
+      count,
+      estimateSize: () => 20,
+      getItemKey: (index) => `row-${index}`,
+      getScrollElement: () => scroller,
+      observeElementRect: (_instance, report) => report({ width: 300, height: 200 }),
+      overscan: 2,
+      ...extra,
+    };
+  }
+
   it('draws again when a row measured outside a commit moves the drawn rows', async () => {
     const scroller = document.createElement('div');
     document.body.append(scroller);
@@ -97,16 +110,10 @@ describe('useDrawnVirtualizer', () => {
     const { result, unmount } = renderHook(() => {
       renders += 1;
       return useDrawnVirtualizer(
-        {
-          count: 100,
-          estimateSize: () => 20,
-          getItemKey: (index) => `row-${index}`,
-          getScrollElement: () => scroller,
-          observeElementRect: (_instance, report) => report({ width: 300, height: 200 }),
+        listOptions(scroller, 100, {
           observeElementOffset: (_instance, report) => report(0, false),
           measureElement: (element) => sizes.get(Number(element.getAttribute('data-index'))) ?? 20,
-          overscan: 2,
-        },
+        }),
         'placed',
       );
     });
@@ -136,17 +143,11 @@ describe('useDrawnVirtualizer', () => {
     const offsets: number[] = [];
     const { result, unmount } = renderHook(() =>
       useDrawnVirtualizer(
-        {
-          count: 1000,
-          estimateSize: () => 20,
-          getItemKey: (index) => `row-${index}`,
-          getScrollElement: () => scroller,
-          observeElementRect: (_instance, report) => report({ width: 300, height: 200 }),
+        listOptions(scroller, 1000, {
           observeElementOffset: (_instance, report) => report(400, false),
           scrollToFn: (offset, { adjustments = 0 }) => offsets.push(offset + adjustments),
           measureElement: () => 20,
-          overscan: 2,
-        },
+        }),
         placement,
       ),
     );

@@ -202,6 +202,20 @@ export function useDrawnVirtualizer(options: DrawnVirtualizerOptions, placement:
     if (sync) flushSync(redraw);
     else redraw();
   };
+  // Rows measured while this runs are asked about once, by `askAfterMeasuring`.
+  const measuringRows = (measure: () => void) => {
+    measuring.current = true;
+    try {
+      measure();
+    } finally {
+      measuring.current = false;
+    }
+  };
+  const askAfterMeasuring = (instance: DrawnVirtualizer, sync: boolean) => {
+    if (!askAfterCommit.current) return;
+    askAfterCommit.current = false;
+    follow(instance, sync);
+  };
 
   const resolved: VirtualizerOptions<HTMLElement, Element> = {
     observeElementRect,
@@ -217,42 +231,23 @@ export function useDrawnVirtualizer(options: DrawnVirtualizerOptions, placement:
       askAfterCommit.current = true;
       // A row the library measures again outside a commit (one attached after its draw) is asked
       // about once its measuring is done.
-      queueMicrotask(() => {
-        if (!askAfterCommit.current) return;
-        askAfterCommit.current = false;
-        follow(instance, false);
-      });
+      queueMicrotask(() => askAfterMeasuring(instance, false));
     },
   };
   const [instance] = useState(() => {
     const created = new Virtualizer<HTMLElement, Element>(resolved);
     const measure = created.measureElement;
-    created.measureElement = (node) => {
-      measuring.current = true;
-      try {
-        measure(node);
-      } finally {
-        measuring.current = false;
-      }
-    };
+    created.measureElement = (node) => measuringRows(() => measure(node));
     // The scroll commands: a smooth one measures the drawn rows when it settles, before whoever
     // asked for it hears so (and lines something up by them). The rows' measuring is asked about
-    // once, at its end (`follow` reads only refs, so the first render's serves every render).
+    // once, at its end (the helpers read only refs, so the first render's serve every render).
     const measuringAfter = <O extends Settling>(command: O | undefined): O | undefined => {
       if (command?.behavior !== 'smooth') return command;
       return {
         ...command,
         onSettled: (reached: boolean) => {
-          measuring.current = true;
-          try {
-            measureDrawnRows(created, reached || settings.current.placement === 'placed');
-          } finally {
-            measuring.current = false;
-          }
-          if (askAfterCommit.current) {
-            askAfterCommit.current = false;
-            follow(created, true);
-          }
+          measuringRows(() => measureDrawnRows(created, reached || settings.current.placement === 'placed'));
+          askAfterMeasuring(created, true);
           command.onSettled?.(reached);
         },
       };
@@ -271,11 +266,7 @@ export function useDrawnVirtualizer(options: DrawnVirtualizerOptions, placement:
 
   useLayoutEffect(() => instance._didMount(), [instance]);
   useLayoutEffect(() => instance._willUpdate());
-  useLayoutEffect(() => {
-    if (!askAfterCommit.current) return;
-    askAfterCommit.current = false;
-    follow(instance, false);
-  });
+  useLayoutEffect(() => askAfterMeasuring(instance, false));
   const rowsRef = useCallback((element: HTMLElement | null) => {
     rows.current = element;
   }, []);

@@ -184,7 +184,9 @@ test('when chat cannot be reached the built-in channels serve, and a message sen
   fresh();
   const session = await openChat('player', { prepare: (page) => page.route(/\/api\/chat\//, (route) => route.abort('connectionrefused')) });
   const { page } = session;
-  await page.getByText('Welcome to #general!').waitFor();
+  // The built-in channel has no messages kept here, so its pane says why none came.
+  await page.getByText('The messages of #general could not be loaded: the web service cannot be reached.').waitFor();
+  assert.equal(await page.getByText('Welcome to #general!').count(), 0);
   assert.deepEqual(await page.getByTestId('text-channels').getByRole('button').allTextContents(), ['#general']);
   assert.deepEqual(await page.getByTestId('voice-channels').getByRole('button').allTextContents(), ['General Voice']);
   assert.equal(await page.getByTestId('chat-channel-name').textContent(), '#general');

@@ -201,6 +201,18 @@ describe('the message stream', () => {
     expect(bodies()).toEqual(['older', 'early bird']);
   });
 
+  it('a channel whose first page is on its way shows it loading, not as an empty channel', async () => {
+    const page = deferred<ChatMessage[]>();
+    fakes.api.getChatMessages.mockReturnValueOnce(page.promise);
+    await renderChat();
+    expect(screen.getByText('Loading #general channel...')).toBeTruthy();
+    expect(screen.queryByText('Welcome to #general!')).toBeNull();
+    await act(async () => page.resolve([]));
+    await flush();
+    expect(screen.getByText('Welcome to #general!')).toBeTruthy();
+    expect(screen.queryByText('Loading #general channel...')).toBeNull();
+  });
+
   it('a first page that fails shows why, with the copy kept on this machine, and loads on Try again', async () => {
     fakes.api.getChatMessages.mockRejectedValueOnce(networkFailure(new TypeError('Failed to fetch')));
     await renderChat();

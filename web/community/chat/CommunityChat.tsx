@@ -225,7 +225,7 @@ export function CommunityChat({ app, currentUser, onOpenDM, onUpdateCurrentUser,
           <ChatHeader channelName={channelName} topic={active?.topic} appName={app.name} hasMessages={stream.messages.length > 0} onCatchUp={onCatchUp} memberToggle={memberToggle} />
           {open.length > 0 && <PollBanner poll={open[0]} onVoteNow={() => setView('polls')} />}
           <MessagePane
-            loading={loading}
+            loading={loading || (stream.firstPageDue && stream.messages.length === 0)}
             messages={stream.messages}
             channelName={channelName}
             appName={app.name}

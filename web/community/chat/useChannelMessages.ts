@@ -38,6 +38,8 @@ export function useChannelMessages(channelId: string | null, scroll: PaneScroll)
   const [messages, setMessages] = useState<ChatMessage[]>([]);
   // Why the open channel's first page could not be loaded, until it is.
   const [loadError, setLoadError] = useState<unknown>(null);
+  // The channel whose first page came or failed: until then an empty pane is still loading.
+  const [settledChannel, setSettledChannel] = useState<string | null>(null);
   const list = useRef<ChatMessage[]>([]);
   const cursor = useRef<string | null>(null);
   // Whether the open channel's first page came.
@@ -80,6 +82,7 @@ export function useChannelMessages(channelId: string | null, scroll: PaneScroll)
         commit(first.list);
         cursor.current = first.cursor;
         setLoadError(null);
+        setSettledChannel(id);
         if (firstScroll.current) clearTimeout(firstScroll.current);
         firstScroll.current = setTimeout(() => pane.current.scrollToEnd(), FIRST_SCROLL_MS);
         return;
@@ -103,6 +106,7 @@ export function useChannelMessages(channelId: string | null, scroll: PaneScroll)
       const id = channelId as string;
       commit(withFirstPage(list.current, keptAsShown(apiClient.keptChatMessages(id)), ownHere(id)).list);
       setLoadError(error);
+      setSettledChannel(id);
     },
   });
 
@@ -131,5 +135,6 @@ export function useChannelMessages(channelId: string | null, scroll: PaneScroll)
   const remove = useCallback((id: string) => commit(list.current.filter((message) => message.id !== id)), [commit]);
   const find = useCallback((id: string) => list.current.find((message) => message.id === id) ?? null, []);
 
-  return { messages, loadError, retryLoad: poller.runNow, append, settle, fail, resend, remove, find };
+  const firstPageDue = channelId !== null && settledChannel !== channelId;
+  return { messages, firstPageDue, loadError, retryLoad: poller.runNow, append, settle, fail, resend, remove, find };
 }

@@ -69,16 +69,19 @@ describe('signing out of the real launcher while in voice', { timeout: 180_000 }
     assert.equal(leave?.status, 200);
     assert.deepEqual([...(api.state.voiceParticipants.get(VOICE) ?? [])], []);
     await waitUntil('the offline notice at the stand-in', () => api.state.presence.get(PLAYER.id)?.online === false, 10_000);
-    // The leave and the offline notice go out with the player's token after the click. A poll the
-    // window sent just before the click may still be answered (and logged) after it; once those
+    // The leave and the offline notice go out together with the player's token at the click. A
+    // poll the window sent before them may still be answered (and logged) after them; once those
     // have settled, nothing carries the token any more: every poller has stopped.
     const withToken = () => api.log.slice(before).filter((entry) => entry.authorization === token);
     const writes = withToken().filter((entry) => entry.method !== 'GET').map((entry) => entry.pathname);
-    const ending = writes.filter((path) => path === '/api/presence/offline' || path === '/api/voice/leave');
-    assert.deepEqual(ending.sort(), ['/api/presence/offline', '/api/voice/leave']);
-    // A heartbeat on its way at the click is the most a poller may still bring: one each.
-    const inFlight = writes.filter((path) => !ending.includes(path));
-    assert.ok(inFlight.every((path) => path === '/api/presence/heartbeat' || path === '/api/voice/heartbeat'), inFlight.join());
+    const isEnding = (path: string) => path === '/api/presence/offline' || path === '/api/voice/leave';
+    assert.deepEqual(writes.filter(isEnding).sort(), ['/api/presence/offline', '/api/voice/leave']);
+    // Until the menu's click lands (seconds on a busy machine) the heartbeats keep their pace;
+    // after the first of the two, a heartbeat already on its way is the most a poller may bring.
+    const isHeartbeat = (path: string) => path === '/api/presence/heartbeat' || path === '/api/voice/heartbeat';
+    const others = writes.filter((path) => !isEnding(path));
+    assert.ok(others.every(isHeartbeat), others.join());
+    const inFlight = writes.slice(writes.findIndex(isEnding)).filter((path) => !isEnding(path));
     assert.equal(new Set(inFlight).size, inFlight.length, inFlight.join());
     await new Promise((resolve) => setTimeout(resolve, 1000));
     const settled = withToken().length;

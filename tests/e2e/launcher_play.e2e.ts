@@ -110,8 +110,10 @@ describe('installing and playing a title in the real launcher', { timeout: 18000
     const installed = JSON.parse(await readFile(join(gamesDir, 'vantrel', 'installed.json'), 'utf8'));
     assert.equal(installed.buildNumber, 62);
     assert.ok(((await stat(join(gamesDir, 'vantrel', 'Vantrel', 'Vantrel'))).mode & 0o111) !== 0, 'the game keeps its execute bit');
-    const states = JSON.parse(await readFile(join(session.env.XDG_CONFIG_HOME!, 'TovrenGames', 'apps_state.json'), 'utf8'));
-    assert.equal(states.vantrel?.installedBuildNumber, 62);
+    // The page stores the title's state through a command of its own once it shows the install.
+    const statesFile = join(session.env.XDG_CONFIG_HOME!, 'TovrenGames', 'apps_state.json');
+    const storedBuild = async () => (existsSync(statesFile) ? JSON.parse(await readFile(statesFile, 'utf8')).vantrel?.installedBuildNumber : undefined);
+    await waitUntil('the title state stored with build 62', async () => (await storedBuild()) === 62, 10_000);
     const download = api.log.find((entry) => entry.pathname === '/files/Vantrel_v0.0.62.zip');
     assert.equal(download?.authorization, null, 'the package download carries no bearer token');
 

@@ -1,4 +1,6 @@
 import { describe, expect, it } from 'vitest';
+import v8 from 'node:v8';
+import vm from 'node:vm';
 import { appendTo, idsOf, sharedPrefix, withIds } from './appended';
 
 const records = (...ids: string[]) => ids.map((id) => ({ id }));
@@ -34,5 +36,39 @@ describe('idsOf', () => {
     const list = records('x', 'y');
     expect(idsOf(list)).toEqual(new Set(['x', 'y']));
     expect(idsOf(list)).toBe(idsOf(list));
+  });
+});
+
+describe('an open list that keeps growing', () => {
+  it('still compares with a list more appends back than it remembers, by its records', () => {
+    const start = records('a');
+    let list = start;
+    for (let step = 0; step < 40; step++) list = appendTo(list, records(`m${step}`));
+    expect(sharedPrefix(start, list)).toBe(1);
+  });
+
+  it('lets the earlier lists be collected: 1,000 appends to a 10,000-record list keep none of them', async () => {
+    v8.setFlagsFromString('--expose-gc');
+    const collect = vm.runInNewContext('gc') as () => void;
+    let collected = 0;
+    const registry = new FinalizationRegistry(() => {
+      collected++;
+    });
+    let list = records(...Array.from({ length: 10_000 }, (_, index) => `m${index}`));
+    for (let step = 0; step < 1_000; step++) {
+      registry.register(list, step);
+      const next = appendTo(list, records(`n${step}`));
+      // What a poll does with the list it had and the one it makes.
+      expect(sharedPrefix(list, next)).toBe(list.length);
+      idsOf(next);
+      list = next;
+    }
+    for (let round = 0; round < 10 && collected < 1_000; round++) {
+      collect();
+      await new Promise((resolve) => setTimeout(resolve, 0));
+    }
+    expect(list).toHaveLength(11_000);
+    expect(idsOf(list).size).toBe(11_000);
+    expect(collected).toBe(1_000);
   });
 });

@@ -2,23 +2,33 @@
 // remembers it, so that what was worked out for the shorter list (how far two lists agree, which
 // ids a list holds) is carried over to the longer one rather than worked out again over every
 // record at each poll.
+//
+// A list remembers its ancestors only weakly and only as far back as the comparisons look: an
+// open channel makes a new list at every message that arrives, and a strong link to the list
+// before would keep every earlier version of the channel alive for as long as it stays open.
 
-const bases = new WeakMap<readonly unknown[], readonly unknown[]>();
 // How many appends back a list is followed to the one it is compared with.
 const LINEAGE_STEPS = 16;
 
+// A list's nearest ancestors, the list it was appended to first.
+const ancestors = new WeakMap<readonly unknown[], readonly WeakRef<readonly unknown[]>[]>();
+
 export function appendTo<T>(base: readonly T[], extra: readonly T[]): T[] {
   const list = [...base, ...extra];
-  bases.set(list, base);
+  const before = ancestors.get(base) ?? [];
+  ancestors.set(list, [new WeakRef(base), ...before.slice(0, LINEAGE_STEPS - 1)]);
   return list;
+}
+
+function baseOf(list: readonly unknown[]): readonly unknown[] | undefined {
+  return ancestors.get(list)?.[0]?.deref();
 }
 
 // How many records from the start `list` has in common with `previous`, position by position.
 export function sharedPrefix<T>(previous: readonly T[], list: readonly T[]): number {
-  let step: readonly unknown[] | undefined = list;
-  for (let steps = 0; step !== undefined && steps <= LINEAGE_STEPS; steps++) {
-    if (step === previous) return previous.length;
-    step = bases.get(step);
+  if (previous === list) return previous.length;
+  for (const ancestor of ancestors.get(list) ?? []) {
+    if (ancestor.deref() === previous) return previous.length;
   }
   let same = 0;
   const shared = Math.min(previous.length, list.length);
@@ -33,7 +43,7 @@ const indexes = new WeakMap<readonly unknown[], Set<string>>();
 export function idsOf(list: readonly { id: string }[]): Set<string> {
   const known = indexes.get(list);
   if (known) return known;
-  const base = bases.get(list) as readonly { id: string }[] | undefined;
+  const base = baseOf(list) as readonly { id: string }[] | undefined;
   const inherited = base ? indexes.get(base) : undefined;
   let ids: Set<string>;
   if (base && inherited) {

@@ -7,8 +7,9 @@
 // an AI feature without a key gives its built-in result. Signing out is a line of the terminal;
 // the printed developer account sees a developer's launcher, and Demo Game's developer hub shows
 // the workspace the demo prepared and runs the demo game from it, while a Perforce title's hub
-// says why it has no server. A second demo is refused and touches nothing of the running one. The terminal holds none of the engine's harmless lines. The demo keeps to its own folders: the session's own XDG
-// folders stay empty.
+// says why it has no server. A second demo is refused and touches nothing of the running one;
+// Ctrl-C ends all of the demo. The terminal holds none of the engine's harmless lines. The demo
+// keeps to its own folders: the session's own XDG folders stay empty.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, type ChildProcess } from 'node:child_process';
@@ -18,6 +19,7 @@ import { createInterface } from 'node:readline';
 import type { Page } from 'playwright-core';
 import { BUILD_DIR, SOURCE_DIR, startDesktopSession, type DesktopSession } from './support/desktop_session.ts';
 import { connectToLauncher, freePort } from './support/launcher.ts';
+import { waitUntil } from './support/page_session.ts';
 import { signInThroughDialog } from './support/sign_in.ts';
 
 const FEEDBACK = 'The demo game started from the launcher.';
@@ -31,7 +33,8 @@ interface DemoRun {
 }
 
 function startDemo(env: NodeJS.ProcessEnv): DemoRun {
-  const child = spawn(join(SOURCE_DIR, 'tools/run-launcher'), [BUILD_DIR], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  // A process group of its own, as a terminal's foreground job: Ctrl-C reaches all of it.
+  const child = spawn(join(SOURCE_DIR, 'tools/run-launcher'), [BUILD_DIR], { env, stdio: ['ignore', 'pipe', 'pipe'], detached: true });
   const lines: string[] = [];
   const waiters: { match: RegExp; resolve: (line: string) => void }[] = [];
   const exited = new Promise<number | null>((resolve) => child.once('exit', (code) => resolve(code)));
@@ -256,9 +259,19 @@ describe('make run with the demo web service', { timeout: 240000 }, () => {
     assert.deepEqual([await readFile(join(demoDir, 'api-url'), 'utf8'), await readFile(settingsFile, 'utf8')], before);
   });
 
-  test('ends with the launcher and leaves the user\'s own launcher folders alone', async () => {
-    demo.child.kill('SIGTERM');
+  test('ends at Ctrl-C, all of it, and leaves the user\'s own launcher folders alone', async () => {
+    // What the terminal does at Ctrl-C: SIGINT to every process of the foreground job.
+    process.kill(-demo.child.pid!, 'SIGINT');
     assert.equal(await demo.exited, 0, demo.lines.join('\n'));
+    // Nothing of the demo stays behind: the service, its notification server, the launcher.
+    await waitUntil('the demo\'s processes to end', () => {
+      try {
+        process.kill(-demo.child.pid!, 0);
+        return false;
+      } catch {
+        return true;
+      }
+    }, 15000);
     for (const folder of [session.env.XDG_CONFIG_HOME!, session.env.XDG_DATA_HOME!]) assert.deepEqual(await readdir(folder), [], folder);
     assert.deepEqual((await readdir(demoDir)).sort(), ['api-url', 'cache', 'config', 'data', 'demo.lock', 'workspaces']);
     // The engine's harmless start-up lines are not printed (tools/run-launcher), and nothing failed.

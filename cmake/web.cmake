@@ -1,4 +1,6 @@
-# Builds the page with Vite. The deployment values reach the page as build-time defines.
+# Builds the page with Vite. The deployment values reach the page as build-time defines. Vite
+# prints only warnings and errors here; the page's budget check prints one line with the first
+# screen's size (`npm run build -w web` shows Vite's chunk tables as well).
 # The Node that tools/install-deps chose: its project-local one when the system's was too old.
 # Every node and npm command runs with that node's folder first on PATH, so that npm and the
 # tools' `#!/usr/bin/env node` scripts use it too.
@@ -23,7 +25,7 @@ add_custom_command(
     TOVREN_MAINTAINER_NAME=${TOVREN_MAINTAINER_NAME}
     TOVREN_STOCK_IMAGE_HOST=${TOVREN_STOCK_IMAGE_HOST}
     TOVREN_DOWNLOAD_HOST=${TOVREN_DOWNLOAD_HOST}
-    ${NPM_EXECUTABLE} run --silent build -w web
+    ${NPM_EXECUTABLE} run --silent build -w web -- --logLevel warn
   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/web-dist.stamp
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
   DEPENDS ${TOVREN_WEB_SOURCES} ${CMAKE_SOURCE_DIR}/package-lock.json

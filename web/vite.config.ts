@@ -8,13 +8,19 @@ import { eagerModuleBodies, type SyntaxNode } from './scripts/eager_module_bodie
 
 const WEB_ROOT = fileURLToPath(new URL('.', import.meta.url));
 
-// Prints the brotli size of each script chunk and fails the build when the first screen's page
-// code passes its budget or holds a view or dialog that should load on first use: that code
-// decides how fast the launcher's window shows its first frame and how much it holds at idle.
+// Fails the build when the first screen's page code passes its budget or holds a view or dialog
+// that should load on first use: that code decides how fast the launcher's window shows its
+// first frame and how much it holds at idle. Prints the first screen's brotli size in one line;
+// at Vite's "info" log level (`npm run build -w web`) also the size of each script chunk. The
+// launcher's build asks for "warn" (cmake/web.cmake), so that it prints no chunk tables.
 function firstScreenBudget(): Plugin {
+  let chunkTable = true;
   return {
     name: 'tovren-first-screen-budget',
     apply: 'build',
+    configResolved(config) {
+      chunkTable = config.logLevel === 'info';
+    },
     generateBundle(_options, bundle) {
       const chunks = Object.values(bundle).flatMap((file) =>
         file.type === 'chunk'
@@ -24,12 +30,15 @@ function firstScreenBudget(): Plugin {
       const sizes = new Map(chunks.map((chunk) => [chunk.code, brotliSize(chunk.code)]));
       const result = checkFirstScreen(chunks, WEB_ROOT, (code) => sizes.get(code) ?? brotliSize(code));
       const kb = (bytes: number) => `${(bytes / 1024).toFixed(1)} kB`;
-      for (const chunk of chunks) {
-        const first = result.firstScreen.find((entry) => entry.fileName === chunk.fileName);
-        const label = !first ? 'chunk' : first.packagesOnly ? 'first screen, packages' : 'first screen';
-        console.log(`${label} ${chunk.fileName}: ${kb(chunk.code.length)}, brotli ${kb(sizes.get(chunk.code)!)}`);
+      if (chunkTable) {
+        for (const chunk of chunks) {
+          const first = result.firstScreen.find((entry) => entry.fileName === chunk.fileName);
+          const label = !first ? 'chunk' : first.packagesOnly ? 'first screen, packages' : 'first screen';
+          console.log(`${label} ${chunk.fileName}: ${kb(chunk.code.length)}, brotli ${kb(sizes.get(chunk.code)!)}`);
+        }
       }
-      console.log(`first screen page code: brotli ${kb(result.pageBrotli)} of ${kb(FIRST_CHUNK_BUDGET)}`);
+      const packages = result.firstScreen.filter((chunk) => chunk.packagesOnly).reduce((sum, chunk) => sum + chunk.brotli, 0);
+      console.log(`Page built: first screen page code brotli ${kb(result.pageBrotli)} of ${kb(FIRST_CHUNK_BUDGET)}, packages beside it ${kb(packages)}, ${chunks.length} chunks`);
       if (result.problems.length > 0) this.error(`first-screen budget: ${result.problems.join('; ')}`);
     },
   };

@@ -54,13 +54,29 @@ int point_settings(const std::string& base) {
   return saved ? 0 : fail(QStringLiteral("settings.json was not written: %1").arg(QString::fromStdString(saved.error())));
 }
 
+// The hub's kvsc layout works on the saved workspace folder (and a Perforce root saved later
+// would name the same place); every other choice the user made in the hub is kept.
+int point_workspace(const std::string& app_id, const std::string& folder) {
+  const tovren::settings::Store store(tovren::platform::UserEnvironment::current());
+  tovren::settings::AppStates states = store.load_app_states();
+  tovren::settings::AppLocalState state = states.contains(app_id) ? states.at(app_id) : tovren::settings::AppLocalState{};
+  state.app_id = app_id;
+  if (state.kvsc_workspace_path == folder && state.local_path_override == folder) return 0;
+  state.kvsc_workspace_path = folder;
+  state.local_path_override = folder;
+  auto saved = store.save_app_state(app_id, state);
+  return saved ? 0 : fail(QStringLiteral("apps_state.json was not written: %1").arg(QString::fromStdString(saved.error())));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string_view(argv[1]) == "--workspace") return point_workspace(argv[2], argv[3]);
   if (argc != 3) {
     std::fprintf(stderr,
                  "usage: tovren-demo-profile <profile folder> <web API base address>\n"
-                 "       tovren-demo-profile --settings-only <web API base address>\n");
+                 "       tovren-demo-profile --settings-only <web API base address>\n"
+                 "       tovren-demo-profile --workspace <app id> <workspace folder>\n");
     return 2;
   }
   if (const int status = point_settings(argv[2]); status != 0) return status;

@@ -4,9 +4,12 @@
 // heartbeat says "Playing Demo Game (1/4)") and sends feedback that the launcher relays to the
 // service; the settings name the demo service and its connection test succeeds, a notification
 // is taken, a Greenlight vote is credited by the service, a second title installs and plays, and
-// an AI feature without a key gives its built-in result. A second demo is refused and touches
-// nothing of the running one. The terminal holds none of the engine's harmless lines. The demo keeps to its own folders: the session's own XDG
-// folders stay empty.
+// an AI feature without a key gives its built-in result. Signing out is a line of the terminal;
+// the printed developer account sees a developer's launcher, and Demo Game's developer hub shows
+// the workspace the demo prepared and runs the demo game from it, while a Perforce title's hub
+// says why it has no server. A second demo is refused and touches nothing of the running one;
+// Ctrl-C ends all of the demo. The terminal holds none of the engine's harmless lines. The demo
+// keeps to its own folders: the session's own XDG folders stay empty.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, type ChildProcess } from 'node:child_process';
@@ -16,6 +19,7 @@ import { createInterface } from 'node:readline';
 import type { Page } from 'playwright-core';
 import { BUILD_DIR, SOURCE_DIR, startDesktopSession, type DesktopSession } from './support/desktop_session.ts';
 import { connectToLauncher, freePort } from './support/launcher.ts';
+import { waitUntil } from './support/page_session.ts';
 import { signInThroughDialog } from './support/sign_in.ts';
 
 const FEEDBACK = 'The demo game started from the launcher.';
@@ -29,7 +33,8 @@ interface DemoRun {
 }
 
 function startDemo(env: NodeJS.ProcessEnv): DemoRun {
-  const child = spawn(join(SOURCE_DIR, 'tools/run-launcher'), [BUILD_DIR], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  // A process group of its own, as a terminal's foreground job: Ctrl-C reaches all of it.
+  const child = spawn(join(SOURCE_DIR, 'tools/run-launcher'), [BUILD_DIR], { env, stdio: ['ignore', 'pipe', 'pipe'], detached: true });
   const lines: string[] = [];
   const waiters: { match: RegExp; resolve: (line: string) => void }[] = [];
   const exited = new Promise<number | null>((resolve) => child.once('exit', (code) => resolve(code)));
@@ -195,6 +200,55 @@ describe('make run with the demo web service', { timeout: 240000 }, () => {
     // with the others once the launcher has ended).
   });
 
+  test('a sign-out is a line; the developer account sees a developer\'s launcher and runs Demo Game from its workspace', async () => {
+    await page.getByRole('button', { name: 'Account options' }).click();
+    await page.getByRole('menuitem', { name: 'Sign Out' }).click();
+    await page.getByRole('dialog', { name: 'Studio Authentication' }).waitFor();
+    await demo.line(/^\[demo\] Pat Player signed out$/);
+
+    const account = /^\s+(developer@\S+)\s+(\S+)\s+Dana Developer, developer$/.exec(await demo.line(/Dana Developer, developer$/));
+    assert.ok(account, 'the demo prints the developer account');
+    await signInThroughDialog(page, account[1], account[2], 'Dana Developer');
+    await demo.line(/^\[demo\] Dana Developer signed in$/);
+    // The account's role is one the service sends, as the sidebar names it.
+    await page.getByTestId('balance').locator('..').getByText('User', { exact: true }).waitFor();
+
+    // A developer's launcher: the persona switch, and in Dev Studio the titles as a developer's.
+    await page.getByRole('button', { name: 'Dev Studio' }).click();
+    await page.getByText('Studio & Dev Console').waitFor();
+    const demoGameRow = page.locator('button[data-app-id="demo-game"]');
+    await demoGameRow.getByText('DEV · CUSTOM').waitFor();
+    await demoGameRow.click();
+    const hub = page.getByTestId('developer-hub');
+    await hub.getByRole('heading', { name: 'Launch Custom / Code-First Project' }).waitFor();
+    const workspace = join(demoDir, 'workspaces', 'demo-game');
+    await hub.getByText(`Workspace: ${workspace}`).waitFor();
+    assert.ok(((await stat(join(workspace, 'tovren-demo-game'))).mode & 0o111) !== 0, 'the workspace holds the demo game');
+
+    await page.evaluate(() => {
+      const w = window as unknown as { __runExits: unknown[]; __TOVREN_INTERNALS__: { listen(e: string, h: (e: { payload: unknown }) => void): Promise<number> } };
+      w.__runExits = [];
+      return w.__TOVREN_INTERNALS__.listen('game-process-exited', (event) => w.__runExits.push(event.payload));
+    });
+    await hub.getByRole('button', { name: 'Run Project', exact: true }).click();
+    await hub.getByText('Custom project launched (./tovren-demo-game) with Orvel IPC on port 27088!').waitFor();
+    await demo.line(/^\[demo\] Dana Developer: Building Demo Game \(C\+\+ \/ Qt 6\)$/);
+    // The game started from the workspace with the launcher's identity: it reads Dana from the
+    // game server, reports its session and sends its feedback.
+    await demo.line(/^\[demo\] Dana Developer: Playing Demo Game \(1\/4\)$/);
+    const feedback = await demo.line(/^\[demo\] feedback from Dana Developer about demo-game: /);
+    assert.equal(feedback, `[demo] feedback from Dana Developer about demo-game: Played by Dana Developer: ${FEEDBACK}`);
+    await page.waitForFunction(() => (window as unknown as { __runExits: unknown[] }).__runExits.length > 0);
+    const exits = await page.evaluate(() => (window as unknown as { __runExits: Record<string, unknown>[] }).__runExits);
+    assert.equal(exits[0].appId, 'demo-game');
+
+    // A Perforce title: the demo has no server, and the hub says why beside "Login to P4".
+    await page.locator('button[data-app-id="mirelay"]').click();
+    await hub.getByRole('button', { name: 'Login to P4' }).waitFor();
+    const problem = (await hub.getByTestId('p4-connection-problem').textContent({ timeout: 30000 })) ?? '';
+    assert.match(problem, /^(Perforce command line client \(p4\) is not found in PATH\.|No Perforce server answered at ssl:203\.0\.113\.10:1666\. )/);
+  });
+
   test('a second demo is refused before it touches the running one', async () => {
     const settingsFile = join(demoDir, 'config', 'TovrenGames', 'settings.json');
     const before = [await readFile(join(demoDir, 'api-url'), 'utf8'), await readFile(settingsFile, 'utf8')];
@@ -205,11 +259,21 @@ describe('make run with the demo web service', { timeout: 240000 }, () => {
     assert.deepEqual([await readFile(join(demoDir, 'api-url'), 'utf8'), await readFile(settingsFile, 'utf8')], before);
   });
 
-  test('ends with the launcher and leaves the user\'s own launcher folders alone', async () => {
-    demo.child.kill('SIGTERM');
+  test('ends at Ctrl-C, all of it, and leaves the user\'s own launcher folders alone', async () => {
+    // What the terminal does at Ctrl-C: SIGINT to every process of the foreground job.
+    process.kill(-demo.child.pid!, 'SIGINT');
     assert.equal(await demo.exited, 0, demo.lines.join('\n'));
+    // Nothing of the demo stays behind: the service, its notification server, the launcher.
+    await waitUntil('the demo\'s processes to end', () => {
+      try {
+        process.kill(-demo.child.pid!, 0);
+        return false;
+      } catch {
+        return true;
+      }
+    }, 15000);
     for (const folder of [session.env.XDG_CONFIG_HOME!, session.env.XDG_DATA_HOME!]) assert.deepEqual(await readdir(folder), [], folder);
-    assert.deepEqual((await readdir(demoDir)).sort(), ['api-url', 'cache', 'config', 'data', 'demo.lock']);
+    assert.deepEqual((await readdir(demoDir)).sort(), ['api-url', 'cache', 'config', 'data', 'demo.lock', 'workspaces']);
     // The engine's harmless start-up lines are not printed (tools/run-launcher), and nothing failed.
     for (const line of demo.lines) {
       assert.doesNotMatch(line, /^(Sandboxing disabled by user\.|QXcbIntegration: |No suitable graphics backend found|QStandardPaths: |js: AI )|Notification failed/, demo.lines.join('\n'));

@@ -1,10 +1,12 @@
 // `make run`'s demo web service (tools/run-launcher starts it): the stand-in web API on loopback
 // with the demo world of demo_world.ts. It prints the demo accounts and what each may see, then
-// one line for each thing a newcomer may want to see arrive: sign-ins, package downloads, what
-// players play, feedback, Greenlight votes and the launcher's notifications. Runs until stopped.
+// one line for each thing a newcomer may want to see arrive: sign-ins and sign-outs, package
+// downloads, what players play, feedback, Greenlight votes and the launcher's notifications.
+// Runs until stopped.
 //   node --import tsx tests/webapi/demo.ts --port N --game-zip FILE --game-program FILE
-//        [--notifications PROGRAM] [--ready-file FILE]
+//        [--workspace FOLDER] [--notifications PROGRAM] [--ready-file FILE]
 // --game-zip is Demo Game's package, --game-program the game every other title's package holds;
+// --workspace names Demo Game's workspace folder that tools/run-launcher prepared (printed only);
 // --notifications runs that notification server on the session bus (demo_notifications.ts);
 // --ready-file receives the web API's base address once the service listens.
 import { readFile, writeFile } from 'node:fs/promises';
@@ -25,21 +27,45 @@ function fail(message: string): never {
 
 const VERDICTS: Record<string, string> = { would_play: 'would play', might_play: 'might play', would_not_play: 'would not play' };
 
+// Who is signed in as the service heard it, and what each one last played.
+interface DemoSessions {
+  signedIn: Set<string>;
+  activities: Map<string, string>;
+  // When each token went offline: a heartbeat already on its way then is no return.
+  offlineAt: Map<string, number>;
+}
+
+const STRAGGLER_MS = 10_000;
+
 // What a request meant, in a line, or null when it is not worth a line.
-function describe(state: WebApiState, entry: LoggedRequest, activities: Map<string, string>): string | null {
+function describe(state: WebApiState, entry: LoggedRequest, sessions: DemoSessions): string | null {
+  const { signedIn, activities, offlineAt } = sessions;
   const token = entry.authorization?.startsWith('Bearer ') ? entry.authorization.slice('Bearer '.length) : null;
   const user = state.userForToken(token);
   const body = (entry.body ?? {}) as Record<string, unknown>;
   if (entry.pathname === '/api/auth/login' && entry.status === 200) {
     const who = state.findUser(String(body.email ?? '').trim());
-    return who ? `${who.displayName} signed in` : null;
+    if (!who) return null;
+    signedIn.add(who.id);
+    return `${who.displayName} signed in`;
+  }
+  // The page goes offline with the token it is about to drop: at a sign-out, a switch to another
+  // account and when the launcher closes (a demo sign-in lasts one run). It may say so more than
+  // once (the window's close and the page's unload): one line.
+  if (entry.pathname === '/api/presence/offline' && user && entry.status === 200) {
+    offlineAt.set(token!, Date.now());
+    activities.delete(user.id);
+    if (!signedIn.delete(user.id)) return null;
+    return `${user.displayName} signed out`;
   }
   if (entry.pathname.startsWith('/files/') && entry.method === 'GET') {
     return `download of ${entry.pathname.split('/').pop()} (${entry.status})`;
   }
   if (entry.pathname === '/api/presence/heartbeat' && user && entry.status === 200) {
+    if (Date.now() - (offlineAt.get(token!) ?? -Infinity) < STRAGGLER_MS) return null;
     const activity = body.activity as { text?: unknown } | null | undefined;
     const text = typeof activity?.text === 'string' ? activity.text : 'online';
+    signedIn.add(user.id);
     if (activities.get(user.id) === text) return null;
     activities.set(user.id, text);
     return `${user.displayName}: ${text}`;
@@ -69,8 +95,9 @@ async function main(): Promise<void> {
     'the demo game',
   );
   const notificationServer = option('--notifications');
+  const workspace = option('--workspace');
 
-  const activities = new Map<string, string>();
+  const sessions: DemoSessions = { signedIn: new Set(), activities: new Map(), offlineAt: new Map() };
   let onRequest = (_entry: LoggedRequest) => {};
   const api = await startWebApi({ port, empty: true, onRequest: (entry) => onRequest(entry) }).catch((error: NodeJS.ErrnoException) =>
     fail(error.code === 'EADDRINUSE' ? `port ${port} on 127.0.0.1 is in use (TOVREN_DEMO_PORT chooses another)` : error.message),
@@ -86,17 +113,19 @@ async function main(): Promise<void> {
     });
   }
   onRequest = (entry) => {
-    const line = describe(api.state, entry, activities);
+    const line = describe(api.state, entry, sessions);
     if (line) console.log(`[demo] ${line}`);
   };
 
   console.log(`Demo web service on ${api.baseUrl}`);
   console.log('Demo accounts (email, password, who), each with what signing in shows:');
   for (const account of DEMO_ACCOUNTS) {
-    console.log(`  ${account.email.padEnd(28)} ${account.password.padEnd(16)} ${account.displayName}, ${account.role}`);
+    console.log(`  ${account.email.padEnd(28)} ${account.password.padEnd(16)} ${account.displayName}, ${account.who}`);
     console.log(`      sees ${account.sees}`);
   }
   console.log("Every title's package holds the demo game: install any title, play it and send feedback from it.");
+  if (workspace) console.log(`Demo Game is a custom project as well: its developer hub (Dev Studio) runs the demo game from ${workspace}.`);
+  console.log('The demo has no Perforce or kvsc server: the hubs of the other titles cannot sync, and say why.');
   const readyFile = option('--ready-file');
   if (readyFile) await writeFile(readyFile, api.baseUrl);
 

@@ -1,7 +1,9 @@
 // The small world of `make run`'s demo web service: three demo accounts, the page's built-in
 // titles and the demo game, each with a package to install, and Greenlight pitches to vote on.
 // Demo Game's package is the one the build made; every other title gets one made here from the
-// same game program, so that every INSTALL of the demo works and every title plays.
+// same game program, so that every INSTALL of the demo works and every title plays. Demo Game is
+// also a custom project: its developer hub runs the demo game from the workspace folder that
+// tools/run-launcher prepares (there is no Perforce or kvsc server in the demo).
 import { createHash } from 'node:crypto';
 import { buildZip } from '../e2e/support/zip.ts';
 import type { Json, WebApiState } from './state';
@@ -11,7 +13,10 @@ export interface DemoAccount {
   email: string;
   password: string;
   displayName: string;
-  role: string;
+  // The account's role as the service sends it: "admin", "user" or "playtester".
+  globalRole: 'admin' | 'user' | 'playtester';
+  // Who the account is, as the terminal's account list says it.
+  who: string;
   // What signing in with the account shows, as the terminal's account list says it.
   sees: string;
 }
@@ -22,21 +27,25 @@ export const DEMO_ACCOUNTS: readonly DemoAccount[] = [
     email: 'player@demo.tovren.test',
     password: 'demo-player',
     displayName: 'Pat Player',
-    role: 'playtester',
+    globalRole: 'playtester',
+    who: 'playtester',
     sees: "a player's launcher: every demo title to install and play, the catalogue, Greenlight votes, chat and a friend to message",
   },
   {
     email: 'developer@demo.tovren.test',
     password: 'demo-developer',
     displayName: 'Dana Developer',
-    role: 'developer',
-    sees: "what the player sees, the Dev Studio persona of every title and the Title Studio of Demo Game, which Dana owns",
+    globalRole: 'user',
+    who: 'developer',
+    sees:
+      "what the player sees and a developer's launcher (Dev Studio): every title's developer hub, Demo Game's workspace to run from its hub, and the Title Studio of Demo Game, which Dana owns",
   },
   {
     email: 'admin@demo.tovren.test',
     password: 'demo-admin',
     displayName: 'Studio Admin',
-    role: 'admin',
+    globalRole: 'admin',
+    who: 'admin',
     sees: 'everything, and the Admin Studio: every title, public submissions, pitches, team access, feedback and launcher releases',
   },
 ];
@@ -44,6 +53,9 @@ export const DEMO_ACCOUNTS: readonly DemoAccount[] = [
 export const DEMO_GAME_ID = 'demo-game';
 export const DEMO_GAME_NAME = 'Demo Game';
 const DEMO_GAME_FILE = '/files/demo-game/DemoGame_v1.0.0.zip';
+// What Demo Game's developer hub runs, from the workspace folder tools/run-launcher fills with
+// the demo game (its developer's launcher has that folder saved as the title's workspace).
+export const DEMO_GAME_RUN_COMMAND = './tovren-demo-game';
 
 // Each download takes about this long, so that the install's progress can be seen.
 const DOWNLOAD_SECONDS = { demoGame: 4, others: 2 };
@@ -137,10 +149,11 @@ export async function seedDemoWorld(state: WebApiState, files: FileStore, baseUr
   const builtins = (await builtinTitles()).map((app) => withSubmissionState(withPackage(app, files, packages.gameProgram)));
   const everyTitle = [DEMO_GAME_ID, ...builtins.map((app) => String(app.id))];
   const access = (level: string) => Object.fromEntries(everyTitle.map((id) => [id, level]));
-  const [player, developer, admin] = DEMO_ACCOUNTS.map(({ sees: _sees, ...account }) => account);
-  state.addUser({ id: 'demo_player', ...player, globalRole: 'playtester', projectAccess: access('playtester'), tovrenBucks: 120 });
-  state.addUser({ id: 'demo_developer', ...developer, globalRole: 'developer', projectAccess: access('developer'), tovrenBucks: 40 });
-  state.addUser({ id: 'demo_admin', ...admin, globalRole: 'admin', tovrenBucks: 500 });
+  const [player, developer, admin] = DEMO_ACCOUNTS.map(({ email, password, displayName, globalRole }) => ({ email, password, displayName, globalRole }));
+  state.addUser({ id: 'demo_player', ...player, projectAccess: access('playtester'), tovrenBucks: 120 });
+  // A studio member: a developer of every title, and the admin of the one Dana owns.
+  state.addUser({ id: 'demo_developer', ...developer, projectAccess: { ...access('developer'), [DEMO_GAME_ID]: 'admin' }, tovrenBucks: 40 });
+  state.addUser({ id: 'demo_admin', ...admin, tovrenBucks: 500 });
   state.friendships.push({ id: 'friendship_demo', requesterId: 'demo_player', addresseeId: 'demo_developer', status: 'accepted' });
 
   const { gameZip } = packages;
@@ -158,6 +171,15 @@ export async function seedDemoWorld(state: WebApiState, files: FileStore, baseUr
       userAccessLevel: 'playtester',
       ownerId: 'demo_developer',
       tags: ['Demo'],
+      // A code-first project: no engine editor, and no source-control server in the demo, so the
+      // hub's kvsc layout (which works on a local folder) runs it from its saved workspace.
+      developmentConfig: {
+        enabled: true,
+        engine: 'custom',
+        engineVersion: 'C++ / Qt 6',
+        sourceControl: 'kvsc',
+        customLaunchCommand: DEMO_GAME_RUN_COMMAND,
+      },
       packagedConfig: {
         enabled: true,
         executableRelativePath: 'DemoGame/tovren-demo-game',

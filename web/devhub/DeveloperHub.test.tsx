@@ -311,6 +311,30 @@ describe('Perforce login', () => {
   });
 });
 
+describe('a Perforce server that cannot be used', () => {
+  it('says why beside "Login to P4" until a test reaches the server', async () => {
+    native.p4.testConnection.mockResolvedValue({
+      isInstalled: true,
+      isReachable: false,
+      isLoggedIn: false,
+      serverVersion: null,
+      message: 'Failed to connect to Perforce server: TCP connect to ssl:p4.test:1666 failed.',
+    });
+    await renderHub({ appState: { appId: 'ombertide', selectedWorkspace: 'build_ombertide_ws' } });
+    screen.getByRole('button', { name: /Login to P4/ });
+    expect(screen.getByTestId('p4-connection-problem').textContent).toBe(
+      'No Perforce server answered at ssl:p4.test:1666. Failed to connect to Perforce server: TCP connect to ssl:p4.test:1666 failed.',
+    );
+
+    native.p4.testConnection.mockResolvedValue({ ...reachable, isLoggedIn: false });
+    fireEvent.click(screen.getByRole('button', { name: /Configure/ }));
+    fireEvent.click(screen.getByRole('button', { name: 'Refresh Perforce connection' }));
+    await settle();
+    expect(screen.queryByTestId('p4-connection-problem')).toBeNull();
+    screen.getByRole('button', { name: /Login to P4/ });
+  });
+});
+
 describe('engines and launches', () => {
   it('an Unreal project opens in the editor its association names', async () => {
     native.engines.detectUnreal.mockResolvedValue([

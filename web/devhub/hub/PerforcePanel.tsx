@@ -2,6 +2,7 @@
 // changelists and the login dialog.
 import { DIALOG_LOADING, Icon, lazyComponent } from '../../frame';
 import { ChangelistHeading } from './ChangelistHeading';
+import { connectionProblem, DEFAULT_P4_SERVER } from './p4_rules';
 import { CustomCommandField, EngineChoice, ProjectFileField } from './EngineFields';
 import type { SourceControlPanelProps } from './panel_props';
 import { ProviderToggle } from './ProviderToggle';
@@ -25,6 +26,7 @@ export function PerforcePanel(props: PerforcePanelProps) {
   const custom = kind === 'custom';
   const record = p4.workspaces.find((workspace) => workspace.client === p4.selected);
   const busy = p4.syncing || engines.launchingP4 || !p4.selected;
+  const problem = connectionProblem(p4.status, settings.p4Port || DEFAULT_P4_SERVER);
   const heading = custom ? 'Launch Custom / Code-First Project' : `Launch Project in ${(app.developmentConfig?.engine ?? '').toUpperCase()}`;
   return (
     <div className="space-y-4">
@@ -45,6 +47,11 @@ export function PerforcePanel(props: PerforcePanelProps) {
                 </button>
               )}
             </div>
+            {problem && (
+              <p className="whitespace-pre-wrap text-xs text-amber-300" data-testid="p4-connection-problem">
+                {problem}
+              </p>
+            )}
             <p className="text-xs text-slate-400">
               {record
                 ? `Root: ${record.root}${record.stream ? ` (${record.stream})` : ''}`

@@ -1,6 +1,6 @@
 // Perforce choices of the hub: the login form's default user, which workspace a list selects,
 // and the depot paths of changelist queries and syncs.
-import type { CurrentUser, P4Workspace } from '../../frame';
+import type { CurrentUser, P4ConnectionStatus, P4Workspace } from '../../frame';
 import { isMaintainerAccount, maintainerP4User, MAINTAINER_NAME } from '../../frame/shell/shell_settings';
 
 export { DEFAULT_P4_PORT as DEFAULT_P4_SERVER } from '../../frame/shell/shell_settings';
@@ -36,4 +36,19 @@ export function syncPath(depotPath: string | undefined, changelist?: number): st
 
 export function syncStartLine(client: string, changelist?: number): string {
   return changelist === undefined ? `Starting sync for client ${client}...` : `Starting sync for client ${client} to CL @${changelist}...`;
+}
+
+// p4's words for a server that could not be reached at all (as opposed to one that answered
+// and refused), on any platform.
+const NO_ANSWER = /connect to server failed|tcp connect to|connection refused|timed out/i;
+
+// Why the connection test found no usable server, for the launch bar beside "Login to P4"; null
+// while nothing was tested or the server answered.
+export function connectionProblem(status: Pick<P4ConnectionStatus, 'isInstalled' | 'isReachable' | 'message'> | null, port: string): string | null {
+  if (!status || status.isReachable) return null;
+  const detail = (status.message ?? '').trim();
+  if (status.isInstalled && (detail === '' || NO_ANSWER.test(detail))) {
+    return `No Perforce server answered at ${port}.${detail ? ` ${detail}` : ''}`;
+  }
+  return detail || `The Perforce server at ${port} could not be reached.`;
 }

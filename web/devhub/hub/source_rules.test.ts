@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import type { CurrentUser, EngineRecord, P4Workspace } from '../../frame';
 import { chooseEngine, engineOptionLabel, projectFileAfterScan } from './engine_rules';
 import { syncCounts } from './kvsc_rules';
-import { changelistDepotPath, defaultP4User, fallbackWorkspace, syncPath, syncStartLine } from './p4_rules';
+import { changelistDepotPath, connectionProblem, defaultP4User, fallbackWorkspace, syncPath, syncStartLine } from './p4_rules';
 import { buildIntegrationPrompt } from './sdk_prompt';
 
 const ws = (client: string, stream: string | null = null): P4Workspace => ({ client, owner: '', host: '', root: `D:/${client}`, stream, description: '' });
@@ -44,6 +44,25 @@ describe('Perforce paths', () => {
   it('names the changelist in the first console line', () => {
     expect(syncStartLine('ws1')).toBe('Starting sync for client ws1...');
     expect(syncStartLine('ws1', 1234)).toBe('Starting sync for client ws1 to CL @1234...');
+  });
+});
+
+describe('why the connection test found no usable Perforce server', () => {
+  const PORT = 'ssl:203.0.113.10:1666';
+  const TIMED_OUT =
+    'Failed to connect to Perforce server: Perforce client error:\n\tConnect to server failed; check $P4PORT.\n\tTCP connect to ssl:203.0.113.10:1666 failed.\n\tconnect: 203.0.113.10:1666: Connection timed out';
+  const cases: [string, { isInstalled: boolean; isReachable: boolean; message: string } | null, string | null][] = [
+    ['nothing tested yet', null, null],
+    ['a server that answered', { isInstalled: true, isReachable: true, message: 'Connected to server, but user session is expired or not logged in.' }, null],
+    ['no p4 program', { isInstalled: false, isReachable: false, message: 'Perforce command line client (p4) is not found in PATH.' }, 'Perforce command line client (p4) is not found in PATH.'],
+    ['no server at the address', { isInstalled: true, isReachable: false, message: TIMED_OUT }, `No Perforce server answered at ${PORT}. ${TIMED_OUT}`],
+    ['a refused connection', { isInstalled: true, isReachable: false, message: 'Failed to connect to Perforce server: connect: 127.0.0.1:1666: Connection refused' }, `No Perforce server answered at ${PORT}. Failed to connect to Perforce server: connect: 127.0.0.1:1666: Connection refused`],
+    ['p4 failing without a word', { isInstalled: true, isReachable: false, message: '' }, `No Perforce server answered at ${PORT}.`],
+    ['a server that answered and refused', { isInstalled: true, isReachable: false, message: 'Failed to connect to Perforce server: SSL receive failed.' }, 'Failed to connect to Perforce server: SSL receive failed.'],
+    ['a test that could not run', { isInstalled: false, isReachable: false, message: '' }, `The Perforce server at ${PORT} could not be reached.`],
+  ];
+  it.each(cases)('%s', (_name, status, expected) => {
+    expect(connectionProblem(status, PORT)).toBe(expected);
   });
 });
 

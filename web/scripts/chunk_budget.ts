@@ -82,7 +82,7 @@ export function checkFirstScreen(chunks: BuiltChunk[], webRoot: string, sizeOf: 
     const kb = (bytes: number) => `${(bytes / 1024).toFixed(1)} KB`;
     problems.push(
       `the first screen's page code is ${kb(pageBrotli)} after brotli, over its budget of ${kb(budget)}: ` +
-        'load what the first screen does not need on first use (see the layout section of the README)',
+        'load what the first screen does not need on first use (see "The first screen" in web/README.md)',
     );
   }
   return { firstScreen, pageBrotli, problems };

@@ -22,7 +22,8 @@ void answer_fault(desktop::Responder& responder) {
 asio::awaitable<void> download_package(CommandLayer* layer, desktop::Invocation call) {
   auto args = decode_arguments(call.name, call.body, arg::Text{"appId"}, arg::Text{"channel"}, arg::Text{"url"},
                                arg::Text{"version"}, arg::I64{"buildNumber"}, arg::Text{"installDir"},
-                               arg::Text{"executableRelPath"}, arg::OptionalText{"sha256"});
+                               arg::Text{"executableRelPath"}, arg::OptionalText{"sha256"},
+                               arg::OptionalU64{"sizeBytes"});
   if (!args) {
     call.responder.reject_with_text(args.error());
     co_return;
@@ -40,17 +41,17 @@ asio::awaitable<void> download_package(CommandLayer* layer, desktop::Invocation 
 }
 
 asio::awaitable<void> apply_launcher_update(CommandLayer* layer, desktop::Invocation call) {
-  // `targetVersion` must be present and a text, though the update does not use it. `sha256` is
-  // the release's published checksum, when it has one.
+  // `targetVersion` must be present and a text, though the update does not use it. `sha256` and
+  // `sizeBytes` are the release's published checksum and size, when it has them.
   auto args = decode_arguments(call.name, call.body, arg::Text{"downloadUrl"}, arg::Text{"targetVersion"},
-                               arg::OptionalText{"sha256"});
+                               arg::OptionalText{"sha256"}, arg::OptionalU64{"sizeBytes"});
   if (!args) {
     call.responder.reject_with_text(args.error());
     co_return;
   }
   // Named, not built in the call: g++ 12 destroys a temporary argument of a coroutine call
   // inside co_await twice.
-  updater::UpdateRequest request{std::move(std::get<0>(*args)), std::move(std::get<2>(*args))};
+  updater::UpdateRequest request{std::move(std::get<0>(*args)), std::move(std::get<2>(*args)), std::get<3>(*args)};
   std::optional<std::expected<void, std::string>> outcome;
   try {
     outcome = co_await layer->services().apply_launcher_update(call.app, layer->runtime(), std::move(request));

@@ -9,6 +9,7 @@
 #include "json/writer.hpp"
 #include "packages/executable_path.hpp"
 #include "packages/extract_archive.hpp"
+#include "packages/install_claim.hpp"
 #include "packages/output_file.hpp"
 #include "packages/package_source.hpp"
 #include "platform/download_progress.hpp"
@@ -57,6 +58,8 @@ std::expected<platform::http::DownloadedFile, std::string> fetch_package(desktop
       .texts = {.create_failed = "Failed to create temporary archive file: ",
                 .write_failed = "Failed writing download to disk: ",
                 .flush_failed = "Failed flushing download to disk: "},
+      .declared_size = request.size_bytes,
+      .stall_limit = request.stall_limit,
       .on_piece =
           [&hash](std::string_view piece) {
             if (hash) hash->update(piece);
@@ -123,6 +126,9 @@ asio::awaitable<std::expected<settings::InstalledGameInfo, std::string>> downloa
     co_return std::unexpected(std::move(inside.error()));
   }
   if (auto source = check_package_url(request.url); !source) co_return std::unexpected(std::move(source.error()));
+  // Held until this frame ends, however it ends; a second install would share the folder.
+  auto claim = InstallClaim::take(request.app_id);
+  if (!claim) co_return std::unexpected(std::move(claim.error()));
 
   const fs::path archive = fs::path(request.install_dir) / archive_file_name;
   auto fetched = co_await runtime.run_blocking([&]() -> std::expected<platform::http::DownloadedFile, std::string> {

@@ -1,15 +1,18 @@
 #pragma once
 // Installing a title: the zip package is streamed into the install folder, checked against
 // its SHA-256 when one is given, unpacked there and recorded in installed.json, with
-// `package-progress` events along the way.
+// `package-progress` events along the way. A title installs once at a time; the download is
+// bounded by the package's declared size and stops when it stalls.
 
 #include <asio/awaitable.hpp>
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
 
 #include "platform/desktop/event_emitter.hpp"
+#include "platform/file_download.hpp"
 #include "runtime/task_runtime.hpp"
 #include "settings/installed_game_info.hpp"
 
@@ -27,6 +30,10 @@ struct DownloadRequest {
   std::string executable_rel_path;
   // Hexadecimal SHA-256 of the package; absent (or empty) when the build has none.
   std::optional<std::string> sha256;
+  // The package's size as the catalogue declares it; absent (or 0) when it declares none.
+  std::optional<std::uint64_t> size_bytes;
+  // Not a command argument: how long the download may wait for a byte (tests shorten it).
+  std::chrono::milliseconds stall_limit = platform::http::download_stall_limit;
 };
 
 // Every step that waits on the network or the disk (the download, the clean-up of leftovers,

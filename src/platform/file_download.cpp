@@ -17,6 +17,32 @@ namespace {
 
 constexpr std::size_t write_buffer_size = 8192;
 
+constexpr std::uint64_t size_margin_floor = 1024 * 1024;
+constexpr std::uint64_t size_margin_divisor = 100;  // 1 %
+
+// The bound on a body and the figure its error names.
+struct SizeBound {
+  std::uint64_t declared = 0;
+  std::uint64_t allowed = 0;
+};
+
+// The tighter of the bounds the caller's declared size and the Content-Length give, if any.
+std::optional<SizeBound> size_bound(std::optional<std::uint64_t> declared, std::optional<std::uint64_t> content_length) {
+  std::optional<SizeBound> bound;
+  for (const auto size : {declared, content_length}) {
+    if (!size || *size == 0) continue;
+    const SizeBound candidate{*size, download_size_bound(*size)};
+    if (!bound || candidate.allowed < bound->allowed) bound = candidate;
+  }
+  return bound;
+}
+
+// A stall is told in its own words; every other failure is the client's description.
+std::string network_text(std::string_view prefix, const std::string& error, std::chrono::milliseconds stall_limit) {
+  if (error == stalled_text(stall_limit)) return error;
+  return std::string(prefix) + error;
+}
+
 // Writes through an 8 KiB buffer; a piece larger than the buffer goes straight to the file.
 class BufferedFile {
  public:
@@ -68,9 +94,18 @@ int create_file(const FileDownload& download) {
 
 }  // namespace
 
+std::uint64_t download_size_bound(std::uint64_t size) {
+  const std::uint64_t margin = std::max(size_margin_floor, size / size_margin_divisor);
+  return size > UINT64_MAX - margin ? UINT64_MAX : size + margin;
+}
+
+std::string too_large_text(std::uint64_t declared) {
+  return "The download is larger than the " + std::to_string(declared) + " bytes declared; it was stopped.";
+}
+
 std::expected<DownloadedFile, std::string> download_to_file(const FileDownload& download) {
-  auto response = get(download.url, download.redirects, download.check_redirect);
-  if (!response) return std::unexpected("Network request failed: " + response.error());
+  auto response = get(download.url, download.redirects, download.check_redirect, download.stall_limit);
+  if (!response) return std::unexpected(network_text("Network request failed: ", response.error(), download.stall_limit));
   auto& body = **response;
   if (body.status() < 200 || body.status() > 299) {
     return std::unexpected("Download failed with HTTP status: " + download_status_text(body.status()));
@@ -78,6 +113,9 @@ std::expected<DownloadedFile, std::string> download_to_file(const FileDownload& 
 
   DownloadedFile downloaded;
   downloaded.total_bytes = body.content_length().value_or(0);
+  const auto bound = size_bound(download.declared_size, body.content_length());
+  // A server that announces more than was declared is not asked for a single byte of it.
+  if (bound && downloaded.total_bytes > bound->allowed) return std::unexpected(too_large_text(bound->declared));
 
   const int fd = create_file(download);
   if (fd < 0) return std::unexpected(std::string(download.texts.create_failed) + last_os_error_text());
@@ -91,9 +129,13 @@ std::expected<DownloadedFile, std::string> download_to_file(const FileDownload& 
   ProgressThrottle throttle(downloaded.total_bytes);
   for (;;) {
     auto piece = body.next_chunk();
-    if (!piece) return fail("Error during streaming: " + piece.error());
+    if (!piece) return fail(network_text("Error during streaming: ", piece.error(), download.stall_limit));
     if (!*piece) break;
     const std::string& bytes = **piece;
+    // The transfer is paused while a piece is unread, so stopping here ends it within a piece.
+    if (bound && bytes.size() > bound->allowed - downloaded.bytes_downloaded) {
+      return fail(too_large_text(bound->declared));
+    }
     if (auto written = file.write(bytes); !written) {
       return fail(std::string(download.texts.write_failed) + written.error());
     }

@@ -5,12 +5,20 @@
 // most every 80 ms and once a known length is reached (see download_progress.hpp). On any
 // failure after the file was created it is removed again.
 //
+// What the other side sends is bounded: the body may not pass the size the caller declares or
+// the Content-Length, whichever are known, by more than a small margin, and the download is
+// given up once no byte has arrived for the stall limit. Bytes past the bound never reach the
+// file, and the partial file is removed.
+//
 // The error texts: "Network request failed: …", "Download failed with HTTP status: 404 Not
-// Found", "Error during streaming: …", and the caller's own words for creating, writing and
-// flushing the file, each followed by the system's message.
+// Found", "Error during streaming: …", "The download is larger than the 3145728 bytes
+// declared; it was stopped.", "The download stalled: no data arrived for 60 seconds.", and the
+// caller's own words for creating, writing and flushing the file, each followed by the
+// system's message.
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -22,6 +30,16 @@
 #include "platform/http_client.hpp"
 
 namespace tovren::platform::http {
+
+// How long a download may wait for its next byte before it is given up.
+inline constexpr std::chrono::milliseconds download_stall_limit = std::chrono::seconds(60);
+
+// The most a body may hold when `size` bytes were declared for it: the size plus the larger of
+// 1 MiB and 1 %, so a record that rounds its figure, or a server that recompresses, still passes.
+std::uint64_t download_size_bound(std::uint64_t size);
+
+// "The download is larger than the 3145728 bytes declared; it was stopped."
+std::string too_large_text(std::uint64_t declared);
 
 struct FileDownloadTexts {
   std::string_view create_failed{};  // "Failed to create temporary archive file: "
@@ -42,6 +60,9 @@ struct FileDownload {
   // Yes: the bytes are on disk (fsync) before the download counts as done.
   FlushToDisk flush_to_disk = FlushToDisk::no;
   FileDownloadTexts texts{};
+  // The size the release or catalogue declares for the file; none (or 0) when it gives none.
+  std::optional<std::uint64_t> declared_size{};
+  std::chrono::milliseconds stall_limit = download_stall_limit;
   // Sees each piece of the body once it is written (a checksum, a header check).
   std::function<void(std::string_view piece)> on_piece{};
   // Called whenever a progress report is due.

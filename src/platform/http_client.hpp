@@ -41,10 +41,15 @@ enum class Redirects { http_or_https, https_only };
 using RedirectCheck = std::function<std::expected<void, std::string>(std::string_view from, std::string_view to)>;
 
 // Sends a GET and returns once the head of the final response is in (no time limit; up to 30
-// redirects followed).
-std::expected<std::unique_ptr<StreamedResponse>, std::string> get(std::string_view url,
-                                                                  Redirects redirects = Redirects::http_or_https,
-                                                                  RedirectCheck check_redirect = {});
+// redirects followed). With a stall limit the request, and later its body, is given up once no
+// byte has arrived for that long while the caller waited for one; the error is then exactly
+// `stalled_text(limit)`, not a description of the client's, so callers can show it as it is.
+std::expected<std::unique_ptr<StreamedResponse>, std::string> get(
+    std::string_view url, Redirects redirects = Redirects::http_or_https, RedirectCheck check_redirect = {},
+    std::optional<std::chrono::milliseconds> stall_limit = std::nullopt);
+
+// "The download stalled: no data arrived for 60 seconds."
+std::string stalled_text(std::chrono::milliseconds limit);
 
 struct PostReply {
   int status = 0;

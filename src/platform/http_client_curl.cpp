@@ -5,14 +5,27 @@
 namespace tovren::platform::http {
 
 std::expected<std::unique_ptr<StreamedResponse>, std::string> get(std::string_view url, Redirects redirects,
-                                                                  RedirectCheck check_redirect) {
+                                                                  RedirectCheck check_redirect,
+                                                                  std::optional<std::chrono::milliseconds> stall_limit) {
   if (auto valid = check_url(url); !valid) return std::unexpected(valid.error());
   auto transfer = detail::CurlTransfer::open({.url = std::string(url),
                                               .follow = detail::FollowRedirects::yes,
                                               .redirects = redirects,
-                                              .check_redirect = std::move(check_redirect)});
+                                              .check_redirect = std::move(check_redirect),
+                                              .stall_limit = stall_limit});
   if (!transfer) return std::unexpected(transfer.error());
   return std::unique_ptr<StreamedResponse>(std::move(*transfer));
+}
+
+std::string stalled_text(std::chrono::milliseconds limit) {
+  const auto count = limit.count();
+  std::string span;
+  if (count % 1000 == 0) {
+    span = std::to_string(count / 1000) + (count == 1000 ? " second" : " seconds");
+  } else {
+    span = std::to_string(count) + (count == 1 ? " millisecond" : " milliseconds");
+  }
+  return "The download stalled: no data arrived for " + span + ".";
 }
 
 std::expected<PostReply, std::string> post_json(std::string_view url, std::string_view header_name,

@@ -50,10 +50,12 @@ std::expected<std::unique_ptr<CurlTransfer>, std::string> CurlTransfer::open(Req
   ignore_sigpipe();
   std::unique_ptr<CurlTransfer> transfer(new CurlTransfer(**curl, std::move(request)));
   if (auto started = transfer->start(); !started) return std::unexpected(started.error());
+  const auto waiting_since = Clock::now();
   while (true) {
     transfer->perform();
     if (transfer->m_head_in || transfer->m_done) break;
-    transfer->wait_for_activity();
+    if (transfer->stalled(waiting_since)) return std::unexpected(stalled_text(*transfer->m_request.stall_limit));
+    transfer->wait_for_activity(waiting_since);
   }
   if (transfer->m_head_in) return transfer;
   if (transfer->m_refusal) return std::unexpected("request to " + transfer->m_request.url + " failed: " + *transfer->m_refusal);
@@ -121,10 +123,26 @@ void CurlTransfer::perform() {
   }
 }
 
-void CurlTransfer::wait_for_activity() { m_curl.multi_poll(m_multi, nullptr, 0, 1000, nullptr); }
+bool CurlTransfer::stalled(Clock::time_point waiting_since) const {
+  if (!m_request.stall_limit) return false;
+  return Clock::now() - std::max(waiting_since, m_last_byte) >= *m_request.stall_limit;
+}
+
+void CurlTransfer::wait_for_activity(Clock::time_point waiting_since) {
+  auto wait = std::chrono::milliseconds(1000);
+  if (m_request.stall_limit) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+        std::max(waiting_since, m_last_byte) + *m_request.stall_limit - Clock::now());
+    wait = std::clamp(left, std::chrono::milliseconds(1), wait);
+  }
+  m_curl.multi_poll(m_multi, nullptr, 0, static_cast<int>(wait.count()), nullptr);
+}
 
 std::expected<std::optional<std::string>, std::string> CurlTransfer::next_chunk() {
+  // A wait for the next piece begins now: time the caller spent with the last one is no stall.
+  const auto waiting_since = Clock::now();
   while (true) {
+    if (m_stall) return std::unexpected(*m_stall);
     if (!m_pending.empty()) {
       std::string chunk = std::move(m_pending);
       m_pending.clear();
@@ -140,7 +158,13 @@ std::expected<std::optional<std::string>, std::string> CurlTransfer::next_chunk(
       return std::optional<std::string>{};
     }
     perform();
-    if (m_pending.empty() && !m_done) wait_for_activity();
+    if (m_pending.empty() && !m_done) {
+      if (stalled(waiting_since)) {
+        m_stall = stalled_text(*m_request.stall_limit);
+        continue;
+      }
+      wait_for_activity(waiting_since);
+    }
   }
 }
 
@@ -213,6 +237,7 @@ bool CurlTransfer::on_header_line(std::string_view line) {
 }
 
 std::size_t CurlTransfer::header_callback(char* data, std::size_t size, std::size_t count, void* self) {
+  static_cast<CurlTransfer*>(self)->m_last_byte = Clock::now();
   // Any other count than the one given makes libcurl end the transfer.
   if (!static_cast<CurlTransfer*>(self)->on_header_line(std::string_view(data, size * count))) return 0;
   return size * count;
@@ -223,6 +248,7 @@ std::size_t CurlTransfer::body_callback(char* data, std::size_t size, std::size_
   // libcurl passes no body of a redirect it follows, so body bytes always belong to the final
   // response, even if its head was not recognised as such.
   if (!transfer.m_head_in) transfer.mark_head_in();
+  transfer.m_last_byte = Clock::now();
   if (!transfer.m_pending.empty()) {
     transfer.m_paused = true;
     return CURL_WRITEFUNC_PAUSE;

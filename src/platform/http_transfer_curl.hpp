@@ -24,10 +24,14 @@ struct Request {
   Redirects redirects = Redirects::http_or_https;
   RedirectCheck check_redirect{};
   std::optional<std::chrono::milliseconds> time_limit{};
+  // Given up once no byte has arrived for this long while the caller waited (see get()).
+  std::optional<std::chrono::milliseconds> stall_limit{};
 };
 
 class CurlTransfer final : public StreamedResponse {
  public:
+  using Clock = std::chrono::steady_clock;
+
   // Sends the request and returns once the head of the final response has arrived.
   static std::expected<std::unique_ptr<CurlTransfer>, std::string> open(Request request);
 
@@ -44,8 +48,11 @@ class CurlTransfer final : public StreamedResponse {
   std::expected<void, std::string> start();
   // Lets libcurl do what it can without blocking and collects the end of the transfer.
   void perform();
-  // Blocks until a socket of the transfer is ready (or a second has passed).
-  void wait_for_activity();
+  // Blocks until a socket of the transfer is ready, a second has passed or the stall limit of a
+  // wait that began at `waiting_since` runs out.
+  void wait_for_activity(Clock::time_point waiting_since);
+  // True once no byte has arrived for the stall limit since `waiting_since`.
+  bool stalled(Clock::time_point waiting_since) const;
   std::string failure_text(std::string_view stage) const;
   // False stops the transfer: a redirect the caller refuses.
   bool on_header_line(std::string_view line);
@@ -70,6 +77,9 @@ class CurlTransfer final : public StreamedResponse {
   std::optional<std::uint64_t> m_content_length;
   std::string m_pending;
   std::optional<std::string> m_refusal;
+  // When the last header or body byte arrived; the stall limit counts from here.
+  Clock::time_point m_last_byte{};
+  std::optional<std::string> m_stall;
 
   // What the header block being received says about itself.
   std::string m_block_location;

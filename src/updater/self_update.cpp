@@ -12,16 +12,13 @@
 #include "platform/os_error.hpp"
 #include "platform/process.hpp"
 #include "platform/sha256.hpp"
+#include "updater/elf_header.hpp"
 #include "updater/previous_instance.hpp"
 
 namespace tovren::updater {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::string_view elf_magic =
-    "\x7f"
-    "ELF";
 
 void remove_quietly(const fs::path& path) { ::unlink(path.c_str()); }
 
@@ -48,7 +45,7 @@ struct Downloaded {
   std::string digest;  // empty when the release published none
 };
 
-std::expected<Downloaded, std::string> download_update(desktop::EventEmitter& events, const std::string& url,
+std::expected<Downloaded, std::string> download_update(desktop::EventEmitter& events, const UpdateRequest& request,
                                                        const UpdateSource& source, bool hashed,
                                                        const fs::path& new_path, mode_t mode) {
   Downloaded downloaded;
@@ -59,7 +56,7 @@ std::expected<Downloaded, std::string> download_update(desktop::EventEmitter& ev
     hash.emplace(std::move(*created));
   }
   auto counts = platform::http::download_to_file({
-      .url = url,
+      .url = request.download_url,
       // The address was checked; a redirect must not take the download anywhere else.
       .redirects = platform::http::Redirects::https_only,
       .check_redirect = [&source](std::string_view from,
@@ -71,10 +68,12 @@ std::expected<Downloaded, std::string> download_update(desktop::EventEmitter& ev
       .texts = {.create_failed = "Failed to create temporary update file: ",
                 .write_failed = "Failed writing update file: ",
                 .flush_failed = "Failed writing update file: "},
+      .declared_size = request.size_bytes,
+      .stall_limit = request.stall_limit,
       .on_piece =
           [&downloaded, &hash](std::string_view piece) {
-            if (downloaded.head.size() < elf_magic.size()) {
-              downloaded.head += piece.substr(0, elf_magic.size() - downloaded.head.size());
+            if (downloaded.head.size() < elf_header_prefix_size) {
+              downloaded.head += piece.substr(0, elf_header_prefix_size - downloaded.head.size());
             }
             if (hash) hash->update(piece);
           },
@@ -132,7 +131,7 @@ std::expected<void, std::string> install_update_and_relaunch(desktop::EventEmitt
     }
   }
   auto downloaded =
-      download_update(events, download_url, target.source, digest.has_value(), new_path, mode_of_running_build(executable));
+      download_update(events, request, target.source, digest.has_value(), new_path, mode_of_running_build(executable));
   if (!downloaded) return std::unexpected(std::move(downloaded.error()));
 
   if (downloaded->counts.bytes_downloaded < MIN_UPDATE_FILE_SIZE ||
@@ -147,9 +146,13 @@ std::expected<void, std::string> install_update_and_relaunch(desktop::EventEmitt
     return std::unexpected("Downloaded update file failed its integrity check (expected " + *digest + ", got " +
                            downloaded->digest + ").");
   }
-  if (downloaded->head != elf_magic) {
+  // A build for another architecture would be swapped in and then fail to start at all.
+  auto own_header = read_header_prefix(target.running_program);
+  auto fits = own_header ? check_update_header(downloaded->head, *own_header)
+                         : std::expected<void, std::string>(std::unexpect, "The update cannot be checked: " + own_header.error());
+  if (!fits) {
     remove_quietly(new_path);
-    return std::unexpected(std::string("Downloaded update file is not a valid Linux executable (missing ELF header)."));
+    return fits;
   }
 
   events.emit("launcher-update-progress",

@@ -4,6 +4,7 @@
 // `--wait-pid <our pid>`. Quitting afterwards is the caller's step.
 
 #include <asio/awaitable.hpp>
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "platform/desktop/event_emitter.hpp"
+#include "platform/file_download.hpp"
 #include "runtime/task_runtime.hpp"
 #include "updater/update_url.hpp"
 
@@ -21,6 +23,8 @@ struct UpdateTarget {
   std::expected<std::filesystem::path, std::string> executable;
   std::uint32_t pid = 0;
   UpdateSource source{};
+  // The program whose ELF class, byte order and machine the update must share: the one running.
+  std::filesystem::path running_program = "/proc/self/exe";
 
   // This process: /proc/self/exe, our own pid and the deployment's hosts over https.
   static UpdateTarget running_launcher();
@@ -28,11 +32,14 @@ struct UpdateTarget {
 
 inline constexpr std::uint64_t MIN_UPDATE_FILE_SIZE = 1024;
 
-// What to download: the release's address and, when the release record has one, the SHA-256
-// of the file (64 hexadecimal digits, any case).
+// What to download: the release's address and, when the release record has them, the SHA-256
+// of the file (64 hexadecimal digits, any case) and its size, which bounds the download.
 struct UpdateRequest {
   std::string download_url;
   std::optional<std::string> sha256{};
+  std::optional<std::uint64_t> size_bytes{};  // absent (or 0) when the release declares none
+  // Not a command argument: how long the download may wait for a byte (tests shorten it).
+  std::chrono::milliseconds stall_limit = platform::http::download_stall_limit;
 };
 
 // Download, checks, swap and relaunch, on the calling thread; `launcher-update-progress`

@@ -68,13 +68,13 @@ class FakeServices : public CommandServices {
   }
   asio::awaitable<Outcome> download_package(desktop::AppHandlePtr, runtime::TaskRuntime&,
                                             packages::DownloadRequest a) override {
-    log("download_package", a.app_id + "|" + std::to_string(a.build_number) + "|" + opt(a.sha256));
+    log("download_package", a.app_id + "|" + std::to_string(a.build_number) + "|" + opt(a.sha256) + "|" + opt(a.size_bytes));
     co_return json::object({{"appId", a.app_id}});
   }
   asio::awaitable<std::expected<void, std::string>> apply_launcher_update(desktop::AppHandlePtr, runtime::TaskRuntime&,
                                                                           updater::UpdateRequest request) override {
     const std::string& url = request.download_url;
-    log("apply_launcher_update", url + "|" + opt(request.sha256));
+    log("apply_launcher_update", url + "|" + opt(request.sha256) + "|" + opt(request.size_bytes));
     if (url == "ok") co_return std::expected<void, std::string>();
     co_return std::unexpected("Network request failed: x");
   }
@@ -150,6 +150,7 @@ class FakeServices : public CommandServices {
 
  private:
   static std::string opt(const std::optional<std::string>& v) { return v ? *v : "<none>"; }
+  static std::string opt(const std::optional<std::uint64_t>& v) { return v ? std::to_string(*v) : "<none>"; }
   static std::string join(const std::vector<std::string>& v) {
     std::string out;
     for (const auto& s : v) out += (out.empty() ? "" : ",") + s;
@@ -323,6 +324,13 @@ TEST_F(CommandLayerTest, ArgumentsReachTheBodyUnchanged) {
   EXPECT_EQ(services->calls().back(), "launch_game:/g/a|/g|[]|<none>|<none>|<none>|<none>|<none>|/g");
   ASSERT_EQ(call("p4_sync_project", R"({"appId":"t","port":"p","user":"u","client":"c"})"), ok("null"));
   EXPECT_EQ(services->calls().back(), "p4_sync_project:t|<none>");
+  const std::string package = R"("appId":"a","channel":"c","url":"u","version":"v","buildNumber":7,"installDir":"d","executableRelPath":"e")";
+  ASSERT_EQ(call("download_package", "{" + package + R"(,"sha256":"ab","sizeBytes":3145728})"), ok(R"({"appId":"a"})"));
+  EXPECT_EQ(services->calls().back(), "download_package:a|7|ab|3145728") << "the catalogue's size bounds the download";
+  ASSERT_EQ(call("download_package", "{" + package + R"(,"sizeBytes":null})"), ok(R"({"appId":"a"})"));
+  EXPECT_EQ(services->calls().back(), "download_package:a|7|<none>|<none>");
+  EXPECT_EQ(call("download_package", "{" + package + R"(,"sizeBytes":2.5})"),
+            err("invalid args `sizeBytes` for command `download_package`: invalid type: floating point `2.5`, expected u64"));
 }
 
 TEST_F(CommandLayerTest, JobFailuresAnswerPerCommand) {
@@ -346,10 +354,15 @@ TEST_F(CommandLayerTest, JobFailuresAnswerPerCommand) {
 TEST_F(CommandLayerTest, SelfUpdateAnswersOnlyOnFailure) {
   EXPECT_EQ(call("apply_launcher_update", R"({"downloadUrl":"bad","targetVersion":"1"})"),
             err("Network request failed: x"));
-  EXPECT_EQ(services->calls().back(), "apply_launcher_update:bad|<none>");
+  EXPECT_EQ(services->calls().back(), "apply_launcher_update:bad|<none>|<none>");
   EXPECT_EQ(call("apply_launcher_update", R"({"downloadUrl":"bad","targetVersion":"1","sha256":"ab12"})"),
             err("Network request failed: x"));
-  EXPECT_EQ(services->calls().back(), "apply_launcher_update:bad|ab12") << "the release's checksum reaches the update";
+  EXPECT_EQ(services->calls().back(), "apply_launcher_update:bad|ab12|<none>") << "the release's checksum reaches the update";
+  EXPECT_EQ(call("apply_launcher_update", R"({"downloadUrl":"bad","targetVersion":"1","sha256":null,"sizeBytes":3145728})"),
+            err("Network request failed: x"));
+  EXPECT_EQ(services->calls().back(), "apply_launcher_update:bad|<none>|3145728") << "the release's size bounds the update";
+  EXPECT_EQ(call("apply_launcher_update", R"({"downloadUrl":"bad","targetVersion":"1","sizeBytes":-1})"),
+            err("invalid args `sizeBytes` for command `apply_launcher_update`: invalid value: integer `-1`, expected u64"));
   EXPECT_EQ(call("apply_launcher_update", R"({"downloadUrl":"ok"})"),
             err("invalid args `targetVersion` for command `apply_launcher_update`: command apply_launcher_update "
                 "missing required key targetVersion"));

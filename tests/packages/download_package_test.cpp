@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "json/reader.hpp"
@@ -64,7 +66,7 @@ struct Install {
   }
 
   DownloadRequest request(std::string path, std::optional<std::string> sha256 = std::nullopt) const {
-    return {"title-1", "stable", stub.url(path), "1.2.0", -42, install_dir.string(), "bin/game", std::move(sha256)};
+    return {"title-1", "stable", stub.url(path), "1.2.0", -42, install_dir.string(), "bin/game", std::move(sha256), std::nullopt};
   }
 
   std::expected<settings::InstalledGameInfo, std::string> run(DownloadRequest request) {
@@ -134,12 +136,24 @@ TEST(DownloadPackage, FailuresLeaveNoArchiveAndNoRecord) {
     std::string what;
     StubReply reply;
     std::string error_start;
+    std::optional<std::uint64_t> size_bytes = std::nullopt;
+    std::chrono::milliseconds stall_limit = platform::http::download_stall_limit;
   };
+  const std::string flood = "PK\x03\x04" + std::string(64 * 1024, 'f');
+  const std::string too_large = "The download is larger than the 3145728 bytes declared; it was stopped.";
   const std::vector<Case> cases = {
       {"not found", StubReply{.status = 404, .body = "gone"}, "Download failed with HTTP status: 404 Not Found"},
       {"cut short", StubReply{.body = "PK\x03\x04 partial", .announced_length = 100000}, "Error during streaming: "},
       {"not an archive", StubReply{.body = "<html>maintenance</html>"},
        "Invalid zip archive: invalid Zip archive: Not a zip archive"},
+      {"a chunked body that never ends", StubReply{.body = flood, .framing = test::BodyFraming::chunked, .endless = true},
+       too_large, 3145728},
+      {"a body that never ends, until the connection closes",
+       StubReply{.body = flood, .framing = test::BodyFraming::until_close, .endless = true}, too_large, 3145728},
+      {"announcing more than the catalogue declares", StubReply{.body = flood, .announced_length = 1u << 30}, too_large,
+       3145728},
+      {"a body that stalls", StubReply{.body = flood, .piece_size = 4096, .piece_delay = 20s},
+       "The download stalled: no data arrived for 300 milliseconds.", std::nullopt, 300ms},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -148,12 +162,64 @@ TEST(DownloadPackage, FailuresLeaveNoArchiveAndNoRecord) {
     write_file(install.install_dir / ".temp_download.zip", "stale from an earlier attempt");
     install.stub.on("GET", "/game.zip", c.reply);
 
-    const auto record = install.run(install.request("/game.zip"));
+    auto request = install.request("/game.zip");
+    request.size_bytes = c.size_bytes;
+    request.stall_limit = c.stall_limit;
+    const auto record = install.run(std::move(request));
     ASSERT_FALSE(record.has_value());
     EXPECT_EQ(record.error().substr(0, c.error_start.size()), c.error_start) << record.error();
     EXPECT_TRUE(tree_of(install.install_dir).empty());
     for (const auto& event : install.progress()) EXPECT_EQ(event.payload.find("finished"), std::string::npos);
   }
+}
+
+TEST(DownloadPackage, APackageOfItsDeclaredSizeInstalls) {
+  Install install;
+  install.stub.on("GET", "/game.zip", StubReply{.body = install.package, .framing = test::BodyFraming::chunked});
+  auto request = install.request("/game.zip");
+  request.size_bytes = install.package.size();
+  const auto record = install.run(std::move(request));
+  ASSERT_TRUE(record.has_value()) << record.error();
+  EXPECT_EQ(settings::read_installed_info(install.install_dir.string()), *record);
+}
+
+TEST(DownloadPackage, ATitleInstallsOnceAtATime) {
+  Install install;
+  // The first install is held midway through its download until the test has tried the others.
+  install.stub.on("GET", "/slow.zip",
+                  StubReply{.body = install.package, .piece_size = install.package.size() / 2 + 1, .piece_delay = 1500ms});
+  install.stub.on("GET", "/game.zip", StubReply{.body = install.package});
+  install.stub.on("GET", "/gone.zip", StubReply{.status = 404});
+  desktop::EventEmitterPtr events = install.app;
+  auto slow = install.request("/slow.zip");
+  auto first = asio::co_spawn(install.runtime.executor(), download_package(events, install.runtime, std::move(slow)),
+                              asio::use_future);
+  for (int i = 0; i < 500 && install.stub.requests().empty(); ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(install.stub.requests().size(), 1u);
+
+  const auto again = install.run(install.request("/game.zip"));
+  ASSERT_FALSE(again.has_value());
+  EXPECT_EQ(again.error(), "title-1 is already being installed.");
+  EXPECT_EQ(install.stub.requests().size(), 1u) << "the refused install asked for nothing";
+
+  // Another title installs meanwhile, into its own folder.
+  auto other = install.request("/game.zip");
+  other.app_id = "title-2";
+  other.install_dir = (install.root.path() / "Games" / "title-2").string();
+  const auto beside = install.run(other);
+  ASSERT_TRUE(beside.has_value()) << beside.error();
+  EXPECT_EQ(first.wait_for(0s), std::future_status::timeout) << "the first install was still running";
+
+  const auto first_record = first.get();
+  ASSERT_TRUE(first_record.has_value()) << first_record.error();
+  EXPECT_EQ(settings::read_installed_info(install.install_dir.string()), *first_record);
+
+  // Whether an install ends in success or failure, the title is free again afterwards.
+  const auto failed = install.run(install.request("/gone.zip"));
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_EQ(failed.error(), "Download failed with HTTP status: 404 Not Found");
+  const auto after = install.run(install.request("/game.zip"));
+  EXPECT_TRUE(after.has_value()) << after.error();
 }
 
 TEST(DownloadPackage, UnreachableServer) {

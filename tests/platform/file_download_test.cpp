@@ -15,6 +15,8 @@ namespace tovren::platform::http {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::BodyFraming;
 using test::HttpStub;
 using test::StubReply;
 
@@ -126,6 +128,101 @@ TEST(FileDownload, ARedirectToPlainHttpIsRefusedWhereOnlyHttpsMay) {
   const Outcome followed = fetch({.url = stub.url("/file"), .file = dir / "b"});
   ASSERT_TRUE(followed.result.has_value()) << followed.result.error();
   EXPECT_EQ(platform::testing::read_file(dir / "b"), "bytes");
+}
+
+TEST(FileDownload, ADeclaredSizeGetsASmallMargin) {
+  const std::vector<std::pair<std::uint64_t, std::uint64_t>> cases = {
+      {0, 1 << 20},
+      {3145728, 3145728 + (1 << 20)},
+      {100u << 20, 101u << 20},                      // 1 % and 1 MiB meet
+      {1000u << 20, (1000u << 20) + 10485760},       // 1 % is the larger
+      {UINT64_MAX - 5, UINT64_MAX},                  // no overflow
+  };
+  for (const auto& [declared, bound] : cases) EXPECT_EQ(download_size_bound(declared), bound) << declared;
+}
+
+TEST(FileDownload, ABodyPastItsBoundIsStoppedAndLeavesNoFile) {
+  const std::uint64_t declared = 1000;
+  const std::uint64_t bound = download_size_bound(declared);
+  const std::string flood(64 * 1024, 'f');
+  struct Case {
+    std::string what;
+    StubReply reply;
+    std::optional<std::uint64_t> declared_size;
+    std::string error;
+    std::chrono::milliseconds stall_limit = download_stall_limit;
+  };
+  const std::vector<Case> cases = {
+      {"chunked, never ending", StubReply{.body = flood, .framing = BodyFraming::chunked, .endless = true}, declared,
+       too_large_text(declared)},
+      {"until close, never ending", StubReply{.body = flood, .framing = BodyFraming::until_close, .endless = true},
+       declared, too_large_text(declared)},
+      {"one byte past the bound", StubReply{.body = std::string(bound + 1, 'b'), .framing = BodyFraming::chunked,
+                                            .piece_size = 10000},
+       declared, too_large_text(declared)},
+      {"announcing more than declared", StubReply{.body = flood, .announced_length = 50u << 20}, declared,
+       too_large_text(declared)},
+      {"stalling after its first piece",
+       StubReply{.body = flood, .framing = BodyFraming::chunked, .piece_size = 1000, .piece_delay = 20s}, std::nullopt,
+       "The download stalled: no data arrived for 300 milliseconds.", 300ms},
+      {"stalling before its head", StubReply{.body = flood, .head_delay = 20s}, std::nullopt,
+       "The download stalled: no data arrived for 1 second.", 1s},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::testing::TempDir dir;
+    HttpStub stub;
+    stub.on("GET", "/file", c.reply);
+    const auto started = std::chrono::steady_clock::now();
+    const Outcome done = fetch(
+        {.url = stub.url("/file"), .file = dir / "download.part", .declared_size = c.declared_size, .stall_limit = c.stall_limit});
+    ASSERT_FALSE(done.result.has_value());
+    EXPECT_EQ(done.result.error(), c.error);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+    // Nothing past the bound was shown to the caller either.
+    EXPECT_LE(done.pieces.size(), bound);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 15s) << "the stub's own delay ran out first";
+  }
+}
+
+TEST(FileDownload, BodiesWithinTheirBoundsArrive) {
+  const std::uint64_t declared = 1000;
+  const std::string at_bound(download_size_bound(declared), 'b');
+  const std::string small(5000, 's');
+  struct Case {
+    std::string what;
+    StubReply reply;
+    std::optional<std::uint64_t> declared_size;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"exactly the declared size", StubReply{.body = small, .framing = BodyFraming::chunked}, small.size(), small},
+      {"exactly at the bound", StubReply{.body = at_bound, .framing = BodyFraming::chunked, .piece_size = 10000},
+       declared, at_bound},
+      // The Content-Length ends the body, whatever the server sends after it.
+      {"never ending behind a Content-Length", StubReply{.body = small, .endless = true}, std::nullopt, small},
+      // A size of 0 is what a catalogue writes when it knows none.
+      {"a declared size of 0", StubReply{.body = small, .framing = BodyFraming::until_close}, 0, small},
+      {"slow but steady", StubReply{.body = small, .piece_size = 1000, .piece_delay = 100ms}, std::nullopt, small},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::testing::TempDir dir;
+    HttpStub stub;
+    stub.on("GET", "/file", c.reply);
+    const Outcome done = fetch(
+        {.url = stub.url("/file"), .file = dir / "download.part", .declared_size = c.declared_size, .stall_limit = 400ms});
+    ASSERT_TRUE(done.result.has_value()) << done.result.error();
+    EXPECT_EQ(done.result->bytes_downloaded, c.expected.size());
+    EXPECT_TRUE(platform::testing::read_file(dir / "download.part") == c.expected);
+  }
+}
+
+TEST(FileDownload, StallTextsNameTheirLimit) {
+  EXPECT_EQ(stalled_text(60s), "The download stalled: no data arrived for 60 seconds.");
+  EXPECT_EQ(stalled_text(1s), "The download stalled: no data arrived for 1 second.");
+  EXPECT_EQ(stalled_text(250ms), "The download stalled: no data arrived for 250 milliseconds.");
+  EXPECT_EQ(too_large_text(3145728), "The download is larger than the 3145728 bytes declared; it was stopped.");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/http_client.hpp"
 
@@ -258,11 +259,18 @@ void HttpStub::serve_connection(int fd) {
       bool open = send_all(fd, head);
       const bool has_body = request->method != "HEAD";
       const std::size_t piece_size = reply.piece_size == 0 ? std::max<std::size_t>(reply.body.size(), 1) : reply.piece_size;
-      for (std::size_t offset = 0; open && has_body && offset < reply.body.size(); offset += piece_size) {
-        if (offset > 0 && !pause(reply.piece_delay)) break;
-        const std::string_view piece = std::string_view(reply.body).substr(offset, piece_size);
-        open = send_all(fd, reply.framing == BodyFraming::chunked ? chunk_frame(piece) : std::string(piece));
-      }
+      bool first_piece = true;
+      bool going = true;
+      do {
+        for (std::size_t offset = 0; open && going && has_body && offset < reply.body.size(); offset += piece_size) {
+          if (!std::exchange(first_piece, false) && !pause(reply.piece_delay)) {
+            going = false;
+            break;
+          }
+          const std::string_view piece = std::string_view(reply.body).substr(offset, piece_size);
+          open = send_all(fd, reply.framing == BodyFraming::chunked ? chunk_frame(piece) : std::string(piece));
+        }
+      } while (open && going && has_body && reply.endless && !reply.body.empty() && pause(std::chrono::milliseconds(0)));
       if (open && has_body && reply.framing == BodyFraming::chunked) send_all(fd, "0\r\n\r\n");
     }
   }

@@ -7,6 +7,7 @@
 //   stub.on("GET", "/game.zip", StubReply{.body = zip_bytes});
 //   stub.on("GET", "/slow", StubReply{.body = "abcdef", .piece_size = 2, .piece_delay = 50ms});
 //   stub.on("GET", "/cut", StubReply{.body = "abc", .announced_length = 10});  // 3 of 10, then close
+//   stub.on("GET", "/flood", StubReply{.body = "abc", .framing = BodyFraming::chunked, .endless = true});
 //   stub.serve_folder("/files/", temp_dir);                                      // GET /files/<name>
 //   auto response = http::get(stub.url("/game.zip"));
 //   EXPECT_EQ(stub.requests().at(0).header("accept-encoding"), std::nullopt);
@@ -63,6 +64,9 @@ struct StubReply {
   // every piece but the first.
   std::size_t piece_size = 0;
   std::chrono::milliseconds piece_delay{0};
+  // Send the body's pieces again and again, for as long as the client reads them: a body
+  // that never ends (with Content-Length framing the announced length is a lie).
+  bool endless = false;
 };
 
 class HttpStub {

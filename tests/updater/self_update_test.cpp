@@ -6,6 +6,7 @@
 #include <asio/use_future.hpp>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
@@ -30,7 +31,23 @@ using test::tree_of;
 using test::write_file;
 
 const std::string old_build = "#!/bin/sh\n# the running build\n";
-const std::string elf_junk = std::string("\x7f" "ELF", 4) + std::string(2000, 'j');
+
+// The first bytes of this test program: an update must be an ELF file of the same kind.
+std::string own_header() {
+  std::string bytes(20, '\0');
+  std::ifstream("/proc/self/exe", std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
+}
+
+// Passes every check but cannot start.
+const std::string elf_junk = own_header() + std::string(1984, 'j');
+
+// The new build with one byte of its ELF header changed.
+std::string new_build_with(std::size_t offset, char value) {
+  std::string bytes = read_file(FAKE_NEW_BUILD);
+  bytes[offset] = value;
+  return bytes;
+}
 
 struct Update {
   TempDir dir;
@@ -48,12 +65,14 @@ struct Update {
   UpdateTarget target() const { return {executable, 4242, {{"127.0.0.1"}, PlainHttp::allowed_on_loopback}}; }
 
   std::expected<void, std::string> run(std::string url, UpdateTarget target,
-                                       std::optional<std::string> sha256 = std::nullopt) {
+                                       std::optional<std::string> sha256 = std::nullopt,
+                                       std::optional<std::uint64_t> size_bytes = std::nullopt,
+                                       std::chrono::milliseconds stall_limit = platform::http::download_stall_limit) {
     desktop::EventEmitterPtr events = app;
-    return asio::co_spawn(
-               runtime.executor(),
-               relaunch_with_update(std::move(events), runtime, {std::move(url), std::move(sha256)}, std::move(target)),
-               asio::use_future)
+    UpdateRequest request{std::move(url), std::move(sha256), size_bytes, stall_limit};
+    return asio::co_spawn(runtime.executor(),
+                          relaunch_with_update(std::move(events), runtime, std::move(request), std::move(target)),
+                          asio::use_future)
         .get();
   }
 };
@@ -107,6 +126,15 @@ TEST(SelfUpdate, APublishedChecksumThatMatchesLetsTheUpdateThrough) {
   EXPECT_TRUE(read_file(update.executable) == new_build);
 }
 
+TEST(SelfUpdate, AReleaseSizeThatFitsLetsTheUpdateThrough) {
+  Update update;
+  const std::string new_build = read_file(FAKE_NEW_BUILD);
+  update.stub.on("GET", "/launcher", StubReply{.body = new_build, .framing = test::BodyFraming::chunked});
+  const auto result = update.run(update.stub.url("/launcher"), update.target(), std::nullopt, new_build.size());
+  ASSERT_TRUE(result.has_value()) << result.error();
+  EXPECT_TRUE(read_file(update.executable) == new_build);
+}
+
 TEST(SelfUpdate, RelaunchFailureRollsBack) {
   Update update;
   update.stub.on("GET", "/launcher", StubReply{.body = elf_junk});
@@ -132,7 +160,11 @@ TEST(SelfUpdate, FailuresKeepTheRunningBuild) {
     std::string url = "";  // the stub's /launcher when empty
     std::optional<std::string> sha256 = std::nullopt;
     bool asked = true;  // whether the stub hears of the update
+    std::optional<std::uint64_t> size_bytes = std::nullopt;
+    std::chrono::milliseconds stall_limit = platform::http::download_stall_limit;
   };
+  const std::string other_kind = "Downloaded update is for another kind of machine (ELF ";
+  const std::string flood(64 * 1024, 'f');
   const std::vector<Case> cases = {
       {"plain http", StubReply{.body = elf_junk},
        "Launcher updates are only downloaded from https:// addresses, not from \"http://127.0.0.1:", untouched,
@@ -158,6 +190,21 @@ TEST(SelfUpdate, FailuresKeepTheRunningBuild) {
        "Downloaded update file failed its integrity check (expected " + std::string(64, 'a') + ", got " +
            sha256_of(elf_junk) + ").",
        untouched, PlainHttp::allowed_on_loopback, "", std::string(64, 'A')},
+      {"a build for another machine", StubReply{.body = new_build_with(18, static_cast<char>(own_header()[18] ^ 0x55))},
+       other_kind + "machine differs from this launcher's).", untouched},
+      {"a build of another class", StubReply{.body = new_build_with(4, own_header()[4] == 2 ? 1 : 2)},
+       other_kind + "class differs from this launcher's).", untouched},
+      {"a build of another byte order", StubReply{.body = new_build_with(5, own_header()[5] == 1 ? 2 : 1)},
+       other_kind + "byte order differs from this launcher's).", untouched},
+      {"a body that never ends", StubReply{.body = elf_junk + flood, .framing = test::BodyFraming::chunked, .endless = true},
+       "The download is larger than the 2004 bytes declared; it was stopped.", untouched,
+       PlainHttp::allowed_on_loopback, "", std::nullopt, true, 2004},
+      {"announcing more than the release declares", StubReply{.body = elf_junk, .announced_length = 64u << 20},
+       "The download is larger than the 2004 bytes declared; it was stopped.", untouched,
+       PlainHttp::allowed_on_loopback, "", std::nullopt, true, 2004},
+      {"a body that stalls", StubReply{.body = elf_junk, .piece_size = 1500, .piece_delay = 20s},
+       "The download stalled: no data arrived for 300 milliseconds.", untouched, PlainHttp::allowed_on_loopback, "",
+       std::nullopt, true, std::nullopt, 300ms},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -170,7 +217,7 @@ TEST(SelfUpdate, FailuresKeepTheRunningBuild) {
     std::string url = c.url.empty() ? update.stub.url("/launcher") : c.url;
     if (c.url == "localhost") url = "http://localhost:" + std::to_string(update.stub.port()) + "/launcher";
 
-    const auto result = update.run(url, target, c.sha256);
+    const auto result = update.run(url, target, c.sha256, c.size_bytes, c.stall_limit);
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().substr(0, c.error_start.size()), c.error_start) << result.error();
     EXPECT_EQ(tree_of(update.dir.path()), c.files);

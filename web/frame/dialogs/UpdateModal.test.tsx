@@ -129,18 +129,18 @@ describe('UpdateModal offer', () => {
 });
 
 describe('UpdateModal applying', () => {
-  it('hands the native side the checksum the release published', async () => {
+  it('hands the native side the checksum and size the release published', async () => {
     pendingApply();
     open({ release: { ...release, sha256: 'cd'.repeat(32) } });
     fireEvent.click(button('Update & Restart Now')!);
-    expect(native.applyUpdate).toHaveBeenCalledWith(release.downloadUrl, '0.2.0', 'cd'.repeat(32));
+    expect(native.applyUpdate).toHaveBeenCalledWith(release.downloadUrl, '0.2.0', 'cd'.repeat(32), 5 * 1024 * 1024);
   });
 
   it('asks the native side for the release and cannot be closed meanwhile', async () => {
     pendingApply();
     open();
     fireEvent.click(button('Update & Restart Now')!);
-    expect(native.applyUpdate).toHaveBeenCalledWith(release.downloadUrl, '0.2.0', null);
+    expect(native.applyUpdate).toHaveBeenCalledWith(release.downloadUrl, '0.2.0', null, release.sizeBytes);
     expect(screen.getByText('Please wait while the update is applied...')).not.toBeNull();
     expect(button('Close')).toBeNull();
     expect(button('Later')).toBeNull();

@@ -63,7 +63,7 @@ export function UpdateModal({ isOpen, onClose, currentVersion, release }: Update
     try {
       // On success the launcher restarts and no answer comes back.
       const sha256 = typeof target.sha256 === 'string' && target.sha256 !== '' ? target.sha256 : null;
-      await nativeUpdater.applyUpdate(target.downloadUrl, target.version, sha256);
+      await nativeUpdater.applyUpdate(target.downloadUrl, target.version, sha256, target.sizeBytes);
     } catch (failure) {
       setApplying(false);
       setError(messageOrFallback(failure, 'Failed to apply update'));

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { NativeEventEnvelope, TovrenInternals } from './framework/internals';
 import { invokeNative, isNative, listenNative } from './bridge';
 import { redactForLog } from './mock';
-import { nativeApp, nativeEngines, nativeKvsc, nativeLocalServer, nativeP4, nativePackages, nativeSecrets, nativeSettings } from './wrappers';
+import { nativeApp, nativeEngines, nativeKvsc, nativeLocalServer, nativeP4, nativePackages, nativeSecrets, nativeSettings, nativeUpdater } from './wrappers';
 
 interface Sent {
   command: string;
@@ -80,13 +80,39 @@ const NORMALISATION: [string, () => Promise<unknown>, string, Record<string, unk
     () =>
       nativePackages.downloadPackage({ appId: 'a', channel: 'c', url: 'u', version: 'v', buildNumber: 2, installDir: '/d', executableRelPath: 'x', sha256: 'ab12' }),
     'download_package',
-    { appId: 'a', channel: 'c', url: 'u', version: 'v', buildNumber: 2, installDir: '/d', executableRelPath: 'x', sha256: 'ab12' },
+    { appId: 'a', channel: 'c', url: 'u', version: 'v', buildNumber: 2, installDir: '/d', executableRelPath: 'x', sha256: 'ab12', sizeBytes: null },
+  ],
+  [
+    'downloadPackage with the catalogue size after the checksum',
+    () =>
+      nativePackages.downloadPackage({ appId: 'a', channel: 'c', url: 'u', version: 'v', buildNumber: 2, installDir: '/d', executableRelPath: 'x', sizeBytes: 3145728 }),
+    'download_package',
+    { appId: 'a', channel: 'c', url: 'u', version: 'v', buildNumber: 2, installDir: '/d', executableRelPath: 'x', sha256: null, sizeBytes: 3145728 },
+  ],
+  [
+    'downloadPackage sends an unknown (0) or unusable size as null',
+    () =>
+      nativePackages.downloadPackage({ appId: 'a', channel: 'c', url: 'u', version: 'v', buildNumber: 2, installDir: '/d', executableRelPath: 'x', sizeBytes: 0 }),
+    'download_package',
+    { appId: 'a', channel: 'c', url: 'u', version: 'v', buildNumber: 2, installDir: '/d', executableRelPath: 'x', sha256: null, sizeBytes: null },
+  ],
+  [
+    'applyUpdate with the release size',
+    () => nativeUpdater.applyUpdate('https://u', '1.2.0', 'ab12', 2048.5),
+    'apply_launcher_update',
+    { downloadUrl: 'https://u', targetVersion: '1.2.0', sha256: 'ab12', sizeBytes: null },
+  ],
+  [
+    'applyUpdate with a whole release size',
+    () => nativeUpdater.applyUpdate('https://u', '1.2.0', null, 2048),
+    'apply_launcher_update',
+    { downloadUrl: 'https://u', targetVersion: '1.2.0', sha256: null, sizeBytes: 2048 },
   ],
   [
     'downloadPackage without a checksum',
     () => nativePackages.downloadPackage({ appId: 'a', channel: 'c', url: 'u', version: 'v', buildNumber: 2, installDir: '/d', executableRelPath: 'x' }),
     'download_package',
-    { appId: 'a', channel: 'c', url: 'u', version: 'v', buildNumber: 2, installDir: '/d', executableRelPath: 'x', sha256: null },
+    { appId: 'a', channel: 'c', url: 'u', version: 'v', buildNumber: 2, installDir: '/d', executableRelPath: 'x', sha256: null, sizeBytes: null },
   ],
   ['saveAppState', () => nativeSettings.saveAppState('a', { appId: 'a' }), 'update_app_state', { appId: 'a', state: { appId: 'a' } }],
   ['set_secret', () => nativeSecrets.set('web_api_token', 'v'), 'set_secret', { name: 'web_api_token', value: 'v' }],

@@ -1,7 +1,7 @@
 // One method per native command: argument keys in order, defaults and how absent values are
 // sent. No method catches, retries or reshapes a result.
 import { invokeNative, isNative, listenNative, nativeHostVersion, type UnlistenFn } from './bridge';
-import { optionalText } from './normalize';
+import { optionalByteCount, optionalText } from './normalize';
 import type {
   AppLocalState,
   EngineRecord,
@@ -83,6 +83,8 @@ export interface DownloadPackageRequest {
   executableRelPath: string;
   // The channel's published checksum of the package, when it has one.
   sha256?: string | null;
+  // The channel's declared size of the package in bytes; the download stops past it.
+  sizeBytes?: number | null;
 }
 
 export const nativePackages = {
@@ -97,6 +99,7 @@ export const nativePackages = {
       installDir: request.installDir,
       executableRelPath: request.executableRelPath,
       sha256: optionalText(request.sha256),
+      sizeBytes: optionalByteCount(request.sizeBytes),
     }),
   launchGame: (
     executablePath: string,
@@ -140,9 +143,14 @@ export const nativeNotifications = {
 };
 
 export const nativeUpdater = {
-  // `sha256`: the release's published checksum of the file, when it has one.
-  applyUpdate: (downloadUrl: string, targetVersion: string, sha256?: OptText) =>
-    invokeNative<never>('apply_launcher_update', { downloadUrl, targetVersion, sha256: optionalText(sha256) }),
+  // `sha256` and `sizeBytes`: the release's published checksum and size of the file, when it has them.
+  applyUpdate: (downloadUrl: string, targetVersion: string, sha256?: OptText, sizeBytes?: number | null) =>
+    invokeNative<never>('apply_launcher_update', {
+      downloadUrl,
+      targetVersion,
+      sha256: optionalText(sha256),
+      sizeBytes: optionalByteCount(sizeBytes),
+    }),
   onProgress: (handler: (payload: LauncherUpdateProgressPayload) => void): Promise<UnlistenFn> =>
     listenNative<LauncherUpdateProgressPayload>('launcher-update-progress', handler),
 };

@@ -77,6 +77,7 @@ describe('usePackageState', () => {
       installDir: '/games/vantrel',
       executableRelPath: 'Vantrel.exe',
       sha256: 'ab'.repeat(32),
+      sizeBytes: 2048,
     });
     expect(onUpdateAppState).toHaveBeenCalledWith({ appId: 'vantrel', installedVersion: '0.0.62', installedBuildNumber: 62, installPath: '/games/vantrel' });
     expect(hook.result.current).toMatchObject({ isInstalled: true, isUpToDate: true, isDownloading: false, launchError: null });

@@ -155,6 +155,7 @@ export function usePackageState({ app, settings, appState, onUpdateAppState, cur
         installDir,
         executableRelPath,
         sha256: typeof currentChannel.sha256 === 'string' && currentChannel.sha256 !== '' ? currentChannel.sha256 : null,
+        sizeBytes: currentChannel.sizeBytes,
       });
       // The shell's state may hold another title by now: its folder's record is not this one.
       if (installDirRef.current === installDir) setInstalledInfo(record);

@@ -1,7 +1,8 @@
 // A message's text (never markup; line breaks as written). A long one is drawn in blocks of a
 // few thousand characters, cut after a line break where there is one, so that a reply growing
-// piece by piece redraws and lays out only its last block, not everything before it.
-import { memo } from 'react';
+// piece by piece redraws and lays out only its last block, not everything before it; blocks out
+// of view are not laid out at all until they are scrolled to.
+import { memo, type CSSProperties } from 'react';
 
 export const SEGMENT_CHARS = 8192;
 // A line this long is cut anyway; the cut shows as one more line break inside it.
@@ -22,8 +23,15 @@ export function textSegments(text: string): string[] {
   return segments;
 }
 
+// About the height of a full block in the panel; once drawn, a block keeps its real height.
+const OUT_OF_VIEW: CSSProperties = { contentVisibility: 'auto', containIntrinsicSize: 'auto 2400px' };
+
 const Segment = memo(function Segment({ text }: { text: string }) {
-  return <span className="block">{text}</span>;
+  return (
+    <span className="block" style={OUT_OF_VIEW}>
+      {text}
+    </span>
+  );
 });
 
 export function MessageText({ text }: { text: string }) {

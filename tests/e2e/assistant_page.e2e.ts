@@ -194,3 +194,49 @@ test('an open dialog stays above the panel, its controls reachable', async () =>
   await dialog.waitFor({ state: 'detached' });
   await session.close();
 });
+
+test('a 1 MB reply in 1,024 pieces is shown whole while the page stays responsive', async () => {
+  ai.clear();
+  const session = await openHub();
+  const { page } = session;
+  await page.getByTitle('Open Orvel Copilot AI Assistant').click();
+  const panel = page.getByTestId('assistant-panel');
+  await panel.getByText('Welcome to Orvel Copilot').waitFor();
+
+  const pieces = Array.from({ length: 1024 }, (_, n) => `${`piece ${n} `.padEnd(1023, '.')}\n`);
+  const reply = pieces.join('');
+  ai.queue({ chunks: pieces });
+  // Tasks that held the page's one thread for 50 ms or more, as the engine reports them.
+  await page.evaluate(() => {
+    const page = window as unknown as { longTasks: number[] };
+    page.longTasks = [];
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) page.longTasks.push(entry.duration);
+    }).observe({ entryTypes: ['longtask'] });
+  });
+
+  await panel.getByLabel('Message Orvel Copilot').fill('Write the whole design document');
+  await panel.getByLabel('Message Orvel Copilot').press('Enter');
+  await ai.waitForChat(1);
+  // The stand-in sends every piece at once, so the last piece is on its way from here.
+  const sentAt = Date.now();
+  const replyText = panel.getByTestId('message-text').nth(1);
+  await waitUntil('the whole reply to be shown', async () => (await replyText.count()) === 1 && (await replyText.evaluate((element) => element.textContent?.length ?? 0)) === reply.trim().length, 30_000);
+  const shownMs = Date.now() - sentAt;
+  await panel.getByTitle('Send Prompt (Enter)').waitFor();
+
+  assert.equal(await replyText.evaluate((element) => element.textContent), reply.trim());
+  const longTasks = await page.evaluate(() => (window as unknown as { longTasks: number[] }).longTasks);
+  const longest = Math.max(0, ...longTasks);
+  console.log(`1 MB reply shown ${shownMs} ms after its request; ${longTasks.length} long tasks, the longest ${Math.round(longest)} ms`);
+  // Generous bounds, as other work shares the machine: the fault they guard against held the
+  // page for tens of seconds. The figures are printed above.
+  assert.ok(shownMs < 10_000, `shown after ${shownMs} ms`);
+  assert.ok(longest < 1_500, `a task held the page for ${Math.round(longest)} ms`);
+
+  const stored = JSON.parse((await page.evaluate((key) => localStorage.getItem(key), `tovren_launcher_ai_history@${ADMIN.id}`)) ?? '[]') as { content: string; isStreaming?: boolean }[];
+  assert.equal(stored.at(-1)?.content, reply);
+  assert.equal(stored.at(-1)?.isStreaming, false);
+  assert.deepEqual(session.errors, []);
+  await session.close();
+});

@@ -1,10 +1,11 @@
 // Orvel Copilot, the assistant's side panel: a conversation with the chosen provider whose
 // tool calls act on the launcher and show as cards. The shell mounts it only while it is open.
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { Activity, AppLocalState, CatalogApp, CurrentUser, DeveloperTask, KvscChangelist, LauncherSettings, P4Changelist } from '../frame';
 import { aiService } from '../frame/ai/ai_service';
 import { defaultShellSettings } from '../frame/shell/shell_settings';
 import { pageStorage } from '../frame/storage/page_storage';
+import { pinnedContext, planBoardChange } from './assistant/board_change';
 import { Composer } from './assistant/Composer';
 import { executeAgentTool } from './assistant/execute_tool';
 import { MessageItem } from './assistant/MessageItem';
@@ -40,7 +41,14 @@ const AI_TAB = 'ai_assistant';
 const FOCUS_DELAY_MS = 150;
 const COPIED_MS = 2000;
 
+// The conversation is the signed-in account's: another account (or a sign-out) mounts the panel
+// afresh, which stops the turn of the one before and stores it under that account's own key.
 export function AssistantPanel(props: AssistantPanelProps) {
+  const accountId = props.currentUser?.id ?? null;
+  return <AccountPanel key={accountId ?? ''} accountId={accountId} {...props} />;
+}
+
+function AccountPanel({ accountId, ...props }: AssistantPanelProps & { accountId: string | null }) {
   const { isOpen, onClose, onOpenSettings, selectedApp, currentUser, personaMode, initialPrompt, onClearInitialPrompt, onNavigateView } = props;
   const p4Changelists = props.recentP4Changelists ?? NONE;
   const kvscChangelists = props.recentKvscChangelists ?? NONE;
@@ -75,9 +83,11 @@ export function AssistantPanel(props: AssistantPanelProps) {
 
   const chat = useAssistantChat({
     storage: pageStorage,
+    accountId,
     isConfigured: () => aiService.isConfigured(),
     stream: (request) => aiService.streamChat(request),
-    execute: (call) => executeAgentTool(call, toolContextRef.current),
+    execute: (call, pinned) => executeAgentTool(call, pinnedContext(toolContextRef.current, pinned)),
+    plan: (call) => planBoardChange(call, toolContextRef.current),
     context: () => contextRef.current,
     onNeedKey: () => onOpenSettings(AI_TAB),
   });
@@ -127,6 +137,16 @@ export function AssistantPanel(props: AssistantPanelProps) {
     return () => clearTimeout(timer);
   }, [copiedId]);
 
+  // Rows are drawn again only when their own message changes, not for every streamed piece of
+  // another one, so their callbacks stay the same.
+  const navigateRef = useRef(onNavigateView);
+  navigateRef.current = onNavigateView;
+  const navigate = useCallback((view: string) => navigateRef.current(view), []);
+  const copy = useCallback((id: string, text: string) => {
+    setCopiedId(id);
+    void navigator.clipboard?.writeText(text).catch(() => undefined);
+  }, []);
+
   const actions = useMemo(() => quickActions(personaMode, selectedApp?.name, task), [personaMode, selectedApp?.name, task]);
   const shown = useMemo(() => history.filter((message) => !isToolResultMessage(message)), [history]);
 
@@ -138,10 +158,6 @@ export function AssistantPanel(props: AssistantPanelProps) {
   const sendAction = (action: QuickAction) => chat.send(action.prompt);
   const clear = () => {
     if (window.confirm('Clear assistant conversation history?')) chat.clear();
-  };
-  const copy = (id: string, text: string) => {
-    setCopiedId(id);
-    void navigator.clipboard?.writeText(text).catch(() => undefined);
   };
 
   return (
@@ -186,8 +202,8 @@ export function AssistantPanel(props: AssistantPanelProps) {
               executions={executions}
               callIds={callIds[message.id]}
               copied={copiedId === message.id}
-              onCopy={(text) => copy(message.id, text)}
-              onNavigateView={onNavigateView}
+              onCopy={copy}
+              onNavigateView={navigate}
               onDecide={chat.decide}
             />
           ))}

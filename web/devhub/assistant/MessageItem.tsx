@@ -1,8 +1,10 @@
 // One message of the conversation: who and when, the text (never markup), the cards of its
 // tool calls, a cursor while it streams and a copy button once it is done.
+import { memo } from 'react';
 import type { AiChatMessage } from '../../frame/ai/ai_service';
 import { parseToolCalls, type ParsedToolCalls } from '../../frame/ai/ai_tool_calls';
 import { AssistantIcon } from './AssistantIcon';
+import { MessageText } from './MessageText';
 import { shownExecution, timeLabel, type ToolExecution } from './panel_rules';
 import { ToolExecutionCard } from './ToolExecutionCard';
 
@@ -26,12 +28,12 @@ export interface MessageItemProps {
   executions: Record<string, ToolExecution>;
   callIds: string[] | undefined;
   copied: boolean;
-  onCopy: (text: string) => void;
+  onCopy: (messageId: string, text: string) => void;
   onNavigateView: (view: string) => void;
   onDecide: (callId: string, run: boolean) => void;
 }
 
-export function MessageItem({ message, executions, callIds, copied, onCopy, onNavigateView, onDecide }: MessageItemProps) {
+export const MessageItem = memo(function MessageItem({ message, executions, callIds, copied, onCopy, onNavigateView, onDecide }: MessageItemProps) {
   const mine = message.role === 'user';
   const { cleanContent, toolCalls } = displayOf(message);
   return (
@@ -40,11 +42,7 @@ export function MessageItem({ message, executions, callIds, copied, onCopy, onNa
         {mine ? 'You' : 'Orvel Copilot'} • {timeLabel(message.timestamp)}
       </div>
       <div className={`group relative max-w-[92%] rounded-xl px-3 py-2 text-sm ${mine ? 'bg-primary text-white' : 'border border-slate-800 bg-slate-900 text-slate-100'}`}>
-        {cleanContent !== '' && (
-          <p data-testid="message-text" className="whitespace-pre-wrap break-words">
-            {cleanContent}
-          </p>
-        )}
+        {cleanContent !== '' && <MessageText text={cleanContent} />}
         {toolCalls.map((call, index) => {
           const id = callIds?.[index] ?? call.id;
           const execution = shownExecution({ ...call, id }, index, executions[id], message.isStreaming === true);
@@ -52,11 +50,11 @@ export function MessageItem({ message, executions, callIds, copied, onCopy, onNa
         })}
         {message.isStreaming && <span data-testid="stream-cursor" className="ml-0.5 inline-block h-4 w-1.5 animate-pulse bg-indigo-300 align-middle" />}
         {!mine && !message.isStreaming && cleanContent !== '' && (
-          <button type="button" title="Copy text" onClick={() => onCopy(cleanContent)} className="absolute -bottom-2 right-2 rounded border border-slate-700 bg-slate-800 p-1 text-slate-400 hover:text-white">
+          <button type="button" title="Copy text" onClick={() => onCopy(message.id, cleanContent)} className="absolute -bottom-2 right-2 rounded border border-slate-700 bg-slate-800 p-1 text-slate-400 hover:text-white">
             <AssistantIcon name={copied ? 'check' : 'copy'} className="h-3 w-3" />
           </button>
         )}
       </div>
     </li>
   );
-}
+});

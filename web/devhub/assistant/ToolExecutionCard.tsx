@@ -19,8 +19,10 @@ export interface ToolExecutionCardProps {
   onDecide?: (run: boolean) => void;
 }
 
+const MACHINE_QUESTION = 'This action works on your computer. Run it?';
+
 export function ToolExecutionCard({ execution, onNavigateView, onDecide }: ToolExecutionCardProps) {
-  const { call, status, result } = execution;
+  const { call, status, result, change } = execution;
   const badge = BADGES[status];
   const title = cardTitle(call);
   return (
@@ -34,7 +36,9 @@ export function ToolExecutionCard({ execution, onNavigateView, onDecide }: ToolE
       </div>
       {status === 'waiting' && onDecide && (
         <div className="mt-2 rounded-md border border-sky-500/30 bg-sky-500/5 p-2">
-          <p className="text-slate-300">This action works on your computer. Run it?</p>
+          <p data-testid="tool-question" className="whitespace-pre-wrap break-words text-slate-300">
+            {change === undefined ? MACHINE_QUESTION : `${change} Run it?`}
+          </p>
           <div className="mt-2 flex gap-2">
             <button type="button" onClick={() => onDecide(true)} className="rounded-md bg-indigo-600 px-3 py-1 font-semibold text-white hover:bg-indigo-500">
               Run

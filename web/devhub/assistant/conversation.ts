@@ -2,9 +2,11 @@
 // another, and for each query tool a second reply that presents the result.
 import type { AiChatMessage, AiPromptContext, StreamChatRequest } from '../../frame/ai/ai_service';
 import { parseToolCalls } from '../../frame/ai/ai_tool_calls';
+import type { CatalogApp } from '../../frame';
+import type { PlannedChange } from './board_change';
 import {
+  BOARD_TOOLS,
   failReply,
-  MACHINE_TOOLS,
   MAX_TOOL_CALLS_PER_REPLY,
   providerMessages,
   QUERY_TOOLS,
@@ -14,6 +16,7 @@ import {
   stopReply,
   toolResultContent,
   type ToolExecution,
+  waitsForRun,
 } from './panel_rules';
 import type { AgentToolCall, AgentToolResult } from './tool_types';
 
@@ -28,11 +31,15 @@ export interface TurnInput {
 
 export interface TurnDeps {
   stream: (request: StreamChatRequest) => Promise<string>;
-  execute: (call: AgentToolCall) => Promise<AgentToolResult>;
+  // A confirmed board call runs on the title its card named.
+  execute: (call: AgentToolCall, pinned?: CatalogApp | null) => Promise<AgentToolResult>;
+  // What a board call will change, read when its card is shown.
+  plan: (call: AgentToolCall) => PlannedChange;
   // Resolves true for Run, false for Skip or when the turn is stopped.
   approve: (call: AgentToolCall, signal: AbortSignal) => Promise<boolean>;
   append: (...messages: AiChatMessage[]) => void;
-  update: (id: string, change: (message: AiChatMessage) => AiChatMessage) => void;
+  // `piece`: a streamed piece of the reply's text, which need not be stored at once.
+  update: (id: string, change: (message: AiChatMessage) => AiChatMessage, piece?: boolean) => void;
   setExecution: (execution: ToolExecution) => void;
   // The ids the calls of a reply were run under, in block order.
   setCallIds: (messageId: string, ids: string[]) => void;
@@ -51,7 +58,7 @@ export async function runTurn(input: TurnInput, deps: TurnDeps): Promise<void> {
       context,
       signal,
       includeTools,
-      onChunk: (piece) => deps.update(id, (message) => ({ ...message, content: message.content + piece })),
+      onChunk: (piece) => deps.update(id, (message) => ({ ...message, content: message.content + piece }), true),
     });
     deps.update(id, (message) => ({ ...message, isStreaming: false }));
     current = null;
@@ -68,17 +75,21 @@ export async function runTurn(input: TurnInput, deps: TurnDeps): Promise<void> {
     for (const call of calls.slice(0, MAX_TOOL_CALLS_PER_REPLY)) {
       if (signal.aborted) break;
       // Whatever started the turn, the model also read other people's text (titles, tasks,
-      // changelists, feedback), so nothing it asks for runs on the machine without the user.
-      if (MACHINE_TOOLS.has(call.tool)) {
-        deps.setExecution({ call, status: 'waiting' });
+      // changelists, feedback), so nothing it asks for runs on the machine or changes the
+      // shared board without the user. Navigation runs at once; the calls of a reply run one
+      // after another, so it never runs while a card waits.
+      let planned: PlannedChange | undefined;
+      if (waitsForRun(call.tool)) {
+        planned = BOARD_TOOLS.has(call.tool) ? deps.plan(call) : undefined;
+        deps.setExecution({ call, status: 'waiting', change: planned?.change });
         if (!(await deps.approve(call, signal))) {
-          deps.setExecution(skippedExecution(call, SKIPPED_BY_USER));
+          deps.setExecution({ ...skippedExecution(call, SKIPPED_BY_USER), change: planned?.change });
           continue;
         }
       }
-      deps.setExecution({ call, status: 'running' });
-      const result = await deps.execute(call);
-      deps.setExecution({ call, status: result.success ? 'success' : 'error', result });
+      deps.setExecution({ call, status: 'running', change: planned?.change });
+      const result = await deps.execute(call, planned?.game);
+      deps.setExecution({ call, status: result.success ? 'success' : 'error', result, change: planned?.change });
       if (signal.aborted || !QUERY_TOOLS.has(call.tool)) continue;
 
       const at = deps.now();

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { AiChatMessage } from '../../frame/ai/ai_service';
+import { accountScope } from '../../frame/storage/account_scope';
 import { MemoryStorage } from '../../test/api_fakes';
 import {
   cardIcon,
@@ -27,23 +28,23 @@ describe('stored conversation', () => {
   ])('%s', (_name, stored, ids) => {
     const storage = new MemoryStorage();
     if (stored !== null) storage.setItem(HISTORY_KEY, stored);
-    expect(loadHistory(storage).map((m) => m.id)).toEqual(ids);
+    expect(loadHistory(accountScope(storage)).map((m) => m.id)).toEqual(ids);
   });
 
   it('shows a reply an earlier page left streaming as finished', () => {
     const storage = new MemoryStorage();
     storage.setItem(HISTORY_KEY, JSON.stringify([message('a', '', { role: 'assistant', isStreaming: true })]));
-    expect(loadHistory(storage)[0].isStreaming).toBe(false);
+    expect(loadHistory(accountScope(storage))[0].isStreaming).toBe(false);
   });
 
   it('keeps the last 30 of 45 messages and ignores a failed write', () => {
     const storage = new MemoryStorage();
     const history = Array.from({ length: 45 }, (_, i) => message(`m${i}`));
-    saveHistory(storage, history);
-    const stored = loadHistory(storage);
+    saveHistory(accountScope(storage), history);
+    const stored = loadHistory(accountScope(storage));
     expect([stored.length, stored[0].id, stored[29].id]).toEqual([30, 'm15', 'm44']);
     storage.failWrites = true;
-    expect(() => saveHistory(storage, [])).not.toThrow();
+    expect(() => saveHistory(accountScope(storage), [])).not.toThrow();
   });
 
   it('stops the reply that streams when the panel closes', () => {

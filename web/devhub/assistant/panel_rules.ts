@@ -3,13 +3,12 @@
 import { userMessage, type CatalogApp, type CurrentUser, type DeveloperTask, type KvscChangelist, type P4Changelist } from '../../frame';
 import type { AiChatMessage, AiPromptContext, RecentChangelist } from '../../frame/ai/ai_service';
 import type { AgentPersona } from '../../frame/ai/ai_tool_prompt';
-import type { KeyValueStorage } from '../../frame/storage/page_storage';
-import { signedInKey } from '../../frame/storage/user_keys';
+import type { AccountScope } from '../../frame/storage/account_scope';
 import type { AgentToolCall, AgentToolResult } from './tool_types';
 
+// The conversation is one account's own: it is read and written through the scope of the
+// account the panel loaded it for.
 export const HISTORY_KEY = 'tovren_launcher_ai_history';
-// The conversation is the signed-in account's own.
-export const historyKey = (storage: KeyValueStorage) => signedInKey(storage, HISTORY_KEY);
 export const HISTORY_LIMIT = 30;
 export const MAX_TOOL_CALLS_PER_REPLY = 5;
 export const STOPPED_NOTE = '\n\n*(Generation stopped)*';
@@ -19,6 +18,10 @@ export const TOOL_RESULT_PREFIX = '[TOOL RESULT for';
 export const QUERY_TOOLS: ReadonlySet<string> = new Set(['list_kanban_tasks', 'list_feedback', 'check_source_control']);
 // They start programs on the user's machine, so they always wait for the user's Run.
 export const MACHINE_TOOLS: ReadonlySet<string> = new Set(['sync_workspace', 'launch_editor', 'sync_and_launch_editor', 'check_source_control']);
+// They change the shared task board, so they wait for Run too, with what they will change.
+export const BOARD_TOOLS: ReadonlySet<string> = new Set(['create_kanban_task', 'update_kanban_task']);
+
+export const waitsForRun = (tool: string) => MACHINE_TOOLS.has(tool) || BOARD_TOOLS.has(tool);
 
 export type ToolExecutionStatus = 'running' | 'success' | 'error' | 'waiting' | 'skipped';
 
@@ -26,14 +29,16 @@ export interface ToolExecution {
   call: AgentToolCall;
   status: ToolExecutionStatus;
   result?: AgentToolResult;
+  // For a board call: what Run will change, in plain words.
+  change?: string;
 }
 
 const isRecord = (value: unknown): value is Record<string, unknown> => typeof value === 'object' && value !== null;
 
 // A message left streaming by an earlier page is shown as finished.
-export function loadHistory(storage: KeyValueStorage): AiChatMessage[] {
+export function loadHistory(account: AccountScope): AiChatMessage[] {
   try {
-    const value: unknown = JSON.parse(storage.getItem(historyKey(storage)) ?? '[]');
+    const value: unknown = JSON.parse(account.read(HISTORY_KEY) ?? '[]');
     if (!Array.isArray(value)) return [];
     return value
       .filter((entry): entry is AiChatMessage => isRecord(entry) && typeof entry.id === 'string' && typeof entry.content === 'string' && (entry.role === 'user' || entry.role === 'assistant'))
@@ -43,9 +48,9 @@ export function loadHistory(storage: KeyValueStorage): AiChatMessage[] {
   }
 }
 
-export function saveHistory(storage: KeyValueStorage, history: AiChatMessage[]): void {
+export function saveHistory(account: AccountScope, history: AiChatMessage[]): void {
   try {
-    storage.setItem(historyKey(storage), JSON.stringify(history.slice(-HISTORY_LIMIT)));
+    account.write(HISTORY_KEY, JSON.stringify(history.slice(-HISTORY_LIMIT)));
   } catch {
     // The conversation stays in memory.
   }

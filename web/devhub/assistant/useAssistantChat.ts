@@ -1,18 +1,31 @@
 // The panel's conversation: the history (kept in page storage), the calls' executions, one
 // turn at a time, Stop, Clear, and the Run/Skip answers of waiting cards. Closing the panel
 // stops the turn in progress.
+//
+// The history is one account's: it is loaded and written through the scope of the account it
+// was loaded for, so a turn still running when that account signs out writes nothing under the
+// signed-out key. While a reply streams it is stored at most once a second, and when it ends.
 import { useCallback, useEffect, useRef, useState } from 'react';
+import type { CatalogApp } from '../../frame';
 import type { AiChatMessage, AiPromptContext, StreamChatRequest } from '../../frame/ai/ai_service';
+import { accountScope, type AccountScope } from '../../frame/storage/account_scope';
 import type { KeyValueStorage } from '../../frame/storage/page_storage';
+import type { PlannedChange } from './board_change';
 import { runTurn } from './conversation';
-import { historyKey, loadHistory, saveHistory, stopStreaming, type ToolExecution } from './panel_rules';
+import { HISTORY_KEY, loadHistory, saveHistory, stopStreaming, type ToolExecution } from './panel_rules';
 import type { AgentToolCall, AgentToolResult } from './tool_types';
+
+export const SAVE_WHILE_STREAMING_MS = 1000;
 
 export interface ChatDeps {
   storage: KeyValueStorage;
+  // The account whose conversation this is (null: nobody signed in). The hook's user mounts it
+  // afresh for another account.
+  accountId: string | null;
   isConfigured: () => boolean;
   stream: (request: StreamChatRequest) => Promise<string>;
-  execute: (call: AgentToolCall) => Promise<AgentToolResult>;
+  execute: (call: AgentToolCall, pinned?: CatalogApp | null) => Promise<AgentToolResult>;
+  plan: (call: AgentToolCall) => PlannedChange;
   // Read when a turn starts.
   context: () => AiPromptContext;
   onNeedKey: () => void;
@@ -21,8 +34,11 @@ export interface ChatDeps {
 export function useAssistantChat(deps: ChatDeps) {
   const depsRef = useRef(deps);
   depsRef.current = deps;
+  const scopeRef = useRef<AccountScope | null>(null);
+  scopeRef.current ??= accountScope(deps.storage, deps.accountId);
+  const scope = scopeRef.current;
   const historyRef = useRef<AiChatMessage[] | null>(null);
-  historyRef.current ??= loadHistory(deps.storage);
+  historyRef.current ??= loadHistory(scope);
   const [history, setHistory] = useState(historyRef.current);
   const [executions, setExecutions] = useState<Record<string, ToolExecution>>({});
   const [callIds, setCallIds] = useState<Record<string, string[]>>({});
@@ -32,12 +48,23 @@ export function useAssistantChat(deps: ChatDeps) {
   const decisions = useRef(new Map<string, (run: boolean) => void>());
   const closed = useRef(false);
 
-  const change = useCallback((next: (history: AiChatMessage[]) => AiChatMessage[]) => {
-    historyRef.current = next(historyRef.current ?? []);
-    setHistory(historyRef.current);
-    // A turn that outlives a closed panel must not overwrite what the next one loads.
-    if (!closed.current) saveHistory(depsRef.current.storage, historyRef.current);
-  }, []);
+  const savedAt = useRef(Number.NEGATIVE_INFINITY);
+
+  // A streamed piece changes only the reply's text: it is stored with the next change, the
+  // reply's end, or once a second has passed since the last store.
+  const change = useCallback(
+    (next: (history: AiChatMessage[]) => AiChatMessage[], piece = false) => {
+      historyRef.current = next(historyRef.current ?? []);
+      setHistory(historyRef.current);
+      // A turn that outlives a closed panel must not overwrite what the next one loads.
+      if (closed.current) return;
+      const at = Date.now();
+      if (piece && at - savedAt.current < SAVE_WHILE_STREAMING_MS) return;
+      savedAt.current = at;
+      saveHistory(scope, historyRef.current);
+    },
+    [scope],
+  );
 
   // Closing unmounts the panel. The check runs a moment later, so the development-mode
   // remount of a component does not count as a close.
@@ -51,10 +78,10 @@ export function useAssistantChat(deps: ChatDeps) {
         if (mounted.current) return;
         closed.current = true;
         controllerRef.current?.abort();
-        saveHistory(depsRef.current.storage, stopStreaming(historyRef.current ?? []));
+        saveHistory(scope, stopStreaming(historyRef.current ?? []));
       });
     };
-  }, []);
+  }, [scope]);
 
   // Starts a turn; false when nothing was sent (empty text, a turn in progress, no key).
   const send = useCallback(
@@ -80,14 +107,15 @@ export function useAssistantChat(deps: ChatDeps) {
         { before, userMessage, placeholder, context: current.context(), signal: controller.signal },
         {
           stream: (request) => depsRef.current.stream(request),
-          execute: (call) => depsRef.current.execute(call),
+          execute: (call, pinned) => depsRef.current.execute(call, pinned),
+          plan: (call) => depsRef.current.plan(call),
           approve: (call, signal) =>
             new Promise<boolean>((resolve) => {
               decisions.current.set(call.id, resolve);
               signal.addEventListener('abort', () => resolve(false), { once: true });
             }).finally(() => decisions.current.delete(call.id)),
           append: (...messages) => change((list) => [...list, ...messages]),
-          update: (id, next) => change((list) => list.map((message) => (message.id === id ? next(message) : message))),
+          update: (id, next, piece) => change((list) => list.map((message) => (message.id === id ? next(message) : message)), piece),
           setExecution: (execution) => setExecutions((map) => ({ ...map, [execution.call.id]: execution })),
           setCallIds: (id, ids) => setCallIds((map) => ({ ...map, [id]: ids })),
           now: () => Date.now(),
@@ -111,11 +139,11 @@ export function useAssistantChat(deps: ChatDeps) {
     setExecutions({});
     setCallIds({});
     try {
-      depsRef.current.storage.removeItem(historyKey(depsRef.current.storage));
+      scope.remove(HISTORY_KEY);
     } catch {
       // Nothing more to remove.
     }
-  }, [change]);
+  }, [change, scope]);
 
   return { history, executions, callIds, busy, busyRef, send, stop, decide, clear };
 }

@@ -1,7 +1,6 @@
 // Title chat (with the kept last 100 messages per channel) and voice signalling.
 import { readEntries } from '../decode/fields';
-import { readJson } from '../storage/page_storage';
-import { signedInKey } from '../storage/user_keys';
+import { accountScope, type AccountScope } from '../storage/account_scope';
 import { enc, query, readBodyFirst, tolerantFailure, type ApiContext, type ReadOptions } from './context';
 import { ApiFailure, isApiFailure, plainCause } from './failures';
 import { readField, readList, readReply } from './read_reply';
@@ -62,30 +61,31 @@ export function fallbackChannels(appId: string, createdAt: string): ChatChannel[
 }
 
 export function chatOps(ctx: ApiContext) {
-  // The signed-in account's own copy.
-  const key = (channelId: string) => signedInKey(ctx.deps.storage, CHAT_KEY_PREFIX + channelId);
+  // The copy of the account signed in when the operation began: a reply that arrives after a
+  // sign-out or a switch still lands in that account's copy.
+  const signedIn = (): AccountScope => accountScope(ctx.deps.storage);
 
-  function keptMessages(channelId: string): ChatMessage[] {
-    const value = readJson(ctx.deps.storage, key(channelId));
+  function keptMessages(channelId: string, account = signedIn()): ChatMessage[] {
+    const value = account.readJson(CHAT_KEY_PREFIX + channelId);
     return Array.isArray(value) ? readEntries(ChatMessageRecord, value) : [];
   }
 
-  function store(channelId: string, list: ChatMessage[]): void {
+  function store(channelId: string, list: ChatMessage[], account: AccountScope): void {
     try {
-      ctx.deps.storage.setItem(key(channelId), JSON.stringify(list.slice(-KEPT_MESSAGES)));
+      account.write(CHAT_KEY_PREFIX + channelId, JSON.stringify(list.slice(-KEPT_MESSAGES)));
     } catch {
       // A full storage only loses the offline copy.
     }
   }
 
-  function keep(channelId: string, message: ChatMessage): void {
-    store(channelId, [...keptMessages(channelId), message]);
+  function keep(channelId: string, message: ChatMessage, account: AccountScope): void {
+    store(channelId, [...keptMessages(channelId, account), message], account);
   }
 
-  function forget(channelId: string, messageId: string): void {
-    const list = keptMessages(channelId);
+  function forget(channelId: string, messageId: string, account: AccountScope): void {
+    const list = keptMessages(channelId, account);
     const left = list.filter((entry) => entry.id !== messageId);
-    if (left.length !== list.length) store(channelId, left);
+    if (left.length !== list.length) store(channelId, left, account);
   }
 
   function localMessage(channelId: string, appId: string, content: string): ChatMessage {
@@ -123,12 +123,13 @@ export function chatOps(ctx: ApiContext) {
 
     async getChatMessages(channelId: string, after?: string | null, options?: ReadOptions): Promise<ChatMessage[]> {
       const extra = query({ after });
+      const account = signedIn();
       return ctx.readQuietly(
         `/chat/messages?channelId=${enc(channelId)}${extra ? `&${extra}` : ''}`,
         options,
         (body) => readList(ChatMessageRecord, body, 'messages'),
         () => {
-          const kept = keptMessages(channelId);
+          const kept = keptMessages(channelId, account);
           return after ? kept.filter((message) => String(message.createdAt) > after) : kept;
         },
         'Backend chat messages unreachable, checking local fallback:',
@@ -152,25 +153,26 @@ export function chatOps(ctx: ApiContext) {
     // that the view shows it as not sent and can send it again: `retryOf` names that kept entry,
     // which the confirmed message then replaces.
     async sendChatMessage(channelId: string, appId: string, content: string, retryOf?: string | null): Promise<ChatMessage> {
+      const account = signedIn();
       let message: ChatMessage;
       try {
         const response = await ctx.send('/chat/messages', { method: 'POST', json: { channelId, appId, content } });
         message = readField(ChatMessageRecord, await readBodyFirst(response, 'Failed to send message'), 'message', 'message');
       } catch (error) {
         ctx.warn('Backend message send failed, saving to local mock fallback:', error);
-        const earlier = retryOf ? (keptMessages(channelId).find((entry) => entry.id === retryOf) ?? null) : null;
+        const earlier = retryOf ? (keptMessages(channelId, account).find((entry) => entry.id === retryOf) ?? null) : null;
         const unsent = earlier ?? localMessage(channelId, appId, content);
-        if (!earlier) keep(channelId, unsent);
+        if (!earlier) keep(channelId, unsent, account);
         throw new UnsentMessageFailure(unsent, error);
       }
-      if (retryOf) forget(channelId, retryOf);
-      keep(channelId, message);
+      if (retryOf) forget(channelId, retryOf, account);
+      keep(channelId, message, account);
       return message;
     },
 
     // A message that never reached the web API leaves the kept list; nothing is sent for it.
     discardUnsentChatMessage(channelId: string, messageId: string): void {
-      if (isUnsentChatId(messageId)) forget(channelId, messageId);
+      if (isUnsentChatId(messageId)) forget(channelId, messageId, signedIn());
     },
 
     async deleteChatMessage(messageId: string): Promise<void> {

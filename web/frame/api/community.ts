@@ -1,5 +1,6 @@
 // Match beacons and their bounties, followed titles, and Greenlight voting.
 import { id, readEntries } from '../decode/fields';
+import { accountScope } from '../storage/account_scope';
 import { enc, readBodyFirst, type ApiContext, type ReadOptions } from './context';
 import { readField, readList, readReceipt, readReply } from './read_reply';
 import { BountyClaimRecord, GreenlightPitchRecord, MatchBeaconRecord, PitchVoteResultRecord } from './records_community';
@@ -71,6 +72,8 @@ export function communityOps(ctx: ApiContext) {
     },
 
     async getFollowedAppIds(): Promise<string[]> {
+      // The list of the account signed in when the request began.
+      const account = accountScope(ctx.deps.storage);
       if (ctx.token()) {
         try {
           const response = await ctx.send('/user/follows');
@@ -78,7 +81,7 @@ export function communityOps(ctx: ApiContext) {
             const ids: unknown = readReceipt(await response.json()).followedAppIds;
             if (Array.isArray(ids)) {
               const list = readEntries(id(), ids);
-              lists.saveLocalFollows(list);
+              lists.saveLocalFollows(list, account);
               return list;
             }
           }
@@ -86,7 +89,7 @@ export function communityOps(ctx: ApiContext) {
           // The local list answers below.
         }
       }
-      return lists.loadLocalFollows();
+      return lists.loadLocalFollows(account);
     },
 
     async fetchGreenlightPitches(): Promise<GreenlightPitch[]> {

@@ -2,7 +2,7 @@
 // changed in that list when nobody is signed in or the web API cannot be reached; they are
 // never sent later.
 import { decodeOr, readEntries } from '../decode/fields';
-import { signedInKey } from '../storage/user_keys';
+import { accountScope, type AccountScope } from '../storage/account_scope';
 import { enc, query, tolerantFailure, type ApiContext, type ApiReply } from './context';
 import { readField, readList, readReceipt } from './read_reply';
 import { DeveloperTaskRecord } from './records_community';
@@ -24,28 +24,29 @@ export function filterTasks(tasks: DeveloperTask[], filters: TaskFilters = {}): 
 }
 
 export function taskOps(ctx: ApiContext) {
-  // The signed-in account's own copy.
-  const key = (appId: string) => signedInKey(ctx.deps.storage, TASKS_KEY_PREFIX + appId);
+  // The copy of the account signed in when the operation began: a reply that arrives after a
+  // sign-out or a switch still lands in that account's copy.
+  const signedIn = (): AccountScope => accountScope(ctx.deps.storage);
 
   // Throws the parse failure of a kept list that cannot be read.
-  function readStrict(appId: string): DeveloperTask[] {
-    const text = ctx.deps.storage.getItem(key(appId));
+  function readStrict(appId: string, account: AccountScope): DeveloperTask[] {
+    const text = account.read(TASKS_KEY_PREFIX + appId);
     if (text === null) return [];
     const value: unknown = JSON.parse(text);
     return Array.isArray(value) ? readEntries(DeveloperTaskRecord, value) : [];
   }
 
-  function readLenient(appId: string): DeveloperTask[] {
+  function readLenient(appId: string, account: AccountScope): DeveloperTask[] {
     try {
-      return readStrict(appId);
+      return readStrict(appId, account);
     } catch {
       return [];
     }
   }
 
-  function write(appId: string, tasks: DeveloperTask[]): void {
+  function write(appId: string, tasks: DeveloperTask[], account: AccountScope): void {
     try {
-      ctx.deps.storage.setItem(key(appId), JSON.stringify(tasks));
+      account.write(TASKS_KEY_PREFIX + appId, JSON.stringify(tasks));
     } catch {
       // Only the offline copy is lost.
     }
@@ -57,8 +58,8 @@ export function taskOps(ctx: ApiContext) {
     return out;
   }
 
-  function createLocally(task: NewDeveloperTask): DeveloperTask {
-    const tasks = readStrict(task.appId);
+  function createLocally(task: NewDeveloperTask, account: AccountScope): DeveloperTask {
+    const tasks = readStrict(task.appId, account);
     const n = tasks.length + 1;
     const user = storedUser(ctx);
     const now = ctx.nowIso();
@@ -80,12 +81,12 @@ export function taskOps(ctx: ApiContext) {
       createdAt: now,
       updatedAt: now,
     };
-    write(task.appId, [...tasks, created]);
+    write(task.appId, [...tasks, created], account);
     return created;
   }
 
-  function updateLocally(taskId: string, appId: string, changes: Partial<DeveloperTask>): DeveloperTask {
-    const tasks = readStrict(appId);
+  function updateLocally(taskId: string, appId: string, changes: Partial<DeveloperTask>, account: AccountScope): DeveloperTask {
+    const tasks = readStrict(appId, account);
     let changed: DeveloperTask | null = null;
     const updated = tasks.map((task) => {
       if (task.id !== taskId) return task;
@@ -94,65 +95,69 @@ export function taskOps(ctx: ApiContext) {
       return next;
     });
     if (changed === null) throw new Error('Task not found');
-    write(appId, updated);
+    write(appId, updated, account);
     return changed;
   }
 
   return {
     async getDeveloperTasks(appId: string, filters: TaskFilters = {}): Promise<DeveloperTask[]> {
+      const account = signedIn();
       if (ctx.token()) {
         const extra = query({ status: filters.status, category: filters.category });
         try {
           const response = await ctx.send(`/developer/tasks?appId=${enc(appId)}${extra ? `&${extra}` : ''}`);
           if (response.ok) {
             const tasks = readList(DeveloperTaskRecord, await response.json(), 'tasks');
-            write(appId, tasks);
+            write(appId, tasks, account);
             return tasks;
           }
         } catch (error) {
           ctx.warn('Failed to fetch developer tasks from server, falling back to local cache:', error);
         }
       }
-      return filterTasks(readLenient(appId), filters);
+      return filterTasks(readLenient(appId, account), filters);
     },
 
     async createDeveloperTask(task: NewDeveloperTask): Promise<DeveloperTask> {
-      if (!ctx.token()) return createLocally(task);
+      const account = signedIn();
+      if (!ctx.token()) return createLocally(task, account);
       let response: ApiReply;
       try {
         response = await ctx.send('/developer/tasks', { method: 'POST', json: task });
       } catch (error) {
-        if (ctx.isUnreachable(error)) return createLocally(task);
+        if (ctx.isUnreachable(error)) return createLocally(task, account);
         throw error;
       }
-      if (response.status === 500 || response.status === 502) return createLocally(task);
+      if (response.status === 500 || response.status === 502) return createLocally(task, account);
       if (!response.ok) throw await tolerantFailure(response, 'Failed to create task');
       const created = readField(DeveloperTaskRecord, await response.json(), 'task', 'task');
-      write(task.appId, [...readLenient(task.appId), created]);
+      write(task.appId, [...readLenient(task.appId, account), created], account);
       return created;
     },
 
     async updateDeveloperTask(taskId: string, appId: string, changes: Partial<DeveloperTask>): Promise<DeveloperTask> {
-      if (!ctx.token()) return updateLocally(taskId, appId, changes);
+      const account = signedIn();
+      if (!ctx.token()) return updateLocally(taskId, appId, changes, account);
       let response: ApiReply;
       try {
         response = await ctx.send(`/developer/tasks/${enc(taskId)}`, { method: 'PATCH', json: changes });
       } catch (error) {
-        if (ctx.isUnreachable(error)) return updateLocally(taskId, appId, changes);
+        if (ctx.isUnreachable(error)) return updateLocally(taskId, appId, changes, account);
         throw error;
       }
-      if (!response.ok) return updateLocally(taskId, appId, changes);
+      if (!response.ok) return updateLocally(taskId, appId, changes, account);
       // A confirmation without a readable task is taken like a refusal: the change is made here.
       const reply: unknown = readReceipt(await response.json()).task;
       const task = decodeOr(DeveloperTaskRecord, reply, null);
-      if (task === null) return updateLocally(taskId, appId, changes);
+      if (task === null) return updateLocally(taskId, appId, changes, account);
       // The reply's own fields go over the kept entry; defaults fill only what both lack.
       const merged = (entry: DeveloperTask) => decodeOr(DeveloperTaskRecord, { ...entry, ...(reply as object) }, entry);
-      write(appId, readLenient(appId).map((entry) => (entry.id === taskId ? merged(entry) : entry)));
+      write(appId, readLenient(appId, account).map((entry) => (entry.id === taskId ? merged(entry) : entry)), account);
       return task;
     },
 
     async deleteDeveloperTask(taskId: string, appId: string): Promise<void> {
+      const account = signedIn();
       if (ctx.token()) {
         try {
           await ctx.send(`/developer/tasks/${enc(taskId)}`, { method: 'DELETE' });
@@ -160,7 +165,7 @@ export function taskOps(ctx: ApiContext) {
           // The local list below is changed either way.
         }
       }
-      write(appId, readLenient(appId).filter((task) => task.id !== taskId));
+      write(appId, readLenient(appId, account).filter((task) => task.id !== taskId), account);
     },
   };
 }

@@ -5,6 +5,7 @@ import { CatalogAppRecord } from '../catalog/catalog_records';
 import { dropLegacyEntry } from '../catalog/local_lists';
 import type { CatalogApp } from '../catalog/types';
 import { readEntries } from '../decode/fields';
+import { accountScope, type AccountScope } from '../storage/account_scope';
 import { enc, messageOf, tolerantFailure, type ApiContext, type ApiReply } from './context';
 import { SavedLocallyFailure } from './failures';
 
@@ -29,33 +30,38 @@ export function collapseDuplicateIds(list: CatalogApp[]): CatalogApp[] {
 export function titleOps(ctx: ApiContext) {
   const { lists } = ctx.deps;
 
-  function reloadLocal(): CatalogApp[] {
-    ctx.apps = lists.loadLocalApps();
+  // The copies of the account signed in when an operation began: a reply that arrives after a
+  // sign-out or a switch still lands in that account's copies.
+  const signedIn = (): AccountScope => accountScope(ctx.deps.storage);
+
+  function reloadLocal(account: AccountScope): CatalogApp[] {
+    ctx.apps = lists.loadLocalApps(account);
     return ctx.apps;
   }
 
-  function storeLocal(list: CatalogApp[]): void {
+  function storeLocal(list: CatalogApp[], account: AccountScope): void {
     ctx.apps = list;
-    lists.saveLocalApps(list);
+    lists.saveLocalApps(list, account);
   }
 
-  function fallback(): CatalogApp[] {
-    const loaded = reloadLocal();
+  function fallback(account: AccountScope): CatalogApp[] {
+    const loaded = reloadLocal(account);
     const cleaned = dropLegacyEntry(loaded);
-    if (cleaned !== loaded) storeLocal(cleaned);
-    return withFollowState(ctx.apps, lists.loadLocalFollows()).map((app) => applyCatalogImages(app));
+    if (cleaned !== loaded) storeLocal(cleaned, account);
+    return withFollowState(ctx.apps, lists.loadLocalFollows(account)).map((app) => applyCatalogImages(app));
   }
 
-  function updateLocalAppCache(app: CatalogApp, previousId?: string | null): void {
-    let list = reloadLocal();
+  function updateLocalAppCache(app: CatalogApp, previousId?: string | null, account = signedIn()): void {
+    let list = reloadLocal(account);
     if (previousId && previousId !== app.id) list = list.filter((entry) => entry.id !== previousId);
     const index = list.findIndex((entry) => entry.id === app.id);
     list = index >= 0 ? list.map((entry, i) => (i === index ? app : entry)) : [...list, app];
-    storeLocal(dropLegacyEntry(collapseDuplicateIds(list)));
+    storeLocal(dropLegacyEntry(collapseDuplicateIds(list)), account);
   }
 
   return {
     async fetchApps(): Promise<CatalogApp[]> {
+      const account = signedIn();
       try {
         const response = await ctx.send('/apps');
         if (response.ok) {
@@ -63,42 +69,43 @@ export function titleOps(ctx: ApiContext) {
           if (Array.isArray(body?.apps)) {
             let apps = readEntries(CatalogAppRecord, body.apps);
             const followed = apps.filter((app) => app.isFollowed === true).map((app) => app.id);
-            if (ctx.token() && followed.length > 0) lists.saveLocalFollows(followed);
-            else apps = withFollowState(apps, lists.loadLocalFollows());
+            if (ctx.token() && followed.length > 0) lists.saveLocalFollows(followed, account);
+            else apps = withFollowState(apps, lists.loadLocalFollows(account));
             const shown = apps.map((app) => applyCatalogImages(app));
-            storeLocal(shown);
+            storeLocal(shown, account);
             return shown;
           }
         }
       } catch (error) {
         ctx.warn('Backend offline or unreachable, falling back to local cache:', error);
       }
-      return fallback();
+      return fallback(account);
     },
 
     // This machine's copy of the catalogue (what a load falls back to), without asking the web
     // API: what the shell shows while a load is slow to answer.
     localApps(): CatalogApp[] {
-      return fallback();
+      return fallback(signedIn());
     },
 
     // Only a success reply saves the title. One that could not be sent or was not answered keeps
     // it in the local list as a draft of this machine and still fails: the caller says so and
     // keeps the edit.
     async saveApp(app: CatalogApp, previousId?: string | null): Promise<void> {
+      const account = signedIn();
       let response: ApiReply;
       try {
         response = await ctx.send('/admin/apps', { method: 'POST', json: app });
       } catch (error) {
         if (ctx.isUnreachable(error, true) || messageOf(error) === '') {
           ctx.warn('Backend offline, saving locally:', error);
-          updateLocalAppCache(app, previousId);
+          updateLocalAppCache(app, previousId, account);
           throw new SavedLocallyFailure(error);
         }
         throw error;
       }
       if (!response.ok) throw await tolerantFailure(response, `Server responded with ${response.status}: ${response.statusText}`);
-      updateLocalAppCache(app, previousId);
+      updateLocalAppCache(app, previousId, account);
     },
 
     updateLocalAppCache,
@@ -106,9 +113,10 @@ export function titleOps(ctx: ApiContext) {
     // The title leaves the local list once the web API has deleted it (or no longer has it); a
     // refusal or a service out of reach fails and leaves it where it is.
     async deleteApp(id: string): Promise<void> {
+      const account = signedIn();
       const response = await ctx.send(`/admin/apps/${enc(id)}`, { method: 'DELETE' });
       if (!response.ok && response.status !== 404) throw await tolerantFailure(response, 'The web service refused to delete the game.');
-      storeLocal(reloadLocal().filter((app) => app.id !== id));
+      storeLocal(reloadLocal(account).filter((app) => app.id !== id), account);
     },
   };
 }

@@ -5,7 +5,7 @@ import { CatalogAppRecord } from './catalog_records';
 import type { CatalogApp } from './types';
 import { id, readEntries } from '../decode/fields';
 import { pageStorage, readJson, type KeyValueStorage } from '../storage/page_storage';
-import { signedInKey } from '../storage/user_keys';
+import { accountScope, type AccountScope } from '../storage/account_scope';
 
 export const LOCAL_APPS_KEY = 'tovren_launcher_local_apps';
 export const LOCAL_FOLLOWS_KEY = 'tovren_launcher_local_follows';
@@ -45,11 +45,13 @@ export const whenIdle: LaterWrite = (write) => {
   }, IDLE_AFTER_MS);
 };
 
+// Each takes the account whose copy it is (taken before a request was awaited); without one,
+// the account signed in now.
 export interface LocalLists {
-  loadLocalApps(): CatalogApp[];
-  saveLocalApps(list: CatalogApp[]): void;
-  loadLocalFollows(): string[];
-  saveLocalFollows(ids: string[]): void;
+  loadLocalApps(account?: AccountScope): CatalogApp[];
+  saveLocalApps(list: CatalogApp[], account?: AccountScope): void;
+  loadLocalFollows(account?: AccountScope): string[];
+  saveLocalFollows(ids: string[], account?: AccountScope): void;
 }
 
 const TITLE_ID = id();
@@ -66,8 +68,8 @@ export function createLocalLists(storage: KeyValueStorage, logger: ConsoleLike =
     }
   };
   return {
-    loadLocalApps() {
-      const key = signedInKey(storage, LOCAL_APPS_KEY);
+    loadLocalApps(account = accountScope(storage)) {
+      const key = account.key(LOCAL_APPS_KEY);
       if (pending?.key === key) return [...pending.list];
       try {
         const text = storage.getItem(key);
@@ -82,8 +84,8 @@ export function createLocalLists(storage: KeyValueStorage, logger: ConsoleLike =
       }
       return [...BUILTIN_CATALOG];
     },
-    saveLocalApps(list) {
-      const key = signedInKey(storage, LOCAL_APPS_KEY);
+    saveLocalApps(list, account = accountScope(storage)) {
+      const key = account.key(LOCAL_APPS_KEY);
       // Another account's list still on its way is written now, under its own key.
       if (pending && pending.key !== key) {
         writeApps(pending.key, pending.list);
@@ -103,13 +105,13 @@ export function createLocalLists(storage: KeyValueStorage, logger: ConsoleLike =
         if (latest) writeApps(latest.key, latest.list);
       });
     },
-    loadLocalFollows() {
-      const parsed = readJson(storage, signedInKey(storage, LOCAL_FOLLOWS_KEY));
+    loadLocalFollows(account = accountScope(storage)) {
+      const parsed = readJson(storage, account.key(LOCAL_FOLLOWS_KEY));
       return Array.isArray(parsed) ? readEntries(TITLE_ID, parsed) : [];
     },
-    saveLocalFollows(ids) {
+    saveLocalFollows(ids, account = accountScope(storage)) {
       try {
-        storage.setItem(signedInKey(storage, LOCAL_FOLLOWS_KEY), JSON.stringify(ids));
+        storage.setItem(account.key(LOCAL_FOLLOWS_KEY), JSON.stringify(ids));
       } catch (error) {
         logger.error('Error storing follows:', error);
       }

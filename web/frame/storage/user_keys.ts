@@ -18,7 +18,8 @@ export function userKey(base: string, userId: string | null): string {
   return userId === null ? base : `${base}@${encodeURIComponent(userId)}`;
 }
 
-// The key of the account signed in now.
+// The key of the account signed in now, for a read at once. A store that writes later (after a
+// request, a stream, an unmount) takes an accountScope when it loads and writes through it.
 export function signedInKey(storage: KeyValueStorage, base: string): string {
   return userKey(base, storedUserId(storage));
 }

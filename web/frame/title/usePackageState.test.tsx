@@ -84,6 +84,7 @@ describe('usePackageState', () => {
       sha256: 'ab'.repeat(32),
     });
     expect(onUpdateAppState).toHaveBeenCalledWith({ appId: 'vantrel', installedVersion: '0.0.62', installedBuildNumber: 62, installPath: '/games/vantrel' });
+    expect(onUpdateAppState).toHaveBeenCalledTimes(1);
     expect(hook.result.current).toMatchObject({ isInstalled: true, isUpToDate: true, isDownloading: false, launchError: null });
   });
 
@@ -230,8 +231,8 @@ describe('usePackageState', () => {
     expect(hook.result.current.launchError).toBe('Failed to download package: HTTP 404');
   });
 
-  it('a page reloaded during an install shows it from the first progress heard, offers no second download, and reads the folder when it finishes', async () => {
-    const { hook } = render();
+  it('a page reloaded during an install shows it from the first progress heard, offers no second download, and records the install when it finishes', async () => {
+    const { hook, onUpdateAppState } = render();
     await waitFor(() => expect(native.progress.length).toBe(1));
     expect(hook.result.current.isDownloading).toBe(false);
     act(() => native.progress[0]({ appId: 'vantrel', stage: 'downloading', percentage: 40, bytesDownloaded: 1258291, totalBytes: 3145728, error: null }));
@@ -241,6 +242,7 @@ describe('usePackageState', () => {
     native.getInstalled.mockResolvedValue(record(62));
     act(() => native.progress[0]({ appId: 'vantrel', stage: 'finished', percentage: 100, bytesDownloaded: 3145728, totalBytes: 3145728, error: null }));
     await waitFor(() => expect(hook.result.current).toMatchObject({ isDownloading: false, isInstalled: true, isUpToDate: true }));
+    await waitFor(() => expect(onUpdateAppState).toHaveBeenCalledWith({ appId: 'vantrel', installedVersion: 'x', installedBuildNumber: 62, installPath: '/games/vantrel' }));
   });
 
   it('a second click while the download starts sends one download, and a second view of the title shows it', async () => {

@@ -92,12 +92,12 @@ export function usePackageState({ app, settings, appState, onUpdateAppState, cur
   installDirRef.current = installDir;
   const appIdRef = useRef(appId);
   appIdRef.current = appId;
-  const checkInstalled = useCallback(async () => {
+  const readFolder = useCallback(async (): Promise<InstalledGameInfo | null> => {
     const folder = installDirRef.current;
     const id = appIdRef.current;
     if (!folder || id === null) {
       setInstalledInfo(null);
-      return;
+      return null;
     }
     let record: InstalledGameInfo | null = null;
     try {
@@ -105,18 +105,33 @@ export function usePackageState({ app, settings, appState, onUpdateAppState, cur
     } catch {
       record = null;
     }
-    if (installDirRef.current === folder) setInstalledInfo(record);
+    if (installDirRef.current !== folder) return null;
+    setInstalledInfo(record);
+    return record;
   }, []);
+  const checkInstalled = useCallback(async () => {
+    await readFolder();
+  }, [readFolder]);
 
   useEffect(() => {
     setInstalledInfo(null);
     void checkInstalled();
   }, [installDir, checkInstalled]);
 
-  // A finished install, whoever started it, is read from its folder.
+  // A finished install, whoever started it, is read from its folder; one this view did not
+  // start (the page before a reload did) is recorded in the title's state here.
+  const startedHere = useRef<string | null>(null);
+  const stateRef = useRef({ appState, onUpdateAppState });
+  stateRef.current = { appState, onUpdateAppState };
   useEffect(() => {
-    if (downloadProgress?.stage === 'finished' && downloadProgress.appId === appIdRef.current) void checkInstalled();
-  }, [downloadProgress, checkInstalled]);
+    if (downloadProgress?.stage !== 'finished' || downloadProgress.appId !== appIdRef.current) return;
+    const id = downloadProgress.appId;
+    void readFolder().then((record) => {
+      const { appState: state, onUpdateAppState: store } = stateRef.current;
+      if (!record || startedHere.current === id || !state || state.appId !== id || !store || state.installedBuildNumber === record.buildNumber) return;
+      void Promise.resolve(store({ ...state, installedVersion: record.version, installedBuildNumber: record.buildNumber, installPath: record.installDir })).catch(() => undefined);
+    });
+  }, [downloadProgress, readFolder]);
 
   const setSelectedChannelName = useCallback(
     (name: string) => {
@@ -137,6 +152,7 @@ export function usePackageState({ app, settings, appState, onUpdateAppState, cur
     const first: PackageProgressPayload = { appId: app.id, bytesDownloaded: 0, totalBytes: currentChannel.sizeBytes, stage: 'downloading', percentage: 0, error: null };
     // A second click, or an install of this title heard of, starts nothing.
     if (!installs.begin(app.id, first)) return;
+    startedHere.current = app.id;
     setFailure(null);
     let runsElsewhere = false;
     try {
@@ -167,6 +183,7 @@ export function usePackageState({ app, settings, appState, onUpdateAppState, cur
       runsElsewhere = isAlreadyInstalling(error);
       setFailure({ appId: app.id, text: runsElsewhere ? alreadyInstallingText(app.name) : errorText(error) });
     } finally {
+      if (startedHere.current === app.id) startedHere.current = null;
       if (runsElsewhere) installs.runsElsewhere(app.id);
       else installs.end(app.id);
     }

@@ -9,6 +9,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync, type ChildProcess } from 'node:child_process';
 import { mkdir, readFile, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startDesktopSession, type DesktopSession } from './support/desktop_session.ts';
 import { startKeyring } from './support/keyring.ts';
@@ -24,7 +25,7 @@ cat /dev/zero > "$1/filler" 2>/dev/null || true
 shift 2
 exec "$@"`;
 
-const mountable = process.getuid?.() === 0 && spawnSync('unshare', ['-m', '--', 'mount', '-t', 'tmpfs', '-o', 'size=4k', 'tmpfs', '/mnt']).status === 0;
+const mountable = process.getuid?.() === 0 && spawnSync('unshare', ['-m', '--', 'mount', '-t', 'tmpfs', '-o', 'size=4k', 'tmpfs', tmpdir()]).status === 0;
 
 describe('the launcher with its data folder full', { timeout: 180000, skip: mountable ? false : 'mounting a small tmpfs needs root and mount namespaces' }, () => {
   let session: DesktopSession;

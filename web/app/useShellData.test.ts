@@ -8,9 +8,10 @@ import type { AppLocalState, LauncherSettings } from '../frame/native/types';
 const fetchApps = vi.fn<() => Promise<CatalogApp[]>>();
 const getSettings = vi.fn<() => Promise<unknown>>();
 const getAppStates = vi.fn<() => Promise<unknown>>();
+const saveSettings = vi.fn<(settings: LauncherSettings) => Promise<void>>(async () => undefined);
 vi.mock('../frame/api/client', () => ({ apiClient: { fetchApps: () => fetchApps() } }));
 vi.mock('../frame/native/wrappers', () => ({
-  nativeSettings: { getSettings: () => getSettings(), getAppStates: () => getAppStates(), saveSettings: vi.fn(async () => undefined) },
+  nativeSettings: { getSettings: () => getSettings(), getAppStates: () => getAppStates(), saveSettings: (settings: LauncherSettings) => saveSettings(settings) },
 }));
 
 const { readShellData, useShellData } = await import('./useShellData');
@@ -19,7 +20,10 @@ const app = (id: string) => ({ id, name: id }) as CatalogApp;
 const stored = { p4Port: 'ssl:p4:1666', uiScale: 110 } as LauncherSettings;
 const state = (appId: string) => ({ appId }) as AppLocalState;
 
-afterEach(() => vi.clearAllMocks());
+afterEach(() => {
+  vi.clearAllMocks();
+  saveSettings.mockImplementation(async () => undefined);
+});
 
 describe('useShellData', () => {
   it('serves the first load from the reads started early and asks again for the next', async () => {
@@ -100,5 +104,51 @@ describe('useShellData', () => {
     expect(result.current.apps).toEqual([]);
     expect(result.current.appStates).toEqual({});
     expect(result.current.loading).toBe(false);
+  });
+
+  it('takes new settings only after the launcher wrote them; a failed write rejects and changes nothing shown', async () => {
+    const data = { apps: [app('a')], settings: stored, states: {} };
+    const { result } = renderHook(() => useShellData({ current: null }, vi.fn(), { data, pending: Promise.resolve(data) }));
+    const full = new Error('Failed to write launcher_settings.json: No space left on device (os error 28)');
+    saveSettings.mockRejectedValueOnce(full);
+    let failed: unknown = null;
+    await act(() => result.current.onSaveSettings({ ...stored, p4Port: 'ssl:new:1666' }).catch((error: unknown) => void (failed = error)));
+    expect(failed).toBe(full);
+    expect(result.current.settings.p4Port).toBe('ssl:p4:1666');
+
+    await act(() => result.current.onSaveSettings({ ...stored, p4Port: 'ssl:new:1666' }));
+    expect(result.current.settings.p4Port).toBe('ssl:new:1666');
+  });
+
+  it('of two writes answering out of order the later one is shown', async () => {
+    const data = { apps: [], settings: stored, states: {} };
+    const { result } = renderHook(() => useShellData({ current: null }, vi.fn(), { data, pending: Promise.resolve(data) }));
+    let firstDone: () => void = () => undefined;
+    saveSettings.mockImplementationOnce(() => new Promise<void>((resolve) => (firstDone = resolve)));
+    let first: Promise<void> = Promise.resolve();
+    act(() => {
+      first = result.current.onSaveSettings({ ...stored, uiScale: 90 });
+    });
+    await act(() => result.current.onSaveSettings({ ...stored, uiScale: 120 }));
+    await act(async () => {
+      firstDone();
+      await first;
+    });
+    expect(result.current.settings.uiScale).toBe(120);
+  });
+
+  it('a failed write of the adjusted settings at start still lets the per-title states be read', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    saveSettings.mockRejectedValue(new Error('No space left on device'));
+    const user = { id: 'u1', displayName: 'Pat', email: 'pat@x.test' } as never;
+    const data = await readShellData(
+      { apps: Promise.resolve([app('kept')]), settings: Promise.resolve({ ...stored, p4User: '' }), states: Promise.resolve({ kept: state('kept') }) } as never,
+      100,
+      user,
+    );
+    expect(saveSettings).toHaveBeenCalledTimes(1);
+    expect(data.apps).toEqual([app('kept')]);
+    expect(data.settings?.p4Port).toBe('ssl:p4:1666');
+    expect(data.states).toEqual({ kept: state('kept') });
   });
 });

@@ -31,7 +31,8 @@ export function startShellDataReads(): ShellDataReads {
 }
 
 // What one load gave: the catalogue, the settings to take over and the per-title states. A load
-// stops at its first failed read, so what comes after it is missing (null).
+// stops at its first failed read, so what comes after it is missing (null); a failed write of
+// the settings it adjusted hides nothing that was read.
 export interface ShellData {
   apps: CatalogApp[] | null;
   settings: LauncherSettings | null;
@@ -46,7 +47,8 @@ export async function readShellData(reads: ShellDataReads, uiScale: number | und
     data.apps = await reads.apps;
     const chosen = settingsToApply(await reads.settings, uiScale, user, undefined, previousUser);
     if (chosen) {
-      if (chosen.save) await nativeSettings.saveSettings(chosen.settings);
+      // Written again at the next start; the adjusted values serve this run meanwhile.
+      if (chosen.save) await nativeSettings.saveSettings(chosen.settings).catch((error: unknown) => console.error('Failed to save settings:', error));
       data.settings = chosen.settings;
     }
     const states = await reads.states;
@@ -141,10 +143,18 @@ export function useShellData(currentUserRef: { current: CurrentUser | null }, on
     await nativeSettings.saveAppState(state.appId, state);
   }, []);
 
+  // The shell takes new settings only once the launcher has written them: a failed write
+  // rejects, and the settings shown stay those on disk. Of writes that answer out of order the
+  // latest one that succeeded is shown.
+  const savesSent = useRef(0);
+  const saveShown = useRef(0);
   const onSaveSettings = useCallback(async (next: LauncherSettings) => {
+    const save = ++savesSent.current;
+    await nativeSettings.saveSettings(next);
+    if (save < saveShown.current) return;
+    saveShown.current = save;
     setSettings(next);
     setSettingsStored(true);
-    await nativeSettings.saveSettings(next);
   }, []);
 
   return {

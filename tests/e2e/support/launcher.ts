@@ -39,9 +39,12 @@ export async function freePort(): Promise<number> {
   return port;
 }
 
-/** Starts a launcher process without waiting for its window (a second start, say). */
-export function spawnLauncher(session: DesktopSession, args: string[] = [], env: NodeJS.ProcessEnv = {}) {
-  const child = spawn(LAUNCHER_PATH, args, { env: { ...session.env, ...env }, stdio: ['ignore', 'ignore', 'pipe'] });
+/** Starts a launcher process without waiting for its window (a second start, say). `wrapper`,
+ * when given, is a command that ends by exec'ing the launcher path and arguments appended to
+ * it, so that the process is still the launcher's (a private mount namespace, say). */
+export function spawnLauncher(session: DesktopSession, args: string[] = [], env: NodeJS.ProcessEnv = {}, wrapper: string[] = []) {
+  const [program, ...rest] = [...wrapper, LAUNCHER_PATH, ...args];
+  const child = spawn(program, rest, { env: { ...session.env, ...env }, stdio: ['ignore', 'ignore', 'pipe'] });
   let stderr = '';
   child.stderr!.on('data', (chunk) => (stderr += chunk));
   const exited = new Promise<Exit>((resolve) =>
@@ -107,10 +110,10 @@ export async function connectToLauncher(port: number, exited: Promise<unknown>, 
 /** Starts the launcher and connects to its page. */
 export async function startLauncher(
   session: DesktopSession,
-  options: { args?: string[]; env?: NodeJS.ProcessEnv; timeoutMs?: number } = {},
+  options: { args?: string[]; env?: NodeJS.ProcessEnv; timeoutMs?: number; wrapper?: string[] } = {},
 ): Promise<RunningLauncher> {
   const port = await freePort();
-  const run = spawnLauncher(session, options.args, { ...options.env, TOVREN_DEVTOOLS_PORT: String(port) });
+  const run = spawnLauncher(session, options.args, { ...options.env, TOVREN_DEVTOOLS_PORT: String(port) }, options.wrapper);
   try {
     const { browser, page } = await connectToLauncher(port, run.exited, options.timeoutMs ?? 30000);
     return {

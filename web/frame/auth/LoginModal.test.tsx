@@ -2,6 +2,7 @@ import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/re
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { apiClient } from '../api/client';
 import type { AuthReply } from '../api/types';
+import { secretStore } from '../secrets/secret_store';
 import { LoginModal } from './LoginModal';
 
 const reply = { token: 't', user: { id: 'u1', displayName: 'Pat' } } as unknown as AuthReply;
@@ -22,6 +23,39 @@ afterEach(() => {
 });
 
 describe('LoginModal', () => {
+  it('a sign-in whose token cannot be kept says so, and completes when the player goes on', async () => {
+    vi.spyOn(apiClient, 'login').mockResolvedValue(reply);
+    let kept: (cause: string | null) => void = () => undefined;
+    const whenKept = vi.spyOn(secretStore, 'whenKept').mockReturnValue(new Promise((resolve) => (kept = resolve)));
+    const dialog = open(false);
+    dialog.type('Email Address', 'pat@studio.test');
+    dialog.type('Password', 'abcd');
+    dialog.submit();
+    await waitFor(() => expect(whenKept).toHaveBeenCalledWith('web_api_token'));
+    // Not done before the launcher has answered.
+    expect(dialog.onLoginSuccess).not.toHaveBeenCalled();
+    kept('Failed to record the secret\'s name in /data/keyring_index.json: No space left on device');
+    expect((await screen.findByTestId('session-only-notice')).textContent).toBe(
+      "You are signed in for this session only: Failed to record the secret's name in /data/keyring_index.json: No space left on device.",
+    );
+    expect(dialog.onLoginSuccess).not.toHaveBeenCalled();
+    fireEvent.click(screen.getByRole('button', { name: 'Continue' }));
+    expect(dialog.onLoginSuccess).toHaveBeenCalledWith(reply.user);
+    expect(dialog.onClose).toHaveBeenCalledTimes(1);
+  });
+
+  it('a sign-in whose token is kept closes at once', async () => {
+    vi.spyOn(apiClient, 'login').mockResolvedValue(reply);
+    vi.spyOn(secretStore, 'whenKept').mockResolvedValue(null);
+    const dialog = open();
+    dialog.type('Email Address', 'pat@studio.test');
+    dialog.type('Password', 'abcd');
+    dialog.submit();
+    await waitFor(() => expect(dialog.onClose).toHaveBeenCalled());
+    expect(dialog.onLoginSuccess).toHaveBeenCalledWith(reply.user);
+    expect(screen.queryByTestId('session-only-notice')).toBeNull();
+  });
+
   it.each([
     ['an empty display name', '', undefined],
     ['a blank display name', '   ', undefined],

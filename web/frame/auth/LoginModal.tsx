@@ -1,10 +1,13 @@
-// Signs an existing account in, or registers a new playtester account.
+// Signs an existing account in, or registers a new playtester account. A sign-in whose token
+// the launcher could not keep says so before the dialog closes: the player is signed in for
+// this session only and would otherwise find himself signed out at the next start.
 import { useState, type FormEvent } from 'react';
 import { apiClient } from '../api/client';
 import type { CurrentUser } from '../api/types';
+import { secretStore } from '../secrets/secret_store';
 import { Backdrop } from '../ui/Backdrop';
 import { Icon } from '../ui/Icon';
-import { checkSignIn, messageOrFallback, type LoginMode } from './auth_rules';
+import { checkSignIn, messageOrFallback, sessionOnlyText, type LoginMode } from './auth_rules';
 
 const TEXTS: Record<LoginMode, { heading: string; description: string; submit: string; busy: string; footer: string; link: string; fallback: string }> = {
   login: {
@@ -46,7 +49,14 @@ export function LoginModal({ onLoginSuccess, onClose, allowClose = true, notice 
   const [confirmPassword, setConfirmPassword] = useState('');
   const [error, setError] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
+  // A sign-in whose token was not kept, until the player has read why.
+  const [sessionOnly, setSessionOnly] = useState<{ user: CurrentUser; text: string } | null>(null);
   const texts = TEXTS[mode];
+
+  function finish(user: CurrentUser) {
+    onLoginSuccess(user);
+    onClose();
+  }
 
   function switchMode(next: LoginMode) {
     setMode(next);
@@ -66,13 +76,30 @@ export function LoginModal({ onLoginSuccess, onClose, allowClose = true, notice 
       const name = displayName.trim();
       const reply =
         mode === 'login' ? await apiClient.login(checked.email, password) : await apiClient.register(checked.email, password, name === '' ? undefined : name);
-      onLoginSuccess(reply.user);
-      onClose();
+      const notKept = await secretStore.whenKept('web_api_token');
+      if (notKept !== null) setSessionOnly({ user: reply.user, text: sessionOnlyText(notKept) });
+      else finish(reply.user);
     } catch (failure) {
       setError(messageOrFallback(failure, texts.fallback));
     } finally {
       setBusy(false);
     }
+  }
+
+  if (sessionOnly) {
+    return (
+      <Backdrop label={texts.heading}>
+        <div className="rounded-2xl border border-border bg-surface p-6 shadow-2xl">
+          <h2 className="text-lg font-bold text-white">{texts.heading}</h2>
+          <p role="alert" data-testid="session-only-notice" className="mt-4 rounded-lg border border-amber-500/40 bg-amber-500/10 px-3 py-2 text-sm text-amber-200">
+            {sessionOnly.text}
+          </p>
+          <button type="button" onClick={() => finish(sessionOnly.user)} className="mt-4 w-full rounded-lg bg-primary px-4 py-2.5 text-sm font-bold text-white hover:bg-primary-hover">
+            Continue
+          </button>
+        </div>
+      </Backdrop>
+    );
   }
 
   return (

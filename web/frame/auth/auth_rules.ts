@@ -1,5 +1,5 @@
 // The sign-in and password dialogs' own checks, run before anything is sent.
-import { userMessage } from '../api/failures';
+import { userMessage, withCause } from '../api/failures';
 
 export type LoginMode = 'login' | 'register';
 
@@ -28,4 +28,9 @@ export function checkNewPassword(newPassword: string, confirmPassword: string): 
 // The failure's own words, never the script engine's (see userMessage).
 export function messageOrFallback(error: unknown, fallback: string): string {
   return userMessage(error, fallback);
+}
+
+// A sign-in whose token the launcher could not keep: it lasts until the launcher closes.
+export function sessionOnlyText(cause: string): string {
+  return withCause('You are signed in for this session only', cause);
 }

@@ -30,7 +30,7 @@ vi.mock('./settings/AiAssistantTab', () => ({
 }));
 vi.mock('./settings/VoiceAudioTab', () => ({ VoiceAudioTab: () => <p>voice tab</p> }));
 
-const { SettingsModal } = await import('./SettingsModal');
+const { SettingsModal, CLOSE_AFTER_SAVE_MS } = await import('./SettingsModal');
 type Props = Parameters<typeof SettingsModal>[0];
 
 const PAT = { id: 'u1', email: 'pat.lee@studio.test', displayName: 'Pat', globalRole: 'user', projectAccess: {}, tovrenBucks: 0 } as CurrentUser;
@@ -166,7 +166,7 @@ describe('SettingsModal frame', () => {
 });
 
 describe('saving', () => {
-  it('sends a changed display name first, then the assistant copy, then the settings, and closes 700 ms later', async () => {
+  it('sends a changed display name first, then the settings, then the assistant copy once they are written, and closes 700 ms later', async () => {
     vi.useFakeTimers();
     const profile = deferred<CurrentUser>();
     api.updateProfile.mockReturnValue(profile.promise);
@@ -182,7 +182,7 @@ describe('saving', () => {
     await act(() => vi.advanceTimersByTimeAsync(0));
     expect(dialog.onUpdateUser).toHaveBeenCalledWith({ ...PAT, displayName: 'Patricia' });
     expect(ai.updateSettings).toHaveBeenCalledWith(AI);
-    expect(vi.mocked(dialog.onSaveSettings).mock.invocationCallOrder[0]).toBeGreaterThan(ai.updateSettings.mock.invocationCallOrder[0]);
+    expect(vi.mocked(dialog.onSaveSettings).mock.invocationCallOrder[0]).toBeLessThan(ai.updateSettings.mock.invocationCallOrder[0]);
     expect(screen.getByText('Settings Saved!')).toBeTruthy();
 
     await act(() => vi.advanceTimersByTimeAsync(699));
@@ -200,16 +200,49 @@ describe('saving', () => {
     expect(savedRecord(dialog.onSaveSettings)?.p4Port).toBe('ssl:other.test:1666');
   });
 
-  it('a failed profile update or settings write still reports success and closes', async () => {
+  it('a failed profile update still reports success and closes', async () => {
     const logged = vi.spyOn(console, 'error').mockImplementation(() => undefined);
     api.updateProfile.mockRejectedValue(new Error('Not authenticated'));
-    const dialog = openDialog({ onSaveSettings: vi.fn(async () => Promise.reject(new Error('disk full'))) });
+    const dialog = openDialog();
     type('Display Name', 'Patricia');
     click('Save Settings');
     expect(await screen.findByText('Settings Saved!')).toBeTruthy();
     expect(logged).toHaveBeenCalledWith('Failed to save display name:', expect.objectContaining({ message: 'Not authenticated' }));
     expect(dialog.onUpdateUser).not.toHaveBeenCalled();
     await waitFor(() => expect(dialog.onClose).toHaveBeenCalled());
+  });
+
+  it.each([
+    ['the launcher\'s words', 'Failed to write launcher_settings.json: No space left on device (os error 28)', 'Settings could not be saved: Failed to write launcher_settings.json: No space left on device (os error 28).'],
+    ['a cause that ends its sentence', new Error('The disk is full.'), 'Settings could not be saved: The disk is full.'],
+  ])('a failed settings write (%s) keeps the dialog open with the form as typed and says why', async (_name, failure, text) => {
+    vi.useFakeTimers();
+    const write = deferred<void>();
+    const onSaveSettings = vi.fn(() => write.promise);
+    const dialog = openDialog({ initialTab: 'source_control', onSaveSettings });
+    type('P4PORT (Server & Port)', 'ssl:typed.test:1666');
+    click('Save Settings');
+    await act(() => vi.advanceTimersByTimeAsync(0));
+    // Nothing is reported before the launcher answers, and a second save waits for it.
+    expect(screen.queryByRole('status')).toBeNull();
+    expect((screen.getByRole('button', { name: 'Save Settings' }) as HTMLButtonElement).disabled).toBe(true);
+    write.reject(failure);
+    await act(() => vi.advanceTimersByTimeAsync(CLOSE_AFTER_SAVE_MS * 2));
+    expect(screen.getByRole('alert').textContent).toBe(text);
+    expect(screen.queryByText('Settings Saved!')).toBeNull();
+    expect(dialog.onClose).not.toHaveBeenCalled();
+    expect(ai.updateSettings).not.toHaveBeenCalled();
+    expect(input('P4PORT (Server & Port)').value).toBe('ssl:typed.test:1666');
+
+    // The next attempt clears the message and, written, reports success as usual.
+    onSaveSettings.mockResolvedValue(undefined);
+    click('Save Settings');
+    await act(() => vi.advanceTimersByTimeAsync(0));
+    expect(screen.queryByRole('alert')).toBeNull();
+    expect(screen.getByText('Settings Saved!')).toBeTruthy();
+    expect(savedRecord(onSaveSettings)?.p4Port).toBe('ssl:typed.test:1666');
+    await act(() => vi.advanceTimersByTimeAsync(CLOSE_AFTER_SAVE_MS));
+    expect(dialog.onClose).toHaveBeenCalledTimes(1);
   });
 
   it('an unchanged display name is not sent', async () => {
@@ -359,6 +392,12 @@ describe('account tab', () => {
     expect(JSON.stringify(record)).not.toMatch(/secret/);
     expect(screen.getByTestId('scale-badge').textContent).toBe('108%');
     expect(screen.getByRole('button', { name: /Cozy/ }).getAttribute('aria-pressed')).toBe('true');
+  });
+
+  it('a preset whose write fails says so', async () => {
+    openDialog({ onSaveSettings: vi.fn(async () => Promise.reject('Failed to write launcher_settings.json: No space left on device')) });
+    fireEvent.click(screen.getByRole('button', { name: /Cozy/ }));
+    expect((await screen.findByRole('alert')).textContent).toBe('Settings could not be saved: Failed to write launcher_settings.json: No space left on device.');
   });
 
   it('the slider applies at once but is only saved with the settings', () => {

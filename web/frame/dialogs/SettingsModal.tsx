@@ -1,9 +1,11 @@
 // The settings dialog: launcher settings and the signed-in account. The dialog edits a copy of
 // the shell's settings taken when it opens and hands the whole record back on save; account
-// changes go straight to the web API.
+// changes go straight to the web API. A save is done only once the launcher has written it: a
+// failed write keeps the dialog open with the form as typed and says why.
 import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { aiService, type AiSettings } from '../ai/ai_service';
 import { apiClient } from '../api/client';
+import { withCause } from '../api/failures';
 import type { CurrentUser, LauncherRelease } from '../api/types';
 import type { LauncherSettings } from '../native/types';
 import type { SettingsTab } from '../shell/navigation';
@@ -39,9 +41,8 @@ export interface SettingsModalProps {
   onUpdateUser: (user: CurrentUser) => void;
 }
 
-function saveQuietly(onSaveSettings: SettingsModalProps['onSaveSettings'], record: LauncherSettings) {
-  // The dialog does not wait for the write, and a failed write is not shown to the user.
-  onSaveSettings(record).catch((error: unknown) => console.error('Failed to save settings:', error));
+export function saveFailureText(error: unknown): string {
+  return withCause('Settings could not be saved', error);
 }
 
 export function SettingsModal(props: SettingsModalProps) {
@@ -52,6 +53,8 @@ export function SettingsModal(props: SettingsModalProps) {
   const [assistant, setAssistant] = useState<AiSettings>(() => aiService.getSettings());
   const [nameField, setNameField] = useState(() => currentUser?.displayName ?? '');
   const [saved, setSaved] = useState(false);
+  const [saveError, setSaveError] = useState<string | null>(null);
+  const [busy, setBusy] = useState(false);
   const account = useAccountActions(currentUser, onUpdateUser);
   const checks = useToolChecks(onCheckUpdate);
   const saving = useRef(false);
@@ -78,7 +81,11 @@ export function SettingsModal(props: SettingsModalProps) {
     const next = { ...working, uiScale: value };
     setWorking(next);
     applyUiScale(value, document.documentElement, pageStorage);
-    if (save) saveQuietly(onSaveSettings, settingsForSave(next, assistant));
+    if (!save) return;
+    setSaveError(null);
+    onSaveSettings(settingsForSave(next, assistant)).catch((error: unknown) => {
+      if (mounted.current) setSaveError(saveFailureText(error));
+    });
   }
 
   async function save(event: FormEvent) {
@@ -86,6 +93,8 @@ export function SettingsModal(props: SettingsModalProps) {
     // Enter pressed again while the display name is still being sent must not save twice.
     if (saving.current) return;
     saving.current = true;
+    setSaveError(null);
+    setBusy(true);
     const name = changedDisplayName(nameField, currentUser);
     if (name !== null) {
       try {
@@ -94,9 +103,19 @@ export function SettingsModal(props: SettingsModalProps) {
         console.error('Failed to save display name:', error);
       }
     }
+    try {
+      await onSaveSettings(settingsForSave(working, assistant));
+    } catch (error) {
+      saving.current = false;
+      if (!mounted.current) return;
+      setBusy(false);
+      setSaveError(saveFailureText(error));
+      return;
+    }
+    // The assistant's own store takes its part with the rest, not before a failed write.
     aiService.updateSettings(assistant);
-    saveQuietly(onSaveSettings, settingsForSave(working, assistant));
     if (!mounted.current) return;
+    setBusy(false);
     setSaved(true);
     closeTimer.current = setTimeout(() => {
       saving.current = false;
@@ -184,6 +203,11 @@ export function SettingsModal(props: SettingsModalProps) {
         <form onSubmit={(event) => void save(event)} className="flex min-h-0 flex-1 flex-col">
           <div className="min-h-0 flex-1 overflow-y-auto px-6 py-4">{body()}</div>
           <div className="flex items-center justify-end gap-3 border-t border-border px-6 py-3">
+            {saveError && (
+              <span role="alert" data-testid="settings-save-error" className="min-w-0 flex-1 text-sm font-semibold text-red-400">
+                {saveError}
+              </span>
+            )}
             {saved && (
               <span role="status" className="flex items-center gap-1 text-sm font-semibold text-emerald-400">
                 <Icon name="check" /> Settings Saved!
@@ -192,7 +216,7 @@ export function SettingsModal(props: SettingsModalProps) {
             <button type="button" onClick={onClose} className="rounded-lg border border-border px-4 py-2 text-sm text-slate-300 hover:bg-surfaceHover">
               Close
             </button>
-            <button type="submit" className="rounded-lg bg-primary px-4 py-2 text-sm font-bold text-white hover:bg-primary-hover">
+            <button type="submit" disabled={busy} className="rounded-lg bg-primary px-4 py-2 text-sm font-bold text-white hover:bg-primary-hover disabled:opacity-60">
               Save Settings
             </button>
           </div>

@@ -1,6 +1,6 @@
 import { createHash } from 'node:crypto';
 import { describe, expect, it } from 'vitest';
-import { gamesFolder, installFolderName, launchTarget, titleInstallDir } from './install_dir';
+import { PLAIN_ID, gamesFolder, installFolderName, launchTarget, titleInstallDir } from './install_dir';
 import { sha256Hex } from './sha256';
 
 describe('sha256Hex', () => {
@@ -10,7 +10,7 @@ describe('sha256Hex', () => {
 });
 
 describe('install folders', () => {
-  const hashed = (id: string) => `title-${createHash('sha256').update(id, 'utf8').digest('hex').slice(0, 16)}`;
+  const hashed = (id: string) => `title_${createHash('sha256').update(id, 'utf8').digest('hex').slice(0, 16)}`;
 
   it.each([
     ['vantrel', 'vantrel'],
@@ -31,6 +31,27 @@ describe('install folders', () => {
   it('two ids that differ only in case never share a folder', () => {
     expect(installFolderName('Vantrel')).not.toBe(installFolderName('vantrel'));
   });
+
+  // The folder of a non-plain id once had a plain form: the title "title-c14cddc033f64b9d" got
+  // the folder of "a/b" and its Update replaced that install.
+  it.each([
+    ['a/b', 'title-c14cddc033f64b9d'],
+    ['Vantrel', `title-${createHash('sha256').update('Vantrel').digest('hex').slice(0, 16)}`],
+    ['..', `title-${createHash('sha256').update('..').digest('hex').slice(0, 16)}`],
+  ])('%j never gets the folder of the plain id %j', (id, plain) => {
+    expect(PLAIN_ID.test(plain)).toBe(true);
+    expect(installFolderName(plain)).toBe(plain);
+    expect(installFolderName(id)).not.toBe(installFolderName(plain));
+  });
+
+  it.each(['a/b', 'Vantrel', '..', '', '-lead', 'a_b', 'x.y', 'has space', 'ünï', 'A'.repeat(300)])(
+    'the folder of %j is no plain id and a valid Windows file name',
+    (id) => {
+      const folder = installFolderName(id);
+      expect(PLAIN_ID.test(folder)).toBe(false);
+      expect(folder).toMatch(/^[A-Za-z0-9_-]{1,64}$/);
+    },
+  );
 
   it.each([
     ['/home/ada/.local/share/TovrenGames/Games', 'vantrel', '/home/ada/.local/share/TovrenGames/Games/vantrel'],

@@ -4,7 +4,7 @@
 import type { Activity, CurrentUser } from '../api/types';
 import type { CatalogApp } from '../catalog/types';
 import type { InstalledGameInfo } from '../native/types';
-import { installedRecord } from '../title/package_rules';
+import { folderInstall } from '../title/package_rules';
 import { gamesFolder, titleInstallDir } from './install_dir';
 import { launchGameArgs, type LaunchGameArgs } from './launch_request';
 import { runningNotice, type RunningGames } from './running_games';
@@ -19,7 +19,8 @@ export interface InstalledLaunchDeps {
   running?: Pick<RunningGames, 'launch'>;
 }
 
-// True when the game was started; false when the folder holds no installed build. A refused
+// True when the game was started; false when the folder holds no installed build of this title
+// (another title's counts as none). A refused
 // launch, and one of a title whose game runs already, rejects, so each caller logs it in its
 // own words and opens the title page instead (which shows the game running).
 export async function launchInstalledTitle(
@@ -28,7 +29,7 @@ export async function launchInstalledTitle(
   deps: InstalledLaunchDeps,
 ): Promise<boolean> {
   const installDir = titleInstallDir(gamesFolder(deps.defaultInstallDir), app.id);
-  const record = installedRecord(await deps.getInstalled(installDir));
+  const record = folderInstall(await deps.getInstalled(installDir), app.id).installed;
   if (!record) return false;
   const start = () => deps.launchGame(...launchGameArgs({ app, installDir, installedExecutablePath: record.executablePath, user: deps.currentUser, sessionId }));
   if (deps.running) {

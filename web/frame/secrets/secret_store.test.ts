@@ -16,6 +16,22 @@ function failingBackend(): SecretBackend {
 }
 
 describe('secret store', () => {
+  it('tells whether the latest change of a name was kept, and why not', async () => {
+    let refuse = true;
+    const backend: SecretBackend = { ...createMemorySecretBackend(), set: async () => (refuse ? Promise.reject(new Error('No space left on device')) : undefined) };
+    const store = createSecretStore(backend, quietLogger());
+    expect(await store.whenKept('web_api_token')).toBeNull();
+    void store.set('web_api_token', 'a');
+    expect(await store.whenKept('web_api_token')).toBe('No space left on device');
+    // The value serves the session all the same.
+    expect(store.get('web_api_token')).toBe('a');
+    void store.set('web_api_token', 'b');
+    refuse = false;
+    void store.set('web_api_token', 'c');
+    expect(await store.whenKept('web_api_token')).toBeNull();
+    expect(await store.whenKept('ai_claude_api_key')).toBeNull();
+  });
+
   it('preloads every secret so reads are synchronous', async () => {
     const backend = createMemorySecretBackend();
     await backend.set('web_api_token', 't');

@@ -51,6 +51,9 @@ export interface SecretStore {
   // Changes the value at once and persists it in the background; null or "" removes it.
   // The returned promise tells whether the backend took it; it never rejects.
   set(name: SecretName, value: string | null): Promise<boolean>;
+  // Settles once the changes made so far to `name` have been persisted or refused: null when
+  // the latest was kept, else why not (the value then lives for this session only).
+  whenKept(name: SecretName): Promise<string | null>;
 }
 
 export interface Logger {
@@ -59,23 +62,25 @@ export interface Logger {
 
 export function createSecretStore(backend: SecretBackend, logger: Logger = console): SecretStore {
   const cache = new Map<SecretName, string>();
-  // Persist calls per name are chained so that a later change cannot be overtaken.
-  const queues = new Map<SecretName, Promise<boolean>>();
+  // Persist calls per name are chained so that a later change cannot be overtaken; each
+  // settles with the cause of its failure, or null.
+  const queues = new Map<SecretName, Promise<string | null>>();
 
   function persist(name: SecretName, value: string | null): Promise<boolean> {
-    const previous = queues.get(name) ?? Promise.resolve(true);
+    const previous = queues.get(name) ?? Promise.resolve(null);
     const settled = previous
       .then(() => (value === null ? backend.delete(name) : backend.set(name, value)))
       .then(
-        () => true,
+        () => null,
         (error: unknown) => {
           // The message names the secret, never its value.
-          logger.warn(`Could not persist secret ${name}:`, errorText(error));
-          return false;
+          const cause = errorText(error);
+          logger.warn(`Could not persist secret ${name}:`, cause);
+          return cause === '' ? 'the secret store refused it' : cause;
         },
       );
     queues.set(name, settled);
-    return settled;
+    return settled.then((cause) => cause === null);
   }
 
   let loading: Promise<void> = Promise.resolve();
@@ -119,6 +124,9 @@ export function createSecretStore(backend: SecretBackend, logger: Logger = conso
       if (normalized === null) cache.delete(name);
       else cache.set(name, normalized);
       return persist(name, normalized);
+    },
+    whenKept(name) {
+      return queues.get(name) ?? Promise.resolve(null);
     },
   };
   return store;

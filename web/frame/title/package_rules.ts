@@ -123,3 +123,20 @@ export function installedRecord(reply: unknown): InstalledGameInfo | null {
   const record = reply as Partial<InstalledGameInfo>;
   return typeof record.appId === 'string' && typeof record.buildNumber === 'number' ? (record as InstalledGameInfo) : null;
 }
+
+// What a title's install folder holds for it: its own install, or another title's (a folder
+// shared with an older launcher's naming, say), which is no install of this title.
+export interface FolderInstall {
+  installed: InstalledGameInfo | null;
+  otherTitle: string | null;
+}
+
+export function folderInstall(reply: unknown, appId: string): FolderInstall {
+  const record = installedRecord(reply);
+  if (!record) return { installed: null, otherTitle: null };
+  return record.appId === appId ? { installed: record, otherTitle: null } : { installed: null, otherTitle: record.appId };
+}
+
+export function foreignFolderText(titleName: string, installDir: string, otherTitle: string): string {
+  return `Cannot install ${titleName}: its install folder "${installDir}" holds the install of another title ("${otherTitle}"), which is left as it is.`;
+}

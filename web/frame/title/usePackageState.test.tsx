@@ -21,6 +21,7 @@ vi.mock('../native/bridge', () => ({
 }));
 
 const { usePackageState } = await import('./usePackageState');
+const { InstallProgress } = await import('../install/install_progress');
 
 const channel = (buildNumber: number, extra: Record<string, unknown> = {}) => ({
   version: `0.0.${buildNumber}`,
@@ -48,10 +49,13 @@ const record = (buildNumber: number, executablePath = ''): InstalledGameInfo => 
 });
 const user = { id: 'u1', displayName: 'Pat', email: 'pat@x.test', globalRole: 'user', projectAccess: {}, tovrenBucks: 0 };
 
+// Each test has a page of its own: the record of installs is page-wide.
+let installs = new InstallProgress();
+
 function render(appState = { appId: 'vantrel' } as { appId: string; selectedChannel?: string }, app = vantrel) {
   const onUpdateAppState = vi.fn(async () => undefined);
   const onSetActivity = vi.fn();
-  const hook = renderHook(() => usePackageState({ app, settings, appState, onUpdateAppState, currentUser: user, onSetActivity }));
+  const hook = renderHook(() => usePackageState({ app, settings, appState, onUpdateAppState, currentUser: user, onSetActivity, installs }));
   return { hook, onUpdateAppState, onSetActivity };
 }
 
@@ -59,6 +63,7 @@ beforeEach(() => {
   vi.clearAllMocks();
   native.progress.length = 0;
   native.getInstalled.mockResolvedValue(null);
+  installs = new InstallProgress();
 });
 
 describe('usePackageState', () => {
@@ -80,6 +85,7 @@ describe('usePackageState', () => {
       sizeBytes: 2048,
     });
     expect(onUpdateAppState).toHaveBeenCalledWith({ appId: 'vantrel', installedVersion: '0.0.62', installedBuildNumber: 62, installPath: '/games/vantrel' });
+    expect(onUpdateAppState).toHaveBeenCalledTimes(1);
     expect(hook.result.current).toMatchObject({ isInstalled: true, isUpToDate: true, isDownloading: false, launchError: null });
   });
 
@@ -171,7 +177,7 @@ describe('usePackageState', () => {
     let finish: (value: InstalledGameInfo) => void = () => undefined;
     native.downloadPackage.mockReturnValue(new Promise<InstalledGameInfo>((resolve) => (finish = resolve)));
     const sodrick = { ...vantrel, id: 'sodrick', name: 'Sodrick' } as CatalogApp;
-    const hook = renderHook(({ app }) => usePackageState({ app, settings, appState: { appId: app.id }, currentUser: user }), {
+    const hook = renderHook(({ app }) => usePackageState({ app, settings, appState: { appId: app.id }, currentUser: user, installs }), {
       initialProps: { app: vantrel },
     });
     let install: Promise<void> = Promise.resolve();
@@ -189,7 +195,7 @@ describe('usePackageState', () => {
 
   it('a title without channels chooses release and installs nothing', async () => {
     const bare = { id: 'mirelay', name: 'Mirelay', packagedConfig: { enabled: false, executableRelativePath: '', channels: {} } } as unknown as CatalogApp;
-    const hook = renderHook(() => usePackageState({ app: bare, settings, appState: null, currentUser: null }));
+    const hook = renderHook(() => usePackageState({ app: bare, settings, appState: null, currentUser: null, installs }));
     expect(hook.result.current).toMatchObject({ selectedChannelName: 'release', currentChannel: null, hasPackaged: false });
     await act(() => hook.result.current.handleInstallOrUpdate());
     expect(native.downloadPackage).not.toHaveBeenCalled();
@@ -200,7 +206,7 @@ describe('usePackageState', () => {
     const games = new RunningGames();
     native.getInstalled.mockResolvedValue(record(62, '/games/vantrel/Vantrel'));
     native.launchGame.mockResolvedValue(4242);
-    const hook = renderHook(() => usePackageState({ app: vantrel, settings, appState: { appId: 'vantrel' }, currentUser: user, runningGames: games }));
+    const hook = renderHook(() => usePackageState({ app: vantrel, settings, appState: { appId: 'vantrel' }, currentUser: user, runningGames: games, installs }));
     await waitFor(() => expect(hook.result.current.isInstalled).toBe(true));
     await act(() => hook.result.current.handleLaunchGame());
     expect(hook.result.current).toMatchObject({ isRunning: true, runningNotice: 'Vantrel is already running. Close the game to start it again.' });
@@ -217,12 +223,72 @@ describe('usePackageState', () => {
   it('an install failure of one title is not shown on the next title\'s page', async () => {
     native.downloadPackage.mockRejectedValue('Failed to download package: HTTP 404');
     const other = { ...vantrel, id: 'sodrick', name: 'Sodrick' } as CatalogApp;
-    const hook = renderHook(({ app }) => usePackageState({ app, settings, appState: { appId: app.id }, currentUser: user }), { initialProps: { app: vantrel } });
+    const hook = renderHook(({ app }) => usePackageState({ app, settings, appState: { appId: app.id }, currentUser: user, installs }), { initialProps: { app: vantrel } });
     await act(() => hook.result.current.handleInstallOrUpdate());
     expect(hook.result.current.launchError).toBe('Failed to download package: HTTP 404');
     hook.rerender({ app: other });
     expect(hook.result.current.launchError).toBeNull();
     hook.rerender({ app: vantrel });
     expect(hook.result.current.launchError).toBe('Failed to download package: HTTP 404');
+  });
+
+  it('a page reloaded during an install shows it from the first progress heard, offers no second download, and records the install when it finishes', async () => {
+    const { hook, onUpdateAppState } = render();
+    await waitFor(() => expect(native.progress.length).toBe(1));
+    expect(hook.result.current.isDownloading).toBe(false);
+    act(() => native.progress[0]({ appId: 'vantrel', stage: 'downloading', percentage: 40, bytesDownloaded: 1258291, totalBytes: 3145728, error: null }));
+    expect(hook.result.current).toMatchObject({ isDownloading: true, downloadProgress: { percentage: 40, totalBytes: 3145728 } });
+    await act(() => hook.result.current.handleInstallOrUpdate());
+    expect(native.downloadPackage).not.toHaveBeenCalled();
+    native.getInstalled.mockResolvedValue(record(62));
+    act(() => native.progress[0]({ appId: 'vantrel', stage: 'finished', percentage: 100, bytesDownloaded: 3145728, totalBytes: 3145728, error: null }));
+    await waitFor(() => expect(hook.result.current).toMatchObject({ isDownloading: false, isInstalled: true, isUpToDate: true }));
+    await waitFor(() => expect(onUpdateAppState).toHaveBeenCalledWith({ appId: 'vantrel', installedVersion: 'x', installedBuildNumber: 62, installPath: '/games/vantrel' }));
+  });
+
+  it('a second click while the download starts sends one download, and a second view of the title shows it', async () => {
+    let finish: (value: InstalledGameInfo) => void = () => undefined;
+    native.downloadPackage.mockReturnValue(new Promise<InstalledGameInfo>((resolve) => (finish = resolve)));
+    const { hook } = render();
+    const other = render().hook;
+    let first: Promise<void> = Promise.resolve();
+    await act(async () => {
+      first = hook.result.current.handleInstallOrUpdate();
+      await hook.result.current.handleInstallOrUpdate();
+      await other.result.current.handleInstallOrUpdate();
+    });
+    await waitFor(() => expect(native.downloadPackage).toHaveBeenCalledTimes(1));
+    expect(other.result.current).toMatchObject({ isDownloading: true, downloadProgress: { percentage: 0, totalBytes: 2048 } });
+    await act(async () => {
+      finish(record(62));
+      await first;
+    });
+    expect([hook.result.current.isDownloading, other.result.current.isDownloading]).toEqual([false, false]);
+  });
+
+  it('the native refusal of a second install names the title and keeps showing the install that runs', async () => {
+    native.downloadPackage.mockRejectedValue('vantrel is already being installed.');
+    const { hook } = render();
+    await act(() => hook.result.current.handleInstallOrUpdate());
+    expect(hook.result.current).toMatchObject({ launchError: 'Vantrel is already being installed.', isDownloading: true });
+    await act(() => hook.result.current.handleInstallOrUpdate());
+    expect(native.downloadPackage).toHaveBeenCalledTimes(1);
+    await waitFor(() => expect(native.progress.length).toBe(1));
+    act(() => native.progress[0]({ appId: 'vantrel', stage: 'finished', percentage: 100, bytesDownloaded: 1, totalBytes: 1, error: null }));
+    expect(hook.result.current.isDownloading).toBe(false);
+  });
+
+  it('a folder whose installed.json names another title is no install of this one, and installing there is refused', async () => {
+    native.getInstalled.mockResolvedValue({ ...record(62), appId: 'a/b' });
+    const { hook } = render();
+    await waitFor(() => expect(native.getInstalled).toHaveBeenCalled());
+    await act(async () => undefined);
+    expect(hook.result.current).toMatchObject({ isInstalled: false, installedInfo: null, hasPackaged: true });
+    await act(() => hook.result.current.handleInstallOrUpdate());
+    expect(native.downloadPackage).not.toHaveBeenCalled();
+    expect(hook.result.current).toMatchObject({
+      isDownloading: false,
+      launchError: 'Cannot install Vantrel: its install folder "/games/vantrel" holds the install of another title ("a/b"), which is left as it is.',
+    });
   });
 });

@@ -1,17 +1,19 @@
 // Everything about one title's packaged build on this machine: the chosen channel, what is
-// installed, the download with its progress, and the launch.
+// installed, the download with its progress, and the launch. The install under way lives in
+// the page-wide record of installs, so that every view of a title, and the page after a
+// reload, shows the same one.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { Activity, CurrentUser } from '../api/types';
 import type { CatalogApp, PackagedConfig, ReleaseChannel } from '../catalog/types';
 import { gamesFolder, titleInstallDir } from '../install/install_dir';
 import { installPathRefusal } from '../install/executable_path';
+import { alreadyInstallingText, installProgress, isAlreadyInstalling, useInstallEntry, type InstallProgress } from '../install/install_progress';
 import { launchGameArgs } from '../install/launch_request';
 import { RunningGames, runningNotice, useRunningTitles, type LaunchOutcome } from '../install/running_games';
-import { listenNative } from '../native/bridge';
 import { nativePackages } from '../native/wrappers';
-import { NATIVE_EVENTS, type AppLocalState, type InstalledGameInfo, type LauncherSettings, type PackageProgressPayload } from '../native/types';
+import type { AppLocalState, InstalledGameInfo, LauncherSettings, PackageProgressPayload } from '../native/types';
 import { messageOrFallback } from '../auth/auth_rules';
-import { channelAfterChange, channelOf, initialChannelName, installedRecord } from './package_rules';
+import { channelAfterChange, channelOf, folderInstall, foreignFolderText, initialChannelName } from './package_rules';
 
 export interface PackageState {
   pkgConfig: PackagedConfig | null;
@@ -48,6 +50,8 @@ export interface PackageStateInputs {
   onSetActivity?: (activity: Activity | null) => void;
   // The shell's record of running games; without one every start goes ahead.
   runningGames?: RunningGames;
+  // The record of installs under way; the page's own when not given.
+  installs?: InstallProgress;
 }
 
 const EMPTY_CHANNELS: Record<string, ReleaseChannel> = {};
@@ -56,7 +60,7 @@ function errorText(error: unknown): string {
   return messageOrFallback(error, String(error));
 }
 
-export function usePackageState({ app, settings, appState, onUpdateAppState, currentUser, onSetActivity, runningGames }: PackageStateInputs): PackageState {
+export function usePackageState({ app, settings, appState, onUpdateAppState, currentUser, onSetActivity, runningGames, installs = installProgress }: PackageStateInputs): PackageState {
   const [ownGames] = useState(() => new RunningGames());
   const games = runningGames ?? ownGames;
   const running = useRunningTitles(games);
@@ -66,13 +70,13 @@ export function usePackageState({ app, settings, appState, onUpdateAppState, cur
   const savedChannel = appState?.selectedChannel ?? null;
   const [selectedChannelName, setChosen] = useState(() => initialChannelName(channelNames, savedChannel));
   const [installedInfo, setInstalledInfo] = useState<InstalledGameInfo | null>(null);
-  const [downloadProgress, setDownloadProgress] = useState<PackageProgressPayload | null>(null);
-  const [isDownloading, setIsDownloading] = useState(false);
   // An install or launch failure is its title's: the shell keeps one state for whichever title
   // is selected, and another title's page must not show it.
   const [failure, setFailure] = useState<{ appId: string; text: string } | null>(null);
 
   const appId = app?.id ?? null;
+  const install = useInstallEntry(installs, appId);
+  const downloadProgress = install.progress;
   const installDir = app ? titleInstallDir(gamesFolder(settings.defaultInstallDir), app.id) : '';
 
   useEffect(() => {
@@ -86,48 +90,48 @@ export function usePackageState({ app, settings, appState, onUpdateAppState, cur
   // Reads of an older folder that answer late must not overwrite the current folder's record.
   const installDirRef = useRef(installDir);
   installDirRef.current = installDir;
-  const checkInstalled = useCallback(async () => {
+  const appIdRef = useRef(appId);
+  appIdRef.current = appId;
+  const readFolder = useCallback(async (): Promise<InstalledGameInfo | null> => {
     const folder = installDirRef.current;
-    if (!folder) {
+    const id = appIdRef.current;
+    if (!folder || id === null) {
       setInstalledInfo(null);
-      return;
+      return null;
     }
     let record: InstalledGameInfo | null = null;
     try {
-      record = installedRecord(await nativePackages.getInstalled(folder));
+      record = folderInstall(await nativePackages.getInstalled(folder), id).installed;
     } catch {
       record = null;
     }
-    if (installDirRef.current === folder) setInstalledInfo(record);
+    if (installDirRef.current !== folder) return null;
+    setInstalledInfo(record);
+    return record;
   }, []);
+  const checkInstalled = useCallback(async () => {
+    await readFolder();
+  }, [readFolder]);
 
   useEffect(() => {
     setInstalledInfo(null);
     void checkInstalled();
   }, [installDir, checkInstalled]);
 
+  // A finished install, whoever started it, is read from its folder; one this view did not
+  // start (the page before a reload did) is recorded in the title's state here.
+  const startedHere = useRef<string | null>(null);
+  const stateRef = useRef({ appState, onUpdateAppState });
+  stateRef.current = { appState, onUpdateAppState };
   useEffect(() => {
-    if (!appId) return;
-    let removed = false;
-    let unlisten: (() => void) | null = null;
-    listenNative<PackageProgressPayload>(NATIVE_EVENTS.packageProgress, (payload) => {
-      if (removed || !payload || payload.appId !== appId) return;
-      setDownloadProgress(payload);
-      if (payload.stage === 'finished') {
-        setIsDownloading(false);
-        void checkInstalled();
-      }
-    })
-      .then((stop) => {
-        if (removed) stop();
-        else unlisten = stop;
-      })
-      .catch(() => undefined);
-    return () => {
-      removed = true;
-      unlisten?.();
-    };
-  }, [appId, checkInstalled]);
+    if (downloadProgress?.stage !== 'finished' || downloadProgress.appId !== appIdRef.current) return;
+    const id = downloadProgress.appId;
+    void readFolder().then((record) => {
+      const { appState: state, onUpdateAppState: store } = stateRef.current;
+      if (!record || startedHere.current === id || !state || state.appId !== id || !store || state.installedBuildNumber === record.buildNumber) return;
+      void Promise.resolve(store({ ...state, installedVersion: record.version, installedBuildNumber: record.buildNumber, installPath: record.installDir })).catch(() => undefined);
+    });
+  }, [downloadProgress, readFolder]);
 
   const setSelectedChannelName = useCallback(
     (name: string) => {
@@ -141,11 +145,23 @@ export function usePackageState({ app, settings, appState, onUpdateAppState, cur
     if (!app || !currentChannel) return;
     const executableRelPath = app.packagedConfig?.executableRelativePath || `${app.name}.exe`;
     const refused = installPathRefusal(executableRelPath);
-    setFailure(refused ? { appId: app.id, text: refused } : null);
-    if (refused) return;
-    setIsDownloading(true);
-    setDownloadProgress({ appId: app.id, bytesDownloaded: 0, totalBytes: currentChannel.sizeBytes, stage: 'downloading', percentage: 0, error: null });
+    if (refused) {
+      setFailure({ appId: app.id, text: refused });
+      return;
+    }
+    const first: PackageProgressPayload = { appId: app.id, bytesDownloaded: 0, totalBytes: currentChannel.sizeBytes, stage: 'downloading', percentage: 0, error: null };
+    // A second click, or an install of this title heard of, starts nothing.
+    if (!installs.begin(app.id, first)) return;
+    startedHere.current = app.id;
+    setFailure(null);
+    let runsElsewhere = false;
     try {
+      // Another title's install in this folder is left alone.
+      const held = folderInstall(await nativePackages.getInstalled(installDir).catch(() => null), app.id);
+      if (held.otherTitle !== null) {
+        setFailure({ appId: app.id, text: foreignFolderText(app.name, installDir, held.otherTitle) });
+        return;
+      }
       const record = await nativePackages.downloadPackage({
         appId: app.id,
         channel: selectedChannelName,
@@ -165,11 +181,14 @@ export function usePackageState({ app, settings, appState, onUpdateAppState, cur
         ).catch(() => undefined);
       }
     } catch (error) {
-      setFailure({ appId: app.id, text: errorText(error) });
+      runsElsewhere = isAlreadyInstalling(error);
+      setFailure({ appId: app.id, text: runsElsewhere ? alreadyInstallingText(app.name) : errorText(error) });
     } finally {
-      setIsDownloading(false);
+      if (startedHere.current === app.id) startedHere.current = null;
+      if (runsElsewhere) installs.runsElsewhere(app.id);
+      else installs.end(app.id);
     }
-  }, [app, currentChannel, selectedChannelName, installDir, appState, onUpdateAppState]);
+  }, [app, currentChannel, selectedChannelName, installDir, appState, onUpdateAppState, installs]);
 
   const startGame = useCallback(
     async (sessionId?: string): Promise<LaunchOutcome> => {
@@ -207,7 +226,7 @@ export function usePackageState({ app, settings, appState, onUpdateAppState, cur
     currentChannel,
     installedInfo,
     downloadProgress,
-    isDownloading,
+    isDownloading: install.installing,
     launchError: failure && failure.appId === appId ? failure.text : null,
     isInstalled,
     isUpToDate,

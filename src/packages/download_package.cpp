@@ -99,6 +99,17 @@ std::expected<void, std::string> prepare_install_dir(const std::string& install_
   return {};
 }
 
+// A folder whose record names another title holds that title's files: installing there would
+// replace them, so it is refused and the folder is left as it is.
+std::expected<void, std::string> check_folder_holds_no_other_title(const DownloadRequest& request) {
+  if (request.install_dir.empty()) return {};
+  const auto existing = settings::read_installed_info(request.install_dir);
+  if (!existing || existing->app_id.empty() || existing->app_id == request.app_id) return {};
+  return std::unexpected("Cannot install " + request.app_id + ": its install folder \"" + request.install_dir +
+                         "\" holds the install of another title (\"" + existing->app_id +
+                         "\"), which is left as it is.");
+}
+
 }  // namespace
 
 std::string package_progress_payload(const std::string& app_id, std::uint64_t bytes_downloaded,
@@ -132,6 +143,7 @@ asio::awaitable<std::expected<settings::InstalledGameInfo, std::string>> downloa
 
   const fs::path archive = fs::path(request.install_dir) / archive_file_name;
   auto fetched = co_await runtime.run_blocking([&]() -> std::expected<platform::http::DownloadedFile, std::string> {
+    if (auto free = check_folder_holds_no_other_title(request); !free) return std::unexpected(std::move(free.error()));
     if (auto prepared = prepare_install_dir(request.install_dir, archive); !prepared) {
       return std::unexpected(std::move(prepared.error()));
     }

@@ -237,6 +237,25 @@ TEST(DownloadPackage, UnreachableServer) {
   EXPECT_TRUE(fs::is_directory(install.install_dir));
 }
 
+TEST(DownloadPackage, AFolderHoldingAnotherTitlesInstallIsLeftAsItIs) {
+  Install install;
+  install.stub.on("GET", "/game.zip", StubReply{.body = install.package});
+  ASSERT_TRUE(install.run(install.request("/game.zip")).has_value());
+  const std::string record_before = read_file(install.install_dir / "installed.json");
+
+  auto other = install.request("/game.zip");
+  other.app_id = "title-2";
+  const auto refused = install.run(other);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error(), "Cannot install title-2: its install folder \"" + install.install_dir.string() +
+                                 "\" holds the install of another title (\"title-1\"), which is left as it is.");
+  EXPECT_EQ(read_file(install.install_dir / "installed.json"), record_before);
+  EXPECT_EQ(install.stub.requests().size(), 1u);
+
+  // The title whose install it is updates in place as before.
+  EXPECT_TRUE(install.run(install.request("/game.zip")).has_value());
+}
+
 TEST(DownloadPackage, ChecksumMismatchExtractsNothing) {
   Install install;
   install.stub.on("GET", "/game.zip", StubReply{.body = install.package});

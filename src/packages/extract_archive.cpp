@@ -26,6 +26,7 @@
 #include "packages/zip_errors.hpp"
 #include "platform/memory_release.hpp"
 #include "platform/os_error.hpp"
+#include "platform/unique_fd.hpp"
 #include "platform/zip_library.hpp"
 
 namespace tovren::packages {
@@ -43,20 +44,6 @@ struct ArchiveCloser {
   void operator()(zip_t* archive) const { platform::loaded_zip_library().discard(archive); }
 };
 using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : m_fd(fd) {}
-  ~FileDescriptor() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return m_fd; }
-
- private:
-  int m_fd;
-};
 
 std::expected<Archive, std::string> open_archive(const std::string& path) {
   auto zip = platform::zip_library();
@@ -430,7 +417,7 @@ class Extraction {
 
 std::expected<void, std::string> extract(const fs::path& archive, const fs::path& target_dir,
                                          const FreeSpaceReader& free_space) {
-  FileDescriptor fd(::open(archive.c_str(), O_RDONLY | O_CLOEXEC));
+  platform::UniqueFd fd(::open(archive.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return std::unexpected("Failed to open downloaded archive: " + platform::last_os_error_text());
 
   // The zip library opens the file already opened here, whatever happens to its path meanwhile.

@@ -10,7 +10,7 @@
 #include <QWebEngineView>
 #include <cstdio>
 
-#include "context/app_context.hpp"
+#include "platform/desktop/app_origin.hpp"
 #include "platform/desktop/engine_setup_qt.hpp"
 #include "platform/desktop/page_channel.hpp"
 #include "platform/desktop/scheme_handler_qt.hpp"
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   tovren::desktop::register_app_scheme();
   QApplication app(argc, argv);
   QWebEngineProfile* profile = tovren::desktop::create_engine_profile();
-  profile->installUrlSchemeHandler(QByteArray(tovren::context::app_scheme.data()), new BareSchemeHandler(profile));
+  profile->installUrlSchemeHandler(QByteArray(tovren::desktop::app_scheme.data()), new BareSchemeHandler(profile));
   auto* view = new QWebEngineView;
   view->setPage(new QWebEnginePage(profile, view));
   view->setWindowTitle(QStringLiteral("Bare Qt WebEngine window"));

@@ -1,6 +1,8 @@
 # The one-way layers of the native side, checked from the sources' own includes:
 #  - a subsystem folder (and the runtime, platform, json and text below them) never includes
 #    the command layer `lib/`;
+#  - the folders below the subsystems (platform with its desktop framework, runtime, json, text)
+#    include no subsystem: what they need of one is handed in from above;
 #  - the core (every source of tovren_core and each project header it reaches) includes no Qt.
 # Prints every offending include with its file and line, and fails when there is one.
 #   cmake -DSOURCE_ROOT=<repo> -DCORE_SOURCES_FILE=<file listing core sources> -P check_layers.cmake
@@ -14,10 +16,14 @@ endif()
 
 get_filename_component(SOURCE_ROOT ${SOURCE_ROOT} REALPATH)
 
-set(SUBSYSTEM_FOLDERS settings packages updater launch local_server engines p4 kvsc context json platform runtime text)
+set(SUBSYSTEMS settings packages updater launch local_server engines p4 kvsc context)
+set(LOWER_FOLDERS json platform runtime text)
+set(SUBSYSTEM_FOLDERS ${SUBSYSTEMS} ${LOWER_FOLDERS})
 set(QT_INCLUDE_REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Z][A-Za-z0-9_]*|Qt[A-Za-z0-9]+/[^>\"]*)[>\"]")
 set(PROJECT_INCLUDE_REGEX "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
 set(LIB_INCLUDE_REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](lib/[^>\"]*)[>\"]")
+list(JOIN SUBSYSTEMS "|" subsystem_alternatives)
+set(SUBSYSTEM_INCLUDE_REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]((${subsystem_alternatives})/[^>\"]*)[>\"]")
 
 set(violations "")
 
@@ -59,7 +65,16 @@ foreach(folder IN LISTS SUBSYSTEM_FOLDERS)
   endforeach()
 endforeach()
 
-# 2. No Qt in the core: walk the core's sources and every project header they include.
+# 2. Nothing below the subsystems includes one.
+foreach(folder IN LISTS LOWER_FOLDERS)
+  file(GLOB_RECURSE files ${SOURCE_ROOT}/src/${folder}/*.cpp ${SOURCE_ROOT}/src/${folder}/*.hpp
+       ${SOURCE_ROOT}/src/${folder}/*.h)
+  foreach(file IN LISTS files)
+    report_matches(${file} "${SUBSYSTEM_INCLUDE_REGEX}" "src/${folder} is below the subsystems and includes none of them")
+  endforeach()
+endforeach()
+
+# 3. No Qt in the core: walk the core's sources and every project header they include.
 file(STRINGS ${CORE_SOURCES_FILE} core_sources)
 set(pending "")
 foreach(source IN LISTS core_sources)
@@ -98,4 +113,4 @@ if(violations)
   message(FATAL_ERROR "Layer check: ${count} include(s) run against the layers:\n  ${listed}")
 endif()
 list(LENGTH seen walked)
-message(STATUS "Layer check: no subsystem includes lib/, and the core's ${walked} files include no Qt")
+message(STATUS "Layer check: no subsystem includes lib/, nothing below them includes one, and the core's ${walked} files include no Qt")

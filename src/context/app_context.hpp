@@ -54,10 +54,6 @@ struct AppContext {
   std::unique_ptr<EmbeddedAssetTable> assets;
 };
 
-// The origin the page is served from, and the scheme behind it.
-inline constexpr std::string_view app_scheme = "tovren";
-inline constexpr std::string_view app_host = "localhost";
-
 AppContext build_app_context(EmbeddedAssetTable assets);
 
 // The default window icon: 32 x 32 RGBA, in read-only data.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "context/app_context.hpp"
+#include "context/desktop_description.hpp"
 #include "lib/command_layer.hpp"
 #include "lib/setup_app.hpp"
 #include "lib/shell.hpp"
@@ -78,7 +79,7 @@ void run(int argc, char** argv) {
     end_process(101);
   }
 
-  auto code = builder.build_and_run(std::move(*app_context), argc, argv);
+  auto code = builder.build_and_run(context::describe_for_desktop(std::move(*app_context)), argc, argv);
   if (!code) {
     std::fprintf(stderr, "tovren-launcher: error while running the application: %s\n", code.error().c_str());
     end_process(101);

@@ -1,34 +1,16 @@
 #include "p4/p4_sync.hpp"
 
-#include <unistd.h>
-
 #include <thread>
 
 #include "json/writer.hpp"
 #include "p4/p4_command.hpp"
+#include "platform/unique_fd.hpp"
 #include "text/unicode_text.hpp"
 
 namespace tovren::p4 {
 namespace {
 
 constexpr std::string_view UP_TO_DATE_MARK = "file(s) up-to-date";
-
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd) : m_fd(fd) {}
-  UniqueFd(UniqueFd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-  UniqueFd& operator=(UniqueFd&&) = delete;
-  ~UniqueFd() { reset(); }
-  int get() const { return m_fd; }
-  int release() { return std::exchange(m_fd, -1); }
-  void reset() {
-    if (m_fd >= 0) ::close(m_fd);
-    m_fd = -1;
-  }
-
- private:
-  int m_fd;
-};
 
 void emit_progress(desktop::EventEmitter& events, const P4SyncProgressPayload& payload) {
   events.emit(P4_SYNC_PROGRESS_EVENT, json::write_compact(to_json(payload)));
@@ -79,7 +61,7 @@ P4SyncProgressPayload final_sync_payload(std::string app_id, platform::ExitCode 
 }
 
 std::vector<std::string> stream_p4_output(desktop::EventEmitter& events, const std::string& app_id, int stderr_fd) {
-  UniqueFd fd(stderr_fd);
+  platform::UniqueFd fd(stderr_fd);
   std::vector<std::string> kept;
   platform::LineReader reader(fd.get());
   while (std::optional<std::string> line = reader.next_line()) {
@@ -110,9 +92,9 @@ std::expected<void, std::string> run_p4_sync(desktop::EventEmitter& events, std:
   auto child = platform::spawn(spec);
   if (!child) return std::unexpected("Failed to execute p4 sync: " + child.error());
 
-  UniqueFd output(child->take_stdout());
+  platform::UniqueFd output(child->take_stdout());
   if (output.get() < 0) return std::unexpected(std::string("Failed to capture stdout"));
-  UniqueFd errors(child->take_stderr());
+  platform::UniqueFd errors(child->take_stderr());
   if (errors.get() < 0) return std::unexpected(std::string("Failed to capture stderr"));
 
   std::vector<std::string> error_lines;

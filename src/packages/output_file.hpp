@@ -13,6 +13,8 @@
 
 #include <sys/types.h>
 
+#include "platform/unique_fd.hpp"
+
 namespace tovren::packages {
 
 enum class ExecuteBits { no, yes };
@@ -40,7 +42,7 @@ class OutputFile {
   OutputFile(int fd, std::filesystem::path temp_path, std::filesystem::path final_path);
   void discard();
 
-  int m_fd = -1;
+  platform::UniqueFd m_fd;
   bool m_temp_exists = false;
   std::filesystem::path m_temp_path;
   std::filesystem::path m_final_path;

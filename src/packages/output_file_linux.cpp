@@ -52,7 +52,7 @@ OutputFile::OutputFile(int fd, std::filesystem::path temp_path, std::filesystem:
     : m_fd(fd), m_temp_exists(true), m_temp_path(std::move(temp_path)), m_final_path(std::move(final_path)) {}
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)),
+    : m_fd(std::move(other.m_fd)),
       m_temp_exists(std::exchange(other.m_temp_exists, false)),
       m_temp_path(std::move(other.m_temp_path)),
       m_final_path(std::move(other.m_final_path)) {}
@@ -60,17 +60,16 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
 OutputFile::~OutputFile() { discard(); }
 
 void OutputFile::discard() {
-  if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
+  m_fd.reset();
   if (std::exchange(m_temp_exists, false)) ::unlink(m_temp_path.c_str());
 }
 
 std::expected<void, std::string> OutputFile::write(const void* data, std::size_t size) {
-  return platform::write_all(m_fd, std::string_view(static_cast<const char*>(data), size));
+  return platform::write_all(m_fd.get(), std::string_view(static_cast<const char*>(data), size));
 }
 
 std::expected<void, std::string> OutputFile::finish() {
-  const int fd = std::exchange(m_fd, -1);
-  if (::close(fd) != 0 && errno != EINTR) {
+  if (m_fd.close() != 0 && errno != EINTR) {
     const std::string error = platform::last_os_error_text();
     discard();
     return std::unexpected(error);

@@ -10,11 +10,6 @@
 namespace tovren::platform {
 namespace {
 
-void close_fd(int& fd) {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
-}
-
 // Reaps exactly this child: waiting on any child would steal other waiters' exit codes.
 std::expected<ExitCode, std::string> reap(pid_t pid) {
   int status = 0;
@@ -29,9 +24,9 @@ std::expected<ExitCode, std::string> reap(pid_t pid) {
 
 Child::Child(Child&& other) noexcept
     : m_pid(std::exchange(other.m_pid, -1)),
-      m_stdin(std::exchange(other.m_stdin, -1)),
-      m_stdout(std::exchange(other.m_stdout, -1)),
-      m_stderr(std::exchange(other.m_stderr, -1)),
+      m_stdin(std::move(other.m_stdin)),
+      m_stdout(std::move(other.m_stdout)),
+      m_stderr(std::move(other.m_stderr)),
       m_reaped(std::exchange(other.m_reaped, true)),
       m_exit_code(other.m_exit_code) {}
 
@@ -39,9 +34,9 @@ Child& Child::operator=(Child&& other) noexcept {
   if (this != &other) {
     release();
     m_pid = std::exchange(other.m_pid, -1);
-    m_stdin = std::exchange(other.m_stdin, -1);
-    m_stdout = std::exchange(other.m_stdout, -1);
-    m_stderr = std::exchange(other.m_stderr, -1);
+    m_stdin = std::move(other.m_stdin);
+    m_stdout = std::move(other.m_stdout);
+    m_stderr = std::move(other.m_stderr);
     m_reaped = std::exchange(other.m_reaped, true);
     m_exit_code = other.m_exit_code;
   }
@@ -65,16 +60,16 @@ void Child::release() {
 }
 
 void Child::close_pipes() {
-  close_fd(m_stdin);
-  close_fd(m_stdout);
-  close_fd(m_stderr);
+  m_stdin.reset();
+  m_stdout.reset();
+  m_stderr.reset();
 }
 
-void Child::close_stdin() { close_fd(m_stdin); }
+void Child::close_stdin() { m_stdin.reset(); }
 
-int Child::take_stdout() { return std::exchange(m_stdout, -1); }
+int Child::take_stdout() { return m_stdout.release(); }
 
-int Child::take_stderr() { return std::exchange(m_stderr, -1); }
+int Child::take_stderr() { return m_stderr.release(); }
 
 std::expected<ExitCode, std::string> Child::wait() {
   if (m_pid <= 0) return std::unexpected(os_error_text(ECHILD));

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/unique_fd.hpp"
+
 namespace tovren::platform {
 
 enum class Stdio { null, pipe, inherit };
@@ -55,9 +57,9 @@ class Child {
   std::uint32_t id() const { return static_cast<std::uint32_t>(m_pid); }
 
   // The parent's ends of the pipes asked for, or -1. Ownership stays with the child object.
-  int stdin_fd() const { return m_stdin; }
-  int stdout_fd() const { return m_stdout; }
-  int stderr_fd() const { return m_stderr; }
+  int stdin_fd() const { return m_stdin.get(); }
+  int stdout_fd() const { return m_stdout.get(); }
+  int stderr_fd() const { return m_stderr.get(); }
   // Closes the parent's end of the child's standard input.
   void close_stdin();
   // Hands the parent's end of a pipe over to the caller, who must close it.
@@ -75,9 +77,9 @@ class Child {
   void release();
 
   pid_t m_pid = -1;
-  int m_stdin = -1;
-  int m_stdout = -1;
-  int m_stderr = -1;
+  UniqueFd m_stdin;
+  UniqueFd m_stdout;
+  UniqueFd m_stderr;
   bool m_reaped = true;
   ExitCode m_exit_code = 0;
 };

@@ -12,33 +12,16 @@
 
 #include "platform/process.hpp"
 #include "platform/process_detail_linux.hpp"
+#include "platform/unique_fd.hpp"
 
 extern char** environ;
 
 namespace tovren::platform {
 namespace {
 
-class OwnedFd {
- public:
-  OwnedFd() = default;
-  explicit OwnedFd(int fd) : m_fd(fd) {}
-  OwnedFd(OwnedFd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-  OwnedFd& operator=(OwnedFd&&) = delete;
-  ~OwnedFd() { reset(); }
-  void reset(int fd = -1) {
-    if (m_fd >= 0) ::close(m_fd);
-    m_fd = fd;
-  }
-  int get() const { return m_fd; }
-  int release() { return std::exchange(m_fd, -1); }
-
- private:
-  int m_fd = -1;
-};
-
 struct Pipe {
-  OwnedFd read_end;
-  OwnedFd write_end;
+  UniqueFd read_end;
+  UniqueFd write_end;
 };
 
 // Both ends are close-on-exec and numbered above the standard streams, so that duplicating one
@@ -47,7 +30,7 @@ struct Pipe {
 std::expected<Pipe, int> make_pipe() {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return std::unexpected(errno);
-  OwnedFd ends[2] = {OwnedFd(fds[0]), OwnedFd(fds[1])};
+  UniqueFd ends[2] = {UniqueFd(fds[0]), UniqueFd(fds[1])};
   for (auto& end : ends) {
     if (end.get() >= 3) continue;
     const int moved = ::fcntl(end.get(), F_DUPFD_CLOEXEC, 3);
@@ -111,8 +94,8 @@ class SpawnAttributes {
 
 // Connects standard stream `target` of the child as asked. For a pipe, the parent's end is
 // stored in `parent_end`; `child_reads` tells which way the data flows.
-int plan_stream(SpawnActions& actions, Stdio mode, int target, bool child_reads, OwnedFd& parent_end,
-                OwnedFd& child_end) {
+int plan_stream(SpawnActions& actions, Stdio mode, int target, bool child_reads, UniqueFd& parent_end,
+                UniqueFd& child_end) {
   switch (mode) {
     case Stdio::inherit:
       return 0;
@@ -138,8 +121,8 @@ std::expected<Child, std::string> spawn(const ProcessSpec& spec) {
   if (!program) return std::unexpected(program.error());
 
   SpawnActions actions;
-  std::array<OwnedFd, 3> parent_ends;
-  std::array<OwnedFd, 3> child_ends;
+  std::array<UniqueFd, 3> parent_ends;
+  std::array<UniqueFd, 3> child_ends;
   const std::array<Stdio, 3> modes = {spec.stdin_mode, spec.stdout_mode, spec.stderr_mode};
   for (int stream = 0; stream < 3; ++stream) {
     const int error = plan_stream(actions, modes[stream], stream, stream == 0, parent_ends[stream], child_ends[stream]);
@@ -185,9 +168,9 @@ std::expected<Child, std::string> spawn(const ProcessSpec& spec) {
   Child child;
   child.m_pid = pid;
   child.m_reaped = false;
-  child.m_stdin = parent_ends[0].release();
-  child.m_stdout = parent_ends[1].release();
-  child.m_stderr = parent_ends[2].release();
+  child.m_stdin = std::move(parent_ends[0]);
+  child.m_stdout = std::move(parent_ends[1]);
+  child.m_stderr = std::move(parent_ends[2]);
   return child;
 }
 

@@ -16,29 +16,10 @@
 #include "platform/log.hpp"
 #include "platform/os_error.hpp"
 #include "platform/process.hpp"
+#include "platform/unique_fd.hpp"
 
 namespace tovren::platform {
 namespace {
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : m_fd(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() { close(); }
-
-  int get() const { return m_fd; }
-  // Closing can report a deferred write error, so the caller sees it.
-  int close() {
-    if (m_fd < 0) return 0;
-    int result = ::close(m_fd);
-    m_fd = -1;
-    return result;
-  }
-
- private:
-  int m_fd;
-};
 
 // A link would be replaced by the rename; writing to what it points at keeps it a link, as an
 // in-place write would.
@@ -79,7 +60,7 @@ std::optional<std::uint32_t> writer_of_temporary(std::string_view name) {
 }
 
 void sync_folder(const std::filesystem::path& folder) {
-  FileDescriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   // The rename is done by now; a folder that cannot be flushed only weakens durability.
   if (dir.get() < 0 || ::fsync(dir.get()) != 0)
     log::warn(log::lib_target, "could not flush folder " + folder.string() + ": " + last_os_error_text());
@@ -88,7 +69,7 @@ void sync_folder(const std::filesystem::path& folder) {
 }  // namespace
 
 std::expected<std::string, int> read_whole_file(const std::filesystem::path& path, std::size_t max_bytes) {
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return std::unexpected(errno);
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) return std::unexpected(errno);
@@ -150,7 +131,7 @@ std::expected<void, std::string> replace_durably(const std::filesystem::path& pa
   if (keep_mode && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
     return std::unexpected(last_os_error_text());
 
-  FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+  UniqueFd file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
   if (file.get() < 0) return std::unexpected(last_os_error_text());
 
   // Every failure past this point removes the temporary file; the error text is taken first,
@@ -176,7 +157,7 @@ std::expected<void, std::string> write_file_durably(const std::filesystem::path&
 }
 
 std::expected<void, std::string> copy_file_durably(const std::filesystem::path& from, const std::filesystem::path& to) {
-  FileDescriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  UniqueFd source(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (source.get() < 0) return std::unexpected(last_os_error_text());
   struct stat info {};
   if (::fstat(source.get(), &info) != 0) return std::unexpected(last_os_error_text());

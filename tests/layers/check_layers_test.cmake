@@ -12,7 +12,10 @@ set(clean_files
     "src/packages/download.cpp=#include \"runtime/task_runtime.hpp\"\\n#include <queue>"
     "src/runtime/task_runtime.hpp=#pragma once\\n#include <asio/awaitable.hpp>"
     "src/platform/desktop/tray_qt.cpp=#include <QSystemTrayIcon>"
-    "src/platform/desktop/tray.hpp=#pragma once")
+    "src/platform/desktop/tray.hpp=#pragma once"
+    "src/platform/desktop/builder.hpp=#pragma once\\n#include \"platform/desktop/app_description.hpp\"\\n#include \"json/value.hpp\""
+    "src/platform/desktop/app_description.hpp=#pragma once\\n#include \"platform/desktop/context_menu.hpp\""
+    "src/context/desktop_description.hpp=#pragma once\\n#include \"platform/desktop/app_description.hpp\"")
 set(clean_core "src/packages/download.cpp")
 
 set(failures 0)
@@ -49,7 +52,8 @@ function(run_case name core expected)
   endif()
 endfunction()
 
-# The command layer may include lib/ and Qt outside the core; subsystems may include runtime/.
+# The command layer may include lib/ and Qt outside the core; subsystems may include runtime/
+# and the desktop framework, which includes only its own layer.
 run_case(clean "${clean_core}" "" ${clean_files})
 
 foreach(folder settings packages updater launch local_server engines p4 kvsc context json platform runtime text)
@@ -70,3 +74,19 @@ run_case(qt_in_a_header_the_core_reaches "${clean_core}"
 run_case(qt_two_headers_away_through_a_relative_include "${clean_core}" "src/runtime/detail/pool.hpp:1:"
          ${clean_files} "src/runtime/task_runtime.hpp=#include \"detail/pool.hpp\""
          "src/runtime/detail/pool.hpp=#include <QMutex>")
+
+# The desktop framework, like all of the platform layer, is below the subsystems: it is handed
+# what it needs of them (the application context) and includes none.
+foreach(subsystem settings packages updater launch local_server engines p4 kvsc context)
+  run_case(desktop_includes_${subsystem} "${clean_core}"
+           "src/platform/desktop/builder.hpp:2: `#include \"${subsystem}/x.hpp\"`: src/platform is below the subsystems"
+           ${clean_files} "src/platform/desktop/builder.hpp=#pragma once\\n#include \"${subsystem}/x.hpp\"")
+endforeach()
+run_case(desktop_qt_file_includes_the_context "${clean_core}"
+         "src/platform/desktop/web_view_qt.cpp:3: `#include <context/app_context.hpp>`"
+         ${clean_files} "src/platform/desktop/web_view_qt.cpp=#include <QWebEngineView>\\n\\n#include <context/app_context.hpp>")
+foreach(folder json runtime text)
+  run_case(${folder}_includes_a_subsystem "${clean_core}"
+           "src/${folder}/deep/x.hpp:1: `#include \"settings/store.hpp\"`: src/${folder} is below the subsystems"
+           ${clean_files} "src/${folder}/deep/x.hpp=#include \"settings/store.hpp\"")
+endforeach()

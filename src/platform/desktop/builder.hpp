@@ -13,8 +13,8 @@
 #include <variant>
 #include <vector>
 
-#include "context/app_context.hpp"
 #include "platform/desktop/app.hpp"
+#include "platform/desktop/app_description.hpp"
 #include "platform/desktop/app_handle.hpp"
 #include "platform/desktop/invocation.hpp"
 #include "platform/desktop/window_event.hpp"
@@ -62,10 +62,10 @@ class AppBuilder {
     return *this;
   }
 
-  // Builds the application from the context and runs its event loop on the calling (main)
+  // Builds the application from its description and runs its event loop on the calling (main)
   // thread. Gives the exit code once the loop has ended (0 for a start that handed over to the
   // running instance), or the error that kept the application from being built.
-  std::expected<int, std::string> build_and_run(context::AppContext context, int argc, char** argv);
+  std::expected<int, std::string> build_and_run(AppDescription description, int argc, char** argv);
 
   const std::vector<Plugin>& plugins() const { return m_plugins; }
   const SetupStep& setup_step() const { return m_setup; }

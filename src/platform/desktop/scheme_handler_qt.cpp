@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QWebEngineUrlScheme>
 
-#include "context/app_context.hpp"
+#include "platform/desktop/app_origin.hpp"
 #include "platform/idle_memory.hpp"
 
 namespace tovren::desktop {
@@ -21,34 +21,34 @@ QByteArray header(const QMap<QByteArray, QByteArray>& headers, std::string_view 
 }
 
 bool from_own_origin(const QUrl& initiator) {
-  return initiator.scheme() == QLatin1String(context::app_scheme.data()) &&
-         initiator.host() == QLatin1String(context::app_host.data());
+  return initiator.scheme() == QLatin1String(app_scheme.data()) &&
+         initiator.host() == QLatin1String(app_host.data());
 }
 
 }  // namespace
 
 void register_app_scheme() {
-  QWebEngineUrlScheme scheme(QByteArray(context::app_scheme.data()));
+  QWebEngineUrlScheme scheme(QByteArray(app_scheme.data()));
   scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
   scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
   QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-AppSchemeHandler::AppSchemeHandler(const context::EmbeddedAssetTable& assets, PageChannel& channel, QObject* parent)
-    : QWebEngineUrlSchemeHandler(parent), m_assets(assets), m_channel(channel) {
+AppSchemeHandler::AppSchemeHandler(const PageFiles& files, PageChannel& channel, QObject* parent)
+    : QWebEngineUrlSchemeHandler(parent), m_files(files), m_channel(channel) {
   // Each file is asked for about once, most of them at start: once the page has had what it
   // asked for, the stored files need not stay resident, nor the heap the copies took.
   m_release_stored.setSingleShot(true);
   m_release_stored.setInterval(release_stored_after);
   connect(&m_release_stored, &QTimer::timeout, this, [this] {
-    platform::drop_mapped_pages(m_assets.stored_bytes());
+    m_files.release_stored();
     platform::return_free_heap();
   });
 }
 
 void AppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   const QUrl url = job->requestUrl();
-  if (url.host() != QLatin1String(context::app_host.data())) {
+  if (url.host() != QLatin1String(app_host.data())) {
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     return;
   }
@@ -66,15 +66,15 @@ void AppSchemeHandler::serve_asset(QWebEngineUrlRequestJob* job, const QString& 
     return;
   }
   const QByteArray key = path.toUtf8();
-  const context::AssetEntry* entry =
-      context::asset_for_request(m_assets, std::string_view(key.constData(), static_cast<std::size_t>(key.size())));
-  if (!entry) {
+  const std::optional<PageFile> file =
+      m_files.find(std::string_view(key.constData(), static_cast<std::size_t>(key.size())));
+  if (!file) {
     // Qt cannot send a status from a scheme handler: a missing file fails the request.
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     return;
   }
-  QByteArray bytes(static_cast<qsizetype>(entry->decoded_size), Qt::Uninitialized);
-  const bool decoded = context::decode_asset_into(*entry, {reinterpret_cast<std::uint8_t*>(bytes.data()), entry->decoded_size}).has_value();
+  QByteArray bytes(static_cast<qsizetype>(file->size), Qt::Uninitialized);
+  const bool decoded = m_files.read_into(*file, {reinterpret_cast<std::uint8_t*>(bytes.data()), file->size}).has_value();
   m_release_stored.start();
   if (!decoded) {
     job->fail(QWebEngineUrlRequestJob::RequestFailed);
@@ -82,7 +82,7 @@ void AppSchemeHandler::serve_asset(QWebEngineUrlRequestJob* job, const QString& 
   }
   auto* buffer = new QBuffer(job);
   buffer->setData(bytes);
-  job->reply(QByteArray(entry->content_type.data(), static_cast<qsizetype>(entry->content_type.size())), buffer);
+  job->reply(QByteArray(file->content_type.data(), static_cast<qsizetype>(file->content_type.size())), buffer);
 }
 
 void AppSchemeHandler::serve_bridge(QWebEngineUrlRequestJob* job, const QString& path) {

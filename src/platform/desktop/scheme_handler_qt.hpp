@@ -1,13 +1,13 @@
 #pragma once
-// Serves the `tovren` scheme: the page's files from the embedded asset table, and the bridge's
+// Serves the `tovren` scheme: the page's files, and the bridge's
 // requests, which only our own page may make.
 
 #include <QTimer>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlSchemeHandler>
 
-#include "context/embedded_assets.hpp"
 #include "platform/desktop/page_channel.hpp"
+#include "platform/desktop/page_files.hpp"
 
 namespace tovren::desktop {
 
@@ -20,14 +20,14 @@ class AppSchemeHandler : public QWebEngineUrlSchemeHandler {
   // How long after the last file served the stored files' pages and the free heap are given back.
   static constexpr std::chrono::milliseconds release_stored_after{2000};
 
-  AppSchemeHandler(const context::EmbeddedAssetTable& assets, PageChannel& channel, QObject* parent);
+  AppSchemeHandler(const PageFiles& files, PageChannel& channel, QObject* parent);
   void requestStarted(QWebEngineUrlRequestJob* job) override;
 
  private:
   void serve_asset(QWebEngineUrlRequestJob* job, const QString& path);
   void serve_bridge(QWebEngineUrlRequestJob* job, const QString& path);
 
-  const context::EmbeddedAssetTable& m_assets;
+  const PageFiles& m_files;
   PageChannel& m_channel;
   QTimer m_release_stored;
 };

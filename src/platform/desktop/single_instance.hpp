@@ -18,6 +18,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/unique_fd.hpp"
+
 namespace tovren::desktop {
 
 struct HandOver {
@@ -36,7 +38,7 @@ std::expected<bool, std::string> primary_is_running(const std::filesystem::path&
 
 class PrimaryInstance {
  public:
-  PrimaryInstance(int lock_fd, int listen_fd);
+  PrimaryInstance(platform::UniqueFd lock, platform::UniqueFd listener);
   ~PrimaryInstance();
   PrimaryInstance(const PrimaryInstance&) = delete;
   PrimaryInstance& operator=(const PrimaryInstance&) = delete;
@@ -48,9 +50,10 @@ class PrimaryInstance {
  private:
   void serve_loop(std::function<void(HandOver)> on_hand_over);
 
-  int m_lock_fd;
-  int m_listen_fd;
-  int m_wake_pipe[2] = {-1, -1};
+  platform::UniqueFd m_lock;
+  platform::UniqueFd m_listener;
+  platform::UniqueFd m_wake_read;
+  platform::UniqueFd m_wake_write;
   std::thread m_thread;
 };
 

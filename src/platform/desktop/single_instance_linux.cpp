@@ -13,11 +13,13 @@
 #include <cstring>
 
 #include "platform/os_error.hpp"
+#include "platform/unique_fd.hpp"
 
 namespace tovren::desktop {
 namespace {
 
 using platform::os_error_text;
+using platform::UniqueFd;
 
 using Clock = std::chrono::steady_clock;
 
@@ -74,37 +76,32 @@ std::chrono::milliseconds remaining(Clock::time_point deadline) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
 }
 
-std::expected<std::unique_ptr<PrimaryInstance>, std::string> become_primary(int lock_fd,
+std::expected<std::unique_ptr<PrimaryInstance>, std::string> become_primary(UniqueFd lock,
                                                                             const std::filesystem::path& socket_path) {
   auto address = socket_address(socket_path);
   if (!address) return std::unexpected(address.error());
   // Whatever lies at the socket path belongs to a primary that is gone: we hold the lock.
   ::unlink(socket_path.c_str());
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return std::unexpected("Failed to create the instance socket: " + os_error_text(errno));
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof(sockaddr_un)) != 0 ||
-      ::listen(fd, SOMAXCONN) != 0) {
-    const int error = errno;
-    ::close(fd);
-    return std::unexpected("Failed to listen on the instance socket: " + os_error_text(error));
+  UniqueFd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!listener.valid()) return std::unexpected("Failed to create the instance socket: " + os_error_text(errno));
+  if (::bind(listener.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(sockaddr_un)) != 0 ||
+      ::listen(listener.get(), SOMAXCONN) != 0) {
+    return std::unexpected("Failed to listen on the instance socket: " + os_error_text(errno));
   }
-  return std::make_unique<PrimaryInstance>(lock_fd, fd);
+  return std::make_unique<PrimaryInstance>(std::move(lock), std::move(listener));
 }
 
 enum class Attempt { answered, not_listening, no_answer };
 
 Attempt try_hand_over(const sockaddr_un& address, const std::string& message, Clock::time_point deadline) {
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  UniqueFd connection(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  const int fd = connection.get();
   if (fd < 0) return Attempt::not_listening;
   set_timeouts(fd, remaining(deadline));
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);
-    return Attempt::not_listening;
-  }
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return Attempt::not_listening;
   char answer = 0;
   const bool ok = send_all(fd, message) && read_exact(fd, &answer, 1) && answer == kAnswer;
   const int error = errno;
-  ::close(fd);
   if (ok) return Attempt::answered;
   // A primary that closed without answering may have been on its way out; try again.
   return error == EAGAIN || error == EWOULDBLOCK ? Attempt::no_answer : Attempt::not_listening;
@@ -138,17 +135,16 @@ std::expected<std::filesystem::path, std::string> instance_folder(std::string_vi
 
 std::expected<bool, std::string> primary_is_running(const std::filesystem::path& folder) {
   const auto lock_path = folder / kLockName;
-  const int fd = ::open(lock_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) {
+  UniqueFd lock(::open(lock_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (!lock.valid()) {
     if (errno == ENOENT) return false;
     return std::unexpected("Failed to open the instance lock: " + os_error_text(errno));
   }
   // A shared lock is enough to see an exclusive one, and is let go at once.
   int result;
-  do result = ::flock(fd, LOCK_SH | LOCK_NB);
+  do result = ::flock(lock.get(), LOCK_SH | LOCK_NB);
   while (result != 0 && errno == EINTR);
   const int error = errno;
-  ::close(fd);
   if (result == 0) return false;
   if (error == EWOULDBLOCK) return true;
   return std::unexpected("Failed to lock the instance lock: " + os_error_text(error));
@@ -192,28 +188,22 @@ std::expected<GuardClaim, std::string> claim_or_hand_over(const std::filesystem:
   auto address = socket_address(socket_path);
   if (!address) return std::unexpected(address.error());
 
-  const int lock_fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (lock_fd < 0) return std::unexpected("Failed to open the instance lock: " + os_error_text(errno));
+  UniqueFd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!lock.valid()) return std::unexpected("Failed to open the instance lock: " + os_error_text(errno));
 
   const auto deadline = Clock::now() + answer_limit;
   const std::string message = encode_hand_over(mine);
   while (true) {
-    if (::flock(lock_fd, LOCK_EX | LOCK_NB) == 0) {
-      auto primary = become_primary(lock_fd, socket_path);
-      if (!primary) {
-        ::close(lock_fd);
-        return std::unexpected(primary.error());
-      }
+    if (::flock(lock.get(), LOCK_EX | LOCK_NB) == 0) {
+      auto primary = become_primary(std::move(lock), socket_path);
+      if (!primary) return std::unexpected(primary.error());
       return GuardClaim(std::move(*primary));
     }
     if (errno != EWOULDBLOCK && errno != EINTR) {
-      const int error = errno;
-      ::close(lock_fd);
-      return std::unexpected("Failed to lock the instance lock: " + os_error_text(error));
+      return std::unexpected("Failed to lock the instance lock: " + os_error_text(errno));
     }
     const Attempt attempt = try_hand_over(*address, message, deadline);
     if (attempt == Attempt::answered || attempt == Attempt::no_answer || Clock::now() >= deadline) {
-      ::close(lock_fd);
       return GuardClaim(attempt == Attempt::answered ? HandOverOutcome::answered : HandOverOutcome::no_answer);
     }
     // The primary holds the lock but does not listen yet (or any more): look again shortly.
@@ -221,36 +211,36 @@ std::expected<GuardClaim, std::string> claim_or_hand_over(const std::filesystem:
   }
 }
 
-PrimaryInstance::PrimaryInstance(int lock_fd, int listen_fd) : m_lock_fd(lock_fd), m_listen_fd(listen_fd) {}
+PrimaryInstance::PrimaryInstance(UniqueFd lock, UniqueFd listener)
+    : m_lock(std::move(lock)), m_listener(std::move(listener)) {}
 
 PrimaryInstance::~PrimaryInstance() {
   if (m_thread.joinable()) {
     const char wake = 1;
-    (void)!::write(m_wake_pipe[1], &wake, 1);
+    (void)!::write(m_wake_write.get(), &wake, 1);
     m_thread.join();
   }
-  for (int fd : m_wake_pipe) {
-    if (fd >= 0) ::close(fd);
-  }
-  ::close(m_listen_fd);
-  ::close(m_lock_fd);
 }
 
 void PrimaryInstance::serve(std::function<void(HandOver)> on_hand_over) {
-  if (m_thread.joinable() || ::pipe2(m_wake_pipe, O_CLOEXEC) != 0) return;
+  int wake_pipe[2];
+  if (m_thread.joinable() || ::pipe2(wake_pipe, O_CLOEXEC) != 0) return;
+  m_wake_read.reset(wake_pipe[0]);
+  m_wake_write.reset(wake_pipe[1]);
   m_thread = std::thread([this, on_hand_over = std::move(on_hand_over)]() mutable { serve_loop(std::move(on_hand_over)); });
 }
 
 void PrimaryInstance::serve_loop(std::function<void(HandOver)> on_hand_over) {
   while (true) {
-    pollfd fds[2] = {{m_listen_fd, POLLIN, 0}, {m_wake_pipe[0], POLLIN, 0}};
+    pollfd fds[2] = {{m_listener.get(), POLLIN, 0}, {m_wake_read.get(), POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
       return;
     }
     if (fds[1].revents != 0) return;
     if ((fds[0].revents & POLLIN) == 0) continue;
-    const int fd = ::accept4(m_listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
+    const UniqueFd client(::accept4(m_listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    const int fd = client.get();
     if (fd < 0) continue;
     ucred peer{};
     socklen_t peer_size = sizeof peer;
@@ -268,7 +258,6 @@ void PrimaryInstance::serve_loop(std::function<void(HandOver)> on_hand_over) {
         }
       }
     }
-    ::close(fd);
   }
 }
 

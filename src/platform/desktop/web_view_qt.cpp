@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QWebEngineUrlRequestInfo>
 
-#include "context/app_context.hpp"
+#include "platform/desktop/app_origin.hpp"
 #include "platform/desktop/navigation_policy.hpp"
 #include "platform/idle_memory.hpp"
 
@@ -13,8 +13,8 @@ namespace tovren::desktop {
 namespace {
 
 bool is_own_origin(const QUrl& url) {
-  return url.scheme() == QLatin1String(context::app_scheme.data()) &&
-         url.host() == QLatin1String(context::app_host.data());
+  return url.scheme() == QLatin1String(app_scheme.data()) &&
+         url.host() == QLatin1String(app_host.data());
 }
 
 QUrl without_fragment(const QUrl& url) { return url.adjusted(QUrl::RemoveFragment); }

@@ -3,7 +3,7 @@
 // rest in the same place. Copying a cut text copies the whole of it (long_text_copy). The element
 // keeps the caller's classes, so `white-space: pre-wrap` and the like stay where they were; in a
 // windowed list the row is measured as it is drawn, and measured again when it grows.
-import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { useCallback, useEffect, useState, type ReactNode } from 'react';
 import { cutLongText, LONG_TEXT_LIMIT } from './long_text';
 import { registerCutText } from './long_text_copy';
 
@@ -43,14 +43,14 @@ export function LongText({ text, as: Tag = 'div', className, testId, draw, keepW
   const [whole, setWhole] = useState(() => keepWholeAs !== undefined && drawnWhole.has(keepWholeAs));
   const limit = whole ? null : LONG_TEXT_LIMIT;
   const drawn = draw ? draw(limit) : plain(typeof text === 'string' ? text : text(), limit);
-  const element = useRef<HTMLElement | null>(null);
+  const [element, setElement] = useState<HTMLElement | null>(null);
+  const attach = useCallback((node: HTMLElement | null) => setElement(node), []);
   const { cut, drawnLength } = drawn;
 
   useEffect(() => {
-    const at = element.current;
-    if (!cut || !at) return;
-    return registerCutText({ element: at, whole: typeof text === 'string' ? () => text : text, drawnLength });
-  }, [cut, text, drawnLength]);
+    if (!cut || !element) return;
+    return registerCutText({ element, whole: typeof text === 'string' ? () => text : text, drawnLength });
+  }, [cut, element, text, drawnLength]);
 
   const showWhole = () => {
     if (keepWholeAs !== undefined) drawnWhole.add(keepWholeAs);
@@ -58,7 +58,7 @@ export function LongText({ text, as: Tag = 'div', className, testId, draw, keepW
   };
 
   return (
-    <Tag ref={element as never} className={className} data-testid={testId} data-cut={cut || undefined}>
+    <Tag ref={attach} className={className} data-testid={testId}>
       <span>{drawn.node}</span>
       {cut && (
         <span className="mt-1 block whitespace-normal">

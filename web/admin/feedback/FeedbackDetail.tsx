@@ -1,6 +1,7 @@
 // One feedback item: who sent it about what, its status, the bounty box and the private notes.
 import type { CatalogApp, FeedbackItem } from '../../frame';
 import { BucksIcon, Icon } from '../../frame';
+import { LongText } from '../../frame/ui/LongText';
 import { MessageBar } from '../ui/MessageBar';
 import { BADGE, BUTTON, INPUT, PRIMARY } from '../ui/styles';
 import { BOUNTY_PRESETS, parseWholeNumber } from '../team/team_rules';
@@ -45,7 +46,7 @@ export function FeedbackDetail({ item, feedback, apps, onBalance }: { item: Feed
       </div>
       <div>
         <h4 className="text-xs font-semibold uppercase tracking-wide text-slate-400">Feedback Message / Description</h4>
-        <p className="mt-1 whitespace-pre-wrap text-sm text-slate-200">{item.content}</p>
+        <LongText as="p" text={item.content} className="mt-1 whitespace-pre-wrap text-sm text-slate-200" testId="feedback-content" />
       </div>
       {item.userId && (
         <div className="rounded-xl border border-amber-500/30 bg-amber-500/5 p-4" data-testid="bounty-box">

@@ -1,5 +1,7 @@
 // Every version of the pitch with its votes, share and players' written feedback.
 import type { PitchVersionEntry } from '../../frame';
+import { cutLongText } from '../../frame/ui/long_text';
+import { LongText } from '../../frame/ui/LongText';
 import { BADGE, BUTTON } from '../ui/styles';
 import { CHOICE_LOOKS, pitchStatusClasses, voteShare } from './pitch_rules';
 import type { PitchManagerState } from './usePitchManager';
@@ -40,7 +42,7 @@ function VersionRow({ entry, total, manager }: { entry: PitchVersionEntry; total
         <span className="text-xs text-slate-400">{`v${pitch.versionNumber ?? ''}`}</span>
         <span className={`${BADGE} ${pitchStatusClasses(pitch.status)}`}>{(pitch.status ?? '').toUpperCase()}</span>
       </div>
-      {pitch.summary && <p className="mt-1 line-clamp-2 text-sm text-slate-300">{pitch.summary}</p>}
+      {pitch.summary && <p className="mt-1 line-clamp-2 text-sm text-slate-300">{cutLongText(pitch.summary).shown}</p>}
       <div className="mt-2 flex items-center gap-3 text-xs text-slate-400">
         <span>{`${entry.totalVotes ?? 0} Votes`}</span>
         <span>{`${share}% share`}</span>
@@ -80,7 +82,15 @@ function VersionRow({ entry, total, manager }: { entry: PitchVersionEntry; total
                       {look && <span className={`${BADGE} ${look.classes}`}>{look.label}</span>}
                       {vote.createdAt && <span className="text-slate-500">{new Date(vote.createdAt).toLocaleDateString()}</span>}
                     </div>
-                    <p className="mt-1 whitespace-pre-wrap text-slate-300">{vote.feedbackText ? `"${vote.feedbackText}"` : 'Voted without comment.'}</p>
+                    {vote.feedbackText ? (
+                      <p className="mt-1 whitespace-pre-wrap text-slate-300">
+                        &quot;
+                        <LongText as="span" text={vote.feedbackText} />
+                        &quot;
+                      </p>
+                    ) : (
+                      <p className="mt-1 whitespace-pre-wrap text-slate-300">Voted without comment.</p>
+                    )}
                   </li>
                 );
               })}

@@ -77,3 +77,21 @@ describe('publishing a pitch version', () => {
     expect(within(dialog()).getByRole('button', { name: 'Publish Pitch v2' })).toHaveProperty('disabled', false);
   });
 });
+
+describe('long texts of a pitch version', () => {
+  it('a long summary shows its start, and a long written feedback draws in part until asked for whole', async () => {
+    const summary = 's'.repeat(25_000);
+    const feedbackText = 'Loved the ropes.\n'.repeat(2_000);
+    fakes.api.fetchAppPitchVersions.mockResolvedValue([{ ...LIVE, pitch: { ...LIVE.pitch, summary }, recentVotes: [{ id: 'v1', userDisplayName: 'Pat', choice: 'would_play', feedbackText }] }]);
+    render(<PitchManager apps={[app]} initialAppId="a" />);
+    await settle();
+    const version = screen.getByTestId('pitch-version-1');
+    expect(within(version).getByText(/^s+$/).textContent).toHaveLength(20_000);
+    fireEvent.click(within(version).getByRole('button', { name: 'Feedback (1)' }));
+    const show = within(version).getByRole('button', { name: 'Show the whole text' });
+    const quoted = show.closest('p')!;
+    expect(quoted.textContent).toBe(`"${feedbackText.slice(0, 20_000)}Show the whole text"`);
+    fireEvent.click(show);
+    expect(quoted.textContent).toBe(`"${feedbackText}"`);
+  });
+});

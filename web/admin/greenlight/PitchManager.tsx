@@ -4,6 +4,7 @@ import type { CatalogApp } from '../../frame';
 import { Icon } from '../../frame';
 import { SentimentDigestModal } from '../../frame/dialogs/digest/SentimentDigestModal';
 import { imageSrc } from '../../frame/ui/image_src';
+import { cutLongText } from '../../frame/ui/long_text';
 import { ExternalLink } from '../ui/ExternalLink';
 import { MessageBar } from '../ui/MessageBar';
 import { BUTTON, DANGER, INPUT, PRIMARY } from '../ui/styles';
@@ -90,7 +91,7 @@ export function PitchManager({ apps, initialAppId, onOpenAiAssistant }: PitchMan
                   <h4 className="font-bold text-white">{`Active Pitch: "${active.pitch.title}"`}</h4>
                   <span className="text-xs text-slate-400">{`v${active.pitch.versionNumber ?? ''}`}</span>
                 </div>
-                {active.pitch.summary && <p className="line-clamp-2 text-sm text-slate-300">{active.pitch.summary}</p>}
+                {active.pitch.summary && <p className="line-clamp-2 text-sm text-slate-300">{cutLongText(active.pitch.summary).shown}</p>}
                 <div className="flex flex-wrap items-center gap-3 text-xs text-slate-400">
                   <span>{`🔥 ${active.totalVotes ?? 0} Votes Recorded`}</span>
                   {typeof active.pitch.createdAt === 'string' && <span>{`Published ${new Date(active.pitch.createdAt).toLocaleDateString()}`}</span>}

@@ -1,6 +1,7 @@
 // The Launcher Releases tab: the form that publishes a launcher build, and every published one.
 import { useRef, type FormEvent } from 'react';
 import { Icon } from '../../frame';
+import { LongText } from '../../frame/ui/LongText';
 import { formatStorageBytes } from '../storage_bytes';
 import { ExternalLink } from '../ui/ExternalLink';
 import { MessageBar } from '../ui/MessageBar';
@@ -131,7 +132,7 @@ export function LauncherTab({ launcher }: LauncherTabProps) {
                 {release.releaseNotes && (
                   <div className="mt-2 rounded bg-background p-2 text-xs text-slate-300">
                     <span className="font-semibold">Changelog:</span>
-                    <p className="whitespace-pre-wrap">{release.releaseNotes}</p>
+                    <LongText as="p" text={release.releaseNotes} className="whitespace-pre-wrap" />
                   </div>
                 )}
                 <div className="mt-2 flex items-center gap-2 text-xs">

@@ -1,9 +1,10 @@
 // The message box: grows with its text up to a limit, sends on Enter, breaks lines on
-// Shift+Enter, and counts characters against the web API's usual limit. The text is this
-// component's own state, so typing draws the box and nothing else of the view; the view keeps a
-// copy of it (`draft`, no state of its own), so a text survives the box being hidden a while.
-import { memo, useLayoutEffect, useRef, useState, type FormEvent, type KeyboardEvent, type MutableRefObject } from 'react';
+// Shift+Enter, and counts characters against the web API's usual limit. The text is the box's
+// own (useTextBox), so typing draws nothing of the view and a long paste costs little; the view
+// keeps a copy of it (`draft`, no state of its own), so a text survives the box being hidden.
+import { memo, type FormEvent, type KeyboardEvent, type MutableRefObject } from 'react';
 import { Icon } from '../../frame';
+import { useTextBox } from '../../frame/ui/useTextBox';
 import { MESSAGE_LIMIT_HINT } from './chat_rules';
 
 const MAX_HEIGHT_PX = 160;
@@ -17,21 +18,10 @@ export interface ComposerProps {
 }
 
 export const Composer = memo(function Composer({ onSend, sending, channelName, draft }: ComposerProps) {
-  const [text, setTextState] = useState(() => draft.current);
-  const setText = (next: string) => {
-    draft.current = next;
-    setTextState(next);
-  };
-  const box = useRef<HTMLTextAreaElement>(null);
-  useLayoutEffect(() => {
-    const area = box.current;
-    if (!area) return;
-    area.style.height = 'auto';
-    area.style.height = `${Math.min(area.scrollHeight, MAX_HEIGHT_PX)}px`;
-  }, [text]);
+  const { box, length, blank, text, setText, onChange } = useTextBox(draft, MAX_HEIGHT_PX);
 
   const send = () => {
-    if (onSend(text)) setText('');
+    if (onSend(text())) setText('');
   };
   const submit = (event: FormEvent) => {
     event.preventDefault();
@@ -50,8 +40,7 @@ export const Composer = memo(function Composer({ onSend, sending, channelName, d
         <textarea
           ref={box}
           rows={1}
-          value={text}
-          onChange={(event) => setText(event.target.value)}
+          onChange={onChange}
           onKeyDown={onKeyDown}
           placeholder={`Message #${channelName} (Enter to send, Shift+Enter for newline)`}
           aria-label="Message"
@@ -61,7 +50,7 @@ export const Composer = memo(function Composer({ onSend, sending, channelName, d
           type="submit"
           title="Send message"
           aria-label="Send message"
-          disabled={text.trim() === '' || sending}
+          disabled={blank || sending}
           className="rounded-lg bg-indigo-600 p-2 text-white hover:bg-indigo-500 disabled:cursor-not-allowed disabled:opacity-40"
         >
           <Icon name={sending ? 'loader' : 'arrowRight'} className={`h-4 w-4 ${sending ? 'animate-spin' : ''}`} />
@@ -69,7 +58,7 @@ export const Composer = memo(function Composer({ onSend, sending, channelName, d
       </div>
       <div className="mt-1 flex justify-between text-[10px] text-slate-500">
         <span>Supports code blocks with ```code``` and inline `code`</span>
-        <span data-testid="composer-count">{`${text.length}/${MESSAGE_LIMIT_HINT}`}</span>
+        <span data-testid="composer-count">{`${length}/${MESSAGE_LIMIT_HINT}`}</span>
       </div>
     </form>
   );

@@ -1,11 +1,11 @@
 // One message: a group's first message with its author, badge and time; a continuation with
-// only its body. The body is always text. The gap above a group's first message is the
+// only its body. The body is always text, a long one drawn in part until asked for whole. The gap above a group's first message is the
 // windowed list's (MessageWindow), so that it is part of the row's measured height.
 import { memo } from 'react';
 import { Icon, SendFailure, UserAvatar } from '../../frame';
 import { clockText, formatChatTime, roleBadge } from './chat_rules';
 import type { ChatMessage } from './chat_types';
-import { renderChatContent } from './render_chat_content';
+import { ChatContent } from './render_chat_content';
 
 export interface MessageItemProps {
   message: ChatMessage;
@@ -44,9 +44,15 @@ export const MessageItem = memo(function MessageItem({ message, continuation, ca
             <span className="text-[11px] text-slate-500">{formatChatTime(message.createdAt)}</span>
           </div>
         )}
-        <div className="whitespace-pre-wrap break-words text-sm text-slate-200" data-testid="message-body">
-          {renderChatContent(String(message.content ?? ''), message.id, copiedKey, onCopy)}
-        </div>
+        <ChatContent
+          content={String(message.content ?? '')}
+          messageId={message.id}
+          list="chat"
+          copiedKey={copiedKey}
+          onCopy={onCopy}
+          className="whitespace-pre-wrap break-words text-sm text-slate-200"
+          testId="message-body"
+        />
         {message.isSending && <p className="text-[11px] italic text-slate-500">Sending...</p>}
         {message.error && <SendFailure block text={message.error} onRetry={onRetry ? () => onRetry(message.id) : undefined} />}
       </div>

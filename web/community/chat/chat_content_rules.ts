@@ -1,31 +1,71 @@
 // How a message body splits into plain text, inline code and fenced code blocks. Nothing else
 // is markup: links, mentions and HTML stay the text they are.
+import { cutLongText } from '../../frame/ui/long_text';
+
 export type ChatSegment = { kind: 'text'; text: string } | { kind: 'inline'; text: string } | { kind: 'block'; text: string; index: number };
 
 const FENCE = /```([\s\S]*?)```/g;
 const INLINE = /`([^`]+)`/g;
 
-function splitInline(text: string, into: ChatSegment[]): void {
+function* inlineSegments(text: string): Generator<ChatSegment> {
   let at = 0;
   for (const match of text.matchAll(INLINE)) {
-    if (match.index > at) into.push({ kind: 'text', text: text.slice(at, match.index) });
-    into.push({ kind: 'inline', text: match[1] });
+    if (match.index > at) yield { kind: 'text', text: text.slice(at, match.index) };
+    yield { kind: 'inline', text: match[1] };
     at = match.index + match[0].length;
   }
-  if (at < text.length) into.push({ kind: 'text', text: text.slice(at) });
+  if (at < text.length) yield { kind: 'text', text: text.slice(at) };
 }
 
-export function splitChatContent(content: string): ChatSegment[] {
-  const segments: ChatSegment[] = [];
+// The segments one after the other, found only as far as they are asked for: drawing the start
+// of a long body does not split the rest of it.
+export function* chatSegments(content: string): Generator<ChatSegment> {
   let at = 0;
   let index = 0;
   for (const match of content.matchAll(FENCE)) {
-    splitInline(content.slice(at, match.index), segments);
-    segments.push({ kind: 'block', text: match[1].trim(), index: index++ });
+    yield* inlineSegments(content.slice(at, match.index));
+    yield { kind: 'block', text: match[1].trim(), index: index++ };
     at = match.index + match[0].length;
   }
-  splitInline(content.slice(at), segments);
-  return segments;
+  yield* inlineSegments(content.slice(at));
+}
+
+export function splitChatContent(content: string): ChatSegment[] {
+  return [...chatSegments(content)];
+}
+
+// A segment as drawn: a code block cut short still copies its whole code.
+export type DrawnSegment = ChatSegment & { wholeCode?: string };
+
+export interface DrawnBody {
+  segments: DrawnSegment[];
+  // Whether characters were left out, and how many were drawn.
+  cut: boolean;
+  drawnLength: number;
+}
+
+// The segments that show the body's first `limit` characters as it reads (the code markers are
+// not drawn, so not counted), the one at the cut showing its start; all of them for null.
+export function drawnBody(content: string, limit: number | null): DrawnBody {
+  const segments: DrawnSegment[] = [];
+  let drawnLength = 0;
+  for (const segment of chatSegments(content)) {
+    if (limit !== null && drawnLength + segment.text.length > limit) {
+      const { shown } = cutLongText(segment.text, limit - drawnLength);
+      if (shown !== '') segments.push(segment.kind === 'block' ? { ...segment, text: shown, wholeCode: segment.text } : { ...segment, text: shown });
+      return { segments, cut: true, drawnLength: drawnLength + shown.length };
+    }
+    segments.push(segment);
+    drawnLength += segment.text.length;
+  }
+  return { segments, cut: false, drawnLength };
+}
+
+// The body as it reads on the page, all of it: what a copy of it gives.
+export function bodyText(content: string): string {
+  let text = '';
+  for (const segment of chatSegments(content)) text += segment.text;
+  return text;
 }
 
 export function codeBlockKey(messageId: string, index: number): string {

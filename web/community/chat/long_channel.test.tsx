@@ -31,9 +31,9 @@ vi.mock('../../frame/voice/use_voice', () => ({ useVoice: () => fakes.voice }));
 vi.mock('./render_chat_content', async (original) => {
   const real = await original<typeof import('./render_chat_content')>();
   return {
-    renderChatContent: (...args: Parameters<typeof real.renderChatContent>) => {
-      fakes.drawn.push(args[1]);
-      return real.renderChatContent(...args);
+    ChatContent: (props: Parameters<typeof real.ChatContent>[0]) => {
+      fakes.drawn.push(props.messageId);
+      return real.ChatContent(props);
     },
   };
 });

@@ -2,6 +2,7 @@
 // closer the guess, the less the list moves when rows come into view. The guess for a record is
 // kept, so a long channel is estimated once, not at every change of its list.
 import { sharedPrefix } from '../../frame/lists/appended';
+import { cutLongText } from '../../frame/ui/long_text';
 import { splitChatContent } from './chat_content_rules';
 
 const LINE_PX = 20;
@@ -17,6 +18,8 @@ const GROUP_PADDING_PX = 8;
 const AUTHOR_LINE_PX = 20;
 const CONTINUATION_PADDING_PX = 4;
 const NOTE_LINE_PX = 16;
+// The line of "Show the whole text" under a body drawn in part.
+const SHOW_WHOLE_PX = 28;
 
 function textLines(text: string): number {
   let lines = 0;
@@ -26,17 +29,21 @@ function textLines(text: string): number {
 
 const bodies = new WeakMap<object, number>();
 
-// The body's height: its text lines, and each code block with its own lines and frame.
+// The body's height: its text lines, and each code block with its own lines and frame. A long
+// body is drawn in part at first, and that part is what is estimated.
 export function bodyHeight(record: { content?: unknown }): number {
   const known = bodies.get(record);
   if (known !== undefined) return known;
-  const content = typeof record.content === 'string' ? record.content : '';
+  const whole = typeof record.content === 'string' ? record.content : '';
+  const { shown: content, cut } = cutLongText(whole);
+  const height = drawnHeight(content) + (cut ? SHOW_WHOLE_PX : 0);
+  bodies.set(record, height);
+  return height;
+}
+
+function drawnHeight(content: string): number {
   // Most bodies hold no fence: their lines are their height, without splitting them up.
-  if (!content.includes('```')) {
-    const plain = textLines(content) * LINE_PX;
-    bodies.set(record, plain);
-    return plain;
-  }
+  if (!content.includes('```')) return textLines(content) * LINE_PX;
   let height = 0;
   let inline = '';
   for (const segment of splitChatContent(content)) {
@@ -49,7 +56,6 @@ export function bodyHeight(record: { content?: unknown }): number {
     height += segment.text.split('\n').length * CODE_LINE_PX + CODE_FRAME_PX;
   }
   if (inline !== '' || height === 0) height += textLines(inline) * LINE_PX;
-  bodies.set(record, height);
   return height;
 }
 

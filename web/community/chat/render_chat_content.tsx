@@ -1,19 +1,14 @@
 // A message body as React text: fenced blocks with a copy button, inline code spans, and
-// everything else exactly as typed.
+// everything else exactly as typed. A long body is drawn in part at first (LongText); a code
+// block cut short still copies its whole code.
 import type { ReactNode } from 'react';
 import { Icon } from '../../frame';
-import { codeBlockKey, splitChatContent } from './chat_content_rules';
+import { LongText } from '../../frame/ui/LongText';
+import { bodyText, codeBlockKey, drawnBody, type DrawnSegment } from './chat_content_rules';
 
-// Direct messages wrap long code lines; the chat scrolls them sideways.
-export function renderChatContent(
-  content: string,
-  messageId: string,
-  copiedKey: string | null,
-  onCopy: (key: string, text: string) => void,
-  options: { wrapCode?: boolean } = {},
-): ReactNode[] {
-  const codeLayout = options.wrapCode ? 'whitespace-pre-wrap break-words' : 'overflow-x-auto whitespace-pre';
-  return splitChatContent(content).map((segment, position) => {
+function renderSegments(segments: DrawnSegment[], messageId: string, copiedKey: string | null, onCopy: (key: string, text: string) => void, wrapCode: boolean): ReactNode[] {
+  const codeLayout = wrapCode ? 'whitespace-pre-wrap break-words' : 'overflow-x-auto whitespace-pre';
+  return segments.map((segment, position) => {
     if (segment.kind === 'text') return <span key={position}>{segment.text}</span>;
     if (segment.kind === 'inline') {
       return (
@@ -32,11 +27,32 @@ export function renderChatContent(
           title="Copy Code"
           aria-label="Copy Code"
           className="absolute right-2 top-2 rounded p-1 text-slate-400 hover:bg-slate-800 hover:text-white"
-          onClick={() => onCopy(key, segment.text)}
+          onClick={() => onCopy(key, segment.wholeCode ?? segment.text)}
         >
           <Icon name={copied ? 'check' : 'clipboard'} className={`h-3.5 w-3.5 ${copied ? 'text-emerald-400' : ''}`} />
         </button>
       </div>
     );
   });
+}
+
+export interface ChatContentProps {
+  content: string;
+  messageId: string;
+  // Which list the message is in, so that a message drawn whole stays so when its row is drawn again.
+  list: 'chat' | 'dm';
+  copiedKey: string | null;
+  onCopy: (key: string, text: string) => void;
+  // Direct messages wrap long code lines; the chat scrolls them sideways.
+  wrapCode?: boolean;
+  className?: string;
+  testId?: string;
+}
+
+export function ChatContent({ content, messageId, list, copiedKey, onCopy, wrapCode = false, className, testId }: ChatContentProps) {
+  const draw = (limit: number | null) => {
+    const body = drawnBody(content, limit);
+    return { node: renderSegments(body.segments, messageId, copiedKey, onCopy, wrapCode), cut: body.cut, drawnLength: body.drawnLength };
+  };
+  return <LongText text={() => bodyText(content)} draw={draw} className={className} testId={testId} keepWholeAs={`${list}:${messageId}`} />;
 }

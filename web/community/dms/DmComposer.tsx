@@ -1,9 +1,10 @@
 // The message box of a conversation: the invite button and picker, a text area that grows up to
 // a limit, Enter to send and Shift+Enter for a new line, and an advisory character count. The
-// text is this component's own state, so typing draws the box and nothing else of the view; the
-// view keeps a copy of it (`draft`), so a text survives a visit to the friends list.
-import { memo, useEffect, useLayoutEffect, useRef, useState, type FormEvent, type KeyboardEvent, type MutableRefObject } from 'react';
+// text is the box's own (useTextBox), so typing draws nothing of the view and a long paste costs
+// little; the view keeps a copy of it (`draft`), so a text survives a visit to the friends list.
+import { memo, useEffect, type FormEvent, type KeyboardEvent, type MutableRefObject } from 'react';
 import { Icon, type AppLocalState, type CatalogApp } from '../../frame';
+import { useTextBox } from '../../frame/ui/useTextBox';
 import { COMPOSER_MAX_PX, MESSAGE_COUNTER_LIMIT } from './dm_rules';
 import { InvitePicker } from './InvitePicker';
 
@@ -30,30 +31,17 @@ export interface DmComposerProps {
 }
 
 export const DmComposer = memo(function DmComposer(props: DmComposerProps) {
-  const [text, setTextState] = useState(() => props.draft.current);
-  const setText = (next: string) => {
-    props.draft.current = next;
-    setTextState(next);
-  };
-  const box = useRef<HTMLTextAreaElement>(null);
-  useLayoutEffect(() => {
-    const area = box.current;
-    if (!area) return;
-    area.style.height = 'auto';
-    area.style.height = `${Math.min(area.scrollHeight, COMPOSER_MAX_PX)}px`;
-  }, [text]);
+  const { box, length, blank, text, setText, onChange } = useTextBox(props.draft, COMPOSER_MAX_PX);
 
   const confirmedSeq = props.confirmed?.seq;
-  const textRef = useRef(text);
-  textRef.current = text;
   useEffect(() => {
-    if (props.confirmed && textRef.current.trim() === props.confirmed.text) setText('');
+    if (props.confirmed && text().trim() === props.confirmed.text) setText('');
     // Only a new confirmation empties the box, never a change of the text.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [confirmedSeq]);
 
   const send = () => {
-    props.onSend(text);
+    props.onSend(text());
   };
   const submit = (event: FormEvent) => {
     event.preventDefault();
@@ -76,8 +64,7 @@ export const DmComposer = memo(function DmComposer(props: DmComposerProps) {
         <textarea
           ref={box}
           rows={1}
-          value={text}
-          onChange={(event) => setText(event.target.value)}
+          onChange={onChange}
           onKeyDown={onKeyDown}
           placeholder={props.placeholder}
           aria-label="Message"
@@ -88,7 +75,7 @@ export const DmComposer = memo(function DmComposer(props: DmComposerProps) {
           type="submit"
           title="Send message"
           aria-label="Send message"
-          disabled={text.trim() === '' || props.sending}
+          disabled={blank || props.sending}
           className="rounded-lg bg-indigo-600 p-2 text-white hover:bg-indigo-500 disabled:cursor-not-allowed disabled:opacity-40"
         >
           <Icon name={props.sending ? 'loader' : 'arrowRight'} className={`h-4 w-4 ${props.sending ? 'animate-spin' : ''}`} />
@@ -96,7 +83,7 @@ export const DmComposer = memo(function DmComposer(props: DmComposerProps) {
       </div>
       <div className="mt-1 flex justify-between text-[10px] text-slate-500">
         <span>Supports code blocks with ```code``` and inline `code`</span>
-        <span data-testid="composer-count">{`${text.length}/${MESSAGE_COUNTER_LIMIT}`}</span>
+        <span data-testid="composer-count">{`${length}/${MESSAGE_COUNTER_LIMIT}`}</span>
       </div>
     </form>
   );

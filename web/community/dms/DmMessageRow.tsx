@@ -4,7 +4,7 @@
 import { memo, type ReactNode } from 'react';
 import { Icon, SendFailure, UserAvatar, type AppLocalState } from '../../frame';
 import { clockText, formatChatTime } from '../chat/chat_rules';
-import { renderChatContent } from '../chat/render_chat_content';
+import { ChatContent } from '../chat/render_chat_content';
 import type { DmMessage } from './dm_rules';
 import { InviteCard } from './InviteCard';
 import { parseInvite } from './invite_rules';
@@ -17,11 +17,20 @@ export interface MessageContentProps {
   onOpenTitle: (appId: string) => void;
 }
 
+const BODY = 'whitespace-pre-wrap break-words text-sm text-slate-200';
+
+// The body: an invite card, or the text, a long one drawn in part until asked for whole.
 export function renderMessageContent(message: DmMessage, props: MessageContentProps): ReactNode {
   const content = typeof message.content === 'string' ? message.content : '';
   const invite = parseInvite(content);
-  if (invite) return <InviteCard invite={invite} appState={invite.appId === undefined ? undefined : props.appStates[invite.appId]} onJoin={props.onJoinGame} onOpenTitle={props.onOpenTitle} />;
-  return renderChatContent(content, message.id, props.copiedKey, props.onCopy, { wrapCode: true });
+  if (invite) {
+    return (
+      <div className={BODY} data-testid="dm-body">
+        <InviteCard invite={invite} appState={invite.appId === undefined ? undefined : props.appStates[invite.appId]} onJoin={props.onJoinGame} onOpenTitle={props.onOpenTitle} />
+      </div>
+    );
+  }
+  return <ChatContent content={content} messageId={message.id} list="dm" copiedKey={props.copiedKey} onCopy={props.onCopy} wrapCode className={BODY} testId="dm-body" />;
 }
 
 export interface DmMessageRowProps extends MessageContentProps {
@@ -55,9 +64,7 @@ export const DmMessageRow = memo(function DmMessageRow(props: DmMessageRowProps)
             {failure}
           </div>
         )}
-        <div className="whitespace-pre-wrap break-words text-sm text-slate-200" data-testid="dm-body">
-          {renderMessageContent(message, props)}
-        </div>
+        {renderMessageContent(message, props)}
         {continuation && message.isSending && <p className="text-[11px] italic text-slate-500">sending...</p>}
         {continuation && failure && <p>{failure}</p>}
       </div>

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { DMConversation, FriendEntry, FriendUser } from '../../frame';
+import { LONG_TEXT_LIMIT } from '../../frame/ui/long_text';
 import { composerPlaceholder, conversationPreview, friendsOf, groupMembersLine, joinAction, matchingFriends, mergeFriends, pendingDm, summaryContextName, toggleSelection } from './dm_rules';
 
 const friend = (fields: Partial<FriendUser>): FriendUser => ({ id: 'f1', displayName: 'Sam', ...fields });
@@ -26,6 +27,7 @@ describe('the conversation list', () => {
     ['an offline friend shows the last message', { recipient: friend({ isOnline: false, activity: { type: 'playing', text: 'Old' } }), lastMessage: { content: 'see you' } as never }, 'see you'],
     ['a direct invite', { recipient: friend({}), lastMessage: { content: invite } as never }, '🎮 Game Invite'],
     ['nothing said yet', { recipient: friend({}) }, 'Started a conversation'],
+    ['a long last message shows its start', { recipient: friend({}), lastMessage: { content: 'w'.repeat(LONG_TEXT_LIMIT + 5) } as never }, 'w'.repeat(LONG_TEXT_LIMIT)],
   ])('%s', (_name, fields, text) => expect(conversationPreview({ id: 'c', ...fields } as DMConversation).text).toBe(text));
 
   it.each<[number, string]>([

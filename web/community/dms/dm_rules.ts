@@ -2,6 +2,7 @@
 // chat header say, the texts that name a conversation, and one's own message on its way.
 import { isGameInviteText, type Activity, type CurrentUser, type DMConversation, type DMMessage, type FriendEntry, type FriendsReply, type FriendUser } from '../../frame';
 import { reconcileList } from '../../frame/lists/list_merge';
+import { cutLongText } from '../../frame/ui/long_text';
 import { ownName } from '../chat/chat_rules';
 
 export const DM_MESSAGE_POLL_MS = 2_500;
@@ -84,9 +85,11 @@ export function joinAction(user: FriendUser): JoinAction | null {
     : { label: 'Join', tooltip: `Join ${user.displayName} in ${activity.text}`, appId: activity.appId };
 }
 
+// A one-line preview shows the start of a long message only (a line of megabytes is laid out
+// whole even where it is cut off from view).
 function contentPreview(content: unknown): string {
   if (isGameInviteText(content)) return '🎮 Game Invite';
-  return typeof content === 'string' ? content : '';
+  return typeof content === 'string' ? cutLongText(content).shown : '';
 }
 
 export function groupName(conversation: Pick<DMConversation, 'title'> | null | undefined): string {

@@ -2,6 +2,7 @@
 import type { GreenlightPitch } from '../../frame/api/types';
 import { Icon } from '../../frame/ui/Icon';
 import { imageSrc } from '../../frame/ui/image_src';
+import { LongText } from '../../frame/ui/LongText';
 import { PitchMedia } from './PitchMedia';
 import { goalPercent, postedDate, progressPercent, VOTE_GOAL } from './pitch_rules';
 import type { GreenlightArenaState } from './useGreenlightArena';
@@ -86,14 +87,18 @@ export function VotingScreen({ arena, pitch }: { arena: GreenlightArenaState; pi
       <PitchHead pitch={pitch} />
       <div>
         <h1 className="text-2xl font-black text-white">{pitch.title}</h1>
-        {pitch.summary && <p className="mt-1 italic text-slate-300">{`"${pitch.summary}"`}</p>}
+        {pitch.summary && (
+          <p className="mt-1 italic text-slate-300">
+            &quot;
+            <LongText as="span" text={pitch.summary} />
+            &quot;
+          </p>
+        )}
       </div>
       <PitchMedia pitch={pitch} mediaIndex={arena.mediaIndex} onSelect={arena.setMediaIndex} />
       <section>
         <h3 className="mb-2 text-sm font-bold uppercase tracking-wide text-slate-300">Core Pillars &amp; Development Plan</h3>
-        <div className="max-h-72 overflow-y-auto whitespace-pre-wrap rounded-xl border border-border bg-surface p-4 text-sm text-slate-200" data-testid="pitch-text">
-          {pitch.pitchText ?? ''}
-        </div>
+        <LongText text={pitch.pitchText ?? ''} className="max-h-72 overflow-y-auto whitespace-pre-wrap rounded-xl border border-border bg-surface p-4 text-sm text-slate-200" testId="pitch-text" />
       </section>
       <VerdictPanel
         feedback={arena.feedback}

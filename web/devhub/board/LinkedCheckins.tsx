@@ -1,5 +1,6 @@
 // The detail dialog's box of checkins whose descriptions name the task.
 import type { DeveloperTask } from '../../frame';
+import { LongText } from '../../frame/ui/LongText';
 import type { Provider } from '../hub/hub_rules';
 import { checkinTag, localDate, type LinkedCheckin } from './board_rules';
 import { BUTTON, PANEL } from './board_ui';
@@ -48,7 +49,7 @@ export function LinkedCheckins({ task, checkins, activeProvider, onCopyTag, onSy
                   Sync to Rev
                 </button>
               </div>
-              <p className="mt-1 whitespace-pre-wrap text-xs text-slate-300">{checkin.description}</p>
+              <LongText as="p" text={checkin.description} className="mt-1 whitespace-pre-wrap text-xs text-slate-300" />
             </li>
           ))}
         </ul>

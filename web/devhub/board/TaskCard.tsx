@@ -1,6 +1,7 @@
 // One task on the board: key, category, priority, title, assignee and its linked checkins.
 import type { DragEvent } from 'react';
 import { Icon, resolveAssetUrl, UserAvatar, type DeveloperTask } from '../../frame';
+import { cutLongText } from '../../frame/ui/long_text';
 import { textOf } from './board_rules';
 import { categoryOf, priorityOf } from './board_tables';
 import { ICON_BUTTON } from './board_ui';
@@ -60,8 +61,8 @@ export function TaskCard(props: TaskCardProps) {
           )}
         </span>
       </div>
-      <p className="mt-2 line-clamp-2 text-sm font-semibold text-slate-100">{task.title}</p>
-      {task.description && <p className="mt-1 line-clamp-2 text-xs text-slate-400">{task.description}</p>}
+      <p className="mt-2 line-clamp-2 text-sm font-semibold text-slate-100">{cutLongText(task.title).shown}</p>
+      {task.description && <p className="mt-1 line-clamp-2 text-xs text-slate-400">{cutLongText(task.description).shown}</p>}
       <div className="mt-3 flex items-center gap-1.5 text-[11px] text-slate-400">
         {avatar ? (
           <img src={resolveAssetUrl(avatar) ?? avatar} alt="Assignee" className="h-5 w-5 rounded-full object-cover" />

@@ -1,5 +1,6 @@
 // The right column: one submission with its triage, telemetry and the developers' notes.
 import { Icon, type FeedbackItem } from '../../frame';
+import { LongText } from '../../frame/ui/LongText';
 import { BUTTON, FIELD, PANEL, PRIMARY_BUTTON } from '../hub/ui';
 import { BADGE_BASE, STATUS_CHOICES, categoryColour, hasMetadata, linkedTaskKey, localDateTime, metadataView, notesOf, spaced, submitterInitial } from './feedback_rules';
 import { TriageProposalPanel, type TriageProposalPanelProps } from './TriageProposalPanel';
@@ -94,7 +95,7 @@ export function FeedbackDetail(props: FeedbackDetailProps) {
 
       <section>
         <h4 className={SECTION_HEADING}>Player Description & Details</h4>
-        <p className="whitespace-pre-wrap break-words text-sm text-slate-200">{item.content}</p>
+        <LongText as="p" text={item.content} className="whitespace-pre-wrap break-words text-sm text-slate-200" testId="feedback-content" />
       </section>
 
       {hasMetadata(item.metadata) && <Telemetry metadata={item.metadata} />}

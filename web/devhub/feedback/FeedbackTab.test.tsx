@@ -100,6 +100,16 @@ describe('FeedbackTab list and detail', () => {
     expect(notesField().value).toBe('');
   });
 
+  it('draws a long report in part, with its line breaks, and whole on request', async () => {
+    const content = 'Steps to reproduce, once more\n'.repeat(1_000);
+    await renderTab([{ ...fog, content }]);
+    const report = screen.getByTestId('feedback-content');
+    expect(report.className).toContain('whitespace-pre-wrap');
+    expect(report.firstElementChild?.textContent).toBe(content.slice(0, 20_000));
+    fireEvent.click(within(report).getByRole('button', { name: 'Show the whole text' }));
+    expect(report.firstElementChild?.textContent).toBe(content);
+  });
+
   it('shows a text telemetry as preformatted text and fills the notes on selection', async () => {
     await renderTab();
     fireEvent.click(list().getByRole('button', { name: /Crash on load/ }));

@@ -113,6 +113,16 @@ describe('UpdateModal offer', () => {
     expect(screen.getByTestId('release-notes').textContent).toBe('General improvements and bug fixes.');
   });
 
+  it('draws long notes in part, in a box that keeps their line breaks, and whole on request', () => {
+    const releaseNotes = 'Fixed a crash\n'.repeat(2_000);
+    open({ release: { ...release, releaseNotes } });
+    const notes = screen.getByTestId('release-notes');
+    expect(notes.className).toContain('whitespace-pre-wrap');
+    expect(notes.firstElementChild?.textContent).toBe(releaseNotes.slice(0, 20_000));
+    fireEvent.click(screen.getByRole('button', { name: 'Show the whole text' }));
+    expect(notes.firstElementChild?.textContent).toBe(releaseNotes);
+  });
+
   it.each([
     [5 * 1024 * 1024, 'Download size: 5.0 MB • Seamless in-place restart'],
     [0, null],

@@ -8,6 +8,7 @@ import type { LauncherUpdateProgressPayload } from '../native/types';
 import { nativeUpdater } from '../native/wrappers';
 import { Backdrop } from '../ui/Backdrop';
 import { Icon } from '../ui/Icon';
+import { LongText } from '../ui/LongText';
 import { formatUpdateSize, progressBarPercent, stageText } from './update_rules';
 
 export interface UpdateModalProps {
@@ -99,9 +100,7 @@ export function UpdateModal({ isOpen, onClose, currentVersion, release }: Update
         )}
 
         <h3 className="mt-4 text-sm font-semibold text-slate-200">What&apos;s New in v{release.version}</h3>
-        <div data-testid="release-notes" className="mt-2 max-h-48 overflow-y-auto whitespace-pre-wrap rounded-lg border border-border bg-background p-3 text-sm text-slate-300">
-          {notes}
-        </div>
+        <LongText text={notes} testId="release-notes" className="mt-2 max-h-48 overflow-y-auto whitespace-pre-wrap rounded-lg border border-border bg-background p-3 text-sm text-slate-300" />
 
         {applying && progress && (
           <div className="mt-4 space-y-2">

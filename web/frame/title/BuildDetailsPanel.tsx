@@ -1,5 +1,6 @@
 // The "specs" sub-tab: release notes of the chosen channel and the build's technical details.
 import type { CatalogApp } from '../catalog/types';
+import { LongText } from '../ui/LongText';
 import { ChannelSwitch, showsChannelSwitch } from './ChannelSwitch';
 import { executableTarget, formatDownloadSize, installStatus, knownIssues, localDate } from './package_rules';
 import type { PackageState } from './usePackageState';
@@ -28,7 +29,7 @@ export function BuildDetailsPanel({ app, pkg, personaMode }: { app: CatalogApp; 
             <ChannelSwitch pkg={pkg} />
           </div>
         )}
-        <p className="mt-4 whitespace-pre-wrap text-sm text-slate-300">{channel.releaseNotes || 'No detailed changelog provided for this release.'}</p>
+        <LongText as="p" className="mt-4 whitespace-pre-wrap text-sm text-slate-300" text={channel.releaseNotes || 'No detailed changelog provided for this release.'} />
       </section>
       <section className="rounded-2xl border border-border bg-surface p-5">
         <h3 className="font-bold text-white">Technical Specifications</h3>

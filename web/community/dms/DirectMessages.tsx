@@ -1,8 +1,9 @@
 // The social view: friends and requests, direct and group conversations with near-live
 // updates, game invites and joining friends' games. Everything lives in the web API; the view
-// keeps its state in memory only and polls.
-import { useCallback, useEffect, useRef, useState } from 'react';
-import { apiClient, nativeLocalServer, nativePackages, userMessage, withCause, type Activity, type AppLocalState, type CatalogApp, type CurrentUser, type LauncherSettings } from '../../frame';
+// keeps its state in memory only and polls. The view itself chooses what is shown and wires it;
+// the friends' actions, the sending and the group dialogs are hooks of their own.
+import { useCallback, useState } from 'react';
+import { nativeLocalServer, nativePackages, withCause, type Activity, type AppLocalState, type CatalogApp, type CurrentUser, type LauncherSettings } from '../../frame';
 import { useTimedSlot } from '../../frame/dialogs/settings/useTimedSlot';
 import type { RunningGames } from '../../frame/install/running_games';
 import { useReplyScope } from '../../frame/replies/useReplyScope';
@@ -11,13 +12,14 @@ import { usePaneScroll } from '../chat/usePaneScroll';
 import { ChatSummaryModal } from '../summary/ChatSummaryModal';
 import { ChatPanel } from './ChatPanel';
 import { ConversationColumn } from './ConversationColumn';
-import { composerPlaceholder, failedWithText, participantsOf, pendingDm, summaryContextName, withLastMessage, type DmMessage, type FriendsTab } from './dm_rules';
-import type { ConfirmedSend } from './DmComposer';
-import { FriendsPanel, type AddFriendStatus } from './FriendsPanel';
+import { composerPlaceholder, participantsOf, summaryContextName, type FriendsTab } from './dm_rules';
+import { FriendsPanel } from './FriendsPanel';
 import { AddMembersModal, CreateGroupModal } from './GroupDialogs';
-import { inviteText } from './invite_rules';
 import { handleJoinGame } from './join_game';
 import { useConversation } from './useConversation';
+import { useDmSending } from './useDmSending';
+import { useFriendActions } from './useFriendActions';
+import { useGroupDialogs } from './useGroupDialogs';
 import { useSocialData } from './useSocialData';
 
 export interface DirectMessagesProps {
@@ -39,10 +41,6 @@ const COPIED_MS = 2_000;
 const NO_APPS: CatalogApp[] = [];
 const NO_STATES: Record<string, AppLocalState> = {};
 
-// A failed action's message in the view: the view's sentence and the cause in plain words, never
-// the engine's own error text.
-const failureText = (lead: string, error: unknown) => withCause(lead, error);
-
 export function DirectMessages(props: DirectMessagesProps) {
   const { currentUser, targetRecipientId, onClearTargetRecipient, onSelectApp, onSetActivity, settings, currentActivity, onOpenAiAssistant } = props;
   const apps = props.apps ?? NO_APPS;
@@ -52,155 +50,50 @@ export function DirectMessages(props: DirectMessagesProps) {
   const [activeView, setActiveView] = useState<'friends' | 'chat'>('friends');
   const [friendsTab, setFriendsTab] = useState<FriendsTab>('online');
   const [selectedId, setSelectedId] = useState<string | null>(null);
-  const [sendInFlight, setSendInFlight] = useState(false);
-  const [addFriendEmail, setAddFriendEmail] = useState('');
-  const [addFriendStatus, setAddFriendStatus] = useState<AddFriendStatus>({ type: 'none', message: '' });
-  const [respondingId, setRespondingId] = useState<string | null>(null);
   const [copiedKey, showCopied] = useTimedSlot<string>();
-  const [createOpen, setCreateOpen] = useState(false);
-  const [groupTitle, setGroupTitle] = useState('');
-  const [createSearch, setCreateSearch] = useState('');
-  const [createSelection, setCreateSelection] = useState<string[]>([]);
-  const [creatingGroup, setCreatingGroup] = useState(false);
-  const [renaming, setRenaming] = useState(false);
-  const [renameInput, setRenameInput] = useState('');
-  const [addOpen, setAddOpen] = useState(false);
-  const [addSearch, setAddSearch] = useState('');
-  const [addSelection, setAddSelection] = useState<string[]>([]);
-  const [addingMembers, setAddingMembers] = useState(false);
-  const [pickerOpen, setPickerOpen] = useState(false);
   const [summaryOpen, setSummaryOpen] = useState(false);
-  // Why the latest action failed, shown where it was asked: in the friends view, in the open
-  // conversation, or in the group dialog it came from.
-  const [friendsNotice, setFriendsNotice] = useState<string | null>(null);
+  // Why the latest action in the open conversation failed (the friends view and the group
+  // dialogs keep their own).
   const [chatNotice, setChatNotice] = useState<string | null>(null);
-  const [createError, setCreateError] = useState<string | null>(null);
-  const [addError, setAddError] = useState<string | null>(null);
-  // The text of the latest confirmed send, for the composer that still holds it.
-  const [confirmed, setConfirmed] = useState<ConfirmedSend | null>(null);
 
   const social = useSocialData(userId);
   const scroll = usePaneScroll();
   const stream = useConversation(activeView === 'chat' ? selectedId : null, scroll.control);
-  const sending = useRef(false);
-  // The composer's text while the friends view hides the composer.
-  const draft = useRef('');
-  const selectedRef = useRef(selectedId);
-  selectedRef.current = selectedId;
 
   const conversation = social.conversations.find((entry) => entry.id === selectedId) ?? null;
   // What a reply does to the view (opening a conversation, closing a rename, leaving a group)
   // it does only while the view is still on the conversation it was asked from.
   const selection = useReplyScope(selectedId);
 
-  const openConversation = useCallback((conversationId: string) => {
+  const showConversation = useCallback((conversationId: string) => {
     setSelectedId(conversationId);
     setActiveView('chat');
-    setRenaming(false);
     setChatNotice(null);
   }, []);
+  const onLeft = useCallback(() => {
+    setSelectedId(null);
+    setActiveView('friends');
+  }, []);
+  const groups = useGroupDialogs({ selectedId, conversation, social, selection, showConversation, onLeft, setChatNotice });
+  const { stopRename } = groups;
+  const openConversation = useCallback(
+    (conversationId: string) => {
+      showConversation(conversationId);
+      stopRename();
+    },
+    [showConversation, stopRename],
+  );
+  const friends = useFriendActions({ userId, targetRecipientId, onClearTargetRecipient, social, selection, openConversation });
+  const composing = useDmSending({ selectedId, currentUser, currentActivity, stream, social, setChatNotice });
 
-  // A profile's or a title's "message" action opens the conversation with that user.
-  useEffect(() => {
-    if (!targetRecipientId || !userId) return;
-    let live = true;
-    const ticket = selection.begin('open');
-    void (async () => {
-      try {
-        const reply = await apiClient.getOrCreateDMConversation(targetRecipientId);
-        await social.reload();
-        if (!live || !ticket.current()) return;
-        openConversation(String(reply.conversationId));
-        onClearTargetRecipient();
-      } catch (error) {
-        console.error('Failed to open DM with target user:', error);
-        if (live && ticket.current()) setFriendsNotice(failureText('Failed to open conversation', error));
-      }
-    })();
-    return () => {
-      live = false;
-    };
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [targetRecipientId, userId]);
-
-  const messageFriend = useLatestCallback(async (friendId: string) => {
-    const ticket = selection.begin('open');
-    setFriendsNotice(null);
-    try {
-      const reply = await apiClient.getOrCreateDMConversation(friendId);
-      await social.reload();
-      if (ticket.current()) openConversation(String(reply.conversationId));
-    } catch (error) {
-      if (ticket.current()) setFriendsNotice(failureText('Failed to open conversation', error));
-    }
-  });
-
-  // One message on its way at a time: a new one from the composer, or one that failed, again.
-  // Only the web API's confirmation makes it sent (and empties the composer if it still holds
-  // that text); otherwise the entry keeps its text and place, marked with why, and can go again.
-  const deliver = useLatestCallback((conversationId: string, entry: DmMessage) => {
-    sending.current = true;
-    setSendInFlight(true);
-    const text = String(entry.content ?? '');
-    void (async () => {
-      try {
-        const sent = await apiClient.sendDMMessage(conversationId, text);
-        stream.settle(conversationId, entry.id, sent);
-        social.setConversations((list) => withLastMessage(list, conversationId, sent));
-        setConfirmed((previous) => ({ conversationId, text, seq: (previous?.seq ?? 0) + 1 }));
-        // A composer hidden meanwhile (the friends view) starts again from the kept copy.
-        if (draft.current.trim() === text) draft.current = '';
-      } catch (error) {
-        console.error('Failed to send DM message:', error);
-        stream.fail(conversationId, entry.id, entry, withCause('Failed to send', error));
-      } finally {
-        sending.current = false;
-        setSendInFlight(false);
-      }
-    })();
-  });
-
-  // The composer keeps its text until the send is confirmed. The same text sent again after it
-  // failed is that message again, not a second copy.
-  const sendMessage = useLatestCallback((raw: string): boolean => {
-    const text = raw.trim();
-    if (text === '' || !selectedId || sending.current) return false;
-    const conversationId = selectedId;
-    const failed = failedWithText(stream.messages, conversationId, text);
-    if (failed) {
-      stream.resend(failed.id);
-      deliver(conversationId, failed);
-      return true;
-    }
-    const pending = pendingDm({ conversationId, user: currentUser, content: text, now: new Date() });
-    stream.append(pending);
-    deliver(conversationId, pending);
-    return true;
-  });
-
-  const retryMessage = useLatestCallback((id: string) => {
-    const entry = stream.find(id);
-    if (!entry?.error || !selectedId || sending.current) return;
-    stream.resend(id);
-    deliver(String(entry.conversationId || selectedId), entry);
-  });
-
-  // A message that never reached the web API only leaves the list; a sent one is deleted there.
-  const deleteMessage = useLatestCallback((id: string) => {
-    const entry = stream.find(id);
-    stream.remove(id);
-    if (entry?.error || entry?.isSending) return;
-    void apiClient.deleteDMMessage(id);
-  });
-
-  const copyCode = useLatestCallback(async (key: string, code: string) => {
+  const copyCode = async (key: string, code: string) => {
     try {
       await navigator.clipboard.writeText(code);
     } catch {
       return;
     }
     showCopied(key, COPIED_MS);
-  });
+  };
 
   const joinGame = useLatestCallback((appId: string, sessionId: string | undefined) =>
     void handleJoinGame(appId, sessionId, {
@@ -217,136 +110,6 @@ export function DirectMessages(props: DirectMessagesProps) {
     }),
   );
 
-  const sendInvite = async (app: CatalogApp) => {
-    if (!selectedId) return;
-    const conversationId = selectedId;
-    setPickerOpen(false);
-    setChatNotice(null);
-    try {
-      await apiClient.sendDMMessage(conversationId, inviteText(app, currentActivity));
-    } catch (error) {
-      if (selectedRef.current === conversationId) setChatNotice(failureText('Failed to send game invite', error));
-      return;
-    }
-    await stream.refetch(conversationId);
-  };
-
-  const sendFriendRequest = async () => {
-    const email = addFriendEmail.trim();
-    if (email === '') return;
-    setAddFriendStatus({ type: 'none', message: '' });
-    try {
-      const reply = await apiClient.sendFriendRequest({ email });
-      setAddFriendStatus({ type: 'success', message: reply.accepted === true ? `You are now friends with ${email}!` : `Friend request sent to ${email}!` });
-      setAddFriendEmail('');
-      await social.reload();
-    } catch (error) {
-      setAddFriendStatus({ type: 'error', message: userMessage(error, 'Failed to send friend request') });
-    }
-  };
-
-  const respond = async (friendshipId: string, action: 'accept' | 'decline', marksRow: boolean) => {
-    if (marksRow) setRespondingId(friendshipId);
-    setFriendsNotice(null);
-    try {
-      await apiClient.respondToFriendRequest(friendshipId, action);
-      await social.reload();
-    } catch (error) {
-      setFriendsNotice(failureText('Action failed', error));
-    } finally {
-      if (marksRow) setRespondingId(null);
-    }
-  };
-
-  const removeFriend = useLatestCallback(async (friendshipId: string) => {
-    if (!window.confirm('Are you sure you want to remove this friend?')) return;
-    setFriendsNotice(null);
-    try {
-      await apiClient.removeFriend(friendshipId);
-      await social.reload();
-    } catch (error) {
-      setFriendsNotice(failureText('Failed to remove friend', error));
-    }
-  });
-
-  const openCreateGroup = useLatestCallback(() => {
-    setCreateSelection([]);
-    setGroupTitle('');
-    setCreateSearch('');
-    setCreateError(null);
-    setCreateOpen(true);
-  });
-
-  const createGroup = async () => {
-    if (createSelection.length === 0 || creatingGroup) return;
-    setCreatingGroup(true);
-    setCreateError(null);
-    try {
-      const title = groupTitle.trim();
-      const reply = await apiClient.createGroupDM(createSelection, title === '' ? undefined : title);
-      await social.reload();
-      openConversation(String(reply.conversationId));
-      setCreateOpen(false);
-      setGroupTitle('');
-      setCreateSelection([]);
-    } catch (error) {
-      setCreateError(failureText('Failed to create group', error));
-    } finally {
-      setCreatingGroup(false);
-    }
-  };
-
-  const saveRename = async () => {
-    if (!selectedId) return;
-    const ticket = selection.begin();
-    setChatNotice(null);
-    try {
-      await apiClient.updateGroupDMTitle(selectedId, renameInput.trim());
-      await social.reload();
-      if (ticket.current()) setRenaming(false);
-    } catch (error) {
-      if (ticket.current()) setChatNotice(failureText('Failed to update group title', error));
-    }
-  };
-
-  const openAddMembers = () => {
-    setAddSelection([]);
-    setAddSearch('');
-    setAddError(null);
-    setAddOpen(true);
-  };
-
-  const addMembers = async () => {
-    if (!selectedId || addSelection.length === 0 || addingMembers) return;
-    setAddingMembers(true);
-    setAddError(null);
-    try {
-      await apiClient.addGroupDMParticipants(selectedId, addSelection);
-      await social.reload();
-      setAddOpen(false);
-      setAddSelection([]);
-    } catch (error) {
-      setAddError(failureText('Failed to add members', error));
-    } finally {
-      setAddingMembers(false);
-    }
-  };
-
-  const leaveGroup = async () => {
-    if (!selectedId || !window.confirm('Are you sure you want to leave this group chat?')) return;
-    const ticket = selection.begin();
-    setChatNotice(null);
-    try {
-      await apiClient.leaveGroupDM(selectedId);
-      await social.reload();
-      if (!ticket.current()) return;
-      setSelectedId(null);
-      setActiveView('friends');
-    } catch (error) {
-      if (ticket.current()) setChatNotice(failureText('Failed to leave group', error));
-    }
-  };
-
   const showFriends = useLatestCallback(() => setActiveView('friends'));
   const onFindFriends = useLatestCallback(() => {
     setActiveView('friends');
@@ -354,13 +117,6 @@ export function DirectMessages(props: DirectMessagesProps) {
   });
   // Handlers of the rows and boxes below, of constant identity so that those stay as drawn.
   const onCopy = useLatestCallback((key: string, text: string) => void copyCode(key, text));
-  const onSendRequest = useLatestCallback(() => void sendFriendRequest());
-  const onRespond = useLatestCallback((id: string, action: 'accept' | 'decline') => void respond(id, action, true));
-  const onCancelRequest = useLatestCallback((id: string) => void respond(id, 'decline', false));
-  const onRemoveFriend = useLatestCallback((id: string) => void removeFriend(id));
-  const onMessageFriend = useLatestCallback((id: string) => void messageFriend(id));
-  const onTogglePicker = useLatestCallback(() => setPickerOpen((open) => !open));
-  const onInvite = useLatestCallback((app: CatalogApp) => void sendInvite(app));
   const onRetryLoad = useLatestCallback(() => void stream.retryLoad());
   const onRetrySocial = useLatestCallback(() => void social.reload());
   const incoming = social.friendsData.incoming.length;
@@ -370,14 +126,14 @@ export function DirectMessages(props: DirectMessagesProps) {
       <ConversationColumn
         conversations={social.conversations}
         loading={social.loadingConversations}
-        loadFailure={social.loadError ? failureText('Your conversations could not be loaded', social.loadError) : null}
+        loadFailure={social.loadError ? withCause('Your conversations could not be loaded', social.loadError) : null}
         onRetryLoad={onRetrySocial}
         incomingCount={incoming}
         selectedId={selectedId}
         chatShown={activeView === 'chat'}
         onFriends={showFriends}
         onFindFriends={onFindFriends}
-        onCreateGroup={openCreateGroup}
+        onCreateGroup={groups.openCreateGroup}
         onOpen={openConversation}
       />
       <div className="flex min-w-0 flex-1 flex-col">
@@ -386,18 +142,18 @@ export function DirectMessages(props: DirectMessagesProps) {
             data={social.friendsData}
             tab={friendsTab}
             onTab={setFriendsTab}
-            addEmail={addFriendEmail}
-            onAddEmail={setAddFriendEmail}
-            addStatus={addFriendStatus}
-            onSendRequest={onSendRequest}
-            respondingId={respondingId}
-            onRespond={onRespond}
-            onCancelRequest={onCancelRequest}
-            onRemove={onRemoveFriend}
-            onMessage={onMessageFriend}
+            addEmail={friends.addEmail}
+            onAddEmail={friends.setAddEmail}
+            addStatus={friends.addStatus}
+            onSendRequest={friends.onSendRequest}
+            respondingId={friends.respondingId}
+            onRespond={friends.onRespond}
+            onCancelRequest={friends.onCancelRequest}
+            onRemove={friends.onRemove}
+            onMessage={friends.onMessage}
             onJoin={joinGame}
-            notice={friendsNotice}
-            loadFailure={social.loadError ? failureText('Your friends could not be loaded', social.loadError) : null}
+            notice={friends.notice}
+            loadFailure={social.loadError ? withCause('Your friends could not be loaded', social.loadError) : null}
             onRetryLoad={onRetrySocial}
           />
         ) : (
@@ -407,17 +163,7 @@ export function DirectMessages(props: DirectMessagesProps) {
             loading={stream.loading}
             scroll={scroll}
             header={{
-              renaming,
-              renameInput,
-              onRenameInput: setRenameInput,
-              onStartRename: () => {
-                setRenameInput(conversation?.title ?? '');
-                setRenaming(true);
-              },
-              onSaveRename: () => void saveRename(),
-              onCancelRename: () => setRenaming(false),
-              onAddMembers: openAddMembers,
-              onLeave: () => void leaveGroup(),
+              ...groups.header,
               onCatchMeUp: () => setSummaryOpen(true),
               onFriendsList: showFriends,
             }}
@@ -427,54 +173,29 @@ export function DirectMessages(props: DirectMessagesProps) {
             onCopy={onCopy}
             onJoinGame={joinGame}
             onOpenTitle={onSelectApp}
-            onDelete={deleteMessage}
-            onRetry={retryMessage}
+            onDelete={composing.deleteMessage}
+            onRetry={composing.retryMessage}
             loadFailure={stream.loadError && stream.messages.length === 0 ? withCause('The messages could not be loaded', stream.loadError) : null}
             onRetryLoad={onRetryLoad}
             notice={chatNotice}
             composer={{
-              onSend: sendMessage,
-              confirmed: confirmed && confirmed.conversationId === selectedId ? confirmed : null,
-              sending: sendInFlight,
+              onSend: composing.sendMessage,
+              confirmed: composing.confirmed,
+              sending: composing.sendInFlight,
               placeholder: composerPlaceholder(conversation),
-              pickerOpen,
-              onTogglePicker,
+              pickerOpen: composing.pickerOpen,
+              onTogglePicker: composing.onTogglePicker,
               apps,
               appStates,
-              onInvite,
-              draft,
+              onInvite: composing.onInvite,
+              draft: composing.draft,
             }}
           />
         )}
       </div>
-      {createOpen && (
-        <CreateGroupModal
-          friends={social.friendsData.friends}
-          title={groupTitle}
-          onTitle={setGroupTitle}
-          search={createSearch}
-          onSearch={setCreateSearch}
-          selection={createSelection}
-          onSelection={setCreateSelection}
-          creating={creatingGroup}
-          error={createError}
-          onCancel={() => setCreateOpen(false)}
-          onCreate={() => void createGroup()}
-        />
-      )}
-      {addOpen && conversation?.isGroup && (
-        <AddMembersModal
-          friends={social.friendsData.friends}
-          participantIds={new Set(participantsOf(conversation).map((person) => person.id))}
-          search={addSearch}
-          onSearch={setAddSearch}
-          selection={addSelection}
-          onSelection={setAddSelection}
-          adding={addingMembers}
-          error={addError}
-          onCancel={() => setAddOpen(false)}
-          onAdd={() => void addMembers()}
-        />
+      {groups.createOpen && <CreateGroupModal friends={social.friendsData.friends} {...groups.create} />}
+      {groups.addOpen && conversation?.isGroup && (
+        <AddMembersModal friends={social.friendsData.friends} participantIds={new Set(participantsOf(conversation).map((person) => person.id))} {...groups.add} />
       )}
       {summaryOpen && conversation && (
         <ChatSummaryModal

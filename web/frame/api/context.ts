@@ -38,6 +38,9 @@ export interface RequestSpec {
   signal?: AbortSignal;
   // False where a 401 may answer something else than the session (a wrong current password).
   refusalEndsSession?: boolean;
+  // The token to send instead of the current one: a request that finishes what an earlier
+  // session began (withdrawing its match beacon) carries that session's token.
+  token?: string;
 }
 
 // How a read that normally answers a failure with an empty (or local) result is asked for.
@@ -105,7 +108,7 @@ export class ApiContext {
     } else if (spec.jsonTypeWithoutBody) {
       headers['Content-Type'] = 'application/json';
     }
-    const token = this.token();
+    const token = spec.token ?? this.token();
     const sentToken = token && spec.auth !== 'never' ? token : null;
     if (sentToken) headers.Authorization = `Bearer ${sentToken}`;
     const init: RequestInit = { method: spec.method ?? 'GET', headers };

@@ -45,7 +45,7 @@ export function accountOps(ctx: ApiContext) {
       if (!ctx.token()) return null;
       const still = sentFor();
       const response = await ctx.send('/auth/me');
-      if (response.status >= 500) throw serverFailure(response.status);
+      if (response.status >= 500) throw serverFailure(response.status, response.retryAfter);
       if (!response.ok) return null;
       const reply = readReply(MeReplyRecord, await response.json(), 'account');
       if (still()) storeUser(ctx, reply.user);

@@ -212,7 +212,7 @@ export async function expectOk(response: ApiReply, fallback: string): Promise<vo
 export async function tolerantFailure(response: ApiReply, fallback: string): Promise<Error> {
   const body: unknown = await response.json().catch(() => null);
   const error = errorField(body);
-  return replyFailure(response.status, error ?? fallback, error);
+  return replyFailure(response.status, error ?? fallback, error, response.retryAfter ?? null);
 }
 
 // Body-first and failure-strict operations once rejected with the engine's parse message when

@@ -1,8 +1,9 @@
 // The account check against the web API, at start and whenever the user retries it while the
 // service is out of reach. Only a refusal (or no stored token) signs the page out; a service
 // that cannot be reached keeps the stored account signed in, with a notice saying so.
-import { useCallback, useRef, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { apiClient } from '../frame/api/client';
+import { serviceReach } from '../frame/polling/service_reach';
 import type { CurrentUser } from '../frame/api/types';
 import { offlineNoticeText } from '../frame/shell/offline';
 
@@ -20,6 +21,9 @@ export function useAccountCheck(handlers: AccountCheckHandlers) {
   const [retrying, setRetrying] = useState(false);
   const live = useRef(handlers);
   live.current = handlers;
+
+  // The first request that succeeds after the outage ends the notice: the service is back.
+  useEffect(() => serviceReach.onSuccess(() => setNotice(null)), []);
 
   // An answer about an account that is no longer the stored one (a switch or sign-out
   // meanwhile) is not this one's.
@@ -57,7 +61,10 @@ export function useAccountCheck(handlers: AccountCheckHandlers) {
     }
   }, [check]);
 
-  const clear = useCallback(() => setNotice(null), []);
+  const clear = useCallback(() => {
+    serviceReach.reset();
+    setNotice(null);
+  }, []);
 
   return { notice, retrying, check, retry, clear };
 }

@@ -22,6 +22,8 @@ export interface ApiDeps {
   random: () => number;
   // The base deadline of a request (tests shorten it).
   requestDeadlineMs?: number;
+  // Told of every success reply: the service is there (the shell's offline notice goes).
+  onSuccess?: () => void;
 }
 
 export interface RequestSpec {
@@ -116,6 +118,7 @@ export class ApiContext {
     if (spec.keepalive) init.keepalive = true;
     const deadlineMs = deadlineFor(bodyBytes(body), this.deps.requestDeadlineMs);
     const reply = await requestWith(this.deps.fetch, this.baseUrl() + path, init, { deadlineMs, signal: spec.signal });
+    if (reply.status >= 200 && reply.status <= 299) this.deps.onSuccess?.();
     if (reply.status === 401 && sentToken && spec.refusalEndsSession !== false && this.token() === sentToken) this.sessionRefused?.();
     return reply;
   }

@@ -228,6 +228,19 @@ describe('what polls tell of the service', () => {
     expect(heard).toEqual(['the web service cannot be reached', 'the web service did not answer within 30 seconds', null]);
   });
 
+  it('tells of each success, and of no refusal', () => {
+    const reach = new ServiceReach();
+    let successes = 0;
+    const stop = reach.onSuccess(() => successes++);
+    reach.failed(down());
+    reach.failed(replyFailure(403, 'Forbidden'));
+    reach.answered();
+    reach.answered();
+    stop();
+    reach.answered();
+    expect(successes).toBe(2);
+  });
+
   it('a poller reports each outcome', async () => {
     const reach = new ServiceReach();
     const s = scripted(1_000, { immediate: true, reach });

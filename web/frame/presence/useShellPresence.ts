@@ -172,7 +172,7 @@ export function useShellPresence({ currentUser, setCurrentUser, apps, settings, 
         gamesRef.current?.exited(payload as never);
         // A game's beacon never outlives the game.
         const exitedApp = (payload as { appId?: string | null } | null)?.appId;
-        if (!exitedApp || exitedApp === beaconAppId.current) slot.current?.withdraw();
+        if ((exitedApp ?? null) === beaconAppId.current) slot.current?.withdraw();
         const next = activityAfterExit(activityRef.current, payload as never);
         if (next === null) {
           changeActivity(null);

@@ -6,6 +6,7 @@ import { apiClient } from '../frame/api/client';
 import { serviceReach } from '../frame/polling/service_reach';
 import type { CurrentUser } from '../frame/api/types';
 import { offlineNoticeText } from '../frame/shell/offline';
+import { ReplyShapeError } from '../frame/api/read_reply';
 
 export type AccountCheckOutcome = 'account' | 'refused' | 'unreachable' | 'moved-on';
 
@@ -22,8 +23,17 @@ export function useAccountCheck(handlers: AccountCheckHandlers) {
   const live = useRef(handlers);
   live.current = handlers;
 
+  // Whether the notice is about an outage (not about an account reply the page could not read,
+  // which another request's success says nothing about).
+  const outage = useRef(false);
   // The first request that succeeds after the outage ends the notice: the service is back.
-  useEffect(() => serviceReach.onSuccess(() => setNotice(null)), []);
+  useEffect(
+    () =>
+      serviceReach.onSuccess(() => {
+        if (outage.current) setNotice(null);
+      }),
+    [],
+  );
 
   // An answer about an account that is no longer the stored one (a switch or sign-out
   // meanwhile) is not this one's.
@@ -42,6 +52,7 @@ export function useAccountCheck(handlers: AccountCheckHandlers) {
     } catch (failure) {
       if (!stillStored()) return 'moved-on';
       console.warn('The web service could not be reached; the account stays signed in:', failure);
+      outage.current = !(failure instanceof ReplyShapeError);
       setNotice(offlineNoticeText(failure));
       return 'unreachable';
     }

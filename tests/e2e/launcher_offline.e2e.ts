@@ -126,7 +126,9 @@ describe('the real launcher with the web API down at start', { timeout: 300_000 
     await play(page);
 
     proxy.setMode('pass');
-    await page.getByTestId('service-notice').getByRole('button', { name: 'Retry' }).click();
+    // The first request that succeeds ends the notice by itself; Retry, while it is still there,
+    // asks at once.
+    await page.getByTestId('service-notice').getByRole('button', { name: 'Retry' }).click({ timeout: 5_000 }).catch(() => undefined);
     await page.getByTestId('service-notice').waitFor({ state: 'detached', timeout: 20_000 });
     assert.equal(await page.getByTestId('account-name').textContent(), 'Pat Player');
     assert.equal(await page.getByRole('dialog', { name: 'Studio Authentication' }).count(), 0);

@@ -45,7 +45,7 @@ export function AdminStudio({ apps, onSaveApp, onDeleteApp, onClose, currentUser
     loadCollaborators: collaborators.load,
     clearCollaborators: collaborators.clear,
   });
-  const builds = useBuilds(editor, onSaveApp);
+  const builds = useBuilds(editor, onSaveApp, currentUser?.id ?? null);
   const submissions = useSubmissions(isAdmin, editor, onSaveApp);
   // The access matrix has one row per title of the catalogue.
   const team = useTeamTab(apps);

@@ -134,6 +134,33 @@ describe('the web API down at start, with an account signed in', { timeout: 60_0
     expect(screen.getByTestId('account-name').textContent).toBe('Pat Player');
   });
 
+  it('the notice goes with the first request that succeeds once the service is back, without a retry', async () => {
+    service = () => new TypeError('Failed to fetch');
+    render(<AppShell />);
+    await screen.findByTestId('service-notice', {}, LAZY);
+    await screen.findByTestId('title-page', {}, LAZY);
+    // Failures of other requests keep it.
+    fireEvent.click(screen.getByRole('button', { name: /Direct Messages/ }));
+    await waitFor(() => expect(sent.some((request) => request.path === '/friends')).toBe(true));
+    expect(screen.getByTestId('service-notice')).toBeTruthy();
+    service = up;
+    const before = sent.length;
+    fireEvent.click(screen.getByRole('button', { name: /Greenlight Arena/ }));
+    await waitFor(() => expect(sent.length).toBeGreaterThan(before), LAZY);
+    await waitFor(() => expect(screen.queryByTestId('service-notice')).toBeNull(), LAZY);
+    expect(screen.getByTestId('account-name').textContent).toBe('Pat Player');
+  });
+
+  it('a notice about an account reply the page cannot read stays while other requests succeed', async () => {
+    service = (path, token) => (path === '/auth/me' ? json({ user: null }) : up(path, token));
+    render(<AppShell />);
+    const notice = await screen.findByTestId('service-notice', {}, LAZY);
+    expect(notice.textContent).toContain("The web API's reply holds no readable account");
+    await waitFor(() => expect(sent.some((request) => request.path === '/apps')).toBe(true));
+    await act(async () => new Promise((resolve) => setTimeout(resolve, 300)));
+    expect(screen.getByTestId('service-notice').textContent).toContain("The web API's reply holds no readable account");
+  });
+
   it('a retry that fails again keeps the notice, with its cause', async () => {
     service = () => new TypeError('Failed to fetch');
     render(<AppShell />);

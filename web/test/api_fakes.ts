@@ -16,6 +16,7 @@ export interface Reply {
   throws?: unknown;
   // Never answers: the request stays open until it is aborted, as a stalled service's does.
   hangs?: boolean;
+  headers?: Record<string, string>;
 }
 
 export interface RecordedRequest {
@@ -106,7 +107,7 @@ export function harness(options: { now?: Date; secrets?: SecretStore; storage?: 
     if (reply.throws !== undefined) throw reply.throws;
     if (reply.hangs) return stall(init.signal);
     const text = typeof reply.body === 'string' ? reply.body : reply.body === undefined ? '' : JSON.stringify(reply.body);
-    return new Response(text, { status: reply.status ?? 200, statusText: reply.statusText ?? '' });
+    return new Response(text, { status: reply.status ?? 200, statusText: reply.statusText ?? '', headers: reply.headers });
   };
   const client = createApiClient({
     fetch,

@@ -1,9 +1,11 @@
-import { cleanup, fireEvent, screen, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ApiFailure, type BuildUploadRequest, type CatalogApp, type UploadProgress } from '../../frame';
-import { fakeApi, renderStudio, settle, title, type FakeApi } from '../studio_fakes';
+import { fakeApi, renderStudio, settle, title, user, type FakeApi } from '../studio_fakes';
+import { SESSION_ENDED_UPLOAD_TEXT } from './upload_draft';
 import { deferred } from '../../test/deferred';
-import { networkFailure, replyFailure } from '../../frame/api/failures';
+import { networkFailure, replyFailure, timeoutFailure } from '../../frame/api/failures';
+import { sessionEnd } from '../../frame/session/session_end';
 
 const fakes = vi.hoisted(() => ({ api: {} as Record<string, unknown> }));
 vi.mock('../../frame/api/client', async (original) => ({
@@ -183,6 +185,8 @@ describe('uploadBuild', () => {
     ['the failed step with its cause', replyFailure(502, 'Failed to upload part 2'), 'Failed to upload part 2: the web service failed to handle the request (HTTP 502).'],
     ['no connection, never the engine\'s words', networkFailure(new TypeError('Failed to fetch')), 'The web service cannot be reached. Check the connection and try again.'],
     ['a fault of the page as "Upload failed"', new TypeError("Cannot read properties of null (reading 'etag')"), 'Upload failed'],
+    ['a hung part past its deadline', timeoutFailure(36_000), 'The web service did not answer within 36 seconds. Try again later.'],
+    ['a session the service no longer accepts', replyFailure(401, 'Failed to upload part 2'), 'Failed to upload part 2: the web service no longer accepts this session.'],
   ])('a failure shows %s and keeps the dialog with its values', async (_name, failure, text) => {
     api.uploadPackagedBuildChunked.mockRejectedValue(failure);
     const { props } = await renderStudio({ apps: [packaged()] });
@@ -261,5 +265,39 @@ describe('the channel row', () => {
     expect(screen.getByTestId('storage-used').textContent).toBe('9.50 GB / 10.00 GB');
     expect(screen.getByTestId('storage-bar').dataset.colour).toBe('red');
     expect(console.error).toHaveBeenCalledWith('Failed to load storage summary:', expect.any(Error));
+  });
+});
+
+describe('a session that ends during an upload', () => {
+  it('keeps the archive, version and notes for the account, and its dialog says why it stopped', async () => {
+    api.uploadPackagedBuildChunked.mockImplementation((given: BuildUploadRequest) => new Promise((_, reject) => given.signal?.addEventListener('abort', () => reject(new ApiFailure('cancelled', 'The request was cancelled.')))));
+    const first = await renderStudio({ apps: [packaged()] });
+    fireEvent.click(screen.getByRole('button', { name: 'Upload Build (.zip)' }));
+    pickFile('game.zip');
+    fireEvent.change(inDialog('Semantic Version'), { target: { value: '2.0.0' } });
+    fireEvent.change(within(dialog()).getByLabelText('Release Notes & Changelog'), { target: { value: 'Typed notes' } });
+    fireEvent.click(within(dialog()).getByRole('button', { name: 'Upload & Publish Build' }));
+    await settle();
+    // The service refuses the session: the session ends and the shell closes the studio.
+    await act(() => sessionEnd.signOut('session-refused'));
+    first.unmount();
+
+    // Another account signed in later finds nothing of it.
+    const other = await renderStudio({ apps: [packaged()], currentUser: user('admin', 'u2') });
+    fireEvent.click(screen.getByRole('button', { name: 'Upload Build (.zip)' }));
+    expect(inDialog('Semantic Version').value).toBe('1.2.0');
+    other.unmount();
+
+    await renderStudio({ apps: [packaged()] });
+    fireEvent.click(screen.getByRole('button', { name: 'Upload Build (.zip)' }));
+    expect(within(dialog()).getByRole('alert').textContent).toBe(SESSION_ENDED_UPLOAD_TEXT);
+    expect(inDialog('Semantic Version').value).toBe('2.0.0');
+    expect((within(dialog()).getByLabelText('Release Notes & Changelog') as HTMLTextAreaElement).value).toBe('Typed notes');
+    expect(screen.getByTestId('chosen-archive').textContent).toBe('game.zip');
+    // Sent again, it goes with what was kept.
+    api.uploadPackagedBuildChunked.mockResolvedValue({ downloadUrl: 'https://dl.test/new.zip', sizeBytes: 3 });
+    fireEvent.click(within(dialog()).getByRole('button', { name: 'Upload & Publish Build' }));
+    await settle();
+    expect(api.uploadPackagedBuildChunked).toHaveBeenLastCalledWith(expect.objectContaining({ version: '2.0.0', releaseNotes: 'Typed notes', file: expect.objectContaining({ name: 'game.zip' }) }));
   });
 });

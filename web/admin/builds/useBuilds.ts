@@ -1,17 +1,19 @@
 // Builds of the title in the editor: the storage summary, the upload dialog and its chunked
 // upload, and the deletion of a channel's archive. Both store the changed title in the
 // background.
-import { useCallback, useRef, useState, type FormEvent } from 'react';
+import { useCallback, useEffect, useRef, useState, type FormEvent } from 'react';
 import { apiClient } from '../../frame/api/client';
+import { sessionEnd } from '../../frame/session/session_end';
 import type { ReplyTicket } from '../../frame/replies/reply_scope';
 import { useReplyScope } from '../../frame/replies/useReplyScope';
 import { isApiFailure, withCause, type CatalogApp, type JsonObject, type UploadProgress } from '../../frame';
 import type { TitleEditor, TitleTarget } from '../titles/useTitleEditor';
 import { isZipName, uploadFailureText, uploadPrefill, withoutChannel, withUploadedBuild } from './build_rules';
+import { keepUploadDraft, SESSION_ENDED_UPLOAD_TEXT, takeUploadDraft, type UploadDraft } from './upload_draft';
 
 type Editor = Pick<TitleEditor, 'formRef' | 'selectedIdRef' | 'setTitleForm' | 'begin' | 'titleFor' | 'holds' | 'markUnsaved'>;
 
-export function useBuilds(editor: Editor, onSaveApp: (app: CatalogApp, previousId?: string | null) => Promise<void>) {
+export function useBuilds(editor: Editor, onSaveApp: (app: CatalogApp, previousId?: string | null) => Promise<void>, accountId: string | null = null) {
   const [summary, setSummary] = useState<JsonObject | null>(null);
   const [storageLoading, setStorageLoading] = useState(false);
   const [dialogOpen, setDialogOpen] = useState(false);
@@ -40,6 +42,23 @@ export function useBuilds(editor: Editor, onSaveApp: (app: CatalogApp, previousI
   // closing): its ticket's signal is the upload's.
   const dialogScope = useReplyScope(0);
 
+  // The open dialog as it stands, for keeping it when the session ends under it.
+  // The title the dialog was opened for.
+  const dialogAppId = useRef('');
+  const dialog = useRef<{ open: boolean; uploading: boolean; channel: string; accountId: string | null; draft: Omit<UploadDraft, 'reason'> } | null>(null);
+  dialog.current = { open: dialogOpen, uploading, channel: targetChannel, accountId, draft: { file, version, buildNumber, executablePath, releaseNotes, purgeOld } };
+  // The session's end closes the studio: what the dialog holds is kept for the account's next
+  // sign-in, with why its upload stopped.
+  useEffect(
+    () =>
+      sessionEnd.onSessionEnd(() => {
+        const current = dialog.current;
+        if (!current?.open) return;
+        keepUploadDraft(current.accountId, dialogAppId.current, current.channel, { ...current.draft, reason: current.uploading ? SESSION_ENDED_UPLOAD_TEXT : null });
+      }),
+    [],
+  );
+
   // The changed title reaches the web API in the background; the form, while it still holds
   // that title, keeps the change either way, and is marked unsaved when the save fails.
   const storeChange = (ticket: ReplyTicket<string>, target: TitleTarget, change: (app: CatalogApp) => CatalogApp) => {
@@ -65,17 +84,22 @@ export function useBuilds(editor: Editor, onSaveApp: (app: CatalogApp, previousI
   }, [summaryScope]);
 
   const openBuildUpload = (channel: string) => {
-    const prefill = uploadPrefill(editor.formRef.current, channel);
+    const appId = editor.formRef.current.id;
+    // A dialog the session's end took away comes back as it was, saying why it stopped.
+    const kept = takeUploadDraft(accountId, appId, channel);
+    const prefill = kept ?? { ...uploadPrefill(editor.formRef.current, channel), file: null, purgeOld, reason: null };
     dialogScope.renew();
+    dialogAppId.current = appId;
     setUploading(false);
     setTargetChannel(channel);
     setVersion(prefill.version);
     setBuildNumber(prefill.buildNumber);
     setReleaseNotes(prefill.releaseNotes);
     setExecutablePath(prefill.executablePath);
-    setFile(null);
+    setFile(prefill.file);
+    setPurgeOld(prefill.purgeOld);
     setProgress(null);
-    setUploadError(null);
+    setUploadError(prefill.reason);
     setDialogOpen(true);
   };
 

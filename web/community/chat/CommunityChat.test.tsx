@@ -5,6 +5,7 @@ import { aiService } from '../../frame/ai/ai_service';
 import type { UseVoice } from '../../frame/voice/use_voice';
 import { fakeUseVoice } from '../../frame/voice/voice_test_fakes';
 import { networkFailure } from '../../frame/api/failures';
+import { ReplyShapeError } from '../../frame/api/read_reply';
 import { UnsentMessageFailure } from '../../frame/api/chat';
 import { deferred } from '../../test/deferred';
 import { viewportWrapper } from '../../test/viewport';
@@ -217,6 +218,18 @@ describe('the message stream', () => {
     fakes.api.getChatMessages.mockRejectedValueOnce(networkFailure(new TypeError('Failed to fetch')));
     await renderChat();
     expect(screen.getByTestId('load-failure').textContent).toContain('The messages of #general could not be loaded: the web service cannot be reached.');
+    expect(screen.queryByText('Welcome to #general!')).toBeNull();
+    fakes.api.getChatMessages.mockResolvedValueOnce([msg('m1', 'bob', 0, 'back')]);
+    fireEvent.click(screen.getByText('Try again'));
+    await flush();
+    expect(bodies()).toEqual(['back']);
+    expect(screen.queryByTestId('load-failure')).toBeNull();
+  });
+
+  it('a first page whose reply cannot be read shows why, never the empty channel\'s welcome, and loads on Try again', async () => {
+    fakes.api.getChatMessages.mockRejectedValueOnce(new ReplyShapeError("The web API's reply holds no readable messages."));
+    await renderChat();
+    expect(screen.getByTestId('load-failure').textContent).toContain("The messages of #general could not be loaded: The web API's reply holds no readable messages.");
     expect(screen.queryByText('Welcome to #general!')).toBeNull();
     fakes.api.getChatMessages.mockResolvedValueOnce([msg('m1', 'bob', 0, 'back')]);
     fireEvent.click(screen.getByText('Try again'));

@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, render, screen, within } from '@testing-librar
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { AppLocalState, CatalogApp, CurrentUser, DMConversation, DMMessage, FriendEntry, LauncherSettings } from '../../frame';
 import { networkFailure, replyFailure } from '../../frame/api/failures';
+import { ReplyShapeError } from '../../frame/api/read_reply';
 import { viewportWrapper } from '../../test/viewport';
 
 const fakes = vi.hoisted(() => ({
@@ -343,6 +344,17 @@ describe('the friends and conversation lists', () => {
     await flush();
     expect(screen.queryByTestId('load-failure')).toBeNull();
     expect(screen.getAllByTestId('conversation-entry')).toHaveLength(2);
+  });
+
+  it('a first load whose friends reply cannot be read says so, never "nobody online", and Retry loads it', async () => {
+    fakes.api.getFriends.mockRejectedValue(new ReplyShapeError("The web API's reply holds no readable friends."));
+    await renderView();
+    expect(screen.getAllByTestId('load-failure').map((node) => node.textContent)).toContain("Your friends could not be loaded: The web API's reply holds no readable friends.Retry");
+    expect(screen.queryByText('No friends are currently online.')).toBeNull();
+    fakes.api.getFriends.mockResolvedValue({ friends: [friend('ann', 'Ann')], incoming: [], outgoing: [] });
+    fireEvent.click(screen.getAllByRole('button', { name: 'Retry' })[0]);
+    await flush();
+    expect(screen.queryByTestId('load-failure')).toBeNull();
   });
 
   it.each<[string, unknown, string]>([

@@ -61,7 +61,6 @@ describe.each(READERS)('the friends reply read %s', (_, makeReader) => {
       text({ friends: [entry('f2', 'Bob', { activity: { type: 'playing', text: 'Orbit' } }), ann], incoming: [entry('r1', 'Cy')], outgoing: [], cursor: 'c3' }),
       // Two entries under one key, and lists that are not lists.
       text({ friends: [ann, { ...ann, user: { ...ann.user, displayName: 'Ann B' } }], incoming: 'none', cursor: 'c3' }),
-      text([1, 2]),
     ];
     let previous: FriendsReply | null = null;
     for (const step of steps) {
@@ -89,6 +88,18 @@ describe.each(READERS)('the friends reply read %s', (_, makeReader) => {
     const failure = await reader.read(blob('{"friends": [')).catch((error: unknown) => error);
     expect(failure).toBeInstanceOf(ReplyShapeError);
     expect((failure as Error).message).toBe("The web service's reply could not be read (it is not JSON).");
+    expect(await reader.read(blob(good))).toBe(first);
+    reader.close();
+  });
+
+  // A reply that is no object is no list of friends: never an empty one.
+  it.each([['null'], ['[1,2]'], ['"friends"']])('fails a reply of %s, and goes on from the last good reading', async (body) => {
+    const reader = await makeReader();
+    const good = text({ friends: [entry('f1', 'Ann')], incoming: [], outgoing: [] });
+    const first = await reader.read(blob(good));
+    const failure = await reader.read(blob(body)).catch((error: unknown) => error);
+    expect(failure).toBeInstanceOf(ReplyShapeError);
+    expect((failure as Error).message).toBe("The web API's reply holds no readable friends.");
     expect(await reader.read(blob(good))).toBe(first);
     reader.close();
   });

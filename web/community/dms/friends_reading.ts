@@ -7,7 +7,7 @@
 import { replyOf } from '../../frame/api/deadline';
 import { FriendsReplyRecord } from '../../frame/api/records_social';
 import type { FriendEntry, FriendsReply } from '../../frame/api/types';
-import { decodeOr } from '../../frame/decode/fields';
+import { readReply } from '../../frame/api/read_reply';
 import { sameJson } from '../../frame/lists/list_merge';
 
 const LISTS = ['friends', 'incoming', 'outgoing'] as const;
@@ -46,7 +46,7 @@ function othersOf(reading: FriendsReply): Record<string, unknown> {
 // reading, or null). A text that is not JSON fails as the client's reading fails.
 async function readFriendsChange(previous: FriendsReply | null, text: string): Promise<{ reading: FriendsReply; change: FriendsChange }> {
   const body = await replyOf(200, 'OK', text).json();
-  return changeOf(previous, decodeOr(FriendsReplyRecord, body, { friends: [], incoming: [], outgoing: [] }));
+  return changeOf(previous, readReply(FriendsReplyRecord, body, 'friends'));
 }
 
 // The same for a text that may be the very text of the previous reading: that text is the previous

@@ -38,7 +38,8 @@ describe('reading an invite', () => {
     ['texts that are numbers, lists or objects are absent', 'TOVREN_INVITE:{"appId":"a1","appName":["x"],"channel":{"a":1}}', { appId: 'a1' }],
     ['a title that is a number is text', 'TOVREN_INVITE:{"appId":7}', null],
     ['keys an invite does not have are left out', 'TOVREN_INVITE:{"appId":"a1","exec":"rm -rf"}', { appId: 'a1' }],
-    ['a build number written as text is absent', 'TOVREN_INVITE:{"appId":"a1","buildNumber":"7"}', { appId: 'a1' }],
+    ['a build number written as digits is that number', 'TOVREN_INVITE:{"appId":"a1","buildNumber":"7"}', { appId: 'a1', buildNumber: 7 }],
+    ['a build number written as other text is absent', 'TOVREN_INVITE:{"appId":"a1","buildNumber":"seven"}', { appId: 'a1' }],
     ['a build number too large for a number is absent', 'TOVREN_INVITE:{"appId":"a1","buildNumber":1e400}', { appId: 'a1' }],
   ])('%s', (_name, content, expected) => expect(parseInvite(content)).toEqual(expected));
 

@@ -1,10 +1,13 @@
 // Sign-in, registration, the account's profile, avatar and password.
+import { isPlainRecord } from '../decode/fields';
 import { expectOk, readTolerant, type ApiContext, type ApiReply } from './context';
 import { serverFailure } from './failures';
 import { readReply } from './read_reply';
 import { AuthReplyRecord, AvatarReplyRecord, MeReplyRecord, ProfileReplyRecord, UserReceiptRecord } from './records_accounts';
-import { storeUser } from './session';
+import { storeUser, withKnownBalance } from './session';
 import type { AuthReply, AvatarReply, CurrentUser } from './types';
+
+const userOf = (body: unknown) => (isPlainRecord(body) ? body.user : undefined);
 
 export function accountOps(ctx: ApiContext) {
   // A reply about the account a request was sent for is kept only while that account is still
@@ -45,9 +48,11 @@ export function accountOps(ctx: ApiContext) {
       if (!ctx.token()) return null;
       const still = sentFor();
       const response = await ctx.send('/auth/me');
-      if (response.status >= 500) throw serverFailure(response.status);
+      if (response.status >= 500) throw serverFailure(response.status, response.retryAfter);
       if (!response.ok) return null;
-      const reply = readReply(MeReplyRecord, await response.json(), 'account');
+      const body = await response.json();
+      const read = readReply(MeReplyRecord, body, 'account');
+      const reply = { ...read, user: withKnownBalance(ctx, read.user, userOf(body)) };
       if (still()) storeUser(ctx, reply.user);
       return reply;
     },
@@ -56,11 +61,13 @@ export function accountOps(ctx: ApiContext) {
       ctx.requireToken('Not authenticated');
       const still = sentFor();
       const response = await ctx.send('/auth/profile', { method: 'PUT', json: { displayName } });
-      const body = readReply(ProfileReplyRecord, await readTolerant(response, 'Failed to update profile'), 'account');
-      if (!still()) return body.user;
+      const raw = await readTolerant(response, 'Failed to update profile');
+      const body = readReply(ProfileReplyRecord, raw, 'account');
+      const user = withKnownBalance(ctx, body.user, userOf(raw));
+      if (!still()) return user;
       if (body.token) void ctx.deps.secrets.set('web_api_token', body.token);
-      storeUser(ctx, body.user);
-      return body.user;
+      storeUser(ctx, user);
+      return user;
     },
 
     async uploadAvatar(avatar: string | Blob): Promise<AvatarReply> {
@@ -76,7 +83,9 @@ export function accountOps(ctx: ApiContext) {
       } else {
         throw new Error('Invalid avatar file format');
       }
-      const body = readReply(AvatarReplyRecord, await readTolerant(response, 'Failed to upload avatar'), 'avatar');
+      const raw = await readTolerant(response, 'Failed to upload avatar');
+      const read = readReply(AvatarReplyRecord, raw, 'avatar');
+      const body = read.user ? { ...read, user: withKnownBalance(ctx, read.user, userOf(raw)) } : read;
       if (body.user && still()) storeUser(ctx, body.user);
       return body;
     },
@@ -85,7 +94,9 @@ export function accountOps(ctx: ApiContext) {
       ctx.requireToken('Not authenticated');
       const still = sentFor();
       const response = await ctx.send('/users/avatar', { method: 'DELETE' });
-      const body = readReply(UserReceiptRecord, await readTolerant(response, 'Failed to remove avatar'), 'account');
+      const raw = await readTolerant(response, 'Failed to remove avatar');
+      const read = readReply(UserReceiptRecord, raw, 'account');
+      const body = read.user ? { ...read, user: withKnownBalance(ctx, read.user, userOf(raw)) } : read;
       if (body.user && still()) storeUser(ctx, body.user);
       return body;
     },

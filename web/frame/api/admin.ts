@@ -11,7 +11,7 @@ import {
   type ApiContext,
 } from './context';
 import { replyFailure } from './failures';
-import { readList, readReceipt, readReply } from './read_reply';
+import { readListOrEmpty, readReceipt, readReply } from './read_reply';
 import {
   AdminUserRecord,
   BucksReplyRecord,
@@ -72,7 +72,7 @@ export function adminOps(ctx: ApiContext) {
     async fetchUsers(): Promise<AdminUser[]> {
       const response = await ctx.send('/admin/users');
       if (!response.ok) throw replyFailure(response.status, `Failed to load users (status ${response.status})`);
-      return readList(AdminUserRecord, await response.json(), 'users');
+      return readListOrEmpty(AdminUserRecord, await response.json(), 'users');
     },
 
     // The new account is selected by its id: a reply without one fails.
@@ -104,7 +104,7 @@ export function adminOps(ctx: ApiContext) {
     async getAppAccess(appId: string): Promise<Collaborator[]> {
       ctx.requireToken('Authorization required');
       const response = await ctx.send(`/apps/${enc(appId)}/access`);
-      return readList(CollaboratorRecord, await readTolerant(response, 'Failed to fetch title collaborators'), 'collaborators');
+      return readListOrEmpty(CollaboratorRecord, await readTolerant(response, 'Failed to fetch title collaborators'), 'collaborators');
     },
 
     async addAppAccess(appId: string, emailOrId: string, accessLevel: string): Promise<{ collaborator?: { displayName: string }; [key: string]: unknown }> {
@@ -150,7 +150,7 @@ export function adminOps(ctx: ApiContext) {
     async fetchAppPitchVersions(appId: string): Promise<PitchVersionEntry[]> {
       ctx.requireToken('Developer authorization required');
       const response = await ctx.send(`/admin/apps/${enc(appId)}/pitches`);
-      return readList(PitchVersionEntryRecord, await readTolerant(response, 'Failed to fetch pitch versions'), 'pitches');
+      return readListOrEmpty(PitchVersionEntryRecord, await readTolerant(response, 'Failed to fetch pitch versions'), 'pitches');
     },
 
     async createAppPitchVersion(appId: string, pitch: NewPitchVersion): Promise<JsonObject> {
@@ -192,7 +192,7 @@ export function adminOps(ctx: ApiContext) {
     async getPendingSubmissions(): Promise<CatalogApp[]> {
       ctx.requireToken('Super Admin authorization required');
       const response = await ctx.send('/admin/submissions');
-      return readList(CatalogAppRecord, await readTolerant(response, 'Failed to fetch submissions'), 'submissions');
+      return readListOrEmpty(CatalogAppRecord, await readTolerant(response, 'Failed to fetch submissions'), 'submissions');
     },
 
     // Notes are left out of the body when none are given (an approval).

@@ -84,11 +84,11 @@ export function buildOps(ctx: ApiContext) {
       try {
         return await uploadParts(request, uploadId, key);
       } catch (failure) {
-        try {
-          await ctx.send('/admin/builds/multipart/abort', { method: 'POST', json: { uploadId, key } });
-        } catch {
+        // Sent on its way, not waited for: a service that let the part hang may let the abort hang
+        // too, and the caller must hear why the upload stopped at once.
+        ctx.send('/admin/builds/multipart/abort', { method: 'POST', json: { uploadId, key } }).catch(() => {
           // The upload's own failure is what the caller needs to see.
-        }
+        });
         throw failure;
       }
     },

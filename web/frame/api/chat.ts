@@ -3,7 +3,7 @@ import { readEntries } from '../decode/fields';
 import { accountScope, type AccountScope } from '../storage/account_scope';
 import { enc, query, readBodyFirst, tolerantFailure, type ApiContext, type ReadOptions } from './context';
 import { ApiFailure, isApiFailure, plainCause } from './failures';
-import { readField, readList, readReply } from './read_reply';
+import { readField, readList, readListOrEmpty, readReply } from './read_reply';
 import {
   ChatChannelRecord,
   ChatMemberRecord,
@@ -225,7 +225,7 @@ export function chatOps(ctx: ApiContext) {
         if (options?.strict) throw await tolerantFailure(response, 'Voice heartbeat failed');
         return [];
       }
-      return readList(VoiceParticipantRecord, await response.json(), 'participants');
+      return readListOrEmpty(VoiceParticipantRecord, await response.json(), 'participants');
     },
 
     async sendVoiceTracks(sessionId: string, sessionDescription: unknown, tracks?: unknown): Promise<VoiceTracksReply> {

@@ -2,6 +2,7 @@
 import { createLocalLists } from '../catalog/local_lists';
 import { secretStore, type SecretStore } from '../secrets/secret_store';
 import { pageStorage } from '../storage/page_storage';
+import { serviceReach } from '../polling/service_reach';
 import { adoptSharedCopies } from '../storage/user_keys';
 import { accountOps } from './accounts';
 import { adminOps } from './admin';
@@ -70,6 +71,7 @@ export function pageApiDeps(): ApiDeps {
     defaultBaseUrl: DEFAULT_API_BASE_URL,
     now: () => new Date(),
     random: Math.random,
+    onSuccess: () => serviceReach.answered(),
   };
 }
 

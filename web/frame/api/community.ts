@@ -29,10 +29,12 @@ export function communityOps(ctx: ApiContext) {
       return readField(MatchBeaconRecord, await readBodyFirst(response, 'Failed to broadcast match beacon'), 'beacon', 'beacon');
     },
 
-    async cancelMatchBeacon(beaconId: string): Promise<void> {
-      if (!ctx.token()) return;
+    // `token`, when given, is the one the beacon was created with: a beacon outlives no session.
+    async cancelMatchBeacon(beaconId: string, options?: { token?: string | null }): Promise<void> {
+      const token = options?.token ?? ctx.token();
+      if (!token) return;
       try {
-        await ctx.send(`/matchmaking/beacons/${enc(beaconId)}/cancel`, { method: 'POST' });
+        await ctx.send(`/matchmaking/beacons/${enc(beaconId)}/cancel`, { method: 'POST', token });
       } catch {
         // A beacon left behind expires on the web API's side.
       }

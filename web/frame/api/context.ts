@@ -22,6 +22,8 @@ export interface ApiDeps {
   random: () => number;
   // The base deadline of a request (tests shorten it).
   requestDeadlineMs?: number;
+  // Told of every success reply: the service is there (the shell's offline notice goes).
+  onSuccess?: () => void;
 }
 
 export interface RequestSpec {
@@ -38,6 +40,9 @@ export interface RequestSpec {
   signal?: AbortSignal;
   // False where a 401 may answer something else than the session (a wrong current password).
   refusalEndsSession?: boolean;
+  // The token to send instead of the current one: a request that finishes what an earlier
+  // session began (withdrawing its match beacon) carries that session's token.
+  token?: string;
 }
 
 // How a read that normally answers a failure with an empty (or local) result is asked for.
@@ -105,7 +110,7 @@ export class ApiContext {
     } else if (spec.jsonTypeWithoutBody) {
       headers['Content-Type'] = 'application/json';
     }
-    const token = this.token();
+    const token = spec.token ?? this.token();
     const sentToken = token && spec.auth !== 'never' ? token : null;
     if (sentToken) headers.Authorization = `Bearer ${sentToken}`;
     const init: RequestInit = { method: spec.method ?? 'GET', headers };
@@ -113,6 +118,7 @@ export class ApiContext {
     if (spec.keepalive) init.keepalive = true;
     const deadlineMs = deadlineFor(bodyBytes(body), this.deps.requestDeadlineMs);
     const reply = await requestWith(this.deps.fetch, this.baseUrl() + path, init, { deadlineMs, signal: spec.signal });
+    if (reply.status >= 200 && reply.status <= 299) this.deps.onSuccess?.();
     if (reply.status === 401 && sentToken && spec.refusalEndsSession !== false && this.token() === sentToken) this.sessionRefused?.();
     return reply;
   }
@@ -209,7 +215,7 @@ export async function expectOk(response: ApiReply, fallback: string): Promise<vo
 export async function tolerantFailure(response: ApiReply, fallback: string): Promise<Error> {
   const body: unknown = await response.json().catch(() => null);
   const error = errorField(body);
-  return replyFailure(response.status, error ?? fallback, error);
+  return replyFailure(response.status, error ?? fallback, error, response.retryAfter ?? null);
 }
 
 // Body-first and failure-strict operations once rejected with the engine's parse message when

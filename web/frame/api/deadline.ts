@@ -36,15 +36,18 @@ export interface ApiReply {
   readonly status: number;
   readonly statusText: string;
   readonly text: string;
+  // The reply's Retry-After header as it came (seconds or a date), for a caller that waits.
+  readonly retryAfter: string | null;
   json(): Promise<unknown>;
 }
 
-export function replyOf(status: number, statusText: string, text: string): ApiReply {
+export function replyOf(status: number, statusText: string, text: string, retryAfter: string | null = null): ApiReply {
   return {
     ok: status >= 200 && status <= 299,
     status,
     statusText,
     text,
+    retryAfter,
     json: async () => {
       try {
         return JSON.parse(text) as unknown;
@@ -80,7 +83,8 @@ export function requestWithDeadline(fetch: FetchLike, url: string, init: Request
   return withDeadline(fetch, url, init, options, readWhole);
 }
 
-const readWhole = async (response: Response, settle: Settle): Promise<ApiReply> => replyOf(response.status, response.statusText, await settle(textOf(response)));
+const readWhole = async (response: Response, settle: Settle): Promise<ApiReply> =>
+  replyOf(response.status, response.statusText, await settle(textOf(response)), response.headers?.get('Retry-After') ?? null);
 
 // A body this large, by its announced length, is taken in as a Blob and read from that: the web
 // view takes a 3.7 MB reply in through `text()` in 140-250 ms of its main thread, through a Blob

@@ -17,14 +17,21 @@ export class ApiFailure extends Error {
   readonly status: number | null;
   // The cause in a few plain words that fit after "…: " in a view's own sentence.
   readonly causeText: string;
+  // How long the service asked to be left alone (its Retry-After header, as it came).
+  readonly retryAfter: string | null;
 
-  constructor(kind: FailureKind, message: string, options: { status?: number | null; reason?: UnreachableReason | null; causeText?: string; cause?: unknown } = {}) {
+  constructor(
+    kind: FailureKind,
+    message: string,
+    options: { status?: number | null; reason?: UnreachableReason | null; causeText?: string; cause?: unknown; retryAfter?: string | null } = {},
+  ) {
     super(message);
     this.name = 'ApiFailure';
     this.kind = kind;
     this.reason = options.reason ?? null;
     this.status = options.status ?? null;
     this.causeText = options.causeText ?? message;
+    this.retryAfter = options.retryAfter ?? null;
     if (options.cause !== undefined) (this as { cause?: unknown }).cause = options.cause;
   }
 }
@@ -61,18 +68,18 @@ export function kindOfStatus(status: number): FailureKind {
 
 // A failure reply, with the words the operation gives it (the reply's own error text, or the
 // operation's fixed text). Its cause is the reply's error when it gave one.
-export function replyFailure(status: number, message: string, replyError: string | null = null): ApiFailure {
+export function replyFailure(status: number, message: string, replyError: string | null = null, retryAfter: string | null = null): ApiFailure {
   const kind = kindOfStatus(status);
-  if (kind === 'unreachable') return new ApiFailure(kind, message, { status, reason: 'server', causeText: serviceFailed(status) });
+  if (kind === 'unreachable') return new ApiFailure(kind, message, { status, reason: 'server', causeText: serviceFailed(status), retryAfter });
   const own = replyError ? replyError.replace(/[.!]+$/, '') : null;
   const causeText = own ?? (kind === 'session' ? 'the web service no longer accepts this session' : `the web service refused the request (HTTP ${status})`);
-  return new ApiFailure(kind, message, { status, causeText });
+  return new ApiFailure(kind, message, { status, causeText, retryAfter });
 }
 
 // A 5xx reply whose body gives no words of its own (an error page).
-export function serverFailure(status: number): ApiFailure {
+export function serverFailure(status: number, retryAfter: string | null = null): ApiFailure {
   const cause = serviceFailed(status);
-  return new ApiFailure('unreachable', `${sentence(cause)}. Try again later.`, { status, reason: 'server', causeText: cause });
+  return new ApiFailure('unreachable', `${sentence(cause)}. Try again later.`, { status, reason: 'server', causeText: cause, retryAfter });
 }
 
 // A change the web API did not confirm because it could not be reached; the page keeps it on

@@ -29,8 +29,20 @@ export function readField<T>(decoder: Decoder<T>, body: unknown, key: string, wh
 }
 
 // The field of a reply object that holds a list of records ("apps", "messages"): the entries
-// that can be read, the others dropped; an empty list when the reply has no such list.
+// that can be read, the others dropped; an empty list when the reply has no such field. A reply
+// that is no object (null, a list) or whose field is no list cannot be read: it fails, rather
+// than passing for an empty world.
 export function readList<T>(decoder: Decoder<T>, body: unknown, key: string): T[] {
+  if (!isPlainRecord(body)) throw new ReplyShapeError(`The web API's reply holds no readable ${key}.`);
+  const list = body[key];
+  if (list === undefined) return [];
+  if (!Array.isArray(list)) throw new ReplyShapeError(`The web API's reply holds no readable ${key} (${key}).`);
+  return readEntries(decoder, list);
+}
+
+// The same for an operation that answers an empty list whatever it is given (its callers have
+// no failure state of their own).
+export function readListOrEmpty<T>(decoder: Decoder<T>, body: unknown, key: string): T[] {
   const list = isPlainRecord(body) ? body[key] : undefined;
   return Array.isArray(list) ? readEntries(decoder, list) : [];
 }

@@ -12,6 +12,7 @@ import {
   optionalRecord,
   optionalText,
   record,
+  requiredNumber,
   text,
   type Decoder,
 } from '../decode/fields';
@@ -51,7 +52,7 @@ export const AdminUserRecord: Decoder<AdminUser> = record({
 
 export const CollaboratorRecord: Decoder<Collaborator> = record({ userId: id(), displayName: text(), avatarUrl: optionalText() });
 export const CreatedUserRecord: Decoder<{ userId: string }> = record({ userId: id() });
-export const NewBalanceRecord: Decoder<{ newBalance: number }> = record({ newBalance: v.pipe(v.number(), v.finite()) });
+export const NewBalanceRecord: Decoder<{ newBalance: number }> = record({ newBalance: requiredNumber() });
 export const GrantReplyRecord: Decoder<{ collaborator?: { displayName: string } }> = record({
   collaborator: optionalRecord({ displayName: text() }),
 });

@@ -16,6 +16,7 @@ import {
   optionalText,
   optionalTextList,
   record,
+  requiredNumber,
   text,
   type Decoder,
 } from '../decode/fields';
@@ -103,7 +104,7 @@ export const DeveloperTaskRecord: Decoder<DeveloperTask> = record({
 });
 
 const PollOptionRecord = record({ id: id(), text: text() });
-const voteCounts = () => v.fallback(v.optional(v.record(v.string(), v.pipe(v.number(), v.finite()))), undefined);
+const voteCounts = () => v.fallback(v.optional(v.record(v.string(), requiredNumber())), undefined);
 
 export const PollRecord: Decoder<Poll> = record({
   id: id(),

@@ -154,3 +154,24 @@ describe('sign-in state', () => {
     expect(h.calls.map((c) => c.path)).toEqual(['/admin/feedback?', '/admin/feedback?status=open&category=bug']);
   });
 });
+
+describe('the balance in an account record', () => {
+  const PAT = { id: 'u1', email: 'pat@x.test', displayName: 'Pat', globalRole: 'user', projectAccess: {}, tovrenBucks: 120 };
+  // balance sent → balance kept, with 120 known for the account before
+  it.each<[string, unknown, string, number]>([
+    ['a number', 150, 'u1', 150],
+    ['its digits', '150', 'u1', 150],
+    ['text that is no number: the last known', 'lots', 'u1', 120],
+    ['null: the last known', null, 'u1', 120],
+    ['absent: the last known', undefined, 'u1', 120],
+    ['unreadable for another account: nothing known', 'lots', 'u2', 0],
+  ])('%s', async (_name, sent, id, kept) => {
+    const h = harness();
+    await h.signIn();
+    h.storage.setItem('tovren_launcher_user', JSON.stringify(PAT));
+    h.reply(() => ({ body: { user: { ...PAT, id, tovrenBucks: sent } } }));
+    const reply = await h.client.getMe();
+    expect(reply?.user.tovrenBucks).toBe(kept);
+    expect(h.client.getCurrentUser()?.tovrenBucks).toBe(kept);
+  });
+});

@@ -1,6 +1,6 @@
 // Sign-in state kept by the client (token in the secret store, account in local storage) and
 // the connection test.
-import { decodeOr } from '../decode/fields';
+import { decodeOr, isPlainRecord, readNumber } from '../decode/fields';
 import { readJson } from '../storage/page_storage';
 import { CURRENT_USER_KEY } from '../storage/user_keys';
 import { messageOf, type ApiContext } from './context';
@@ -31,6 +31,14 @@ export function storeBalance(ctx: ApiContext, newBalance: unknown, onlyForUserId
   if (!user) return;
   if (onlyForUserId !== undefined && user.id !== onlyForUserId) return;
   storeUser(ctx, { ...user, tovrenBucks: newBalance });
+}
+
+// An account record from a reply whose balance cannot be read (text, null) keeps the balance
+// last known for that account rather than showing 0.
+export function withKnownBalance(ctx: ApiContext, user: CurrentUser, raw: unknown): CurrentUser {
+  if (isPlainRecord(raw) && readNumber(raw.tovrenBucks) !== undefined) return user;
+  const known = storedUser(ctx);
+  return known && known.id === user.id ? { ...user, tovrenBucks: known.tovrenBucks } : user;
 }
 
 export interface ConnectionTestResult {

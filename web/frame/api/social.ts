@@ -48,7 +48,7 @@ export function socialOps(ctx: ApiContext) {
       const warning = 'Failed to fetch friends from backend:';
       const failureText = 'Failed to load friends';
       if (options?.readBody) return ctx.readKeptQuietly('/friends', options, options.readBody, noFriends, warning, failureText);
-      return ctx.readReplyQuietly('/friends', options, (response) => readRepeated('/friends', response, (body) => decodeOr(FriendsReplyRecord, body, noFriends())), noFriends, warning, failureText);
+      return ctx.readReplyQuietly('/friends', options, (response) => readRepeated('/friends', response, (body) => readReply(FriendsReplyRecord, body, 'friends')), noFriends, warning, failureText);
     },
 
     async getUserProfile(userId: string): Promise<UserProfile | null> {

@@ -6,12 +6,12 @@ import { harness, type Reply } from '../../test/api_fakes';
 import type { ApiClient } from './client';
 import type { ReadOptions } from './context';
 import { replyOf } from './deadline';
-import { decodeOr } from '../decode/fields';
+import { readReply } from './read_reply';
 import { FriendsReplyRecord } from './records_social';
 
 // The success body of the friends read, kept unread, read as the client reads it (as the social
 // view's worker does).
-const readFriendsBody = async (body: Blob) => decodeOr(FriendsReplyRecord, await replyOf(200, 'OK', await body.text()).json(), { friends: [], incoming: [], outgoing: [] });
+const readFriendsBody = async (body: Blob) => readReply(FriendsReplyRecord, await replyOf(200, 'OK', await body.text()).json(), 'friends');
 
 type Read = (client: ApiClient, options: ReadOptions) => Promise<unknown>;
 
@@ -64,5 +64,34 @@ describe('a strict read', () => {
     await h.signIn();
     h.reply(() => ({ status: 500, body: {} }));
     await expect(read(h.client, {})).resolves.not.toBeInstanceOf(Error);
+  });
+});
+
+// The lists the views load first: a reply that cannot be read fails, never passes for an empty
+// world (an empty channel, nobody online).
+const LIST_READS = READS.filter(([name]) => name !== 'sendHeartbeat' && name !== 'voiceHeartbeat');
+const UNREADABLE: [string, unknown][] = [
+  ['null', null],
+  ['a list', [{ id: 'm1' }]],
+  ['text', 'messages'],
+  ['its list as text', { channels: 'x', messages: 'x', members: 'x', conversations: 'x', beacons: 'x', polls: 'x', signals: 'x' }],
+];
+
+describe('a first load whose reply cannot be read', () => {
+  it.each(LIST_READS.flatMap(([name, read]) => UNREADABLE.filter(([body]) => !name.startsWith('getFriends') || body !== 'its list as text').map(([body, reply]) => [name, body, read, reply] as const)))(
+    '%s with %s rejects as unreadable',
+    async (_name, _body, read, body) => {
+      const h = harness();
+      await h.signIn();
+      h.reply(() => ({ body: JSON.stringify(body) }));
+      await expect(read(h.client, { strict: true })).rejects.toMatchObject({ name: 'ReplyShapeError', message: expect.stringMatching(/^The web API's reply holds no readable /) });
+    },
+  );
+
+  it.each(LIST_READS.filter(([name]) => !name.startsWith('getFriends')))('%s with an object without its list is empty', async (_name, read) => {
+    const h = harness();
+    await h.signIn();
+    h.reply(() => ({ body: {} }));
+    await expect(read(h.client, { strict: true })).resolves.toEqual([]);
   });
 });

@@ -77,9 +77,32 @@ export function isPlainRecord(value: unknown): value is Record<string, unknown> 
   return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
-const finiteNumber = () => v.pipe(v.number(), v.finite());
+// A number as the service may send it: a JSON number, or its decimal text (a sign, digits, and
+// digits after a point). Any other text is no number.
+const DIGITS = /^[+-]?\d+(\.\d+)?$/;
+export function readNumber(value: unknown): number | undefined {
+  if (typeof value === 'number') return Number.isFinite(value) ? value : undefined;
+  if (typeof value !== 'string' || !DIGITS.test(value)) return undefined;
+  const read = Number(value);
+  return Number.isFinite(read) ? read : undefined;
+}
+const finiteNumber = () =>
+  v.pipe(
+    v.union([v.number(), v.pipe(v.string(), v.regex(DIGITS))]),
+    v.transform((value) => Number(value)),
+    v.finite(),
+  );
+// A number the record needs (a new balance): a failure of the record when it is missing.
+export const requiredNumber = () => finiteNumber();
 const isText = (value: unknown) => typeof value === 'string';
 const isCount = (value: unknown) => typeof value === 'number' && Number.isFinite(value);
+// The quick reading of a number field: a number as it is, and its decimal text as that number.
+const readsNumber = (orUndefined: boolean): Quick => (value) => {
+  if (isCount(value)) return value;
+  if (orUndefined && value === undefined) return undefined;
+  const read = readNumber(value);
+  return read === undefined ? SLOW : read;
+};
 const isFlag = (value: unknown) => typeof value === 'boolean';
 // A quick reading that keeps a value passing the test, and undefined when it may be absent.
 const keeps = (test: (value: unknown) => boolean, orUndefined = false, orNull = false): Quick => (value) =>
@@ -93,8 +116,8 @@ export const nullableText = () => withQuick(v.fallback(v.nullable(v.string()), n
 // Text that may be absent or null.
 export const optionalNullableText = () => withQuick(v.fallback(v.optional(v.nullable(v.string())), undefined), keeps(isText, true, true));
 
-export const count = (otherwise = 0) => withQuick(v.fallback(finiteNumber(), otherwise), keeps(isCount));
-export const optionalCount = () => withQuick(v.fallback(v.optional(finiteNumber()), undefined), keeps(isCount, true));
+export const count = (otherwise = 0) => withQuick(v.fallback(finiteNumber(), otherwise), readsNumber(false));
+export const optionalCount = () => withQuick(v.fallback(v.optional(finiteNumber()), undefined), readsNumber(true));
 // A number of a fixed range (a volume, a temperature); one outside it is brought into it.
 export const within = (min: number, max: number, otherwise: number) =>
   v.fallback(

@@ -148,6 +148,51 @@ describe('a poller', () => {
   });
 });
 
+describe('a service that asks to be left alone', () => {
+  // The fixed clock of these cases: a date header is read against it.
+  const NOW = Date.parse('2026-12-17T23:00:00Z');
+  const asked = (status: number, retryAfter: string | null) => replyFailure(status, 'Failed to load', null, retryAfter);
+
+  // failure → the wait before the next request (interval 2.5 s, one failure: own backoff 5 s)
+  it.each<[string, unknown, number]>([
+    ['429 with seconds longer than the backoff', asked(429, '30'), 30_000],
+    ['503 with seconds longer than the backoff', asked(503, '120'), 120_000],
+    ['seconds shorter than the backoff: the backoff', asked(429, '2'), 5_000],
+    ['an HTTP date', asked(503, 'Thu, 17 Dec 2026 23:01:30 GMT'), 90_000],
+    ['a date already past: the backoff', asked(429, 'Thu, 17 Dec 2026 22:00:00 GMT'), 5_000],
+    ['absent: the backoff', asked(429, null), 5_000],
+    ['unreadable: the backoff', asked(503, 'soon'), 5_000],
+    ['a date without its zone: the backoff', asked(503, '2026-12-17 23:01:30'), 5_000],
+    ['a day in seconds: five minutes at most', asked(429, '86400'), 300_000],
+    ['a date next year: five minutes at most', asked(503, 'Fri, 17 Dec 2027 23:00:00 GMT'), 300_000],
+    ['another status with a header: the backoff', asked(500, '600'), 5_000],
+    ['no reply at all: the backoff', down(), 5_000],
+  ])('%s', async (_name, failure, wait) => {
+    vi.setSystemTime(NOW);
+    const s = scripted(2_500, { immediate: true });
+    s.poller.start();
+    await advance(0);
+    s.last().reject(failure);
+    await advance(wait - 1);
+    expect(s.asked).toHaveLength(1);
+    await advance(1);
+    expect(s.asked).toEqual([0, wait]);
+    s.poller.stop();
+  });
+
+  it('after the wait and a success, the poller keeps its own rate again', async () => {
+    const s = scripted(2_500, { immediate: true });
+    s.poller.start();
+    await advance(0);
+    s.last().reject(asked(429, '60'));
+    await advance(60_000);
+    s.last().resolve('back');
+    await advance(2_500);
+    expect(s.asked).toEqual([0, 60_000, 62_500]);
+    s.poller.stop();
+  });
+});
+
 describe('what polls tell of the service', () => {
   const served = (status: number) => replyFailure(status, 'Failed to load');
 
@@ -181,6 +226,19 @@ describe('what polls tell of the service', () => {
     reach.answered();
     reach.answered();
     expect(heard).toEqual(['the web service cannot be reached', 'the web service did not answer within 30 seconds', null]);
+  });
+
+  it('tells of each success, and of no refusal', () => {
+    const reach = new ServiceReach();
+    let successes = 0;
+    const stop = reach.onSuccess(() => successes++);
+    reach.failed(down());
+    reach.failed(replyFailure(403, 'Forbidden'));
+    reach.answered();
+    reach.answered();
+    stop();
+    reach.answered();
+    expect(successes).toBe(2);
   });
 
   it('a poller reports each outcome', async () => {

@@ -1,8 +1,11 @@
 // The page's one way to poll the web API. A poller asks, waits for the answer, and only then
 // waits its interval before asking again, so it never has more than one request in flight,
 // however slow the service is. Failures in a row stretch the wait (doubling, up to about a
-// minute); the first success brings the normal rate back. Once stopped, a poller asks nothing
-// more, its request in flight is cancelled, and whatever that request still brings is dropped.
+// minute); the first success brings the normal rate back. A service that answers 429 or 503
+// with a Retry-After is left alone that long when it is longer (at most five minutes). Once
+// stopped, a poller asks nothing more, its request in flight is cancelled, and whatever that
+// request still brings is dropped.
+import { retryWaitOf } from './retry_after';
 import { serviceReach, type ServiceReach } from './service_reach';
 
 export const MAX_BACKOFF_MS = 60_000;
@@ -27,6 +30,8 @@ export interface PollerOptions<T> {
   maxBackoffMs?: number;
   // Where outcomes are reported; null reports nowhere.
   reach?: ServiceReach | null;
+  // The clock a Retry-After date is read against.
+  now?: () => number;
 }
 
 export class Poller<T> {
@@ -35,6 +40,8 @@ export class Poller<T> {
   private m_request: AbortController | null = null;
   private m_inFlight: Promise<void> | null = null;
   private m_failures = 0;
+  // What the last failure's Retry-After asked for.
+  private m_retryWait = 0;
   private readonly m_reach: ServiceReach | null;
 
   constructor(private readonly options: PollerOptions<T>) {
@@ -54,6 +61,7 @@ export class Poller<T> {
     if (this.m_running) return;
     this.m_running = true;
     this.m_failures = 0;
+    this.m_retryWait = 0;
     if (this.options.immediate) void this.tick();
     else this.schedule(this.options.intervalMs);
   }
@@ -99,17 +107,19 @@ export class Poller<T> {
         if (stale()) return;
         this.options.take(value);
         this.m_failures = 0;
+        this.m_retryWait = 0;
         this.m_reach?.answered();
       } catch (error) {
         if (stale()) return;
         this.m_failures += 1;
+        this.m_retryWait = retryWaitOf(error, (this.options.now ?? Date.now)());
         this.m_reach?.failed(error);
         this.options.onFailure?.(error);
       } finally {
         if (this.m_request === request) {
           this.m_request = null;
           this.m_inFlight = null;
-          if (this.m_running) this.schedule(delayAfter(this.options.intervalMs, this.m_failures, this.options.maxBackoffMs));
+          if (this.m_running) this.schedule(Math.max(delayAfter(this.options.intervalMs, this.m_failures, this.options.maxBackoffMs), this.m_retryWait));
         }
       }
     })();

@@ -1,6 +1,7 @@
 // Whether the web API answers the page's polls. A poll that fails because the service cannot be
 // reached counts; a few of them in a row mean the service went away during use, and the first
-// answer of any poll means it is back. The shell shows its "cannot be reached" notice from this.
+// answer of any poll means it is back. Every request's success is heard here too (the client
+// reports it): the shell's "cannot be reached" notice goes with the first one.
 import { isApiFailure, type ApiFailure } from '../api/failures';
 
 export interface ReachState {
@@ -20,6 +21,7 @@ export class ServiceReach {
   private m_inRow = 0;
   private m_state: ReachState = REACHABLE;
   private readonly m_listeners = new Set<ReachListener>();
+  private readonly m_successes = new Set<() => void>();
 
   constructor(private readonly threshold = UNREACHABLE_AFTER) {}
 
@@ -27,8 +29,14 @@ export class ServiceReach {
     return this.m_state;
   }
 
-  // The service answered (also a refusal is an answer).
+  // A request succeeded: the service is there.
   answered(): void {
+    this.heard();
+    for (const listener of [...this.m_successes]) listener();
+  }
+
+  // The service answered, if only with a refusal.
+  private heard(): void {
     this.m_inRow = 0;
     if (this.m_state.unreachable) this.set(REACHABLE);
   }
@@ -42,13 +50,19 @@ export class ServiceReach {
       if (this.m_state.failure?.causeText !== error.causeText || !this.m_state.unreachable) this.set({ unreachable: true, failure: error });
       return;
     }
-    if (isApiFailure(error, 'refused') || isApiFailure(error, 'session')) this.answered();
+    if (isApiFailure(error, 'refused') || isApiFailure(error, 'session')) this.heard();
   }
 
   // Forgets what was seen (a sign-out, or the shell's own check answered).
   reset(): void {
     this.m_inRow = 0;
     if (this.m_state !== REACHABLE) this.set(REACHABLE);
+  }
+
+  // Told of every success of a request.
+  onSuccess(listener: () => void): () => void {
+    this.m_successes.add(listener);
+    return () => this.m_successes.delete(listener);
   }
 
   subscribe(listener: ReachListener): () => void {

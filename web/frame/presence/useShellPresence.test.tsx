@@ -74,9 +74,36 @@ describe('game events', () => {
     await waitFor(() => expect(create).toHaveBeenCalledTimes(1));
     await act(async () => undefined);
     emit('match-beacon-cancelled', null);
-    expect(cancel).toHaveBeenCalledWith('web-b1');
+    expect(cancel.mock.calls.map((call) => call[0])).toEqual(['web-b1']);
     emit('match-beacon-cancelled', null);
     expect(cancel).toHaveBeenCalledTimes(1);
+  });
+
+  it('a beacon that replaces the previous one withdraws it; the game\'s exit withdraws the last, another title\'s does not', async () => {
+    let made = 0;
+    const create = vi.spyOn(apiClient, 'createMatchBeacon').mockImplementation(async () => ({ id: `web-b${++made}` }) as MatchBeacon);
+    const cancel = vi.spyOn(apiClient, 'cancelMatchBeacon').mockResolvedValue(undefined);
+    renderPresence(PAT);
+    await waitFor(() => expect(bus.handlers.size).toBeGreaterThan(0));
+    // The slot's spacing of creations runs on the test's clock from here on.
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'Date'] });
+    try {
+      emit('match-beacon-created', { appId: 'vantrel', sessionId: 'm1', currentPlayers: 1, maxPlayers: 4 });
+      await act(() => vi.advanceTimersByTimeAsync(0));
+      emit('match-beacon-created', { appId: 'vantrel', sessionId: 'm1', currentPlayers: 2, maxPlayers: 4 });
+      emit('match-beacon-created', { appId: 'vantrel', sessionId: 'm1', currentPlayers: 3, maxPlayers: 4 });
+      expect(create).toHaveBeenCalledTimes(1);
+      await act(() => vi.advanceTimersByTimeAsync(2_000));
+      // Only the latest of the two went, and the first was withdrawn with it.
+      expect(create.mock.calls.map((call) => call[0].currentPlayers)).toEqual([1, 3]);
+      expect(cancel.mock.calls.map((call) => call[0])).toEqual(['web-b1']);
+      emit('game-process-exited', { appId: 'sodrick', pid: 4 });
+      expect(cancel).toHaveBeenCalledTimes(1);
+      emit('game-process-exited', { appId: 'vantrel', pid: 3 });
+      expect(cancel.mock.calls.map((call) => call[0])).toEqual(['web-b1', 'web-b2']);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it('a beacon still published when the account\'s session ends is withdrawn then, once', async () => {
@@ -90,7 +117,7 @@ describe('game events', () => {
     await act(async () => undefined);
     apiClient.setCurrentUser(PAT);
     await act(() => sessionEnd.signOut());
-    expect(cancel.mock.calls).toEqual([['web-b2']]);
+    expect(cancel.mock.calls.map((call) => call[0])).toEqual(['web-b2']);
     emit('match-beacon-cancelled', null);
     expect(cancel).toHaveBeenCalledTimes(1);
   });

@@ -4,7 +4,7 @@
 import { useCallback, useEffect, useRef, useState, type Dispatch, type SetStateAction } from 'react';
 import { voiceEngine } from '../voice/voice_engine';
 import { apiClient, getApiBaseUrl } from '../api/client';
-import type { Activity, CurrentUser, MatchBeacon } from '../api/types';
+import type { Activity, CurrentUser, MatchBeacon, NewMatchBeacon } from '../api/types';
 import type { CatalogApp } from '../catalog/types';
 import { markNativeReady } from '../native/bridge';
 import { nativeLocalServer, nativeNotifications, nativePackages } from '../native/wrappers';
@@ -12,6 +12,8 @@ import { secretStore } from '../secrets/secret_store';
 import { sessionEnd } from '../session/session_end';
 import { NATIVE_EVENTS, type LauncherSettings } from '../native/types';
 import type { RunningGames } from '../install/running_games';
+import { BeaconSlot } from './beacon_slot';
+import { newBeaconOf, newBeaconSlot, type LiveBeacon } from './beacon_publish';
 import { beaconNotification, beaconToAnnounce, rewardFromClaim, type RewardNotice } from './beacon_rules';
 import { activityAfterExit, activityAfterSessionCleared, activityForSession } from './game_event_rules';
 import { joinMatchBeacon } from './join_beacon';
@@ -51,7 +53,16 @@ export function useShellPresence({ currentUser, setCurrentUser, apps, settings, 
   activityRef.current = currentActivity;
   appsRef.current = apps;
   const announced = useRef(new Set<string>());
-  const broadcastBeaconId = useRef<string | null>(null);
+  // The player's one beacon on the service (the game server's one slot), and the title of the
+  // game that posted it.
+  const slot = useRef<BeaconSlot<NewMatchBeacon, LiveBeacon> | null>(null);
+  const beaconAppId = useRef<string | null>(null);
+  const beaconSlot = useCallback(() => (slot.current ??= newBeaconSlot()), []);
+  const closeBeaconSlot = useCallback(() => {
+    slot.current?.close();
+    slot.current = null;
+    beaconAppId.current = null;
+  }, []);
   const lastSeenUnread = useRef<Record<string, number>>({});
   const rewardTimers = useRef<ReturnType<typeof setTimeout>[]>([]);
 
@@ -89,19 +100,18 @@ export function useShellPresence({ currentUser, setCurrentUser, apps, settings, 
     if (userId) return;
     setReward(null);
     announced.current.clear();
-    broadcastBeaconId.current = null;
-  }, [userId]);
+    closeBeaconSlot();
+  }, [userId, closeBeaconSlot]);
 
-  // A match beacon published for the account is withdrawn with its token when its session ends.
-  useEffect(
-    () =>
-      sessionEnd.onSessionEnd(() => {
-        const id = broadcastBeaconId.current;
-        broadcastBeaconId.current = null;
-        if (id) void apiClient.cancelMatchBeacon(id).catch(() => undefined);
-      }),
-    [],
-  );
+  // A match beacon published for the account is withdrawn with its token when its session ends
+  // (and when the shell goes).
+  useEffect(() => {
+    const stop = sessionEnd.onSessionEnd(closeBeaconSlot);
+    return () => {
+      stop();
+      closeBeaconSlot();
+    };
+  }, [closeBeaconSlot]);
 
   // The local game server hands the player's identity and credentials to launched games.
   useEffect(() => {
@@ -160,6 +170,9 @@ export function useShellPresence({ currentUser, setCurrentUser, apps, settings, 
       [NATIVE_EVENTS.gameProcessExited]: (payload) => {
         console.log('Process exited event received:', payload);
         gamesRef.current?.exited(payload as never);
+        // A game's beacon never outlives the game.
+        const exitedApp = (payload as { appId?: string | null } | null)?.appId;
+        if ((exitedApp ?? null) === beaconAppId.current) slot.current?.withdraw();
         const next = activityAfterExit(activityRef.current, payload as never);
         if (next === null) {
           changeActivity(null);
@@ -183,29 +196,13 @@ export function useShellPresence({ currentUser, setCurrentUser, apps, settings, 
       [NATIVE_EVENTS.matchBeaconCreated]: (payload) => {
         console.log('Match beacon created via local server:', payload);
         if (!userRef.current) return;
-        const beacon = (payload ?? {}) as Record<string, unknown>;
-        const field = <T,>(key: string) => (beacon[key] ?? null) as T | null;
-        apiClient
-          .createMatchBeacon({
-            appId: field<string>('appId'),
-            sessionId: field<string>('sessionId'),
-            currentPlayers: field<number>('currentPlayers'),
-            maxPlayers: field<number>('maxPlayers'),
-            mode: field<string>('mode'),
-            region: field<string>('region'),
-          })
-          .then((created) => {
-            broadcastBeaconId.current = created?.id ?? null;
-            console.log('Match beacon broadcasted to Cloudflare backend:', broadcastBeaconId.current);
-          })
-          .catch((error: unknown) => console.warn('Failed to publish match beacon to Cloudflare:', error));
+        const beacon = newBeaconOf(payload);
+        beaconAppId.current = beacon.appId;
+        beaconSlot().post(beacon);
       },
       [NATIVE_EVENTS.matchBeaconCancelled]: () => {
         console.log('Match beacon cancelled via local server');
-        const id = broadcastBeaconId.current;
-        if (!id) return;
-        broadcastBeaconId.current = null;
-        void apiClient.cancelMatchBeacon(id).catch(() => undefined);
+        slot.current?.withdraw();
       },
       [NATIVE_EVENTS.matchJoinedFromGame]: (payload) => {
         console.log('Match joined from game event:', payload);

@@ -11,13 +11,14 @@ import { BucksIcon } from '../people/BucksIcon';
 import { Backdrop } from '../ui/Backdrop';
 import { Icon } from '../ui/Icon';
 import { lazyComponent } from '../ui/lazy_component';
-import { DIALOG_LOADING } from '../ui/loading_states';
+import { DIALOG_LOADING, VIEW_LOADING } from '../ui/loading_states';
 import { ChannelSwitch, showsChannelSwitch } from './ChannelSwitch';
 import { copilotPrompt, formatDownloadSize, keybindings, knownIssues, localDate, screenshotList, testingObjectives } from './package_rules';
-import { BuildDetailsPanel } from './BuildDetailsPanel';
 import { useFriendsPlaying } from './useFriendsPlaying';
 import { usePackageState, type PackageState } from './usePackageState';
 
+// The release notes and build details are a sub-tab of their own, not the first screen's.
+const BuildDetailsPanel = lazyComponent(() => import('./BuildDetailsPanel').then((m) => m.BuildDetailsPanel), VIEW_LOADING, undefined, { name: 'The release notes' });
 const ScreenshotViewer = lazyComponent(() => import('./ScreenshotViewer').then((m) => m.ScreenshotViewer), DIALOG_LOADING, undefined, { name: 'The screenshot viewer' });
 
 export interface TitleOverviewProps {

@@ -322,6 +322,9 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   const onClearTargetRecipient = useCallback(() => setNav((current) => ({ ...current, targetRecipientId: null })), []);
   const onOpenDM = useCallback((userId: string) => setNav((current) => navigation.openDM(current, userId)), []);
 
+  // The title the main area shows: none while another view (or the loader) fills it. The
+  // assistant names and works with this one, so it never speaks of a title left behind.
+  const shownTitle = loading || ended || nav.isDMsActive || nav.isBrowseActive || nav.isGreenlightActive ? null : selectedApp;
   const userAccessLevel = shownUser?.globalRole === 'admin' ? 'admin' : selectedApp?.userAccessLevel || 'playtester';
   const persona = nav.personaMode;
 
@@ -568,7 +571,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
             setSettingsTab(tab ?? 'ai_assistant');
             openDialog('settings');
           }}
-          selectedApp={selectedApp}
+          selectedApp={shownTitle}
           currentUser={shownUser}
           personaMode={persona}
           initialPrompt={initialPrompt}

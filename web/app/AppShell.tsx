@@ -97,6 +97,8 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   const { apps, setApps, settings, setSettings, settingsStored, appStates, loading, catalogStalled, loadShellData, forgetAccount, onUpdateAppState, onSaveSettings } =
     useShellData(userRef, onCatalogLoaded, first);
   useUiScaleKeys(settings, setSettings, settingsStored);
+  const appsRef = useRef(apps);
+  appsRef.current = apps;
 
   const runUpdateCheck = useCallback(async (version?: string) => {
     setAvailableUpdate(await checkForUpdate(version ?? versionRef.current, () => apiClient.getLatestLauncherRelease()));
@@ -219,12 +221,15 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
       return;
     }
     setCurrentUser(user);
+    setNav((current) => navigation.afterSignIn(current, appsRef.current));
     apiClient.setCurrentUser(user);
   }, []);
 
   const onLoginSuccess = useCallback(
     (user: CurrentUser) => {
       setCurrentUser(user);
+      // A new sign-in starts on the shell's default view, never on the previous account's.
+      setNav((current) => navigation.afterSignIn(current, appsRef.current));
       setEnded(false);
       setLoginNotice(null);
       clearOffline();

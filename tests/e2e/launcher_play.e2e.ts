@@ -2,8 +2,8 @@
 // install a title from a zip it serves (with its checksum) while the progress shows, then
 // "PLAY GAME" starts the game, which reports its session to the loopback game server, and the
 // next heartbeat carries "Playing Vantrel (1/8)". While it runs, its button and library entry
-// say so and a second click starts no second copy. When the game exits the activity clears and
-// PLAY GAME is back.
+// say so, the header's buttons stay where they were, and a second click starts no second copy
+// and only then says why. When the game exits the activity clears and PLAY GAME is back.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
@@ -117,13 +117,21 @@ describe('installing and playing a title in the real launcher', { timeout: 18000
     const download = api.log.find((entry) => entry.pathname === '/files/Vantrel_v0.0.62.zip');
     assert.equal(download?.authorization, null, 'the package download carries no bearer token');
 
+    const banner = page.getByTestId('title-header-banner');
+    const buttonBoxes = () => Promise.all([/^Follow(ing)?$/, /^Feedback$/].map((name) => banner.getByRole('button', { name }).boundingBox()));
+    const before = await buttonBoxes();
     await page.getByRole('button', { name: 'PLAY GAME' }).click();
-    // While the game runs: the button and the library entry say so, and PLAY again starts nothing.
+    // While the game runs: the button and the library entry say so, the header keeps its layout,
+    // and nothing speaks of a second copy before one was asked for.
     const running = page.getByTestId('game-running');
     await running.waitFor({ timeout: 10000 });
-    assert.match(await running.textContent() ?? '', /RUNNING.*Vantrel is already running\. Close the game to start it again\./);
+    assert.equal((await running.textContent())?.trim(), 'RUNNING');
+    assert.deepEqual(await buttonBoxes(), before, 'the header\'s buttons stay where they were');
     assert.equal(await page.locator('button[data-app-id="vantrel"]').getByTestId('library-running').count(), 1);
+    // PLAY again: refused, and now the header says why, still without moving its buttons.
     await running.getByRole('button', { name: 'RUNNING' }).click({ force: true });
+    assert.equal(await running.getByRole('status').textContent(), 'Vantrel is already running. Close the game to start it again.');
+    assert.deepEqual(await buttonBoxes(), before, 'the notice pushes no button aside');
     // Every heartbeat is in the log, so one that came and went while the game ran is seen too.
     const heartbeatTexts = () =>
       api.log

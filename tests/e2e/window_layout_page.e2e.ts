@@ -1,8 +1,9 @@
 // The page at the window's default size (1280×800) and at the smallest the window allows
-// (1024×680, src/context/app_context.cpp), over the demo's world: in every main view no primary
-// label is cut while a secondary one keeps its room, and tabs and headings stay on one line.
-// Names up to a sensible length (18 characters) show whole. Each view is also saved as a
-// screenshot in <build>/e2e-screenshots/window_layout/ to look at.
+// (1024×680, src/context/app_context.cpp), over the demo's world with voice joined: in every
+// main view nothing scrolls sideways, a text that is cut carries its whole text in its title,
+// no primary label is cut while a secondary one keeps its room, and tabs and headings stay on
+// one line. Names up to a sensible length (18 characters) show whole. Each view is also saved
+// as a screenshot in <build>/e2e-screenshots/window_layout/ to look at.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
@@ -10,6 +11,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import type { Browser, Locator, Page } from 'playwright-core';
 import { launchChromium } from './support/browser.ts';
+import { faultList, layoutFaults } from './support/layout_checks.ts';
 import { openPage, type PageSession } from './support/page_session.ts';
 import { serveFolder, type StaticServer } from './support/static_server.ts';
 import { startWebApi, type WebApi } from '../webapi/server.ts';
@@ -38,6 +40,23 @@ before(async () => {
   api.state.addUser({ id: 'demo_long', email: 'long@demo.tovren.test', password: 'long', displayName: LONG_NAME, globalRole: 'playtester', projectAccess: {}, tovrenBucks: 0 });
   api.state.friendships.push({ id: 'friendship_long', requesterId: 'demo_long', addresseeId: 'demo_player', status: 'accepted' });
   for (const id of ['demo_developer', 'demo_admin', 'demo_long']) api.state.presence.set(id, { activity: null, online: true, at: api.state.now() });
+  // A poll of the first title, with an option as long as a real one gets.
+  api.state.polls.push({
+    id: 'poll_layout',
+    appId: 'ombertide',
+    question: 'Which map should the next playtest weekend open with?',
+    description: 'The winning map is played first on Saturday; the others follow in the order of their votes.',
+    options: [
+      { id: 'opt_1', text: 'Harbour of Lanterns (night, heavy rain, the long bridge open)' },
+      { id: 'opt_2', text: 'Ash Quarry' },
+    ],
+    votes: { opt_1: ['demo_developer'], opt_2: [] },
+    allowMultiple: false,
+    isClosed: false,
+    createdBy: 'demo_developer',
+    creatorName: 'Dana Developer',
+    createdAt: api.state.now(),
+  });
   await mkdir(SHOTS, { recursive: true });
   browser = await launchChromium();
 });
@@ -61,13 +80,28 @@ async function signedIn(who: Who, size: (typeof SIZES)[number], storage: Record<
   });
   await session.page.setViewportSize({ width: size.width, height: size.height });
   await session.page.locator('button[data-app-id="demo-game"]').waitFor();
+  await joinVoice(session.page);
   return session;
 }
 
+// Joins Demo Game's voice room from its community chat, the way a newcomer does; the
+// page has no microphone to use, so the room is joined to listen only (the longest texts).
+async function joinVoice(page: Page): Promise<void> {
+  await page.locator('button[data-app-id="demo-game"]').click();
+  await page.getByRole('tab', { name: /Chat$/ }).click();
+  await page.getByTestId('voice-channels').getByTestId('voice-channel').first().getByRole('button').click();
+  await page.getByTestId('voice-widget').waitFor();
+  await page.getByTestId('voice-status').filter({ hasText: 'Connected' }).waitFor();
+  await page.getByTestId('voice-participant').first().waitFor();
+}
+
+// Saves the view's picture and checks what holds in every view.
 async function shot(page: Page, size: (typeof SIZES)[number], view: string): Promise<void> {
   // Pictures and fonts settle first, so that the screenshot shows what the checks measured.
   await page.evaluate(() => document.fonts.ready.then(() => undefined));
   await page.screenshot({ path: join(SHOTS, `${size.name}-${view}.png`) });
+  const faults = await layoutFaults(page);
+  assert.equal(faults.length, 0, `${view} at ${size.width}×${size.height}:\n${faultList(faults)}`);
 }
 
 interface Box {
@@ -124,7 +158,7 @@ async function assertOneRow(locator: Locator, what: string): Promise<void> {
 }
 
 for (const size of SIZES) {
-  describe(`the page at ${size.width}×${size.height}`, { timeout: 120000 }, () => {
+  describe(`the page at ${size.width}×${size.height}`, { timeout: 300_000 }, () => {
     test('the player\'s title page, library and account', async () => {
       const session = await signedIn('player', size);
       const { page } = session;
@@ -165,6 +199,15 @@ for (const size of SIZES) {
         await assertWhole(members.getByTestId('member-row').locator('span.truncate'), 'a member name', api.state.users.length);
         await assertOneLine(members.getByText('Orvel Manager'), 'the administrator\'s badge');
         await assertWhole(members.getByText('Orvel Manager'), 'the administrator\'s badge', 1);
+        await assertOneLine(page.getByTestId('sidebar').locator('nav button'), 'a sidebar view button');
+
+        await page.getByRole('button', { name: /Polls & Voting/ }).click();
+        await page.getByTestId('polls-view').getByTestId('poll-card').first().waitFor();
+        await shot(page, size, 'player-polls');
+        // The compact bar's tagline keeps room to be read (about 20 characters).
+        const tagline = await boxes(page.getByTestId('title-header-compact').getByTestId('compact-tagline'));
+        assert.equal(tagline.length, 1, 'the compact bar shows the tagline');
+        assert.ok(tagline[0].clientWidth >= Math.min(tagline[0].scrollWidth, 140), `the tagline "${tagline[0].text}" has ${tagline[0].clientWidth} px`);
       } finally {
         await session.close();
       }
@@ -207,11 +250,48 @@ for (const size of SIZES) {
         await assertWhole(page.getByTestId('account-name'), 'the account name in the sidebar footer', 1);
         await assertWhole(page.getByTestId('brand-subtitle'), 'the sidebar heading\'s subtitle', 1);
 
-        await page.getByRole('button', { name: 'Settings' }).click();
+        // A Perforce title's hub, with its engine choice and no engine found on this machine.
+        await page.locator('button[data-app-id="ombertide"]').click();
+        await page.getByText('Target Engine Editor').waitFor();
+        await shot(page, size, 'developer-hub-perforce');
+
+        await page.getByRole('button', { name: 'Settings', exact: true }).click();
         const dialog = page.getByRole('dialog', { name: 'Settings' });
         await dialog.waitFor();
         await shot(page, size, 'developer-settings');
         await assertOneRow(dialog.getByRole('tab'), 'the settings tabs');
+      } finally {
+        await session.close();
+      }
+    });
+
+    test('a studio opened after the assistant panel lies above it, and the panel names the title shown', async () => {
+      const session = await signedIn('developer', size);
+      const { page } = session;
+      try {
+        await page.locator('button[data-app-id="vantrel"]').click();
+        await page.getByTitle('Open Orvel Copilot AI Assistant').click();
+        const panel = page.getByTestId('assistant-panel');
+        await panel.getByTestId('assistant-context-title').filter({ hasText: /^Vantrel/ }).waitFor();
+        // Another view of the shell: the panel names what the main area shows, not the title before.
+        await page.getByRole('button', { name: /Browse Catalog/ }).click();
+        await panel.getByTestId('assistant-context-title').filter({ hasText: 'Catalog / Overview' }).waitFor();
+        await page.locator('button[data-app-id="demo-game"]').click();
+        const demoName = api.state.apps.find((app) => app.id === 'demo-game')!.name as string;
+        await panel.getByTestId('assistant-context-title').filter({ hasText: demoName }).waitFor();
+
+        await page.locator('[data-tour-id="sidebar-studio-btn"]').click();
+        const studio = page.getByRole('dialog', { name: /Studio Console/ });
+        await studio.locator('#title-banner').waitFor();
+        await shot(page, size, 'developer-assistant-and-studio');
+        for (const field of ['#title-id', '#title-banner']) {
+          const onTop = await studio.locator(field).evaluate((input) => {
+            const box = input.getBoundingClientRect();
+            const hit = document.elementFromPoint(box.right - 8, box.top + box.height / 2);
+            return hit !== null && input.closest('[role="dialog"]')!.contains(hit);
+          });
+          assert.ok(onTop, `the studio's ${field} lies under another layer`);
+        }
       } finally {
         await session.close();
       }

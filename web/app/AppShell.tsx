@@ -97,6 +97,8 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   const { apps, setApps, settings, setSettings, settingsStored, appStates, loading, catalogStalled, loadShellData, forgetAccount, onUpdateAppState, onSaveSettings } =
     useShellData(userRef, onCatalogLoaded, first);
   useUiScaleKeys(settings, setSettings, settingsStored);
+  const appsRef = useRef(apps);
+  appsRef.current = apps;
 
   const runUpdateCheck = useCallback(async (version?: string) => {
     setAvailableUpdate(await checkForUpdate(version ?? versionRef.current, () => apiClient.getLatestLauncherRelease()));
@@ -219,12 +221,15 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
       return;
     }
     setCurrentUser(user);
+    setNav((current) => navigation.afterSignIn(current, appsRef.current));
     apiClient.setCurrentUser(user);
   }, []);
 
   const onLoginSuccess = useCallback(
     (user: CurrentUser) => {
       setCurrentUser(user);
+      // A new sign-in starts on the shell's default view, never on the previous account's.
+      setNav((current) => navigation.afterSignIn(current, appsRef.current));
       setEnded(false);
       setLoginNotice(null);
       clearOffline();
@@ -322,6 +327,9 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   const onClearTargetRecipient = useCallback(() => setNav((current) => ({ ...current, targetRecipientId: null })), []);
   const onOpenDM = useCallback((userId: string) => setNav((current) => navigation.openDM(current, userId)), []);
 
+  // The title the main area shows: none while another view (or the loader) fills it. The
+  // assistant names and works with this one, so it never speaks of a title left behind.
+  const shownTitle = loading || ended || nav.isDMsActive || nav.isBrowseActive || nav.isGreenlightActive ? null : selectedApp;
   const userAccessLevel = shownUser?.globalRole === 'admin' ? 'admin' : selectedApp?.userAccessLevel || 'playtester';
   const persona = nav.personaMode;
 
@@ -568,7 +576,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
             setSettingsTab(tab ?? 'ai_assistant');
             openDialog('settings');
           }}
-          selectedApp={selectedApp}
+          selectedApp={shownTitle}
           currentUser={shownUser}
           personaMode={persona}
           initialPrompt={initialPrompt}

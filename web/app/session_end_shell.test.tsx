@@ -222,6 +222,11 @@ describe('an account switch', { timeout: 120_000 }, () => {
 
     const before = await switchToSam();
     await act(async () => release());
+    // Sam starts on the shell's default view, the first title's page, not on Pat's messages.
+    expect((await screen.findByTestId('title-page', {}, LAZY)).getAttribute('data-app-id')).toBe('vantrel');
+    expect(screen.getByRole('tab', { name: 'Overview & Playtest' }).getAttribute('aria-selected')).toBe('true');
+    expect(screen.queryByTestId('friends-panel')).toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: /Direct Messages/ }));
     expect((await screen.findAllByText('Sol of Sam', {}, LAZY)).length).toBeGreaterThan(0);
     expect(nothingOf(PATS_THINGS)).toEqual([]);
     const afterLogin = requestsAfter(before).slice(requestsAfter(before).findIndex((request) => request.path === '/auth/login') + 1);

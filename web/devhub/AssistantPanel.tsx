@@ -164,7 +164,7 @@ function AccountPanel({ accountId, ...props }: AssistantPanelProps & { accountId
     <aside
       aria-label="Orvel Copilot"
       data-testid="assistant-panel"
-      className="fixed inset-y-0 right-0 z-40 flex w-full flex-col border-l border-slate-800 bg-[#0f141b] shadow-2xl sm:w-[440px]"
+      className="fixed inset-y-0 right-0 z-30 flex w-full flex-col border-l border-slate-800 bg-[#0f141b] shadow-2xl sm:w-[440px]"
     >
       <PanelHeader model={model} provider={String(provider)} canClear={history.length > 0} onOpenSettings={() => onOpenSettings(AI_TAB)} onClear={clear} onClose={onClose} />
       <ContextBar app={selectedApp} personaMode={personaMode} task={task} changelistCount={recentChangelists(p4Changelists, kvscChangelists).length} />

@@ -53,6 +53,7 @@ export { ViewBoundary, type FailureLayout } from './ui/view_boundary';
 export { LoadFailure } from './ui/LoadFailure';
 export { SendFailure } from './ui/SendFailure';
 export { ErrorLine } from './ui/ErrorLine';
+export { useWholeTextTitle } from './ui/useWholeTextTitle';
 export { usePoller, type PollControl } from './polling/usePoller';
 // The vocabulary records are read in (see decode/fields), for records a feature reads itself.
 export * as decode from './decode/fields';

@@ -17,11 +17,13 @@ export const ChatHeader = memo(function ChatHeader({ channelName, topic, appName
   return (
     <header className="flex items-center gap-3 border-b border-slate-800 px-5 py-3">
       <div className="min-w-0 flex-1">
-        <h2 className="truncate text-base font-bold text-white" data-testid="chat-channel-name">
+        <h2 className="truncate text-base font-bold text-white" title={`#${channelName}`} data-testid="chat-channel-name">
           <span className="mr-1 text-slate-500">#</span>
           {channelName}
         </h2>
-        <p className="truncate text-xs text-slate-400">{topic || `Public discussion for ${appName}`}</p>
+        <p className="truncate text-xs text-slate-400" title={topic || `Public discussion for ${appName}`}>
+          {topic || `Public discussion for ${appName}`}
+        </p>
       </div>
       {hasMessages && (
         <button
@@ -41,13 +43,15 @@ export const ChatHeader = memo(function ChatHeader({ channelName, topic, appName
 
 export function PollBanner({ poll, onVoteNow }: { poll: CommunityPoll; onVoteNow: () => void }) {
   return (
-    <div className="mx-4 mt-3 flex items-center gap-3 rounded-lg border border-indigo-500/30 bg-indigo-500/10 px-4 py-2" data-testid="poll-banner">
+    <div className="mx-4 mt-3 flex flex-wrap items-center gap-x-3 gap-y-2 rounded-lg border border-indigo-500/30 bg-indigo-500/10 px-4 py-2" data-testid="poll-banner">
       <Icon name="star" className="h-4 w-4 shrink-0 text-indigo-300" />
-      <div className="min-w-0 flex-1">
+      <div className="min-w-[12rem] flex-1 basis-0">
         <p className="text-[10px] font-bold uppercase tracking-wider text-indigo-300">
           Active Community Poll <span className="font-normal normal-case text-slate-400">{`• ${countText(poll.totalVotes, 'vote')}`}</span>
         </p>
-        <p className="truncate text-sm font-semibold text-white">{poll.question}</p>
+        <p className="truncate text-sm font-semibold text-white" title={poll.question}>
+          {poll.question}
+        </p>
       </div>
       <button type="button" className="rounded-lg bg-indigo-600 px-3 py-1.5 text-xs font-semibold text-white hover:bg-indigo-500" onClick={onVoteNow}>
         Vote Now →

@@ -22,7 +22,9 @@ export function VoiceChannelRow({ channel, voice, currentUserId, onClick }: Voic
         className={`flex w-full items-center gap-2 rounded-md px-2 py-1.5 text-left text-sm ${connected ? 'bg-emerald-500/10 text-emerald-300' : 'text-slate-400 hover:bg-slate-800/60 hover:text-white'}`}
       >
         <Icon name="volume" className="h-4 w-4 shrink-0" />
-        <span className="flex-1 truncate">{channel.name}</span>
+        <span className="min-w-0 flex-1 truncate" title={channel.name}>
+          {channel.name}
+        </span>
         {badge && (
           <span className={`rounded px-1.5 text-[10px] font-semibold ${connected ? (voice.hasMicrophone ? 'bg-emerald-500/20 text-emerald-300' : 'bg-sky-500/20 text-sky-300') : 'bg-slate-800 text-slate-300'}`}>
             {badge}
@@ -35,7 +37,7 @@ export function VoiceChannelRow({ channel, voice, currentUserId, onClick }: Voic
             const own = currentUserId !== null && participant.userId === currentUserId;
             const flags = participantFlags(participant, own, voice);
             return (
-              <li key={participant.userId} className="flex items-center gap-1.5 text-xs text-slate-400" data-testid="voice-participant">
+              <li key={participant.userId} className="flex min-w-0 items-center gap-1.5 text-xs text-slate-400" data-testid="voice-participant">
                 <UserAvatar
                   src={participant.avatarUrl}
                   name={participant.displayName}
@@ -43,7 +45,7 @@ export function VoiceChannelRow({ channel, voice, currentUserId, onClick }: Voic
                   size="sm"
                   className={flags.isSpeaking ? 'rounded-full ring-2 ring-emerald-400' : ''}
                 />
-                <span className="truncate" data-testid="participant-name">
+                <span className="min-w-0 truncate" title={own ? `${participant.displayName} ${ownEntryLabel(voice.hasMicrophone)}` : participant.displayName} data-testid="participant-name">
                   {participant.displayName}
                   {own && ` ${ownEntryLabel(voice.hasMicrophone)}`}
                 </span>

@@ -1,7 +1,7 @@
 // The open conversation's header: a group's name (renamable) and members, or the friend with
 // their status; the group actions, the recap and the way back to the friends list.
 import { useEffect, useRef, type FormEvent } from 'react';
-import { Icon, UserAvatar, type DMConversation } from '../../frame';
+import { Icon, UserAvatar, useWholeTextTitle, type DMConversation } from '../../frame';
 import { activityLine, groupMembersLine, groupName } from './dm_rules';
 import { ActivityText } from './ActivityText';
 
@@ -44,6 +44,7 @@ function RenameForm({ value, onChange, onSave, onCancel }: { value: string; onCh
 
 export function ChatHeader(props: ChatHeaderProps) {
   const { conversation } = props;
+  const statusLine = useWholeTextTitle<HTMLParagraphElement>();
   let identity;
   if (!conversation) {
     identity = <h2 className="text-base font-bold text-white">Direct Message</h2>;
@@ -54,13 +55,17 @@ export function ChatHeader(props: ChatHeaderProps) {
           <RenameForm value={props.renameInput} onChange={props.onRenameInput} onSave={props.onSaveRename} onCancel={props.onCancelRename} />
         ) : (
           <div className="flex items-center gap-1">
-            <h2 className="truncate text-base font-bold text-white" data-testid="chat-title">{groupName(conversation)}</h2>
+            <h2 className="truncate text-base font-bold text-white" title={groupName(conversation)} data-testid="chat-title">
+              {groupName(conversation)}
+            </h2>
             <button type="button" title="Rename Group" aria-label="Rename Group" onClick={props.onStartRename} className="rounded p-1 text-slate-400 hover:bg-slate-800 hover:text-white">
               <Icon name="feedback" className="h-3.5 w-3.5" />
             </button>
           </div>
         )}
-        <p className="truncate text-xs text-slate-400" data-testid="group-members-line">{groupMembersLine(conversation)}</p>
+        <p className="truncate text-xs text-slate-400" title={groupMembersLine(conversation)} data-testid="group-members-line">
+          {groupMembersLine(conversation)}
+        </p>
       </div>
     );
   } else {
@@ -70,8 +75,12 @@ export function ChatHeader(props: ChatHeaderProps) {
       <div className="flex min-w-0 items-center gap-2">
         <UserAvatar src={recipient?.avatarUrl} name={recipient?.displayName} size="md" isOnline={recipient?.isOnline === true} showPresence />
         <div className="min-w-0">
-          <h2 className="truncate text-base font-bold text-white" data-testid="chat-title">{recipient?.displayName ?? ''}</h2>
-          <p className="truncate text-xs text-slate-400">{line ? <ActivityText line={line} /> : recipient?.isOnline ? 'Online' : 'Offline'}</p>
+          <h2 className="truncate text-base font-bold text-white" title={recipient?.displayName ?? ''} data-testid="chat-title">
+            {recipient?.displayName ?? ''}
+          </h2>
+          <p ref={statusLine} className="truncate text-xs text-slate-400">
+            {line ? <ActivityText line={line} /> : recipient?.isOnline ? 'Online' : 'Offline'}
+          </p>
         </div>
       </div>
     );

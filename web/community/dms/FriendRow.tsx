@@ -1,7 +1,7 @@
 // One friend or request: avatar, name, a status line and the row's actions. In a windowed list
 // the row is placed by the list and measured by it; it keeps its list item role either way.
 import type { CSSProperties, ReactNode } from 'react';
-import { UserAvatar, type FriendEntry } from '../../frame';
+import { UserAvatar, useWholeTextTitle, type FriendEntry } from '../../frame';
 
 export const FRIEND_ACTION = 'rounded-lg px-3 py-1.5 text-xs font-semibold disabled:cursor-not-allowed disabled:opacity-50';
 
@@ -22,6 +22,7 @@ export interface FriendRowProps {
 
 export function FriendRow({ entry, showPresence, status, actions, place }: FriendRowProps) {
   const { user } = entry;
+  const statusBox = useWholeTextTitle<HTMLDivElement>();
   return (
     <li
       className="flex items-center gap-3 rounded-lg px-3 py-2 hover:bg-slate-800/40"
@@ -35,8 +36,12 @@ export function FriendRow({ entry, showPresence, status, actions, place }: Frien
     >
       <UserAvatar src={user.avatarUrl} name={user.displayName} size="md" isOnline={showPresence ? user.isOnline === true : undefined} showPresence={showPresence} />
       <div className="min-w-0 flex-1">
-        <div className="truncate text-sm font-semibold text-white">{user.displayName}</div>
-        <div className="truncate text-xs text-slate-400">{status}</div>
+        <div className="truncate text-sm font-semibold text-white" title={user.displayName}>
+          {user.displayName}
+        </div>
+        <div ref={statusBox} className="truncate text-xs text-slate-400">
+          {status}
+        </div>
       </div>
       <div className="flex shrink-0 gap-2">{actions}</div>
     </li>

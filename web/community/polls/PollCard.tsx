@@ -64,9 +64,9 @@ export function PollCard({ poll, canManage, voting, onVote, onToggleStatus, onDe
                       {selected && <Icon name="check" className="h-3 w-3" />}
                     </span>
                   )}
-                  <span className="flex-1 break-words text-slate-100">{option.text}</span>
-                  <span className="font-semibold text-slate-200">{`${percent}%`}</span>
-                  <span className="text-xs text-slate-400">{`(${countText(count, 'vote')})`}</span>
+                  <span className="min-w-0 flex-1 break-words text-slate-100">{option.text}</span>
+                  <span className="shrink-0 font-semibold text-slate-200">{`${percent}%`}</span>
+                  <span className="shrink-0 whitespace-nowrap text-xs text-slate-400">{`(${countText(count, 'vote')})`}</span>
                 </span>
               </button>
             </li>

@@ -54,14 +54,17 @@ export function PollsView(props: PollsViewProps) {
     );
   }
   return (
-    <section className="flex min-h-0 flex-1 flex-col" data-testid="polls-view">
+    // min-w-0: as wide as the chat leaves it, never as wide as its longest line.
+    <section className="flex min-h-0 min-w-0 flex-1 flex-col" data-testid="polls-view">
       <header className="flex items-center gap-3 border-b border-slate-800 px-5 py-3">
         <div className="min-w-0 flex-1">
-          <h2 className="flex items-center gap-2 text-base font-bold text-white">
+          <h2 className="flex flex-wrap items-center gap-x-2 text-base font-bold text-white">
             Community Polls
             <span className="rounded-full bg-slate-800 px-2 text-[11px] font-semibold text-slate-300">{`${polls.length} Total`}</span>
           </h2>
-          <p className="truncate text-xs text-slate-400">{`Shape the future of ${props.appName} with your feedback & votes`}</p>
+          <p className="truncate text-xs text-slate-400" title={`Shape the future of ${props.appName} with your feedback & votes`}>
+            {`Shape the future of ${props.appName} with your feedback & votes`}
+          </p>
         </div>
         <button type="button" title="Refresh Polls" aria-label="Refresh Polls" disabled={loading} className="rounded-md p-1.5 text-slate-400 hover:bg-slate-800 hover:text-white disabled:opacity-50" onClick={props.onRefresh}>
           <Icon name="refresh" className={`h-4 w-4 ${loading ? 'animate-spin' : ''}`} />

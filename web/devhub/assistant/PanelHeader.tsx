@@ -59,7 +59,9 @@ export function ContextBar({ app, personaMode, task, changelistCount }: ContextB
     <div className="border-b border-slate-800 bg-slate-900/60 px-4 py-2 text-xs">
       <div className="flex items-center gap-2">
         <span className={`rounded-full border px-2 py-0.5 font-semibold uppercase ${tone}`}>{personaMode}</span>
-        <span className="min-w-0 truncate text-slate-200">{app?.name ?? 'Catalog / Overview'}</span>
+        <span className="min-w-0 truncate text-slate-200" title={app?.name ?? 'Catalog / Overview'} data-testid="assistant-context-title">
+          {app?.name ?? 'Catalog / Overview'}
+        </span>
         {config?.enabled && <span className="hidden text-slate-500 sm:inline">• {String(config.engine ?? '').toUpperCase()}</span>}
         <button type="button" title="Toggle Context Details" aria-expanded={showDetails} onClick={() => setShowDetails((open) => !open)} className="ml-auto rounded p-1 text-slate-400 hover:text-white">
           <AssistantIcon name={showDetails ? 'chevronUp' : 'chevronDown'} className="h-3.5 w-3.5" />

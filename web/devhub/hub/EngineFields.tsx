@@ -11,7 +11,7 @@ export function ProjectFileField({ kind, files, value, onChange }: { kind: Engin
     <label className="block">
       <span className={LABEL}>{label}</span>
       {files.length > 0 ? (
-        <select className={FIELD} value={value} onChange={(event) => onChange(event.target.value)}>
+        <select className={FIELD} value={value} title={value || files[0]} onChange={(event) => onChange(event.target.value)}>
           {files.map((file) => (
             <option key={file} value={file}>
               {file}
@@ -23,6 +23,11 @@ export function ProjectFileField({ kind, files, value, onChange }: { kind: Engin
       )}
     </label>
   );
+}
+
+function chosenText(engines: EngineRecord[], value: string, emptyText: string): string {
+  const chosen = engines.find((engine) => engine.executablePath === value) ?? engines[0];
+  return chosen ? engineOptionLabel(chosen) : emptyText;
 }
 
 export function EngineChoice({
@@ -46,7 +51,8 @@ export function EngineChoice({
         <span>{label}</span>
         {aside}
       </span>
-      <select className={FIELD} value={value} onChange={(event) => onChange(event.target.value)}>
+      {/* A select cuts its choice without a mark: its title holds the whole text. */}
+      <select className={FIELD} value={value} title={chosenText(engines, value, emptyText)} onChange={(event) => onChange(event.target.value)}>
         {engines.length === 0 ? (
           <option value="">{emptyText}</option>
         ) : (

@@ -21,6 +21,12 @@ export interface PerforcePanelProps extends SourceControlPanelProps {
   onSyncAndLaunch: () => void;
 }
 
+// The whole text of the chosen workspace, for the select that may cut it.
+function workspaceText(workspaces: readonly { client: string; root: string }[], selected: string): string {
+  const chosen = workspaces.find((workspace) => workspace.client === selected);
+  return chosen ? `${chosen.client} (${chosen.root})` : '-- Select Workspace --';
+}
+
 export function PerforcePanel(props: PerforcePanelProps) {
   const { app, settings, kind, p4, engines } = props;
   const custom = kind === 'custom';
@@ -101,7 +107,7 @@ export function PerforcePanel(props: PerforcePanelProps) {
           <div className="grid gap-4 md:grid-cols-3">
             <label className="block">
               <span className={LABEL}>Local Perforce Workspace</span>
-              <select className={FIELD} value={p4.selected} onChange={(event) => p4.pickWorkspace(event.target.value)}>
+              <select className={FIELD} value={p4.selected} title={workspaceText(p4.workspaces, p4.selected)} onChange={(event) => p4.pickWorkspace(event.target.value)}>
                 <option value="">-- Select Workspace --</option>
                 {p4.workspaces.map((workspace) => (
                   <option key={workspace.client} value={workspace.client}>

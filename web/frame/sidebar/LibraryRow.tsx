@@ -42,9 +42,15 @@ export const LibraryRow = memo(function LibraryRow({ app, selected, running, per
       <button type="button" data-app-id={app.id} aria-current={selected ? 'true' : undefined} onClick={() => onSelectApp(app.id)} className={`flex w-full items-center gap-2.5 rounded-lg px-2 py-1.5 pr-8 text-left ${selected ? 'bg-white/10 text-white' : 'text-slate-300 hover:bg-surfaceHover'}`}>
         {icon.src ? <img {...icon} alt="" loading="lazy" decoding="async" className="h-8 w-8 shrink-0 rounded-md object-cover" /> : <span className="flex h-8 w-8 shrink-0 items-center justify-center rounded-md bg-slate-800"><Icon name="gamepad" className="text-slate-500" /></span>}
         <span className="min-w-0">
-          <span className="block truncate text-sm font-semibold">{app.name}</span>
+          <span className="block truncate text-sm font-semibold" title={app.name}>
+            {app.name}
+          </span>
           {running && <span className="block truncate text-[10px] font-semibold text-emerald-400" data-testid="library-running">Running</span>}
-          {second && <span className="block truncate text-[10px] text-slate-500">{second}</span>}
+          {second && (
+            <span className="block truncate text-[10px] text-slate-500" title={second}>
+              {second}
+            </span>
+          )}
         </span>
       </button>
       {onToggleFollow && (

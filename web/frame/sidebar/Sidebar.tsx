@@ -46,6 +46,8 @@ export interface SidebarProps {
 }
 
 const NAV = 'flex w-full items-center gap-2.5 rounded-lg px-3 py-2 text-sm font-medium';
+// A label keeps one line beside its badge; a narrower column cuts it (whole on hover).
+const NAV_LABEL = 'min-w-0 flex-1 truncate text-left';
 const navClass = (active: boolean | undefined) => `${NAV} ${active ? 'bg-primary/20 text-white' : 'text-slate-400 hover:bg-surfaceHover hover:text-white'}`;
 
 export function Sidebar(props: SidebarProps) {
@@ -76,7 +78,9 @@ export function Sidebar(props: SidebarProps) {
                 v{props.currentVersion || '0.1.0'}
               </span>
             </div>
-            <div className="truncate whitespace-nowrap text-[11px] text-slate-400" data-testid="brand-subtitle">{personaMode === 'developer' ? 'Studio & Dev Console' : 'Playtester Hub'}</div>
+            <div className="truncate whitespace-nowrap text-[11px] text-slate-400" title={personaMode === 'developer' ? 'Studio & Dev Console' : 'Playtester Hub'} data-testid="brand-subtitle">
+              {personaMode === 'developer' ? 'Studio & Dev Console' : 'Playtester Hub'}
+            </div>
           </div>
         </div>
         <div className="flex shrink-0 items-center">
@@ -113,20 +117,20 @@ export function Sidebar(props: SidebarProps) {
         <nav className="space-y-1">
           {props.onSelectBrowse && (
             <button type="button" className={navClass(props.isBrowseActive)} onClick={props.onSelectBrowse}>
-              <Icon name="compass" /> <span className="flex-1 text-left">Browse Catalog</span>
+              <Icon name="compass" /> <span className={NAV_LABEL} title="Browse Catalog">Browse Catalog</span>
               <span className="rounded bg-white/10 px-1.5 text-[10px]">{apps.length}</span>
             </button>
           )}
           {props.onSelectGreenlight && (
             <button type="button" data-tour-id="sidebar-greenlight" className={navClass(props.isGreenlightActive)} onClick={props.onSelectGreenlight}>
-              <Icon name="sparkles" /> <span className="flex-1 text-left">Greenlight Arena</span>
+              <Icon name="sparkles" /> <span className={NAV_LABEL} title="Greenlight Arena">Greenlight Arena</span>
               <span className="flex items-center gap-0.5 rounded bg-amber-500/15 px-1.5 text-[10px] text-amber-300">
                 <BucksIcon className="h-3 w-3" /> +10 XQ
               </span>
             </button>
           )}
           <button type="button" className={navClass(props.isDMsActive)} onClick={props.onSelectDMs}>
-            <Icon name="message" /> <span className="flex-1 text-left">Direct Messages</span>
+            <Icon name="message" /> <span className={NAV_LABEL} title="Direct Messages">Direct Messages</span>
             {unread > 0 && (
               <span className="animate-pulse rounded-full bg-red-600 px-1.5 text-[10px] font-bold text-white" data-testid="unread-badge">
                 {unread}
@@ -196,7 +200,9 @@ export function Sidebar(props: SidebarProps) {
                   {currentUser.displayName}
                 </span>
                 <span className="flex items-center gap-2 text-[10px] text-slate-500">
-                  <span className="truncate">{roleLabel(currentUser.globalRole)}</span>
+                  <span className="truncate" title={roleLabel(currentUser.globalRole)}>
+                    {roleLabel(currentUser.globalRole)}
+                  </span>
                   <span title={`Tovren Bucks: ${balanceText(currentUser.tovrenBucks)} XQ`} className="flex shrink-0 items-center gap-0.5 font-semibold text-amber-300" data-testid="balance">
                     <BucksIcon className="h-3 w-3" /> {balanceText(currentUser.tovrenBucks)}
                   </span>

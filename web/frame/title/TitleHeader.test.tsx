@@ -42,11 +42,35 @@ describe('the primary action', () => {
     expect(screen.queryByRole('status')?.textContent?.trim() ?? null).toBe(status);
   });
 
-  it('a running game\'s button says why a click starts nothing, on the banner and in its title', () => {
-    const primary = action({ isInstalled: true, isUpToDate: true, isRunning: true, runningNotice: 'Vantrel is already running. Close the game to start it again.' });
-    render(<TitleHeader app={app} activeTab="packaged" onTabChange={() => undefined} primaryAction={primary} />);
-    expect(screen.getByTestId('game-running').textContent).toContain('Vantrel is already running. Close the game to start it again.');
-    expect(screen.getByRole('button', { name: /RUNNING/ }).getAttribute('title')).toBe('Vantrel is already running. Close the game to start it again.');
+  // PLAY's own click starts the game: the button reads RUNNING and nothing says "already running"
+  // until a second start is refused, on the banner and in the compact bar alike.
+  it.each([
+    ['banner', 'packaged', /PLAY GAME/, 'RUNNING'],
+    ['compact bar', 'chat', /^ ?Play$/, 'Running'],
+  ] as const)('the running texts of the %s', (_form, tab, play, running) => {
+    const notice = 'Vantrel is already running. Close the game to start it again.';
+    const onLaunch = vi.fn();
+    const view = render(<TitleHeader app={app} activeTab={tab} onTabChange={() => undefined} primaryAction={action({ isInstalled: true, isUpToDate: true, onLaunch })} />);
+    fireEvent.click(screen.getByRole('button', { name: play }));
+    expect(onLaunch).toHaveBeenCalledTimes(1);
+    // The game started: the shell now hands the running state, with the notice it would say.
+    view.rerender(<TitleHeader app={app} activeTab={tab} onTabChange={() => undefined} primaryAction={action({ isInstalled: true, isUpToDate: true, onLaunch, isRunning: true, runningNotice: notice })} />);
+    const button = screen.getByRole('button', { name: new RegExp(running) });
+    expect(button.textContent?.trim()).toBe(running);
+    expect(screen.getByTestId('game-running').textContent).not.toContain('already running');
+    expect(button.getAttribute('title')).toBeNull();
+    expect(screen.queryByRole('status')).toBeNull();
+
+    // A click while it runs is the second start: refused, and now the header says why.
+    fireEvent.click(button);
+    expect(onLaunch).toHaveBeenCalledTimes(2);
+    expect(screen.getByRole('status').textContent).toBe(notice);
+    expect(button.getAttribute('title')).toBe(notice);
+
+    // The game's exit takes the notice with it; the next run starts without one.
+    view.rerender(<TitleHeader app={app} activeTab={tab} onTabChange={() => undefined} primaryAction={action({ isInstalled: true, isUpToDate: true, onLaunch })} />);
+    view.rerender(<TitleHeader app={app} activeTab={tab} onTabChange={() => undefined} primaryAction={action({ isInstalled: true, isUpToDate: true, onLaunch, isRunning: true, runningNotice: notice })} />);
+    expect(screen.queryByRole('status')).toBeNull();
   });
 
   it('shows "In Development" without a build and nothing for the developer persona', () => {

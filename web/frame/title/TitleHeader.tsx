@@ -92,20 +92,35 @@ export function TitleHeader({ app, activeTab, onTabChange, userAccessLevel = 'pl
   if (compact) {
     return (
       // One row from the default window width up; below it the tabs take a row of their own. The
-      // name gives way only to the tabs; the tagline takes what room is left and is cut first.
-      <header className="relative flex flex-wrap items-center gap-x-3 gap-y-2 overflow-hidden border-b border-border bg-surface px-5 py-3" data-testid="title-header-compact">
-        {banner.src && <img {...catalogImage(app.bannerUrl, 'backdrop')} alt="" aria-hidden="true" className="absolute inset-0 h-full w-full object-cover opacity-10 blur-md" />}
+      // tagline sits under the name, so that it shares the name's room instead of what the tabs
+      // leave beside it.
+      // The blurred backdrop is clipped by a box of its own, so that a notice under the action
+      // may hang below the bar.
+      <header className="relative flex flex-wrap items-center gap-x-3 gap-y-2 border-b border-border bg-surface px-5 py-3" data-testid="title-header-compact">
+        {banner.src && (
+          <div className="absolute inset-0 overflow-hidden" aria-hidden="true">
+            <img {...catalogImage(app.bannerUrl, 'backdrop')} alt="" className="h-full w-full object-cover opacity-10 blur-md" />
+          </div>
+        )}
         <div className="relative flex min-w-0 flex-1 items-center gap-3">
           {icon.src ? <img {...icon} alt="" className="h-9 w-9 shrink-0 rounded-lg object-cover" /> : <Icon name="gamepad" className="h-9 w-9 shrink-0 text-slate-500" />}
-          <h1 className="min-w-0 truncate text-lg font-bold text-white" title={app.name}>{app.name}</h1>
-          {engineAllowed && engine && <span className="shrink-0 rounded border border-purple-500/40 bg-purple-500/20 px-1.5 py-0.5 text-[10px] font-bold text-purple-300">{engine.toUpperCase()}</span>}
-          {app.tagline && <span className="min-w-0 flex-1 truncate text-xs text-slate-400">{app.tagline}</span>}
+          <div className="min-w-0 flex-1">
+            <div className="flex min-w-0 items-center gap-2">
+              <h1 className="min-w-0 truncate text-lg font-bold leading-6 text-white" title={app.name}>{app.name}</h1>
+              {engineAllowed && engine && <span className="shrink-0 rounded border border-purple-500/40 bg-purple-500/20 px-1.5 py-0.5 text-[10px] font-bold text-purple-300">{engine.toUpperCase()}</span>}
+            </div>
+            {app.tagline && (
+              <p className="truncate text-xs text-slate-400" title={app.tagline} data-testid="compact-tagline">
+                {app.tagline}
+              </p>
+            )}
+          </div>
         </div>
         <nav className="relative order-last flex shrink-0 basis-full gap-1 xl:order-none xl:basis-auto" role="tablist">
           {tabButtons('compact')}
         </nav>
-        <div className="relative flex shrink-0 items-center gap-2">
-          {action && <CompactAction action={action} />}
+        <div className="relative z-10 flex shrink-0 items-center gap-2">
+          {action && <CompactAction key={app.id} action={action} />}
           {onToggleFollow && (
             <button type="button" title={followed ? 'Following game' : 'Follow game'} onClick={() => onToggleFollow(app.id)} className={`rounded-lg p-2 hover:bg-white/10 ${followed ? 'text-amber-400' : 'text-slate-400'}`}>
               <Icon name="star" filled={followed} />
@@ -173,7 +188,7 @@ export function TitleHeader({ app, activeTab, onTabChange, userAccessLevel = 'pl
             )}
             {action && (
               <div data-tour-id="hero-primary-action">
-                <BannerAction action={action} />
+                <BannerAction key={app.id} action={action} />
               </div>
             )}
           </div>
@@ -193,7 +208,40 @@ export function TitleHeader({ app, activeTab, onTabChange, userAccessLevel = 'pl
   );
 }
 
-const BIG = 'flex items-center gap-2 rounded-xl px-6 py-3 text-sm font-black tracking-wide text-white shadow-lg';
+const BIG = 'flex items-center justify-center gap-2 rounded-xl px-6 py-3 text-sm font-black tracking-wide text-white shadow-lg';
+const SMALL = 'flex items-center justify-center gap-1.5 rounded-lg px-3 py-1.5 text-xs font-bold text-white';
+// PLAY and RUNNING take the same width, so the click that starts the game moves nothing.
+const BIG_PLAY = `${BIG} min-w-[11rem]`;
+const SMALL_PLAY = `${SMALL} min-w-[5.5rem]`;
+
+// The running game's button. A click on it is a second start, which is refused: only then does
+// the header say why, in a notice that hangs under the button and pushes nothing aside. The
+// notice goes with the game's exit (the button goes) or with another title (a new button).
+function RunningButton({ action, className, iconClass, label }: { action: PrimaryAction; className: string; iconClass?: string; label: string }) {
+  const [refused, setRefused] = useState(false);
+  const notice = refused ? (action.runningNotice ?? null) : null;
+  return (
+    <span className="relative block" data-testid="game-running">
+      <button
+        type="button"
+        aria-disabled="true"
+        title={notice ?? undefined}
+        onClick={() => {
+          setRefused(true);
+          action.onLaunch();
+        }}
+        className={`${className} cursor-default bg-emerald-900`}
+      >
+        <Icon name="play" filled className={iconClass} /> {label}
+      </button>
+      {notice && (
+        <span role="status" className="absolute right-0 top-full z-20 mt-1.5 w-max max-w-[18rem] rounded-md border border-emerald-500/30 bg-slate-950/95 px-2.5 py-1.5 text-right text-xs text-emerald-200 shadow-lg">
+          {notice}
+        </span>
+      )}
+    </span>
+  );
+}
 
 function BannerAction({ action }: { action: PrimaryAction }) {
   switch (primaryKind(action)) {
@@ -204,17 +252,10 @@ function BannerAction({ action }: { action: PrimaryAction }) {
         </span>
       );
     case 'running':
-      return (
-        <div className="flex flex-col items-end gap-1" data-testid="game-running">
-          <button type="button" aria-disabled="true" title={action.runningNotice ?? undefined} onClick={action.onLaunch} className={`${BIG} cursor-default bg-emerald-900`}>
-            <Icon name="play" filled /> RUNNING
-          </button>
-          <span className="text-xs text-emerald-200">{action.runningNotice}</span>
-        </div>
-      );
+      return <RunningButton action={action} className={BIG_PLAY} label="RUNNING" />;
     case 'play':
       return (
-        <button type="button" onClick={action.onLaunch} className={`${BIG} bg-emerald-600 hover:bg-emerald-500`}>
+        <button type="button" onClick={action.onLaunch} className={`${BIG_PLAY} bg-emerald-600 hover:bg-emerald-500`}>
           <Icon name="play" filled /> PLAY GAME
         </button>
       );
@@ -247,31 +288,24 @@ function BannerAction({ action }: { action: PrimaryAction }) {
 }
 
 function CompactAction({ action }: { action: PrimaryAction }) {
-  const small = 'flex items-center gap-1.5 rounded-lg px-3 py-1.5 text-xs font-bold text-white';
   if (action.isDownloading) {
     return (
-      <span className={`${small} bg-slate-700`} role="status">
+      <span className={`${SMALL} bg-slate-700`} role="status">
         <Icon name="loader" className="h-3 w-3" /> {percentText(action.downloadProgress?.percentage)}
       </span>
     );
   }
-  if (action.isRunning) {
-    return (
-      <button type="button" aria-disabled="true" title={action.runningNotice ?? undefined} onClick={action.onLaunch} className={`${small} cursor-default bg-emerald-900`} data-testid="game-running">
-        <Icon name="play" filled className="h-3 w-3" /> Running
-      </button>
-    );
-  }
+  if (action.isRunning) return <RunningButton action={action} className={SMALL_PLAY} iconClass="h-3 w-3" label="Running" />;
   if (action.isInstalled && action.isUpToDate) {
     return (
-      <button type="button" onClick={action.onLaunch} className={`${small} bg-emerald-600 hover:bg-emerald-500`}>
+      <button type="button" onClick={action.onLaunch} className={`${SMALL_PLAY} bg-emerald-600 hover:bg-emerald-500`}>
         <Icon name="play" filled className="h-3 w-3" /> Play
       </button>
     );
   }
   if (action.hasPackaged) {
     return (
-      <button type="button" onClick={action.onInstallOrUpdate} className={`${small} bg-primary hover:bg-primary-hover`}>
+      <button type="button" onClick={action.onInstallOrUpdate} className={`${SMALL} bg-primary hover:bg-primary-hover`}>
         <Icon name="download" className="h-3 w-3" /> {action.isInstalled ? 'Update' : 'Install'}
       </button>
     );

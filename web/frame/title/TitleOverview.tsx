@@ -134,8 +134,10 @@ function OverviewBody({ app, currentUser, personaMode = 'player', subTab = 'over
       {subTab === 'specs' ? (
         <BuildDetailsPanel app={app} pkg={pkg} personaMode={personaMode} />
       ) : (
-        <div className="grid grid-cols-1 gap-6 lg:grid-cols-3">
-          <div className="space-y-6 lg:col-span-2">
+        // The side column only from the default window width up: below it, beside the sidebar,
+        // it would be too narrow for its lines.
+        <div className="grid grid-cols-1 gap-6 xl:grid-cols-3">
+          <div className="space-y-6 xl:col-span-2">
             {shots.length > 0 && (
               <div className={`${CARD} p-3`}>
                 <button type="button" onClick={() => setViewerOpen(true)} className="group relative block aspect-video w-full overflow-hidden rounded-xl">
@@ -170,7 +172,7 @@ function OverviewBody({ app, currentUser, personaMode = 'player', subTab = 'over
             <section className={CARD} data-tour-id="packaged-beacon-bar">
               <h3 className="font-bold text-white">Active Testing Objectives</h3>
               <p className="mt-1 text-xs text-slate-400">Focus testing on targeted features to verify build stability and claim bounties.</p>
-              <div className="mt-4 grid grid-cols-1 gap-3 md:grid-cols-3">
+              <div className="mt-4 grid grid-cols-[repeat(auto-fill,minmax(10rem,1fr))] gap-3">
                 {objectives.map((objective) => (
                   <button
                     key={objective.id}
@@ -185,7 +187,7 @@ function OverviewBody({ app, currentUser, personaMode = 'player', subTab = 'over
                         <BucksIcon className="h-3.5 w-3.5" /> +{objective.reward} XQ
                       </span>
                     </div>
-                    <div className="mt-2 text-sm font-semibold text-white">{objective.title}</div>
+                    <div className="mt-2 break-words text-sm font-semibold text-white">{objective.title}</div>
                     <div className={`mt-1 text-[10px] ${checks[objective.id] ? 'text-emerald-400' : 'text-slate-500'}`}>{checks[objective.id] ? 'Verified in Session ✔' : 'Click to complete'}</div>
                   </button>
                 ))}

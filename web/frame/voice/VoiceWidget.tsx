@@ -28,6 +28,7 @@ export function VoiceWidget({ onOpenSettings, appName }: VoiceWidgetProps) {
   if (!connectedChannel || connectionState === 'disconnected') return null;
 
   const status = voiceBarStatus(connectionState, hasMicrophone);
+  const room = appName ? `${connectedChannel.name} / ${appName}` : connectedChannel.name;
   const speakingWithMicrophone = isSpeaking && hasMicrophone;
   const copyLog = async () => {
     if (await voiceLog.copyToClipboard()) showCopied(true, COPIED_LOG_MS);
@@ -40,18 +41,15 @@ export function VoiceWidget({ onOpenSettings, appName }: VoiceWidgetProps) {
           {speakingWithMicrophone && <span className="absolute inset-0 animate-ping rounded-full ring-2 ring-emerald-400" data-testid="voice-speaking-ring" />}
           <Icon name="volume" className="h-4 w-4" />
         </span>
+        {/* The status and the room have the row to themselves; the buttons share the row below. */}
         <span className="min-w-0 flex-1">
-          <span className={`block truncate text-xs font-semibold ${status.tone === 'connecting' ? 'text-amber-300' : status.tone === 'listen_only' ? 'text-sky-300' : 'text-emerald-300'}`} data-testid="voice-status">
+          <span className={`block truncate text-xs font-semibold ${status.tone === 'connecting' ? 'text-amber-300' : status.tone === 'listen_only' ? 'text-sky-300' : 'text-emerald-300'}`} title={status.label} data-testid="voice-status">
             {status.label}
           </span>
-          <span className="block truncate text-[11px] text-slate-400" data-testid="voice-channel">
-            {connectedChannel.name}
-            {appName ? ` / ${appName}` : ''}
+          <span className="block truncate text-[11px] text-slate-400" title={room} data-testid="voice-channel">
+            {room}
           </span>
         </span>
-        <button type="button" title="Disconnect from voice" aria-label="Disconnect from voice" onClick={() => void voice.leaveChannel()} className={`${BUTTON} text-rose-400 hover:bg-rose-500/20`}>
-          <Icon name="phoneOff" className="h-4 w-4" />
-        </button>
       </div>
 
       {hasMicrophone && !isMuted && !isDeafened && (
@@ -95,6 +93,9 @@ export function VoiceWidget({ onOpenSettings, appName }: VoiceWidgetProps) {
             <Icon name="settings" className="h-4 w-4" />
           </button>
         )}
+        <button type="button" title="Disconnect from voice" aria-label="Disconnect from voice" onClick={() => void voice.leaveChannel()} className={`${BUTTON} text-rose-400 hover:bg-rose-500/20`}>
+          <Icon name="phoneOff" className="h-4 w-4" />
+        </button>
       </div>
     </section>
   );

@@ -10,6 +10,7 @@
 
 #include "platform/download_progress.hpp"
 #include "platform/os_error.hpp"
+#include "platform/unique_fd.hpp"
 #include "platform/whole_file.hpp"
 
 namespace tovren::platform::http {
@@ -46,18 +47,15 @@ std::string network_text(std::string_view prefix, const std::string& error, std:
 // Writes through an 8 KiB buffer; a piece larger than the buffer goes straight to the file.
 class BufferedFile {
  public:
-  explicit BufferedFile(int fd) : m_fd(fd) {}
-  ~BufferedFile() { close(); }
-  BufferedFile(const BufferedFile&) = delete;
-  BufferedFile& operator=(const BufferedFile&) = delete;
+  explicit BufferedFile(UniqueFd fd) : m_fd(std::move(fd)) {}
 
-  int fd() const { return m_fd; }
+  int fd() const { return m_fd.get(); }
 
   std::expected<void, std::string> write(std::string_view data) {
     if (m_used + data.size() > m_buffer.size()) {
       if (auto flushed = flush(); !flushed) return flushed;
     }
-    if (data.size() >= m_buffer.size()) return write_all(m_fd, data);
+    if (data.size() >= m_buffer.size()) return write_all(m_fd.get(), data);
     std::copy(data.begin(), data.end(), m_buffer.begin() + static_cast<std::ptrdiff_t>(m_used));
     m_used += data.size();
     return {};
@@ -65,29 +63,26 @@ class BufferedFile {
 
   std::expected<void, std::string> flush() {
     const std::size_t used = std::exchange(m_used, 0);
-    return write_all(m_fd, std::string_view(m_buffer.data(), used));
+    return write_all(m_fd.get(), std::string_view(m_buffer.data(), used));
   }
 
-  void close() {
-    if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
-  }
+  void close() { m_fd.reset(); }
 
  private:
-  int m_fd;
+  UniqueFd m_fd;
   std::array<char, write_buffer_size> m_buffer{};
   std::size_t m_used = 0;
 };
 
-// The new file, with the requested mode set whatever the umask; -1 and errno on failure.
-int create_file(const FileDownload& download) {
-  if (!download.mode) return ::open(download.file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  const int fd = ::open(download.file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0700);
-  if (fd >= 0 && ::fchmod(fd, *download.mode) != 0) {
+// The new file, with the requested mode set whatever the umask; none and errno on failure.
+UniqueFd create_file(const FileDownload& download) {
+  if (!download.mode) return UniqueFd(::open(download.file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  UniqueFd fd(::open(download.file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0700));
+  if (fd.valid() && ::fchmod(fd.get(), *download.mode) != 0) {
     const int error = errno;
-    ::close(fd);
+    fd.reset();
     ::unlink(download.file.c_str());
     errno = error;
-    return -1;
   }
   return fd;
 }
@@ -117,9 +112,9 @@ std::expected<DownloadedFile, std::string> download_to_file(const FileDownload& 
   // A server that announces more than was declared is not asked for a single byte of it.
   if (bound && downloaded.total_bytes > bound->allowed) return std::unexpected(too_large_text(bound->declared));
 
-  const int fd = create_file(download);
-  if (fd < 0) return std::unexpected(std::string(download.texts.create_failed) + last_os_error_text());
-  BufferedFile file(fd);
+  UniqueFd fd = create_file(download);
+  if (!fd.valid()) return std::unexpected(std::string(download.texts.create_failed) + last_os_error_text());
+  BufferedFile file(std::move(fd));
   const auto fail = [&](std::string text) -> std::unexpected<std::string> {
     file.close();
     ::unlink(download.file.c_str());

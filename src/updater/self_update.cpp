@@ -12,6 +12,7 @@
 #include "platform/os_error.hpp"
 #include "platform/process.hpp"
 #include "platform/sha256.hpp"
+#include "platform/unique_fd.hpp"
 #include "updater/elf_header.hpp"
 #include "updater/previous_instance.hpp"
 
@@ -27,10 +28,8 @@ bool rename_path(const fs::path& from, const fs::path& to) { return ::rename(fro
 // Makes the renames themselves durable, so a crash right after the swap cannot bring back
 // the old names.
 void sync_folder(const fs::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  const platform::UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.valid()) ::fsync(fd.get());
 }
 
 mode_t mode_of_running_build(const fs::path& executable) {

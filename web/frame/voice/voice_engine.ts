@@ -183,6 +183,11 @@ export class VoiceEngine {
     return this.audio.getOutboundAudioStream();
   }
 
+  // The raw microphone capture, as the browser tests look at it after a leave.
+  get localStream(): MediaStream | null {
+    return this.audio.getLocalStream();
+  }
+
   initLocalAudio(): Promise<void> {
     return this.audio.initLocalAudio();
   }

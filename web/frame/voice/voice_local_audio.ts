@@ -248,6 +248,11 @@ export class VoiceLocalAudio {
 
   // ---- microphone ----------------------------------------------------------------------
 
+  // The raw capture, before the graph.
+  getLocalStream(): MediaStream | null {
+    return this.localStream;
+  }
+
   getOutboundAudioStream(): MediaStream | null {
     return audioTracks(this.localProcessedStream).length > 0 ? this.localProcessedStream : this.localStream;
   }

@@ -5,8 +5,8 @@ import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testi
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { CurrentUser, LauncherSettings } from '../frame';
 import { secretStore } from '../frame/secrets/secret_store';
-import { stubPeerConnections } from '../frame/voice/voice_rtc_fakes';
-import { FakeStream, FakeTrack, removeMediaDevices, stubMediaDevices } from '../frame/voice/voice_test_fakes';
+import { stubPeerConnections } from '../frame/voice/testing/voice_rtc_fakes';
+import { FakeStream, FakeTrack, removeMediaDevices, stubMediaDevices } from '../frame/voice/testing/voice_test_fakes';
 import { viewportWrapper } from '../test/viewport';
 
 // The launcher's settings store, kept between reads like the native one.

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { CatalogApp, CurrentUser } from '../../frame';
 import { aiService } from '../../frame/ai/ai_service';
 import type { UseVoice } from '../../frame/voice/use_voice';
-import { fakeUseVoice } from '../../frame/voice/voice_test_fakes';
+import { fakeUseVoice } from '../../frame/voice/testing/voice_test_fakes';
 import { networkFailure } from '../../frame/api/failures';
 import { ReplyShapeError } from '../../frame/api/read_reply';
 import { UnsentMessageFailure } from '../../frame/api/chat';

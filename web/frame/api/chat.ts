@@ -13,19 +13,14 @@ import {
   VoiceSessionRecord,
   VoiceSignalRecord,
   VoiceTracksRecord,
+  type VoiceJoinReply,
+  type VoiceParticipant,
+  type VoiceSessionReply,
+  type VoiceSignal,
+  type VoiceTracksReply,
 } from './records_social';
 import { storedUser } from './session';
-import type {
-  ChatChannel,
-  ChatMemberEntry,
-  ChatMessage,
-  VoiceJoinReply,
-  VoiceParticipantEntry,
-  VoiceSessionReply,
-  VoiceSignal,
-  VoiceState,
-  VoiceTracksReply,
-} from './types';
+import type { ChatChannel, ChatMemberEntry, ChatMessage, VoiceState } from './types';
 
 export const CHAT_KEY_PREFIX = 'tovren_launcher_chat_';
 export const KEPT_MESSAGES = 100;
@@ -218,7 +213,7 @@ export function chatOps(ctx: ApiContext) {
 
     // A network failure rejects here; the voice engine handles it. Asked strictly, a failure
     // reply rejects too, so that the room's list is kept rather than emptied.
-    async voiceHeartbeat(channelId: string, state: VoiceState, options?: ReadOptions): Promise<VoiceParticipantEntry[]> {
+    async voiceHeartbeat(channelId: string, state: VoiceState, options?: ReadOptions): Promise<VoiceParticipant[]> {
       if (!ctx.token()) return [];
       const response = await ctx.send('/voice/heartbeat', { method: 'POST', json: { channelId, ...state }, signal: options?.signal });
       if (!response.ok) {

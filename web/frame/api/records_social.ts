@@ -31,11 +31,6 @@ import type {
   FriendsReply,
   FriendUser,
   UserProfile,
-  VoiceJoinReply,
-  VoiceParticipantEntry,
-  VoiceSessionReply,
-  VoiceSignal,
-  VoiceTracksReply,
 } from './types';
 
 export const ChatChannelRecord: Decoder<ChatChannel> = record({
@@ -69,7 +64,8 @@ export const ChatMemberRecord: Decoder<ChatMemberEntry> = record({
   activity: optionalActivity(),
 });
 
-export const VoiceParticipantRecord: Decoder<VoiceParticipantEntry> = record({
+// The voice records' types are what their decoders hand over: one type per record.
+export const VoiceParticipantRecord = record({
   userId: id(),
   displayName: text(),
   avatarUrl: optionalNullableText(),
@@ -79,25 +75,30 @@ export const VoiceParticipantRecord: Decoder<VoiceParticipantEntry> = record({
   isSpeaking: optionalFlag(),
   trackId: optionalText(),
 });
+export type VoiceParticipant = v.InferOutput<typeof VoiceParticipantRecord>;
 
 // Only "sfu" asks for the forwarding unit; every other answer means the mesh.
-export const VoiceSessionRecord: Decoder<VoiceSessionReply> = record({
+export const VoiceSessionRecord = record({
   mode: oneOf(['sfu', 'p2p'], 'p2p'),
   sessionId: optionalText(),
   iceServers: optionalListOf(anyRecord()),
 });
-export const VoiceJoinRecord: Decoder<VoiceJoinReply> = record({ participants: listOf(VoiceParticipantRecord) });
-export const VoiceTracksRecord: Decoder<VoiceTracksReply> = record({
+export type VoiceSessionReply = v.InferOutput<typeof VoiceSessionRecord>;
+export const VoiceJoinRecord = record({ participants: listOf(VoiceParticipantRecord) });
+export type VoiceJoinReply = v.InferOutput<typeof VoiceJoinRecord>;
+export const VoiceTracksRecord = record({
   sessionDescription: optionalOrNull(record({ type: text(), sdp: text() })),
 });
+export type VoiceTracksReply = v.InferOutput<typeof VoiceTracksRecord>;
 
-export const VoiceSignalRecord: Decoder<VoiceSignal> = record({
+export const VoiceSignalRecord = record({
   fromUserId: id(),
   signalType: optionalText(),
   type: optionalText(),
   // JSON text; a web API that hands back the parsed object is read the same.
   payload: v.union([v.string(), v.pipe(anyRecord(), v.transform((value) => JSON.stringify(value)))]),
 });
+export type VoiceSignal = v.InferOutput<typeof VoiceSignalRecord>;
 
 export const FriendUserRecord: Decoder<FriendUser> = record({
   id: id(),

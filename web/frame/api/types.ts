@@ -300,14 +300,6 @@ export interface VoiceState {
   isSpeaking: boolean;
 }
 
-export interface VoiceSignal {
-  fromUserId: string;
-  signalType?: string;
-  type?: string;
-  payload: string;
-  [key: string]: unknown;
-}
-
 export interface UploadProgress {
   bytesUploaded: number;
   totalBytes: number;
@@ -372,35 +364,6 @@ export interface ChatMemberEntry {
   avatarUrl?: string;
   isOnline: boolean;
   activity?: Activity | null;
-  [key: string]: unknown;
-}
-
-export interface VoiceParticipantEntry {
-  userId: string;
-  displayName: string;
-  avatarUrl?: string | null;
-  role?: string;
-  isMuted?: boolean;
-  isDeafened?: boolean;
-  isSpeaking?: boolean;
-  trackId?: string;
-  [key: string]: unknown;
-}
-
-export interface VoiceSessionReply {
-  mode: 'sfu' | 'p2p';
-  sessionId?: string;
-  iceServers?: JsonObject[];
-  [key: string]: unknown;
-}
-
-export interface VoiceJoinReply {
-  participants: VoiceParticipantEntry[];
-  [key: string]: unknown;
-}
-
-export interface VoiceTracksReply {
-  sessionDescription?: { type: string; sdp: string; [key: string]: unknown } | null;
   [key: string]: unknown;
 }
 

@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { UseVoice, UseVoiceState } from './use_voice';
-import { fakeUseVoice } from './voice_test_fakes';
+import { fakeUseVoice } from './testing/voice_test_fakes';
 import { voiceLog } from './voice_log';
 
 // The bar follows whatever state the test sets.

@@ -4,7 +4,7 @@ import { useVoiceOf } from './use_voice';
 import { VoiceEngine } from './voice_engine';
 import { VoiceLog } from './voice_log';
 import { VOICE_SETTINGS_KEY } from './voice_settings';
-import { FakeStream, removeMediaDevices, stubMediaDevices } from './voice_test_fakes';
+import { FakeStream, removeMediaDevices, stubMediaDevices } from './testing/voice_test_fakes';
 
 beforeEach(() => {
   localStorage.clear();

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { captureConstraints, measureLevel, remoteVolume, shouldTransmit, speakingFor, vadThreshold, watchSilence, type SilenceEvent } from './voice_audio_rules';
 import { DEFAULT_VOICE_SETTINGS } from './voice_settings';
-import { silence, tone } from './voice_test_fakes';
+import { silence, tone } from './testing/voice_test_fakes';
 
 describe('voice audio rules', () => {
   it.each([

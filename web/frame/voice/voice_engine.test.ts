@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { VoiceEngine } from './voice_engine';
 import { VoiceLog } from './voice_log';
 import { DEFAULT_VOICE_SETTINGS, VOICE_SETTINGS_KEY } from './voice_settings';
-import { fakeAudioElement, FakeStream, logLines, removeMediaDevices, silence, stubAudioContext, stubMediaDevices, tone } from './voice_test_fakes';
+import { fakeAudioElement, FakeStream, logLines, removeMediaDevices, silence, stubAudioContext, stubMediaDevices, tone } from './testing/voice_test_fakes';
 
 beforeEach(() => {
   vi.useFakeTimers();

@@ -1,9 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { DEFAULT_ICE_SERVERS, NO_WEBRTC_MESSAGE, VoiceEngine } from './voice_engine';
 import { VoiceLog } from './voice_log';
-import { fakeVoiceApi, FakePeerConnection, stubPeerConnections } from './voice_rtc_fakes';
+import { fakeVoiceApi, FakePeerConnection, stubPeerConnections } from './testing/voice_rtc_fakes';
 import { VOICE_SETTINGS_KEY } from './voice_settings';
-import { FakeStream, FakeTrack, logLines, removeMediaDevices, stubAudioContext, stubMediaDevices } from './voice_test_fakes';
+import { FakeStream, FakeTrack, logLines, removeMediaDevices, stubAudioContext, stubMediaDevices } from './testing/voice_test_fakes';
 
 const CHANNEL = { id: 'chan-1', name: 'General Voice' };
 const flush = () => vi.advanceTimersByTimeAsync(0);

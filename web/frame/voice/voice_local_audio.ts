@@ -1,53 +1,47 @@
 // The local audio side of the voice engine: the settings, microphone capture through a Web
 // Audio graph, the voice activity measure behind the speaking indicator, mute, deafen and
-// push-to-talk, and the volumes and output device of remote voices. The connection side
-// (voice_engine.ts) builds on it and owns the peers these controls reach.
+// push-to-talk, and the players, volumes and output device of remote voices. The engine
+// (voice_engine.ts) owns one and links it to the peers and the room these controls reach.
 import { pageStorage } from '../storage/page_storage';
 import { captureConstraints, remoteVolume, shouldTransmit, VAD_TICK_MS } from './voice_audio_rules';
-import { connectCaptureGraph } from './voice_graph';
+import { audioContextConstructor, audioTracks, connectCaptureGraph, logInputDevices, stopTracks, watchLocalTrack } from './voice_graph';
 import type { VoiceLog } from './voice_log';
 import { DEFAULT_VOICE_SETTINGS, readVoiceSettings, writeVoiceSettings, type VoiceSettings } from './voice_settings';
-import { errorName, messageOf, setContextSink, setElementSink, unlockAudio } from './voice_playback';
+import { createRemoteAudioElement, errorName, messageOf, removeRemoteAudioElement, setContextSink, setElementSink, startRemoteAudio, unlockAudio } from './voice_playback';
+import { describeAudioContext, describeStream } from './voice_snapshot';
 import type { VoiceListener, VoiceParticipant } from './voice_types';
 import { createVadTick } from './voice_vad';
 
-type AudioContextConstructor = new () => AudioContext;
-
-function audioContextConstructor(): AudioContextConstructor | undefined {
-  if (typeof window === 'undefined') return undefined;
-  const win = window as unknown as { AudioContext?: AudioContextConstructor; webkitAudioContext?: AudioContextConstructor };
-  return win.AudioContext ?? win.webkitAudioContext;
+// What the local audio reaches outside itself.
+export interface LocalAudioLinks {
+  // Who hears of the speaking state, the level, the microphone and the settings.
+  readonly listeners: ReadonlySet<VoiceListener>;
+  // The room as the web API last reported it; forwarded voices find their user's volume here.
+  participants(): readonly VoiceParticipant[];
+  // The peers take a new microphone track.
+  updatePeerTracks(): Promise<void>;
+  // The room hears of mute and deafen at once.
+  sendImmediateHeartbeat(): void;
 }
 
-function stopTracks(stream: MediaStream | null): void {
-  stream?.getTracks().forEach((track) => track.stop());
-}
-
-function audioTracks(stream: MediaStream | null): MediaStreamTrack[] {
-  return stream ? stream.getAudioTracks() : [];
-}
-
-export abstract class VoiceLocalAudio {
+export class VoiceLocalAudio {
   // Hidden players of remote voices, by user id or "sfu_" + track id.
   readonly remoteAudioElements = new Map<string, HTMLAudioElement>();
-  protected readonly listeners = new Set<VoiceListener>();
-  // The room as the web API last reported it; forwarded voices find their user's volume here.
-  protected participants: VoiceParticipant[] = [];
 
-  protected settings: VoiceSettings = { ...DEFAULT_VOICE_SETTINGS };
-  protected audioContext: AudioContext | null = null;
-  protected localStream: MediaStream | null = null;
-  protected localProcessedStream: MediaStream | null = null;
+  private settings: VoiceSettings = { ...DEFAULT_VOICE_SETTINGS };
+  private audioContext: AudioContext | null = null;
+  private localStream: MediaStream | null = null;
+  private localProcessedStream: MediaStream | null = null;
   private localSourceNode: MediaStreamAudioSourceNode | null = null;
   private localAnalyser: AnalyserNode | null = null;
   private localGainNode: GainNode | null = null;
   private vadInterval: ReturnType<typeof setInterval> | null = null;
-  protected isMuted = false;
-  protected isDeafened = false;
+  private isMuted = false;
+  private isDeafened = false;
   private wasMutedBeforeDeafen = false;
-  protected isSpeaking = false;
+  private isSpeaking = false;
   private isPttActive = false;
-  protected hasMicrophone = true;
+  private hasMicrophone = true;
   // Volume factors by user id or element key; a missing entry counts as 1.
   private readonly userVolumes = new Map<string, number>();
   // Counts microphone starts and releases, so a capture that resolves after a newer start or a
@@ -55,12 +49,31 @@ export abstract class VoiceLocalAudio {
   private captureGeneration = 0;
   private audioUnlockInstalled = false;
 
-  constructor(protected readonly log: VoiceLog) {}
+  constructor(
+    private readonly log: VoiceLog,
+    private readonly links: LocalAudioLinks,
+  ) {}
 
-  // The connection side: the peers take a new microphone track, the room hears of mute and
-  // deafen at once.
-  abstract updatePeerConnectionTracks(): Promise<void>;
-  abstract sendImmediateHeartbeat(): void;
+  // The flags a heartbeat reports.
+  flags(): { isMuted: boolean; isDeafened: boolean; isSpeaking: boolean } {
+    return { isMuted: this.isMuted, isDeafened: this.isDeafened, isSpeaking: this.isSpeaking };
+  }
+
+  // A join starts unmuted and undeafened.
+  clearMuteAndDeafen(): void {
+    this.isMuted = false;
+    this.isDeafened = false;
+  }
+
+  // A leave ends the speaking indicator without telling anyone: the room is gone.
+  clearSpeaking(): void {
+    this.isSpeaking = false;
+  }
+
+  // The capture side of the log's snapshot.
+  describeCapture(): { audioContext: unknown; localStream: unknown } {
+    return { audioContext: describeAudioContext(this.audioContext), localStream: describeStream(this.localStream) };
+  }
 
   getIsMuted(): boolean {
     return this.isMuted;
@@ -81,16 +94,16 @@ export abstract class VoiceLocalAudio {
   notifySpeaking(speaking: boolean): void {
     if (speaking === this.isSpeaking) return;
     this.isSpeaking = speaking;
-    for (const listener of [...this.listeners]) listener.onLocalSpeakingChange?.(speaking);
+    for (const listener of [...this.links.listeners]) listener.onLocalSpeakingChange?.(speaking);
   }
 
   notifyVolume(level: number): void {
-    for (const listener of [...this.listeners]) listener.onLocalVolumeChange?.(level);
+    for (const listener of [...this.links.listeners]) listener.onLocalVolumeChange?.(level);
   }
 
   notifyMicrophone(available: boolean): void {
     this.hasMicrophone = available;
-    for (const listener of [...this.listeners]) listener.onMicrophoneStatusChange?.(available);
+    for (const listener of [...this.links.listeners]) listener.onMicrophoneStatusChange?.(available);
   }
 
   // ---- settings --------------------------------------------------------------------------
@@ -135,7 +148,7 @@ export abstract class VoiceLocalAudio {
     if (changes.inputVolume !== undefined && this.localGainNode) this.localGainNode.gain.value = changes.inputVolume / 100;
 
     const shown = this.getSettings();
-    for (const listener of [...this.listeners]) listener.onSettingsChange?.(shown);
+    for (const listener of [...this.links.listeners]) listener.onSettingsChange?.(shown);
   }
 
   private switchOutputDevice(deviceId: string): void {
@@ -158,7 +171,7 @@ export abstract class VoiceLocalAudio {
     this.isMuted = muted;
     if (!muted) this.isDeafened = false;
     this.applyAudioTrackStates();
-    this.sendImmediateHeartbeat();
+    this.links.sendImmediateHeartbeat();
   }
 
   toggleDeafen(): void {
@@ -172,16 +185,17 @@ export abstract class VoiceLocalAudio {
     }
     this.log.info('Controls', `toggleDeafen: deafened=${this.isDeafened}, muted=${this.isMuted}`);
     this.applyAudioTrackStates();
-    this.sendImmediateHeartbeat();
+    this.links.sendImmediateHeartbeat();
   }
 
-  setPttActive(active: boolean): void {
-    if (this.settings.inputMode !== 'push_to_talk') return;
+  // Answers whether the key changed the gate, which then wants a gating pass from the caller.
+  setPttActive(active: boolean): boolean {
+    if (this.settings.inputMode !== 'push_to_talk') return false;
     // A held key repeats its key-down many times a second; only a change is worth a gating pass
     // and its log line, which would otherwise push everything else out of the log.
-    if (active === this.isPttActive) return;
+    if (active === this.isPttActive) return false;
     this.isPttActive = active;
-    this.applyAudioTrackStates();
+    return true;
   }
 
   setUserVolume(userId: string, factor: number): void {
@@ -191,19 +205,19 @@ export abstract class VoiceLocalAudio {
     const volume = remoteVolume(factor, this.settings.outputVolume);
     const own = this.remoteAudioElements.get(userId);
     if (own) own.volume = volume;
-    const trackId = this.participants.find((participant) => participant.userId === userId)?.trackId;
+    const trackId = this.links.participants().find((participant) => participant.userId === userId)?.trackId;
     const forwarded = trackId ? this.remoteAudioElements.get(`sfu_${trackId}`) : undefined;
     if (forwarded) forwarded.volume = volume;
   }
 
   // A forwarded voice's element is keyed by its track, but the user sets the volume by user id;
   // without that fallback the next gating pass would play the voice at full volume again.
-  protected volumeFactorFor(key: string): number {
+  private volumeFactorFor(key: string): number {
     const own = this.userVolumes.get(key);
     if (own !== undefined) return own;
     if (key.startsWith('sfu_')) {
       const trackId = key.slice('sfu_'.length);
-      const owner = this.participants.find((participant) => participant.trackId === trackId);
+      const owner = this.links.participants().find((participant) => participant.trackId === trackId);
       const factor = owner ? this.userVolumes.get(owner.userId) : undefined;
       if (factor !== undefined) return factor;
     }
@@ -234,6 +248,11 @@ export abstract class VoiceLocalAudio {
 
   // ---- microphone ----------------------------------------------------------------------
 
+  // The raw capture, before the graph.
+  getLocalStream(): MediaStream | null {
+    return this.localStream;
+  }
+
   getOutboundAudioStream(): MediaStream | null {
     return audioTracks(this.localProcessedStream).length > 0 ? this.localProcessedStream : this.localStream;
   }
@@ -255,16 +274,7 @@ export abstract class VoiceLocalAudio {
       return;
     }
 
-    if (typeof media.enumerateDevices === 'function') {
-      try {
-        const inputs = (await media.enumerateDevices())
-          .filter((device) => device.kind === 'audioinput')
-          .map(({ deviceId, label, groupId }) => ({ deviceId, label, groupId }));
-        this.log.info('Devices', `Available audio input devices: ${inputs.length}`, inputs);
-      } catch (error) {
-        this.log.warn('Devices', `Failed to enumerate devices: ${messageOf(error)}`);
-      }
-    }
+    await logInputDevices(media, this.log);
 
     let stream: MediaStream;
     try {
@@ -282,7 +292,7 @@ export abstract class VoiceLocalAudio {
 
     this.localStream = stream;
     const track = stream.getAudioTracks()[0];
-    if (track) this.watchLocalTrack(track);
+    if (track) watchLocalTrack(track, this.log);
     this.isMuted = false;
     this.isDeafened = false;
     // After the flags: a listener reads them back when it hears of the microphone.
@@ -291,7 +301,7 @@ export abstract class VoiceLocalAudio {
     if (this.audioContext) this.buildLocalGraph(this.audioContext, stream);
 
     this.applyAudioTrackStates();
-    await this.updatePeerConnectionTracks();
+    await this.links.updatePeerTracks();
   }
 
   // Without a microphone the user stays in voice and only listens.
@@ -303,15 +313,7 @@ export abstract class VoiceLocalAudio {
     // After the flags: a listener reads them back when it hears of the microphone.
     this.notifyMicrophone(false);
     this.notifyVolume(0);
-    await this.updatePeerConnectionTracks();
-  }
-
-  private watchLocalTrack(track: MediaStreamTrack): void {
-    const label = track.label;
-    this.log.info('LocalAudio', `Microphone acquired: '${label}' (id ${track.id})`, typeof track.getSettings === 'function' ? track.getSettings() : undefined);
-    track.addEventListener('mute', () => this.log.warn('LocalAudio', `Local audio track '${label}' MUTED by OS/driver!`));
-    track.addEventListener('unmute', () => this.log.info('LocalAudio', `Local audio track '${label}' UNMUTED by OS/driver`));
-    track.addEventListener('ended', () => this.log.warn('LocalAudio', `Local audio track '${label}' ENDED`));
+    await this.links.updatePeerTracks();
   }
 
   private buildLocalGraph(context: AudioContext, stream: MediaStream): void {
@@ -334,7 +336,7 @@ export abstract class VoiceLocalAudio {
 
   // Stops the capture and the graph and closes the audio context; the settings, the mute and
   // deafen flags and the user volumes stay.
-  protected async releaseLocalAudio(): Promise<void> {
+  async releaseLocalAudio(): Promise<void> {
     this.captureGeneration += 1;
     stopTracks(this.localStream);
     stopTracks(this.localProcessedStream);
@@ -359,6 +361,30 @@ export abstract class VoiceLocalAudio {
       // A join that began while this one closed may have made a context of its own by now.
       if (this.audioContext === context) this.audioContext = null;
     }
+  }
+
+  // ---- remote voices ---------------------------------------------------------------------
+
+  attachRemoteStream(key: string, stream: MediaStream): void {
+    let element = this.remoteAudioElements.get(key);
+    if (!element) {
+      element = createRemoteAudioElement(key);
+      this.remoteAudioElements.set(key, element);
+      this.log.info('RemoteAudio', `Created audio element for ${key}`);
+    }
+    const output = this.settings.outputDeviceId;
+    if (output && output !== 'default') setElementSink(key, element, output, this.log);
+    element.volume = remoteVolume(this.volumeFactorFor(key), this.settings.outputVolume);
+    element.muted = this.isDeafened;
+    if (element.srcObject !== stream) element.srcObject = stream;
+    startRemoteAudio(key, element, this.log);
+  }
+
+  removeRemoteAudio(key: string): void {
+    const element = this.remoteAudioElements.get(key);
+    if (!element) return;
+    removeRemoteAudioElement(element);
+    this.remoteAudioElements.delete(key);
   }
 
   // ---- voice activity --------------------------------------------------------------------

@@ -1,5 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { isInitiator, logSafeMessage, participantsOf, readSignalPayload, sessionModeOf, signalTypeOf } from './voice_session_rules';
+import { readList, readReply } from '../api/read_reply';
+import { VoiceJoinRecord, VoiceParticipantRecord, VoiceSessionRecord } from '../api/records_social';
+import { isInitiator, logSafeMessage, readSignalPayload, signalTypeOf } from './voice_session_rules';
 
 describe('who offers', () => {
   it.each([
@@ -25,7 +27,7 @@ describe('reading the web API', () => {
     [undefined, 'p2p'],
     ['mesh', 'p2p'],
   ])('session mode %s reads as %s', (mode, expected) => {
-    expect(sessionModeOf(mode)).toBe(expected);
+    expect(readReply(VoiceSessionRecord, { mode, sessionId: 's' }, 'voice session').mode).toBe(expected);
   });
 
   it.each([
@@ -44,9 +46,11 @@ describe('reading the web API', () => {
   });
 
   it('keeps the entries of a room that name a user', () => {
-    expect(participantsOf([{ userId: 'a', displayName: 'A' }, { displayName: 'nobody' }, null, 'b', { userId: 7 }])).toEqual([{ userId: 'a', displayName: 'A' }]);
-    expect(participantsOf(undefined)).toEqual([]);
-    expect(participantsOf({ userId: 'a' })).toEqual([]);
+    const room = (participants: unknown) => readReply(VoiceJoinRecord, { participants }, 'voice channel').participants;
+    expect(room([{ userId: 'a', displayName: 'A' }, { displayName: 'nobody' }, null, 'b', { userId: '' }])).toEqual([{ userId: 'a', displayName: 'A' }]);
+    expect(room(undefined)).toEqual([]);
+    expect(room({ userId: 'a' })).toEqual([]);
+    expect(readList(VoiceParticipantRecord, { participants: [{ displayName: 'nobody' }, { userId: 'b', displayName: 'B' }] }, 'participants')).toEqual([{ userId: 'b', displayName: 'B' }]);
   });
 });
 

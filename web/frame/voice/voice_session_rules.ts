@@ -1,6 +1,6 @@
 // The rules of a voice session: which ICE servers a connection uses, who of two peers offers,
-// which mesh connections want repair, and how signals and web API replies are read.
-import type { VoiceParticipant, VoiceSessionMode } from './voice_types';
+// which mesh connections want repair, and how signals are read. The replies themselves come
+// decoded (api/records_social.ts): a known session mode, a room of entries that name a user.
 
 export const VOICE_HEARTBEAT_MS = 2000;
 export const VOICE_SIGNAL_POLL_MS = 1000;
@@ -18,11 +18,6 @@ export const DEFAULT_ICE_SERVERS: readonly RTCIceServer[] = Object.freeze([
 // whatever the last one named.
 export function iceServersAfter(current: RTCIceServer[], offered: unknown): RTCIceServer[] {
   return Array.isArray(offered) && offered.length > 0 ? (offered as RTCIceServer[]) : current;
-}
-
-// Only "sfu" asks for the forwarding unit; every other answer means the mesh.
-export function sessionModeOf(mode: unknown): VoiceSessionMode {
-  return mode === 'sfu' ? 'sfu' : 'p2p';
 }
 
 // The lower id offers. Ids compare as text by UTF-16 code units, never as numbers, so both
@@ -43,12 +38,6 @@ export function signalTypeOf(signal: { signalType?: unknown; type?: unknown }): 
 // Payloads travel as JSON text; a web API that hands back the parsed object is read the same.
 export function readSignalPayload(payload: unknown): unknown {
   return typeof payload === 'string' ? JSON.parse(payload) : payload;
-}
-
-// The room as a join or heartbeat reply lists it; an entry without a user id names nobody.
-export function participantsOf(list: unknown): VoiceParticipant[] {
-  if (!Array.isArray(list)) return [];
-  return list.filter((entry): entry is VoiceParticipant => typeof entry === 'object' && entry !== null && typeof (entry as { userId?: unknown }).userId === 'string');
 }
 
 const ADDRESS_PATTERNS: RegExp[] = [

@@ -4,7 +4,7 @@ import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { VoiceAudioTab } from '../dialogs/settings/VoiceAudioTab';
 import { voiceEngine } from './voice_engine';
-import { FakeStream, FakeTrack, removeMediaDevices, stubMediaDevices } from './voice_test_fakes';
+import { FakeStream, FakeTrack, removeMediaDevices, stubMediaDevices } from './testing/voice_test_fakes';
 import { VoiceWidget } from './VoiceWidget';
 
 let track: FakeTrack;

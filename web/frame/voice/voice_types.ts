@@ -1,4 +1,5 @@
 // The records and callbacks the voice engine shares with the components that show voice.
+import type { VoiceParticipant } from '../api/records_social';
 import type { VoiceSettings } from './voice_settings';
 
 export type VoiceConnectionState = 'disconnected' | 'connecting' | 'connected' | 'error';
@@ -17,16 +18,22 @@ export interface VoiceUser {
   displayName: string;
 }
 
-// As the web API reports a participant; the flags are that user's last reported state.
-export interface VoiceParticipant {
-  userId: string;
-  displayName: string;
-  avatarUrl?: string | null;
-  role?: string;
-  isMuted?: boolean;
-  isDeafened?: boolean;
-  isSpeaking?: boolean;
-  trackId?: string;
+// As the web API reports a participant (its decoder's record); the flags are that user's last
+// reported state.
+export type { VoiceParticipant };
+
+// The room joined, as the session keeps it; the peers and the local audio read it.
+export interface VoiceRoom {
+  channel: VoiceChannel | null;
+  user: VoiceUser | null;
+  mode: VoiceSessionMode;
+  sessionId: string | null;
+  // The room as the web API last reported it.
+  participants: VoiceParticipant[];
+  // Every leave (and so every join, which begins with one) starts a new generation. A step that
+  // was awaiting while a newer one began stops there, so a second click on "join" or a leave
+  // cannot be undone by the late steps of the join it overtook.
+  generation: number;
 }
 
 export interface VoiceListener {

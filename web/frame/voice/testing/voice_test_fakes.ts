@@ -1,9 +1,9 @@
 // Minimal stand-ins for media capture and Web Audio, for the voice tests. Only what the engine
 // touches is there; the analyser plays back whatever samples the test puts in `samples`.
 import { vi } from 'vitest';
-import type { UseVoice } from './use_voice';
-import type { VoiceLog } from './voice_log';
-import { DEFAULT_VOICE_SETTINGS } from './voice_settings';
+import type { UseVoice } from '../use_voice';
+import type { VoiceLog } from '../voice_log';
+import { DEFAULT_VOICE_SETTINGS } from '../voice_settings';
 
 let nextId = 0;
 

@@ -2,8 +2,8 @@
 // the voice engine's connection side. The fake connection records what the engine asks of it
 // and lets a test play the other side: candidates, received tracks and state changes.
 import { vi } from 'vitest';
-import type { VoiceSignal } from '../api/types';
-import type { VoiceApi } from './voice_engine';
+import type { VoiceSignal } from '../../api/records_social';
+import type { VoiceApi } from '../voice_engine';
 import { FakeStream, FakeTrack } from './voice_test_fakes';
 
 let nextConnection = 0;

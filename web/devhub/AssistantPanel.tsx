@@ -5,6 +5,7 @@ import type { Activity, AppLocalState, CatalogApp, CurrentUser, DeveloperTask, K
 import { aiService } from '../frame/ai/ai_service';
 import { defaultShellSettings } from '../frame/shell/shell_settings';
 import { pageStorage } from '../frame/storage/page_storage';
+import { useCopiedMark } from '../frame/ui/useCopiedMark';
 import { pinnedContext, planBoardChange } from './assistant/board_change';
 import { Composer } from './assistant/Composer';
 import { executeAgentTool } from './assistant/execute_tool';
@@ -39,7 +40,6 @@ const NO_STATES: Record<string, AppLocalState> = {};
 const NONE: never[] = [];
 const AI_TAB = 'ai_assistant';
 const FOCUS_DELAY_MS = 150;
-const COPIED_MS = 2000;
 
 // The conversation is the signed-in account's: another account (or a sign-out) mounts the panel
 // afresh, which stops the turn of the one before and stores it under that account's own key.
@@ -58,7 +58,7 @@ function AccountPanel({ accountId, ...props }: AssistantPanelProps & { accountId
   const [model, setModel] = useState(() => aiService.getActiveModel());
   const [provider, setProvider] = useState(() => aiService.getSettings().provider);
   const [input, setInput] = useState('');
-  const [copiedId, setCopiedId] = useState<string | null>(null);
+  const { copied: copiedId, copy: copyText } = useCopiedMark<string>();
   const inputRef = useRef<HTMLTextAreaElement | null>(null);
   const endRef = useRef<HTMLDivElement | null>(null);
 
@@ -131,21 +131,13 @@ function AccountPanel({ accountId, ...props }: AssistantPanelProps & { accountId
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [initialPrompt, isOpen]);
 
-  useEffect(() => {
-    if (copiedId === null) return;
-    const timer = setTimeout(() => setCopiedId(null), COPIED_MS);
-    return () => clearTimeout(timer);
-  }, [copiedId]);
-
   // Rows are drawn again only when their own message changes, not for every streamed piece of
   // another one, so their callbacks stay the same.
   const navigateRef = useRef(onNavigateView);
   navigateRef.current = onNavigateView;
   const navigate = useCallback((view: string) => navigateRef.current(view), []);
-  const copy = useCallback((id: string, text: string) => {
-    setCopiedId(id);
-    void navigator.clipboard?.writeText(text).catch(() => undefined);
-  }, []);
+  // A clipboard failure shows no check mark and is not reported.
+  const copy = useCallback((id: string, text: string) => void copyText(id, text), [copyText]);
 
   const actions = useMemo(() => quickActions(personaMode, selectedApp?.name, task), [personaMode, selectedApp?.name, task]);
   const shown = useMemo(() => history.filter((message) => !isToolResultMessage(message)), [history]);

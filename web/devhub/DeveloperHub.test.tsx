@@ -468,7 +468,7 @@ describe('the integration prompt button', () => {
     Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
     await renderHub();
     vi.useFakeTimers();
-    fireEvent.click(screen.getByRole('button', { name: /Copy AI SDK Prompt/ }));
+    await act(async () => void fireEvent.click(screen.getByRole('button', { name: /Copy AI SDK Prompt/ })));
     expect(writeText.mock.calls[0][0]).toContain('(appId: "ombertide")');
     expect(screen.getByText('Copied AI SDK Prompt!')).toBeTruthy();
     act(() => vi.advanceTimersByTime(3000));

@@ -26,6 +26,7 @@ import { useStateRef } from './hub/useStateRef';
 import { resetHubCaches } from './hub/status_cache';
 import { sessionEnd } from '../frame/session/session_end';
 import { useReplyScope } from '../frame/replies/useReplyScope';
+import { useCopiedMark } from '../frame/ui/useCopiedMark';
 
 // What the hubs keep for the whole page goes with the account that used them.
 sessionEnd.onSessionEnd(resetHubCaches);
@@ -72,7 +73,7 @@ export function DeveloperHub(props: DeveloperHubProps) {
   const [feedbackLoading, setFeedbackLoading] = useState(false);
   const [digestOpen, setDigestOpen] = useState(false);
   const [taskMessage, setTaskMessage] = useState<string | null>(null);
-  const [copied, setCopied] = useState(false);
+  const { copied, copy } = useCopiedMark<'prompt'>(COPIED_MS);
 
   const live = useRef(props);
   live.current = props;
@@ -207,16 +208,8 @@ export function DeveloperHub(props: DeveloperHubProps) {
     if (record) await engines.launchProject(record, choice);
   };
 
-  const copyPrompt = () => {
-    const text = buildIntegrationPrompt(app);
-    try {
-      void navigator.clipboard?.writeText(text).catch(() => undefined);
-    } catch {
-      // A refused write is not reported.
-    }
-    setCopied(true);
-    later(() => setCopied(false), COPIED_MS);
-  };
+  // A refused write shows no confirmation and is not reported.
+  const copyPrompt = () => void copy('prompt', buildIntegrationPrompt(app));
 
   const openDiagnostics = (error: string, action: string) => setDiagnostics({ open: true, error, action });
   const onTaskCreated = (taskKey: string) => {
@@ -253,7 +246,7 @@ export function DeveloperHub(props: DeveloperHubProps) {
         onTab={setTab}
         openFeedback={feedback.filter((item) => item.status === 'open').length}
         visibility={visibilityBadge(app)}
-        copied={copied}
+        copied={copied === 'prompt'}
         onCopyPrompt={copyPrompt}
         onDiagnostics={() => openDiagnostics('', '')}
         feedbackLoading={feedbackLoading}

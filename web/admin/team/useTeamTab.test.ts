@@ -2,7 +2,7 @@ import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { CatalogApp } from '../../frame';
 import type { AdminUser } from '../../frame/api/admin';
-import { useTeamTab } from './useTeamTab';
+import { PASSWORD_COPIED_MS, useTeamTab, type TeamTabState } from './useTeamTab';
 
 const fakes = vi.hoisted(() => ({
   calls: [] as string[],
@@ -141,6 +141,41 @@ describe('reset password', () => {
     act(() => result.current.setResetPassword('x'));
     await act(() => result.current.saveResetPassword());
     expect(result.current.reset).toMatchObject({ open: true, password: 'x', saving: false, error: 'Failed to reset password: Password is too short.' });
+  });
+
+  it.each([
+    ['stays for 2.5 s after a copy', (_team: TeamTabState) => undefined, true],
+    ['goes when the password is edited', (team: TeamTabState) => team.setResetPassword('edited'), false],
+    ['goes when the dialog closes', (team: TeamTabState) => team.closeReset(), false],
+  ])('the copied flag %s', async (_name, then, stillCopied) => {
+    const writeText = vi.fn(async (_text: string) => undefined);
+    Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
+    const { result } = await loaded([account('u1')]);
+    vi.useFakeTimers();
+    try {
+      act(() => result.current.openReset(result.current.accounts[0]));
+      act(() => result.current.setResetPassword('Secret-Word-1234!'));
+      await act(async () => void (await result.current.copyResetPassword()));
+      expect(writeText).toHaveBeenCalledWith('Secret-Word-1234!');
+      expect(result.current.reset.copied).toBe(true);
+      act(() => then(result.current));
+      act(() => void vi.advanceTimersByTime(PASSWORD_COPIED_MS - 1));
+      expect(result.current.reset.copied).toBe(stillCopied);
+      act(() => void vi.advanceTimersByTime(1));
+      expect(result.current.reset.copied).toBe(false);
+    } finally {
+      vi.useRealTimers();
+      Reflect.deleteProperty(navigator, 'clipboard');
+    }
+  });
+
+  it('a refused copy leaves the copied flag off', async () => {
+    Object.defineProperty(navigator, 'clipboard', { value: { writeText: vi.fn(async () => Promise.reject(new Error('denied'))) }, configurable: true });
+    const { result } = await loaded([account('u1')]);
+    act(() => result.current.openReset(result.current.accounts[0]));
+    await act(async () => void (await result.current.copyResetPassword()));
+    expect(result.current.reset.copied).toBe(false);
+    Reflect.deleteProperty(navigator, 'clipboard');
   });
 });
 

@@ -4,6 +4,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { apiClient } from '../../frame/api/client';
 import type { AdminUser } from '../../frame/api/admin';
 import { useReplyScope } from '../../frame/replies/useReplyScope';
+import { useCopiedMark } from '../../frame/ui/useCopiedMark';
 import { withCause, type CatalogApp } from '../../frame';
 import { accessAssignments, adjustmentMessage, adjustmentReason, buildAccessMap, generateTemporaryPassword, sampleAccounts, type AccessMap } from './team_rules';
 
@@ -34,7 +35,9 @@ export interface ResetDialog {
 
 const EMPTY_NEW_ACCOUNT: NewAccountForm = { email: '', displayName: '', password: '', globalRole: 'playtester' };
 // Closing forgets the password: it must not stay in memory for the next opening.
-const CLOSED_RESET: ResetDialog = { open: false, target: null, password: '', saving: false, error: null, copied: false };
+// The copied flag is the copied mark's, kept beside the dialog's own state.
+type ResetState = Omit<ResetDialog, 'copied'>;
+const CLOSED_RESET: ResetState = { open: false, target: null, password: '', saving: false, error: null };
 
 export function useTeamTab(apps: CatalogApp[] = []) {
   const [accounts, setAccounts] = useState<AdminUser[]>([]);
@@ -53,7 +56,8 @@ export function useTeamTab(apps: CatalogApp[] = []) {
   const [newAccount, setNewAccount] = useState<NewAccountForm>(EMPTY_NEW_ACCOUNT);
   const [creating, setCreating] = useState(false);
   const [createError, setCreateError] = useState<string | null>(null);
-  const [reset, setReset] = useState<ResetDialog>(CLOSED_RESET);
+  const [reset, setReset] = useState<ResetState>(CLOSED_RESET);
+  const { copied: passwordCopied, copy: copyPassword, clear: clearPasswordCopied } = useCopiedMark<'password'>(PASSWORD_COPIED_MS);
 
   const live = useRef({ apps, selectedId, accounts });
   live.current = { apps, selectedId, accounts };
@@ -65,14 +69,14 @@ export function useTeamTab(apps: CatalogApp[] = []) {
   // opening it was started from.
   const addScope = useReplyScope(0);
   const listScope = useReplyScope(null);
-  const timers = useRef<{ save?: ReturnType<typeof setTimeout>; adjust?: ReturnType<typeof setTimeout>; copied?: ReturnType<typeof setTimeout> }>({});
+  const timers = useRef<{ save?: ReturnType<typeof setTimeout>; adjust?: ReturnType<typeof setTimeout> }>({});
   useEffect(
     () => () => {
       for (const timer of Object.values(timers.current)) clearTimeout(timer);
     },
     [],
   );
-  const later = (which: 'save' | 'adjust' | 'copied', ms: number, run: () => void) => {
+  const later = (which: 'save' | 'adjust', ms: number, run: () => void) => {
     clearTimeout(timers.current[which]);
     timers.current[which] = setTimeout(run, ms);
   };
@@ -184,24 +188,20 @@ export function useTeamTab(apps: CatalogApp[] = []) {
 
   const openReset = (target: AdminUser) => {
     resetScope.renew();
-    setReset({ open: true, target, password: generateTemporaryPassword(), saving: false, error: null, copied: false });
+    setReset({ open: true, target, password: generateTemporaryPassword(), saving: false, error: null });
+    clearPasswordCopied();
   };
   const closeReset = () => {
     resetScope.renew();
-    clearTimeout(timers.current.copied);
+    clearPasswordCopied();
     setReset(CLOSED_RESET);
   };
-  const setResetPassword = (password: string) => setReset((current) => ({ ...current, password, copied: false }));
-  const generateResetPassword = () => setResetPassword(generateTemporaryPassword());
-  const copyResetPassword = async () => {
-    try {
-      await navigator.clipboard.writeText(reset.password);
-    } catch {
-      return;
-    }
-    setReset((current) => ({ ...current, copied: true }));
-    later('copied', PASSWORD_COPIED_MS, () => setReset((current) => ({ ...current, copied: false })));
+  const setResetPassword = (password: string) => {
+    setReset((current) => ({ ...current, password }));
+    clearPasswordCopied();
   };
+  const generateResetPassword = () => setResetPassword(generateTemporaryPassword());
+  const copyResetPassword = () => copyPassword('password', reset.password);
   const saveResetPassword = async () => {
     const { target, password } = reset;
     if (!target) return;
@@ -285,7 +285,7 @@ export function useTeamTab(apps: CatalogApp[] = []) {
     creating,
     createError,
     createAccount,
-    reset,
+    reset: { ...reset, copied: passwordCopied === 'password' },
     openReset,
     closeReset,
     setResetPassword,

@@ -2,7 +2,7 @@
 // list, the member list, polls, and the "Catch Me Up" recap of the open channel.
 import { useCallback, useMemo, useRef, useState } from 'react';
 import { apiClient, Icon, isUnsentChatId, ProfileModal, UnsentMessageFailure, withCause, type CatalogApp, type CurrentUser, type Member } from '../../frame';
-import { useTimedSlot } from '../../frame/dialogs/settings/useTimedSlot';
+import { useCopiedMark } from '../../frame/ui/useCopiedMark';
 import { useLatestCallback } from '../../frame/ui/useLatestCallback';
 import { useVoice } from '../../frame/voice/use_voice';
 import { CreatePollModal } from '../polls/CreatePollModal';
@@ -31,7 +31,6 @@ export interface CommunityChatProps {
 }
 
 const WIDE_WINDOW_PX = 1_200;
-const COPIED_MS = 2_000;
 const SEND_SCROLL_MS = 20;
 
 export function CommunityChat({ app, currentUser, onOpenDM, onUpdateCurrentUser, onOpenAiAssistant }: CommunityChatProps) {
@@ -41,7 +40,7 @@ export function CommunityChat({ app, currentUser, onOpenDM, onUpdateCurrentUser,
   const [profileMember, setProfileMember] = useState<Member | null>(null);
   const [sending, setSending] = useState(false);
   const [showMembers, setShowMembers] = useState(() => window.innerWidth >= WIDE_WINDOW_PX);
-  const [copiedKey, showCopied] = useTimedSlot<string>();
+  const { copied: copiedKey, copy: copyCode } = useCopiedMark<string>();
   const [channelDialogOpen, setChannelDialogOpen] = useState(false);
   const [channelDraft, setChannelDraft] = useState<ChannelDraft>({ type: 'voice', name: '', topic: '' });
   const [pollDialogOpen, setPollDialogOpen] = useState(false);
@@ -124,17 +123,6 @@ export function CommunityChat({ app, currentUser, onOpenDM, onUpdateCurrentUser,
     [find, remove],
   );
 
-  const copyCode = useCallback(
-    async (key: string, code: string) => {
-      try {
-        await navigator.clipboard.writeText(code);
-      } catch {
-        return;
-      }
-      showCopied(key, COPIED_MS);
-    },
-    [showCopied],
-  );
   const onCopy = useCallback((key: string, code: string) => void copyCode(key, code), [copyCode]);
   const canDelete = useCallback((message: ChatMessage) => canDeleteMessage(message, currentUser), [currentUser]);
   const onJump = useCallback(() => scrollToEnd(true), [scrollToEnd]);

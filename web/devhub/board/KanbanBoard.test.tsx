@@ -346,7 +346,7 @@ describe('KanbanBoard detail dialog', () => {
     Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
     await renderBoard({ selectedTaskId: 't1' });
     vi.useFakeTimers();
-    fireEvent.click(within(dialog()).getByTitle('Copy checkin tag e.g. [VANT-1]'));
+    await act(async () => void fireEvent.click(within(dialog()).getByTitle('Copy checkin tag e.g. [VANT-1]')));
     expect(writeText).toHaveBeenCalledWith('[VANT-1]');
     expect(within(dialog()).getAllByText('Tag Copied!').length).toBeGreaterThan(0);
     act(() => vi.advanceTimersByTime(1_999));

@@ -1,28 +1,12 @@
-// Copies a task's checkin tag and marks its key as copied for a moment, whether or not the
-// clipboard took the text.
-import { useEffect, useRef, useState } from 'react';
+// Copies a task's checkin tag and marks its key as copied for a moment, once the clipboard has
+// taken the text.
 import type { DeveloperTask } from '../../frame';
+import { useCopiedMark } from '../../frame/ui/useCopiedMark';
 import { checkinTag } from './board_rules';
 
-export const COPIED_MARK_MS = 2_000;
-
 export function useCopiedTag() {
-  const [copiedKey, setCopiedKey] = useState<string | null>(null);
-  const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
-  useEffect(() => () => {
-    if (timer.current) clearTimeout(timer.current);
-  }, []);
-
-  const copyTag = (task: DeveloperTask) => {
-    try {
-      void navigator.clipboard?.writeText(checkinTag(task)).catch(() => undefined);
-    } catch {
-      // The mark is shown all the same.
-    }
-    setCopiedKey(task.taskKey ?? null);
-    if (timer.current) clearTimeout(timer.current);
-    timer.current = setTimeout(() => setCopiedKey(null), COPIED_MARK_MS);
-  };
-
+  const { copied: copiedKey, copy } = useCopiedMark<string>();
+  // A task without a key copies "[]" and marks no chip.
+  const copyTag = (task: DeveloperTask) => void copy(task.taskKey ?? '', checkinTag(task));
   return { copiedKey, copyTag };
 }

@@ -4,6 +4,7 @@ import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import type { UseVoice } from '../../voice/use_voice';
 import { formatLogData, voiceLog, type VoiceLogEntry, type VoiceLogLevel } from '../../voice/voice_log';
 import { Icon } from '../../ui/Icon';
+import { useCopiedMark } from '../../ui/useCopiedMark';
 import { logLineTime, microphoneTile } from './voice_rules';
 import { VoiceSection } from './voice_ui';
 
@@ -61,21 +62,15 @@ function LogLine({ entry }: { entry: VoiceLogEntry }) {
 export function VoiceAudioTabDiagnostics({ voice }: { voice: UseVoice }) {
   const entries = useVoiceLogEntries();
   const view = useRef<HTMLDivElement>(null);
-  const [copied, setCopied] = useState(false);
-  const copiedTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
-  useEffect(() => () => clearTimeout(copiedTimer.current), []);
+  const { copied, copyWith } = useCopiedMark<'log'>(COPIED_MS);
 
   useLayoutEffect(() => {
     const element = view.current;
     if (element) element.scrollTop = element.scrollHeight;
   }, [entries]);
 
-  async function copy() {
-    if (!(await voiceLog.copyToClipboard())) return;
-    setCopied(true);
-    clearTimeout(copiedTimer.current);
-    copiedTimer.current = setTimeout(() => setCopied(false), COPIED_MS);
-  }
+  // The log's own copy also tries the document's copy command; a failure says nothing.
+  const copy = () => copyWith('log', () => voiceLog.copyToClipboard());
 
   const actionButton = 'flex items-center gap-1.5 rounded-lg border border-border bg-surface px-2.5 py-1.5 text-xs font-semibold text-slate-200 hover:bg-surfaceHover';
 
@@ -90,8 +85,8 @@ export function VoiceAudioTabDiagnostics({ voice }: { voice: UseVoice }) {
             Clear
           </button>
           <button type="button" onClick={() => void copy()} className={actionButton}>
-            <Icon name={copied ? 'check' : 'clipboard'} className="h-3.5 w-3.5" />
-            {copied ? 'Copied to Clipboard!' : 'Copy Voice Debug Logs'}
+            <Icon name={copied === 'log' ? 'check' : 'clipboard'} className="h-3.5 w-3.5" />
+            {copied === 'log' ? 'Copied to Clipboard!' : 'Copy Voice Debug Logs'}
           </button>
         </>
       }

@@ -117,9 +117,10 @@ afterEach(() => {
 describe('opening a hub', () => {
   it('tests Perforce, detects engines, scans the workspace, loads changelists, kvsc and feedback', async () => {
     native.api.getDeveloperFeedback.mockResolvedValue([
-      { id: 'f1', status: 'open' },
-      { id: 'f2', status: 'archived' },
-      { id: 'f3', status: 'open' },
+      // As the decoder hands them over: every text field is text.
+      { id: 'f1', appId: 'ombertide', category: 'bug', title: 'Crash', content: 'It crashed.', status: 'open' },
+      { id: 'f2', appId: 'ombertide', category: 'bug', title: 'Old', content: 'Fixed.', status: 'archived' },
+      { id: 'f3', appId: 'ombertide', category: 'idea', title: 'Idea', content: 'More maps.', status: 'open' },
     ]);
     const { props } = await renderHub({ appState: { appId: 'ombertide', selectedWorkspace: 'build_ombertide_ws', localPathOverride: 'D:/kv' } });
     expect(native.p4.testConnection).toHaveBeenCalledWith('ssl:p4.test:1666', 'pat');

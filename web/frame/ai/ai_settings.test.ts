@@ -20,7 +20,8 @@ describe('loading the settings', () => {
     // Another build's or a hand edit's values: the dialog that repairs them must still open.
     ['an unknown provider is the default one', '{"provider":"mistral"}', { provider: 'gemini' }],
     ['a temperature outside 0..1 is brought into it', '{"temperature":5}', { temperature: 1 }],
-    ['a temperature that is text is the default', '{"temperature":"0.3"}', { temperature: 0.7 }],
+    ['a temperature stored as its digits is that number', '{"temperature":"0.3"}', { temperature: 0.3 }],
+    ['a temperature that is other text is the default', '{"temperature":"warm"}', { temperature: 0.7 }],
     ['fields of the wrong type take their defaults', '{"geminiModel":null,"enableContextInjection":"no","customModelId":7}', {}],
     ['unknown keys are carried along', '{"futureFlag":"on"}', { futureFlag: 'on' }],
   ])('%s', (_name, text, expected) => {

@@ -1,7 +1,7 @@
 import { cleanup, fireEvent, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ApiFailure, SavedLocallyFailure, type CatalogApp } from '../../frame';
-import { fakeApi, renderStudio, settle, title, user, type FakeApi } from '../studio_fakes';
+import { fakeApi, renderStudio, settle, title, user, type FakeApi } from '../testing/studio_fakes';
 import type { StoreListingModalProps } from './store_listing/StoreListingModal';
 import { deferred } from '../../test/deferred';
 import { networkFailure } from '../../frame/api/failures';

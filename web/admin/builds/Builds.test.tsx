@@ -2,7 +2,7 @@ import { cleanup, fireEvent, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ApiFailure, type BuildUploadRequest, type CatalogApp, type UploadProgress } from '../../frame';
 import { fakeApi, renderStudio, settle, title, type FakeApi } from '../testing/studio_fakes';
-import { deferred } from '../../test/deferred';
+import { deferred } from '../../frame/testing/deferred';
 import { networkFailure, replyFailure } from '../../frame/api/failures';
 
 const fakes = vi.hoisted(() => ({ api: {} as Record<string, unknown> }));

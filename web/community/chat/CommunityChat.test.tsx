@@ -6,8 +6,8 @@ import type { UseVoice } from '../../frame/voice/use_voice';
 import { fakeUseVoice } from '../../frame/voice/voice_test_fakes';
 import { networkFailure } from '../../frame/api/failures';
 import { UnsentMessageFailure } from '../../frame/api/chat';
-import { deferred } from '../../test/deferred';
-import { viewportWrapper } from '../../test/viewport';
+import { deferred } from '../../frame/testing/deferred';
+import { viewportWrapper } from '../../frame/testing/viewport';
 import type { ChatChannel, ChatMessage } from './chat_types';
 
 const fakes = vi.hoisted(() => ({

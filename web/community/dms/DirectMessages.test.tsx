@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, screen, within } from '@testing-librar
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { AppLocalState, CatalogApp, CurrentUser, DMConversation, DMMessage, FriendEntry, LauncherSettings } from '../../frame';
 import { networkFailure, replyFailure } from '../../frame/api/failures';
-import { viewportWrapper } from '../../test/viewport';
+import { viewportWrapper } from '../../frame/testing/viewport';
 
 const fakes = vi.hoisted(() => ({
   api: {

@@ -2,7 +2,7 @@
 // side as stubs, and the page's real web API client over a scripted fetch.
 import { vi } from 'vitest';
 import type { CatalogApp, CurrentUser, LauncherSettings, P4SyncProgressPayload } from '../../../frame';
-import { harness } from '../../../test/api_fakes';
+import { harness } from '../../../frame/testing/api_fakes';
 import type { AgentToolCall, AgentToolContext, ToolServices } from '../tool_types';
 
 export function title(id: string, name: string, config?: Record<string, unknown>): CatalogApp {

@@ -1,7 +1,7 @@
 import { cleanup, fireEvent, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { vi } from 'vitest';
-import { calledNames, fakeApi, renderStudio, settle, title, user, type FakeApi } from './studio_fakes';
+import { calledNames, fakeApi, renderStudio, settle, title, user, type FakeApi } from './testing/studio_fakes';
 
 const fakes = vi.hoisted(() => ({ api: {} as Record<string, unknown> }));
 vi.mock('../frame/api/client', async (original) => ({

@@ -4,9 +4,9 @@
 import { cleanup, fireEvent, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { CatalogApp } from '../frame';
-import { deferred } from '../test/deferred';
+import { deferred } from '../frame/testing/deferred';
 import { AdminStudio, type AdminStudioProps } from './AdminStudio';
-import { fakeApi, renderStudio, settle, title, user, type FakeApi } from './studio_fakes';
+import { fakeApi, renderStudio, settle, title, user, type FakeApi } from './testing/studio_fakes';
 
 const fakes = vi.hoisted(() => ({ api: {} as Record<string, unknown> }));
 vi.mock('../frame/api/client', async (original) => ({

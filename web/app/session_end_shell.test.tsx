@@ -7,7 +7,7 @@ import type { CurrentUser, LauncherSettings } from '../frame';
 import { secretStore } from '../frame/secrets/secret_store';
 import { stubPeerConnections } from '../frame/voice/testing/voice_rtc_fakes';
 import { FakeStream, FakeTrack, removeMediaDevices, stubMediaDevices } from '../frame/voice/testing/voice_test_fakes';
-import { viewportWrapper } from '../test/viewport';
+import { viewportWrapper } from '../frame/testing/viewport';
 
 // The launcher's settings store, kept between reads like the native one.
 const native = vi.hoisted(() => ({ settings: null as unknown }));

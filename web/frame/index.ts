@@ -1,6 +1,6 @@
 // The page's foundation, for the shell and the features built on it.
 export { isNative, invokeNative, listenNative, markNativeReady, type UnlistenFn } from './native/bridge';
-export { mockInvoke } from './native/mock';
+export { standaloneInvoke } from './native/standalone_bridge';
 export {
   nativeApp,
   nativeEngines,

@@ -1,7 +1,8 @@
 // The page's layers and which may import which: web/app (the composition root) → the features →
-// web/frame (the base). The entry files at the top of web/ may use anything; web/test holds
-// fakes shared by every layer and so stands beside the base; web/scripts is build-time code that
-// reads the base's tables. Paths are relative to web/.
+// web/frame (the base). The entry files at the top of web/ may use any layer; web/test holds
+// test helpers for the layers above the base and may itself use only the base; web/scripts is
+// build-time code that reads the base's tables. Fakes live in web/test or in a `testing/` folder
+// of their area, and only tests reach them. Paths are relative to web/.
 import { posix } from 'node:path';
 
 export const FEATURES = ['devhub', 'community', 'admin'] as const;
@@ -15,7 +16,7 @@ const MAY_IMPORT: Record<Exclude<Layer, 'entry'>, readonly Layer[]> = {
   devhub: ['devhub', 'frame', 'test'],
   community: ['community', 'frame', 'test'],
   admin: ['admin', 'frame', 'test'],
-  frame: ['frame', 'test'],
+  frame: ['frame'],
   test: ['frame', 'test'],
   scripts: ['scripts', 'frame'],
 };
@@ -42,12 +43,22 @@ export function relativeSpecifiers(source: string): string[] {
   return [...source.matchAll(SPECIFIER)].map((match) => match[2]);
 }
 
+// Test files, and the helpers in web/test and in any `testing/` folder, which exist only for them.
+// An import names a test file without its extension.
+export function isTestCode(path: string): boolean {
+  const segments = path.split('/');
+  return /\.(test(\.tsx?)?|e2e(\.ts)?)$/.test(path) || segments[0] === 'test' || segments.includes('testing');
+}
+
 // Why `from` may not import `specifier`, naming both, or null when the import is allowed.
 export function importProblem(from: string, specifier: string): string | null {
   const source = layerOf(from);
   if (source === null) return unlayered(from);
-  if (source === 'entry') return null;
   const target = resolveImport(from, specifier);
+  if (isTestCode(target) && !isTestCode(from)) {
+    return `web/${from} imports '${specifier}', which is test code; only tests may import web/test and testing/ folders`;
+  }
+  if (source === 'entry') return null;
   const reached = layerOf(target);
   if (reached !== null && MAY_IMPORT[source].includes(reached)) return null;
   const where = reached === null ? 'outside every layer' : reached === 'entry' ? 'the entry files' : `web/${reached}`;

@@ -36,7 +36,6 @@ describe('importProblem', () => {
   it.each([
     ['the base within itself', 'frame/sidebar/Sidebar.tsx', '../voice/VoiceWidget', true],
     ['the base from a file that shares a feature name', 'frame/api/client.ts', './community', true],
-    ['the base from the test fakes', 'frame/ai/ai_test_fakes.ts', '../../test/api_fakes', true],
     ['a feature from the base', 'devhub/feedback/useFeedbackActions.ts', '../../frame/ai/ai_service', true],
     ['a feature from the base index', 'community/CommunityChat.tsx', '../frame', true],
     ['a feature within itself', 'devhub/DeveloperHub.tsx', './board/KanbanBoard', true],
@@ -45,6 +44,12 @@ describe('importProblem', () => {
     ['the entry from the root', 'main.tsx', './app/AppShell', true],
     ['a build script from the base', 'scripts/catalog_image_sizes.ts', '../frame/catalog/image_variants', true],
     ['the entry files from a build script', 'vite.config.ts', './scripts/chunk_budget.ts', true],
+    ['a test from the fakes of its area', 'frame/ai/ai_service.test.ts', './testing/ai_fakes', true],
+    ['fakes from the fakes beside them', 'frame/ai/testing/ai_task_fakes.ts', './ai_fakes', true],
+    ['a feature test from the fakes of the base', 'community/chat/CommunityChat.test.tsx', '../../frame/testing/api_fakes', true],
+    ['a feature test from web/test', 'admin/AdminStudio.test.tsx', '../test/offline_shell', true],
+    ['a feature\'s fakes from web/test', 'admin/testing/studio_fakes.tsx', '../../test/offline_shell', true],
+    ['a root test from the fakes of a feature', 'app/studio_shell.test.tsx', '../admin/testing/studio_fakes', true],
     ['the base from a feature', 'frame/sidebar/Sidebar.tsx', '../../community/VoiceWidget', false],
     ['the base from the root', 'frame/index.ts', '../app/AppShell', false],
     ['the base from the entry files', 'frame/storage/page_storage.ts', '../../main', false],
@@ -56,6 +61,17 @@ describe('importProblem', () => {
     ['a feature through a mock of another', 'admin/AdminStudio.test.tsx', '../devhub/DeveloperHub', false],
     ['the root from the entry files', 'app/AppShell.tsx', '../main', false],
     ['the test fakes from a feature', 'test/api_fakes.ts', '../devhub/ai_service', false],
+    ['a base test from web/test', 'frame/api/session.test.ts', '../../test/offline_shell', false],
+    ['the fakes of the base from web/test', 'frame/testing/api_fakes.ts', '../../test/offline_shell', false],
+    ['the base from web/test', 'frame/api/client.ts', '../../test/api_fakes', false],
+    ['a feature from web/test', 'devhub/hub/HubView.tsx', '../../test/offline_shell', false],
+    ['the root from web/test', 'app/AppShell.tsx', '../test/offline_shell', false],
+    ['the entry files from web/test', 'main.tsx', './test/setup', false],
+    ['a module from the testing folder beside it', 'frame/ai/ai_service.ts', './testing/ai_fakes', false],
+    ['a feature from a testing folder of the base', 'community/chat/CommunityChat.tsx', '../../frame/voice/testing/voice_fakes', false],
+    ['a feature from a testing folder of its own', 'admin/AdminStudio.tsx', './testing/studio_fakes', false],
+    ['a testing folder through its index', 'devhub/assistant/execute_tool.ts', './testing', false],
+    ['a module from a test file', 'frame/ai/ai_service.ts', './ai_service.test', false],
     ['a file outside the page', 'frame/api/client.ts', '../../../tests/webapi/server', false],
     ['a folder in no layer', 'studio/StudioView.tsx', '../frame', false],
   ])('%s: %s → %s', (_name, from, specifier, allowed) => {
@@ -66,7 +82,10 @@ describe('importProblem', () => {
 
   it('names the file, the import and what the file may use', () => {
     expect(importProblem('frame/sidebar/Sidebar.tsx', '../../community/VoiceWidget')).toBe(
-      "web/frame/sidebar/Sidebar.tsx imports '../../community/VoiceWidget' from web/community; web/frame may import only from web/frame, web/test",
+      "web/frame/sidebar/Sidebar.tsx imports '../../community/VoiceWidget' from web/community; web/frame may import only from web/frame",
+    );
+    expect(importProblem('frame/ai/ai_service.ts', './testing/ai_fakes')).toBe(
+      "web/frame/ai/ai_service.ts imports './testing/ai_fakes', which is test code; only tests may import web/test and testing/ folders",
     );
   });
 });
@@ -79,8 +98,24 @@ describe('layerProblems', () => {
       { path: 'studio/d.ts', source: '' },
     ];
     expect(layerProblems(files)).toEqual([
-      "web/frame/a.ts imports '../devhub/b' from web/devhub; web/frame may import only from web/frame, web/test",
+      "web/frame/a.ts imports '../devhub/b' from web/devhub; web/frame may import only from web/frame",
       'web/studio/d.ts is in no layer of the page (add its folder to web/test/layer_rules.ts)',
+    ]);
+  });
+
+  it('lets tests reach fakes and holds production code and the base away from them', () => {
+    const files = [
+      { path: 'frame/voice/voice.ts', source: "import { fakeRtc } from './testing/rtc_fakes';" },
+      { path: 'frame/voice/voice.test.ts', source: "import { fakeRtc } from './testing/rtc_fakes';\nimport { voice } from './voice';" },
+      { path: 'frame/voice/testing/rtc_fakes.ts', source: "import { voice } from '../voice';" },
+      { path: 'frame/api/client.test.ts', source: "import { harness } from '../../test/api_fakes';" },
+      { path: 'devhub/hub/Hub.tsx', source: "import { harness } from '../../test/api_fakes';" },
+      { path: 'devhub/hub/Hub.test.tsx', source: "import { harness } from '../../test/api_fakes';\nimport { fakeRtc } from '../../frame/voice/testing/rtc_fakes';" },
+    ];
+    expect(layerProblems(files)).toEqual([
+      "web/frame/voice/voice.ts imports './testing/rtc_fakes', which is test code; only tests may import web/test and testing/ folders",
+      "web/frame/api/client.test.ts imports '../../test/api_fakes' from web/test; web/frame may import only from web/frame",
+      "web/devhub/hub/Hub.tsx imports '../../test/api_fakes', which is test code; only tests may import web/test and testing/ folders",
     ]);
   });
 });

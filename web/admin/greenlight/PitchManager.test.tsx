@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, screen, within } from '@testing-librar
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { CatalogApp, PitchVersionEntry } from '../../frame';
 import { networkFailure, replyFailure } from '../../frame/api/failures';
-import { deferred } from '../../test/deferred';
+import { deferred } from '../../frame/testing/deferred';
 import { PitchManager } from './PitchManager';
 
 const fakes = vi.hoisted(() => ({ api: { fetchAppPitchVersions: vi.fn(), createAppPitchVersion: vi.fn(), updatePitchStatus: vi.fn() } }));

@@ -1,9 +1,9 @@
 import { cleanup, fireEvent, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ApiFailure, SavedLocallyFailure, type CatalogApp } from '../../frame';
-import { fakeApi, renderStudio, settle, title, user, type FakeApi } from '../studio_fakes';
+import { fakeApi, renderStudio, settle, title, user, type FakeApi } from '../testing/studio_fakes';
 import type { StoreListingModalProps } from './store_listing/StoreListingModal';
-import { deferred } from '../../test/deferred';
+import { deferred } from '../../frame/testing/deferred';
 import { networkFailure } from '../../frame/api/failures';
 
 const fakes = vi.hoisted(() => ({ api: {} as Record<string, unknown>, storeDialogs: [] as unknown[] }));

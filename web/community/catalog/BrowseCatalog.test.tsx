@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, screen, within } from '@testing-librar
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { aiService } from '../../frame/ai/ai_service';
 import type { CatalogApp } from '../../frame/catalog/types';
-import { viewportWrapper } from '../../test/viewport';
+import { viewportWrapper } from '../../frame/testing/viewport';
 import { BrowseCatalog, type BrowseCatalogProps } from './BrowseCatalog';
 
 const build = { enabled: true, executableRelativePath: 'g', channels: { main: { version: '1', buildNumber: 1, downloadUrl: '', sizeBytes: 0, releaseNotes: '', updatedAt: '' } } };

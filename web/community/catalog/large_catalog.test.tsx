@@ -4,7 +4,7 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { CatalogApp } from '../../frame/catalog/types';
-import { scrollElementTo, viewportWrapper } from '../../test/viewport';
+import { scrollElementTo, viewportWrapper } from '../../frame/testing/viewport';
 
 const counted = vi.hoisted(() => ({ cards: 0 }));
 // Every card works out its reward once per render.

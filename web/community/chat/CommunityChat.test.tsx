@@ -7,8 +7,8 @@ import { fakeUseVoice } from '../../frame/voice/testing/voice_test_fakes';
 import { networkFailure } from '../../frame/api/failures';
 import { ReplyShapeError } from '../../frame/api/read_reply';
 import { UnsentMessageFailure } from '../../frame/api/chat';
-import { deferred } from '../../test/deferred';
-import { viewportWrapper } from '../../test/viewport';
+import { deferred } from '../../frame/testing/deferred';
+import { viewportWrapper } from '../../frame/testing/viewport';
 import type { ChatChannel, ChatMessage } from './chat_types';
 
 const fakes = vi.hoisted(() => ({

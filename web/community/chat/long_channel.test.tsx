@@ -8,7 +8,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { CatalogApp, CurrentUser } from '../../frame';
 import type { UseVoice } from '../../frame/voice/use_voice';
 import { fakeUseVoice } from '../../frame/voice/testing/voice_test_fakes';
-import { scrollElementTo, scrollToBottom, viewportWrapper } from '../../test/viewport';
+import { scrollElementTo, scrollToBottom, viewportWrapper } from '../../frame/testing/viewport';
 import type { ChatChannel, ChatMessage } from './chat_types';
 
 const fakes = vi.hoisted(() => ({

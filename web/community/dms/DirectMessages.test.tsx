@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { AppLocalState, CatalogApp, CurrentUser, DMConversation, DMMessage, FriendEntry, LauncherSettings } from '../../frame';
 import { networkFailure, replyFailure } from '../../frame/api/failures';
 import { ReplyShapeError } from '../../frame/api/read_reply';
-import { viewportWrapper } from '../../test/viewport';
+import { viewportWrapper } from '../../frame/testing/viewport';
 
 const fakes = vi.hoisted(() => ({
   api: {

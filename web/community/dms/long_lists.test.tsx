@@ -5,7 +5,7 @@ import { act, cleanup, fireEvent, render, screen, within } from '@testing-librar
 import { Profiler } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { CurrentUser, DMConversation, DMMessage, FriendEntry, LauncherSettings } from '../../frame';
-import { scrollElementTo, viewportWrapper } from '../../test/viewport';
+import { scrollElementTo, viewportWrapper } from '../../frame/testing/viewport';
 
 const fakes = vi.hoisted(() => ({
   api: {

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { CurrentUser, GreenlightPitch } from '../../frame/api/types';
 import type { CatalogApp } from '../../frame/catalog/types';
-import { MemoryStorage } from '../../test/api_fakes';
+import { MemoryStorage } from '../../frame/testing/api_fakes';
 import { DEMO_PITCHES } from './demo_pitches';
 import { loadLocalPitchVotes, saveLocalPitchVote } from './local_votes';
 import {

@@ -6,7 +6,7 @@ import type { ToolExecution } from './panel_rules';
 import type { AgentToolCall } from './tool_types';
 import { pinnedContext, planBoardChange } from './board_change';
 import { executeAgentTool } from './execute_tool';
-import { context, fakeSide, FORGE } from './tool_test_fakes';
+import { context, fakeSide, FORGE } from './testing/tool_fakes';
 
 const block = (id: string, tool: string, parameters: Record<string, unknown> = {}) => `<<<TOOL_CALL>>>\n${JSON.stringify({ id, tool, parameters })}\n<<<END_TOOL_CALL>>>`;
 const message = (id: string, role: 'user' | 'assistant', content: string, extra: Partial<AiChatMessage> = {}): AiChatMessage => ({ id, role, content, timestamp: '2026-10-01T10:00:00.000Z', ...extra });

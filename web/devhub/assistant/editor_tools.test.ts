@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { combinedStepMessage, unrealEditorFor, unrealProjectFileFor } from './editor_tools';
 import { executeAgentTool } from './execute_tool';
-import { call, context, fakeSide, SETTINGS, title } from './tool_test_fakes';
+import { call, context, fakeSide, SETTINGS, title } from './testing/tool_fakes';
 
 const project = (config: Record<string, unknown>) => title('omb', 'Omb', { engine: 'unreal', ...config });
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { executeAgentTool } from './execute_tool';
-import { call, context, fakeSide, FORGE, VANTREL } from './tool_test_fakes';
+import { call, context, fakeSide, FORGE, VANTREL } from './testing/tool_fakes';
 
 describe('executeAgentTool', () => {
   it('lets a player run no developer tool, and runs nothing', async () => {

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { AiChatMessage } from '../../frame/ai/ai_service';
 import { accountScope } from '../../frame/storage/account_scope';
-import { MemoryStorage } from '../../test/api_fakes';
+import { MemoryStorage } from '../../frame/testing/api_fakes';
 import {
   cardIcon,
   cardTitle,

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { executeAgentTool } from './execute_tool';
 import { checksKvsc, p4UserFor, syncProviderFor } from './source_tools';
-import { call, context, fakeSide, OMBERTIDE, SETTINGS, title, USER, VANTREL } from './tool_test_fakes';
+import { call, context, fakeSide, OMBERTIDE, SETTINGS, title, USER, VANTREL } from './testing/tool_fakes';
 
 const GODOT_UNSET = title('mossgrove', 'Mossgrove', { engine: 'godot' });
 const KVSC_TITLE = title('stoneway', 'Stoneway', { engine: 'unreal', sourceControl: 'kvsc' });

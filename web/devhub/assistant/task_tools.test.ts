@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import type { DeveloperTask } from '../../frame';
 import { boardCategory, boardPriority, filterBoardTasks, findBoardTask } from './task_tools';
 import { executeAgentTool } from './execute_tool';
-import { call, context, fakeSide, VANTREL } from './tool_test_fakes';
+import { call, context, fakeSide, VANTREL } from './testing/tool_fakes';
 
 const task = (fields: Partial<DeveloperTask>): DeveloperTask => ({ id: 'id', appId: 'vantrel', title: 't', status: 'todo', priority: 'medium', category: 'bug', ...fields });
 

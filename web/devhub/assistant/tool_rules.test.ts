@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { AGENT_TOOLS } from '../../frame/ai/ai_tool_prompt';
 import { personaGateError, resolveGame, textParam } from './tool_rules';
-import { FORGE, OMBERTIDE, title, VANTREL } from './tool_test_fakes';
+import { FORGE, OMBERTIDE, title, VANTREL } from './testing/tool_fakes';
 
 const tool = (name: string) => AGENT_TOOLS.find((entry) => entry.name === name);
 

@@ -3,7 +3,7 @@
 import { act, renderHook } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import type { KvscWorkspaceInfo } from '../../frame';
-import { deferred } from '../../test/deferred';
+import { deferred } from '../../frame/testing/deferred';
 import type { HubDeps } from './hub_deps';
 
 const native = vi.hoisted(() => ({ getWorkspaceInfo: vi.fn(), getChanges: vi.fn(), scanWorkspaceProjects: vi.fn() }));

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { clockTime, type SummaryMessage } from './ai_chat_summary';
-import { fenced, taskHarness } from './ai_task_fakes';
+import { fenced, taskHarness } from './testing/ai_task_fakes';
 
 const SENDERS = ['Ada', 'Bo', 'Cy', 'Di', 'Ed'];
 const start = new Date(2026, 2, 4, 9, 0).getTime();

@@ -2,8 +2,8 @@ import { describe, expect, it, vi } from 'vitest';
 import type { CatalogApp } from '../catalog/types';
 import type { AiService } from './ai_service';
 import { runJsonTask, stripCodeFences, type JsonTask, type JsonTaskDeps } from './ai_json_task';
-import { harness, streamedReply } from './ai_test_fakes';
-import { fenced, taskHarness } from './ai_task_fakes';
+import { harness, streamedReply } from './testing/ai_fakes';
+import { fenced, taskHarness } from './testing/ai_task_fakes';
 
 describe('stripping code fences', () => {
   it.each([

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { CatalogApp } from '../catalog/types';
 import { catalogueLine, keywordSearch } from './ai_recommend';
-import { fenced, taskHarness } from './ai_task_fakes';
+import { fenced, taskHarness } from './testing/ai_task_fakes';
 
 const title = (id: string, fields: Partial<CatalogApp> = {}): CatalogApp => ({ id, name: id, tagline: '', description: '', tags: [], ...fields }) as CatalogApp;
 

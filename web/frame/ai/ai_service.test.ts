@@ -2,7 +2,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { AI_SETTINGS_KEY, type AiSettings } from './ai_settings';
 import { AI_MODEL_PRESETS, modelCacheKey } from './ai_presets';
 import type { AiChatMessage } from './ai_service';
-import { harness, jsonReply, streamedReply, textReply, type SentRequest } from './ai_test_fakes';
+import { harness, jsonReply, streamedReply, textReply, type SentRequest } from './testing/ai_fakes';
 
 const JSON_TYPE = { 'Content-Type': 'application/json' };
 const ANTHROPIC = { 'x-api-key': 'sk-ant-k', 'anthropic-version': '2023-06-01', 'anthropic-dangerous-direct-browser-access': 'true' };

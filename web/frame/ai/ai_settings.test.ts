@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { createSecretStore, type SecretBackend } from '../secrets/secret_store';
 import { AiService } from './ai_service';
 import { AI_SETTINGS_KEY, DEFAULT_AI_SETTINGS, getActiveModel, type AiSettings } from './ai_settings';
-import { harness, jsonReply, MemoryStorage, quietLogger, recordingFetch } from './ai_test_fakes';
+import { harness, jsonReply, MemoryStorage, quietLogger, recordingFetch } from './testing/ai_fakes';
 
 const stored = (h: { storage: MemoryStorage }) => JSON.parse(h.storage.getItem(AI_SETTINGS_KEY) ?? 'null') as Record<string, unknown> | null;
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));

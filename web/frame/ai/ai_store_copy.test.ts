@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { FALLBACK_OBJECTIVES } from './ai_store_copy';
-import { fenced, taskHarness } from './ai_task_fakes';
+import { fenced, taskHarness } from './testing/ai_task_fakes';
 
 describe('generateStoreListing', () => {
   it('writes the game context it has and the tone', async () => {

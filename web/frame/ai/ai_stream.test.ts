@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import { providerApi } from './ai_providers';
 import { readStreamedReply } from './ai_stream';
-import { jsonReply, pacedReply, streamedReply, textReply } from './ai_test_fakes';
+import { jsonReply, pacedReply, streamedReply, textReply } from './testing/ai_fakes';
 
 const gemini = (text: string) => `data: ${JSON.stringify({ candidates: [{ content: { parts: [{ text }], role: 'model' } }] })}\n\n`;
 const claude = (event: unknown) => `event: x\ndata: ${JSON.stringify(event)}\n\n`;

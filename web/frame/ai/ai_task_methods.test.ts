@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import type { FeedbackItem } from '../api/types';
 import { fallbackRating, tallyVotes, type SentimentVote } from './ai_sentiment';
-import { harness } from './ai_test_fakes';
-import { fenced, taskHarness } from './ai_task_fakes';
+import { harness } from './testing/ai_fakes';
+import { fenced, taskHarness } from './testing/ai_task_fakes';
 
 describe('diagnoseError', () => {
   const logs = Array.from({ length: 12 }, (_, i) => `log ${i + 1}`);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { harness } from '../../test/api_fakes';
+import { harness } from '../testing/api_fakes';
 import { UnsentMessageFailure } from './chat';
 import type { ChatMessage, DeveloperTask } from './types';
 

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { stall } from '../../test/api_fakes';
+import { stall } from '../testing/api_fakes';
 import { bodyBytes, deadlineFor, LARGE_BODY_BYTES, REQUEST_DEADLINE_MS, requestKeepingBody, requestWithDeadline, type FetchLike } from './deadline';
 
 describe('the deadline of a request', () => {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { harness } from '../../test/api_fakes';
+import { harness } from '../testing/api_fakes';
 
 // Every operation the page's features call on the client.
 const OPERATIONS = `getAuthToken setAuthToken onBeforeSignIn onSessionRefused clearAuthToken getCurrentUser setCurrentUser testConnection

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { ApiClient } from './client';
-import { harness } from '../../test/api_fakes';
+import { harness } from '../testing/api_fakes';
 
 // An id is outside data: whatever it holds, it stays one segment of the path it is placed in.
 const ID = 'a/../b?c#d e';

@@ -5,8 +5,8 @@
 // on); what it keeps of the account must stay readable too.
 import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
-import { harness, type Harness, type RecordedRequest } from '../../test/api_fakes';
-import { anything, bool, dict, fields, list, nonEmpty, nothing, nul, num, oneOf, opt, problemOf, spoilt, str, type Shape } from '../../test/record_shapes';
+import { harness, type Harness, type RecordedRequest } from '../testing/api_fakes';
+import { anything, bool, dict, fields, list, nonEmpty, nothing, nul, num, oneOf, opt, problemOf, spoilt, str, type Shape } from '../testing/record_shapes';
 import type { ApiClient } from './client';
 import { userKey } from '../storage/user_keys';
 import { ReplyShapeError } from './read_reply';

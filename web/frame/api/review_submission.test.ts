@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { harness } from '../../test/api_fakes';
+import { harness } from '../testing/api_fakes';
 
 describe('reviewAppSubmission', () => {
   it.each<[string, 'approve' | 'deny', string | undefined, object]>([

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { harness } from '../../test/api_fakes';
+import { harness } from '../testing/api_fakes';
 import { createMemorySecretBackend, createSecretStore, type SecretBackend } from '../secrets/secret_store';
 
 // A keyring that answers only when the test says so.

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { BASE, harness, MemoryStorage } from '../../test/api_fakes';
+import { BASE, harness, MemoryStorage } from '../testing/api_fakes';
 import { getApiBaseUrlFrom, resolveAssetUrlFor } from './base_url';
 
 describe('the base address', () => {

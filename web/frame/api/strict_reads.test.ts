@@ -2,7 +2,7 @@
 // keeps its last good list and backs off, where the quiet style would answer an empty or local
 // list that would replace it.
 import { describe, expect, it } from 'vitest';
-import { harness, type Reply } from '../../test/api_fakes';
+import { harness, type Reply } from '../testing/api_fakes';
 import type { ApiClient } from './client';
 import type { ReadOptions } from './context';
 import { replyOf } from './deadline';

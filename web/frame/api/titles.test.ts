@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { harness, type Harness } from '../../test/api_fakes';
+import { harness, type Harness } from '../testing/api_fakes';
 import { BUILTIN_CATALOG } from '../catalog/builtin_catalog';
 import type { CatalogApp } from '../catalog/types';
 import { SavedLocallyFailure } from './failures';

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { harness } from '../../test/api_fakes';
+import { harness } from '../testing/api_fakes';
 import { UPLOAD_PART_SIZE } from './builds';
 import type { UploadProgress } from './types';
 

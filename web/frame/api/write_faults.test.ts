@@ -4,7 +4,7 @@
 // What the view receives must never be a success for a change the service did not confirm, and
 // never an engine's raw text.
 import { describe, expect, it, vi } from 'vitest';
-import { harness, type Harness, type Reply } from '../../test/api_fakes';
+import { harness, type Harness, type Reply } from '../testing/api_fakes';
 import { userKey } from '../storage/user_keys';
 import type { ApiClient } from './client';
 

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { MemoryStorage } from '../../test/api_fakes';
+import { MemoryStorage } from '../testing/api_fakes';
 import { BUILTIN_CATALOG } from './builtin_catalog';
 import { applyCatalogImages, isStockImageUrl } from './catalog_images';
 import { createLocalLists, DEFERRED_FROM, dropLegacyEntry, whenIdle } from './local_lists';

@@ -5,7 +5,7 @@
 import fc from 'fast-check';
 import * as v from 'valibot';
 import { describe, expect, it } from 'vitest';
-import { spoilt } from '../../test/record_shapes';
+import { spoilt } from '../testing/record_shapes';
 import { ChatMessageRecord, DMConversationRecord, DMMessageRecord, FriendsReplyRecord } from '../api/records_social';
 import { DeveloperTaskRecord, FeedbackItemRecord, GreenlightPitchRecord } from '../api/records_community';
 import { CatalogAppRecord } from '../catalog/catalog_records';

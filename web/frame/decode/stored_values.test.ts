@@ -3,8 +3,8 @@
 // readers rely on, never thrown, and what the page does not know is kept for the next write.
 import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
-import { harness, MemoryStorage } from '../../test/api_fakes';
-import { bool, dict, fields, list, nonEmpty, nul, num, oneOf, opt, problemOf, spoilt, str, type Shape } from '../../test/record_shapes';
+import { harness, MemoryStorage } from '../testing/api_fakes';
+import { bool, dict, fields, list, nonEmpty, nul, num, oneOf, opt, problemOf, spoilt, str, type Shape } from '../testing/record_shapes';
 import { loadSettings } from '../ai/ai_settings';
 import { createLocalLists } from '../catalog/local_lists';
 import { createMemorySecretBackend, createSecretStore } from '../secrets/secret_store';

@@ -6,7 +6,7 @@ import type { CurrentUser, LauncherRelease } from '../api/types';
 import type { LauncherSettings } from '../native/types';
 import { maintainerP4User } from '../shell/shell_settings';
 import { UI_SCALE_KEY } from '../shell/ui_scale';
-import { deferred } from '../../test/deferred';
+import { deferred } from '../testing/deferred';
 
 const api = vi.hoisted(() => ({ updateProfile: vi.fn(), uploadAvatar: vi.fn(), removeAvatar: vi.fn(), testConnection: vi.fn() }));
 vi.mock('../api/client', async (importOriginal) => ({ ...(await importOriginal<typeof import('../api/client')>()), apiClient: api }));

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { deferred } from '../../test/deferred';
+import { deferred } from '../testing/deferred';
 import { RunningGames } from './running_games';
 
 type Step = ['launch', string, number | null] | ['exit', string | null, number | null];

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { NativeEventEnvelope, TovrenInternals } from './framework/internals';
 import { invokeNative, isNative, listenNative } from './bridge';
-import { redactForLog } from './mock';
+import { redactForLog } from './standalone_bridge';
 import { nativeApp, nativeEngines, nativeKvsc, nativeLocalServer, nativeP4, nativePackages, nativeSecrets, nativeSettings, nativeUpdater } from './wrappers';
 
 interface Sent {

@@ -7,7 +7,7 @@ import * as app from './framework/app';
 import * as core from './framework/core';
 import * as events from './framework/event';
 import type { NativeEventEnvelope } from './framework/internals';
-import { mockInvoke } from './mock';
+import { standaloneInvoke } from './standalone_bridge';
 
 export type UnlistenFn = () => void;
 
@@ -20,7 +20,7 @@ export function nativeHostVersion(): Promise<string> {
 }
 
 export async function invokeNative<T = unknown>(command: string, args?: Record<string, unknown>): Promise<T> {
-  if (!isNative()) return mockInvoke(command, args) as Promise<T>;
+  if (!isNative()) return standaloneInvoke(command, args) as Promise<T>;
   return core.invoke<T>(command, args ?? {});
 }
 

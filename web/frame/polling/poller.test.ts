@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { deferred } from '../../test/deferred';
+import { deferred } from '../testing/deferred';
 import { ApiFailure, cancelledFailure, networkFailure, replyFailure, timeoutFailure } from '../api/failures';
 import { delayAfter, MAX_BACKOFF_MS, Poller } from './poller';
 import { ServiceReach } from './service_reach';

@@ -1,6 +1,6 @@
 // The client's reading of a refusal with Retry-After reaches the poller's wait.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { harness } from '../../test/api_fakes';
+import { harness } from '../testing/api_fakes';
 import { Poller } from './poller';
 
 beforeEach(() => {

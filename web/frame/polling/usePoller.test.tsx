@@ -1,6 +1,6 @@
 import { act, cleanup, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { deferred } from '../../test/deferred';
+import { deferred } from '../testing/deferred';
 import type { PollKey } from './usePoller';
 
 const session = vi.hoisted(() => ({ steps: new Set<() => void>() }));

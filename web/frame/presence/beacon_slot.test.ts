@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { deferred } from '../../test/deferred';
+import { deferred } from '../testing/deferred';
 import { BEACON_MIN_GAP_MS, BeaconSlot } from './beacon_slot';
 
 // A slot against a service the test answers creation by creation, with the beacons it holds.

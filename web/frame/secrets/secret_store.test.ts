@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { MemoryStorage } from '../../test/api_fakes';
+import { MemoryStorage } from '../testing/api_fakes';
 import { createMemorySecretBackend, createSecretStore, migrateLegacyToken, type SecretBackend } from './secret_store';
 
 function quietLogger() {

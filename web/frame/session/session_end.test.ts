@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { harness, type Harness } from '../../test/api_fakes';
+import { harness, type Harness } from '../testing/api_fakes';
 import type { CurrentUser } from '../api/types';
 import { createSessionEnd, type SessionEndDeps } from './session_end';
 

@@ -2,7 +2,7 @@ import { cleanup, fireEvent, render, screen, within } from '@testing-library/rea
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { CurrentUser } from '../api/types';
 import type { CatalogApp } from '../catalog/types';
-import { scrollElementTo, viewportWrapper } from '../../test/viewport';
+import { scrollElementTo, viewportWrapper } from '../testing/viewport';
 import { WINDOWED_FROM } from './LibraryList';
 import { Sidebar, type SidebarProps } from './Sidebar';
 import { librarySecondLine } from './sidebar_rules';

@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import type { ApiClient } from '../api/client';
 import type { CurrentUser } from '../api/types';
-import { harness, MemoryStorage, type Reply } from '../../test/api_fakes';
+import { harness, MemoryStorage, type Reply } from '../testing/api_fakes';
 import { accountScope } from './account_scope';
 import { ACCOUNT_KEY_PREFIXES, ACCOUNT_KEYS, CURRENT_USER_KEY } from './user_keys';
 

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { harness } from '../../test/api_fakes';
+import { harness } from '../testing/api_fakes';
 import type { CurrentUser } from '../api/types';
-import { MemoryStorage } from '../../test/api_fakes';
+import { MemoryStorage } from '../testing/api_fakes';
 import { CHAT_KEY_PREFIX } from '../api/chat';
 import { TASKS_KEY_PREFIX } from '../api/tasks';
 import { LOCAL_APPS_KEY, LOCAL_FOLLOWS_KEY } from '../catalog/local_lists';

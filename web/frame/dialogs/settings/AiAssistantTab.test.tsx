@@ -3,7 +3,7 @@ import { useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { aiService, type AiModelEntry, type AiProvider, type AiSettings } from '../../ai/ai_service';
 import { AiAssistantTab } from './AiAssistantTab';
-import { deferred } from '../../../test/deferred';
+import { deferred } from '../../testing/deferred';
 
 const entry = (provider: AiProvider, id: string, fields: Partial<AiModelEntry> = {}): AiModelEntry => ({
   id,

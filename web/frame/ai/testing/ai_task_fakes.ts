@@ -1,8 +1,8 @@
 // A service for the structured tasks' tests whose streamChat is stubbed: it records each request
 // and answers with the given pieces, or fails.
 import { vi } from 'vitest';
-import type { StreamChatRequest } from './ai_service';
-import { harness } from './ai_test_fakes';
+import type { StreamChatRequest } from '../ai_service';
+import { harness } from './ai_fakes';
 
 export type StubReply = string | string[] | Error;
 

@@ -1,9 +1,9 @@
 // Fakes for the web API client's tests: a scripted fetch that records every request, and
 // in-memory storage, secrets and console.
-import { createLocalLists } from '../frame/catalog/local_lists';
-import { createApiClient, type ApiClient } from '../frame/api/client';
-import { createMemorySecretBackend, createSecretStore, type SecretStore } from '../frame/secrets/secret_store';
-import type { KeyValueStorage } from '../frame/storage/page_storage';
+import { createLocalLists } from '../catalog/local_lists';
+import { createApiClient, type ApiClient } from '../api/client';
+import { createMemorySecretBackend, createSecretStore, type SecretStore } from '../secrets/secret_store';
+import type { KeyValueStorage } from '../storage/page_storage';
 
 export const BASE = 'https://api.test.invalid/api';
 

@@ -143,7 +143,7 @@ function cannedAnswer(command: string, args: Record<string, unknown>): unknown {
   }
 }
 
-export function mockInvoke(command: string, args?: Record<string, unknown>): Promise<unknown> {
+export function standaloneInvoke(command: string, args?: Record<string, unknown>): Promise<unknown> {
   const given = args ?? {};
   console.log(`${MOCK_PREFIX} ${command}`, redactForLog(given, command));
   return Promise.resolve(cannedAnswer(command, given));

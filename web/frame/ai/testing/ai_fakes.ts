@@ -1,8 +1,8 @@
 // Fakes for the assistant service's tests: provider replies, a recording fetch and the stores.
 import { vi } from 'vitest';
-import { createMemorySecretBackend, createSecretStore, type SecretBackend, type SecretStore } from '../secrets/secret_store';
-import { MemoryStorage } from '../../test/api_fakes';
-import { AiService } from './ai_service';
+import { createMemorySecretBackend, createSecretStore, type SecretBackend, type SecretStore } from '../../secrets/secret_store';
+import { MemoryStorage } from '../../testing/api_fakes';
+import { AiService } from '../ai_service';
 
 export { MemoryStorage };
 

@@ -1,9 +1,9 @@
 // Fakes for the tools' tests: a catalogue, a context with recording shell callbacks, the native
 // side as stubs, and the page's real web API client over a scripted fetch.
 import { vi } from 'vitest';
-import type { CatalogApp, CurrentUser, LauncherSettings, P4SyncProgressPayload } from '../../frame';
-import { harness } from '../../test/api_fakes';
-import type { AgentToolCall, AgentToolContext, ToolServices } from './tool_types';
+import type { CatalogApp, CurrentUser, LauncherSettings, P4SyncProgressPayload } from '../../../frame';
+import { harness } from '../../../frame/testing/api_fakes';
+import type { AgentToolCall, AgentToolContext, ToolServices } from '../tool_types';
 
 export function title(id: string, name: string, config?: Record<string, unknown>): CatalogApp {
   return { id, name, developmentConfig: config && { enabled: true, engineVersion: '', ...config } } as unknown as CatalogApp;

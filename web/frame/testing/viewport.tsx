@@ -3,7 +3,7 @@
 // at its estimated height), and scrolling is a change of the scroller's scrollTop.
 import { fireEvent } from '@testing-library/react';
 import type { ReactNode } from 'react';
-import { TestViewportContext, type TestViewport } from '../frame/lists/useWindowedList';
+import { TestViewportContext, type TestViewport } from '../lists/useWindowedList';
 
 // Tall enough for every row of a small test world.
 export const TALL_VIEWPORT: TestViewport = { width: 1280, height: 4000 };

@@ -4,7 +4,7 @@
 // the friends' actions, the sending and the group dialogs are hooks of their own.
 import { useCallback, useState } from 'react';
 import { nativeLocalServer, nativePackages, withCause, type Activity, type AppLocalState, type CatalogApp, type CurrentUser, type LauncherSettings } from '../../frame';
-import { useTimedSlot } from '../../frame/dialogs/settings/useTimedSlot';
+import { useCopiedMark } from '../../frame/ui/useCopiedMark';
 import type { RunningGames } from '../../frame/install/running_games';
 import { useReplyScope } from '../../frame/replies/useReplyScope';
 import { useLatestCallback } from '../../frame/ui/useLatestCallback';
@@ -37,7 +37,6 @@ export interface DirectMessagesProps {
   runningGames?: RunningGames;
 }
 
-const COPIED_MS = 2_000;
 const NO_APPS: CatalogApp[] = [];
 const NO_STATES: Record<string, AppLocalState> = {};
 
@@ -50,7 +49,7 @@ export function DirectMessages(props: DirectMessagesProps) {
   const [activeView, setActiveView] = useState<'friends' | 'chat'>('friends');
   const [friendsTab, setFriendsTab] = useState<FriendsTab>('online');
   const [selectedId, setSelectedId] = useState<string | null>(null);
-  const [copiedKey, showCopied] = useTimedSlot<string>();
+  const { copied: copiedKey, copy: copyCode } = useCopiedMark<string>();
   const [summaryOpen, setSummaryOpen] = useState(false);
   // Why the latest action in the open conversation failed (the friends view and the group
   // dialogs keep their own).
@@ -85,15 +84,6 @@ export function DirectMessages(props: DirectMessagesProps) {
   );
   const friends = useFriendActions({ userId, targetRecipientId, onClearTargetRecipient, social, selection, openConversation });
   const composing = useDmSending({ selectedId, currentUser, currentActivity, stream, social, setChatNotice });
-
-  const copyCode = async (key: string, code: string) => {
-    try {
-      await navigator.clipboard.writeText(code);
-    } catch {
-      return;
-    }
-    showCopied(key, COPIED_MS);
-  };
 
   const joinGame = useLatestCallback((appId: string, sessionId: string | undefined) =>
     void handleJoinGame(appId, sessionId, {

@@ -3,13 +3,7 @@
 import { CatalogAppRecord } from '../catalog/catalog_records';
 import type { CatalogApp } from '../catalog/types';
 import { decodeOr } from '../decode/fields';
-import {
-  enc,
-  expectOk,
-  readBodyFirst,
-  readTolerant,
-  type ApiContext,
-} from './context';
+import { enc, expectOk, readTolerant, type ApiContext } from './context';
 import { replyFailure } from './failures';
 import { readListOrEmpty, readReceipt, readReply } from './read_reply';
 import {
@@ -110,13 +104,13 @@ export function adminOps(ctx: ApiContext) {
     async addAppAccess(appId: string, emailOrId: string, accessLevel: string): Promise<{ collaborator?: { displayName: string }; [key: string]: unknown }> {
       ctx.requireToken('Authorization required');
       const response = await ctx.send(`/apps/${enc(appId)}/access`, { method: 'POST', json: { emailOrId, accessLevel } });
-      return decodeOr(GrantReplyRecord, await readBodyFirst(response, 'Failed to grant access'), {});
+      return decodeOr(GrantReplyRecord, await readTolerant(response, 'Failed to grant access'), {});
     },
 
     async removeAppAccess(appId: string, userId: string): Promise<JsonObject> {
       ctx.requireToken('Authorization required');
       const response = await ctx.send(`/apps/${enc(appId)}/access/${enc(userId)}`, { method: 'DELETE' });
-      return readReceipt(await readBodyFirst(response, 'Failed to revoke access'));
+      return readReceipt(await readTolerant(response, 'Failed to revoke access'));
     },
 
     // The reply's balance is what the page shows and keeps: a reply without one fails.
@@ -126,7 +120,7 @@ export function adminOps(ctx: ApiContext) {
         method: 'POST',
         json: { amount, reason, type },
       });
-      const body = readReply(NewBalanceRecord, await readBodyFirst(response, 'Failed to adjust Tovren Bucks'), 'new balance');
+      const body = readReply(NewBalanceRecord, await readTolerant(response, 'Failed to adjust Tovren Bucks'), 'new balance');
       storeBalance(ctx, body.newBalance, userId);
       return body;
     },
@@ -164,7 +158,7 @@ export function adminOps(ctx: ApiContext) {
         status: pitch.status,
       };
       const response = await ctx.send(`/admin/apps/${enc(appId)}/pitches`, { method: 'POST', json });
-      return readReceipt(await readBodyFirst(response, 'Failed to create pitch version'));
+      return readReceipt(await readTolerant(response, 'Failed to create pitch version'));
     },
 
     async updatePitchStatus(appId: string, pitchId: string, status: string): Promise<JsonObject> {
@@ -173,19 +167,19 @@ export function adminOps(ctx: ApiContext) {
         method: 'PUT',
         json: { status },
       });
-      return readReceipt(await readBodyFirst(response, 'Failed to update pitch status'));
+      return readReceipt(await readTolerant(response, 'Failed to update pitch status'));
     },
 
     async submitAppForPublic(appId: string, notes: string): Promise<JsonObject> {
       ctx.requireToken('Authorization required');
       const response = await ctx.send(`/apps/${enc(appId)}/submit-public`, { method: 'POST', json: { notes } });
-      return readReceipt(await readBodyFirst(response, 'Failed to submit game for public review'));
+      return readReceipt(await readTolerant(response, 'Failed to submit game for public review'));
     },
 
     async cancelAppSubmission(appId: string): Promise<JsonObject> {
       ctx.requireToken('Authorization required');
       const response = await ctx.send(`/apps/${enc(appId)}/cancel-submission`, { method: 'POST' });
-      return readReceipt(await readBodyFirst(response, 'Failed to cancel submission'));
+      return readReceipt(await readTolerant(response, 'Failed to cancel submission'));
     },
 
     // Each entry is a title, with its owner's name and address beside its fields.
@@ -200,7 +194,7 @@ export function adminOps(ctx: ApiContext) {
       ctx.requireToken('Super Admin authorization required');
       const json = notes === undefined ? { action } : { action, notes };
       const response = await ctx.send(`/apps/${enc(appId)}/review-submission`, { method: 'POST', json });
-      return readReceipt(await readBodyFirst(response, 'Failed to review submission'));
+      return readReceipt(await readTolerant(response, 'Failed to review submission'));
     },
   };
 }

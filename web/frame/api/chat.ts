@@ -1,7 +1,7 @@
 // Title chat (with the kept last 100 messages per channel) and voice signalling.
 import { readEntries } from '../decode/fields';
 import { accountScope, type AccountScope } from '../storage/account_scope';
-import { enc, query, readBodyFirst, tolerantFailure, type ApiContext, type ReadOptions } from './context';
+import { enc, query, readTolerant, tolerantFailure, type ApiContext, type ReadOptions } from './context';
 import { ApiFailure, isApiFailure, plainCause } from './failures';
 import { readField, readList, readListOrEmpty, readReply } from './read_reply';
 import {
@@ -113,7 +113,7 @@ export function chatOps(ctx: ApiContext) {
     async createChatChannel(appId: string, name: string, channelType = 'text', topic?: string): Promise<ChatChannel> {
       ctx.requireToken('Authorization required');
       const response = await ctx.send('/chat/channels', { method: 'POST', json: { appId, name, channelType, topic } });
-      return readField(ChatChannelRecord, await readBodyFirst(response, 'Failed to create channel'), 'channel', 'channel');
+      return readField(ChatChannelRecord, await readTolerant(response, 'Failed to create channel'), 'channel', 'channel');
     },
 
     async getChatMessages(channelId: string, after?: string | null, options?: ReadOptions): Promise<ChatMessage[]> {
@@ -152,7 +152,7 @@ export function chatOps(ctx: ApiContext) {
       let message: ChatMessage;
       try {
         const response = await ctx.send('/chat/messages', { method: 'POST', json: { channelId, appId, content } });
-        message = readField(ChatMessageRecord, await readBodyFirst(response, 'Failed to send message'), 'message', 'message');
+        message = readField(ChatMessageRecord, await readTolerant(response, 'Failed to send message'), 'message', 'message');
       } catch (error) {
         ctx.warn('Backend message send failed, saving to local mock fallback:', error);
         const earlier = retryOf ? (keptMessages(channelId, account).find((entry) => entry.id === retryOf) ?? null) : null;
@@ -192,13 +192,13 @@ export function chatOps(ctx: ApiContext) {
     async createVoiceSession(): Promise<VoiceSessionReply> {
       ctx.requireToken('Authorization required');
       const response = await ctx.send('/voice/session', { method: 'POST', jsonTypeWithoutBody: true });
-      return readReply(VoiceSessionRecord, await readBodyFirst(response, 'Failed to create voice session'), 'voice session');
+      return readReply(VoiceSessionRecord, await readTolerant(response, 'Failed to create voice session'), 'voice session');
     },
 
     async joinVoiceChannel(channelId: string, sessionId: string | null, trackId?: string): Promise<VoiceJoinReply> {
       ctx.requireToken('Authorization required');
       const response = await ctx.send('/voice/join', { method: 'POST', json: { channelId, sessionId, trackId } });
-      return readReply(VoiceJoinRecord, await readBodyFirst(response, 'Failed to join voice channel'), 'voice channel');
+      return readReply(VoiceJoinRecord, await readTolerant(response, 'Failed to join voice channel'), 'voice channel');
     },
 
     // Sent while the page may be closing, so the web view finishes it after an unload.
@@ -226,7 +226,7 @@ export function chatOps(ctx: ApiContext) {
     async sendVoiceTracks(sessionId: string, sessionDescription: unknown, tracks?: unknown): Promise<VoiceTracksReply> {
       ctx.requireToken('Authorization required');
       const response = await ctx.send('/voice/tracks/new', { method: 'POST', json: { sessionId, sessionDescription, tracks } });
-      return readReply(VoiceTracksRecord, await readBodyFirst(response, 'Failed to negotiate voice tracks'), 'voice tracks');
+      return readReply(VoiceTracksRecord, await readTolerant(response, 'Failed to negotiate voice tracks'), 'voice tracks');
     },
 
     async sendVoiceSignal(channelId: string, signalType: string, payload: string, toUserId?: string): Promise<void> {

@@ -1,7 +1,7 @@
 // Match beacons and their bounties, followed titles, and Greenlight voting.
 import { id, readEntries } from '../decode/fields';
 import { accountScope } from '../storage/account_scope';
-import { enc, readBodyFirst, type ApiContext, type ReadOptions } from './context';
+import { enc, readTolerant, type ApiContext, type ReadOptions } from './context';
 import { readField, readList, readReceipt, readReply } from './read_reply';
 import { BountyClaimRecord, GreenlightPitchRecord, MatchBeaconRecord, PitchVoteResultRecord } from './records_community';
 import { storeBalance } from './session';
@@ -26,7 +26,7 @@ export function communityOps(ctx: ApiContext) {
         region: beacon.region,
       };
       const response = await ctx.send('/matchmaking/beacons', { method: 'POST', json });
-      return readField(MatchBeaconRecord, await readBodyFirst(response, 'Failed to broadcast match beacon'), 'beacon', 'beacon');
+      return readField(MatchBeaconRecord, await readTolerant(response, 'Failed to broadcast match beacon'), 'beacon', 'beacon');
     },
 
     // `token`, when given, is the one the beacon was created with: a beacon outlives no session.
@@ -46,7 +46,7 @@ export function communityOps(ctx: ApiContext) {
         method: 'POST',
         jsonTypeWithoutBody: true,
       });
-      const body = readReply(BountyClaimRecord, await readBodyFirst(response, 'Failed to claim match bounty'), 'bounty');
+      const body = readReply(BountyClaimRecord, await readTolerant(response, 'Failed to claim match bounty'), 'bounty');
       storeBalance(ctx, body.newBalance);
       return body;
     },
@@ -111,7 +111,7 @@ export function communityOps(ctx: ApiContext) {
         method: 'POST',
         json: { feedbackText, choice },
       });
-      const body = readReply(PitchVoteResultRecord, await readBodyFirst(response, 'Failed to submit vote'), 'vote');
+      const body = readReply(PitchVoteResultRecord, await readTolerant(response, 'Failed to submit vote'), 'vote');
       storeBalance(ctx, body.newBalance);
       return body;
     },
@@ -119,7 +119,7 @@ export function communityOps(ctx: ApiContext) {
     async unvoteGreenlightPitch(pitchId: string): Promise<JsonObject> {
       ctx.requireToken('Please sign in to modify your vote');
       const response = await ctx.send(`/greenlight/pitches/${enc(pitchId)}/vote`, { method: 'DELETE' });
-      return readReceipt(await readBodyFirst(response, 'Failed to remove vote'));
+      return readReceipt(await readTolerant(response, 'Failed to remove vote'));
     },
   };
 }

@@ -218,11 +218,6 @@ export async function tolerantFailure(response: ApiReply, fallback: string): Pro
   return replyFailure(response.status, error ?? fallback, error, response.retryAfter ?? null);
 }
 
-// Body-first and failure-strict operations once rejected with the engine's parse message when
-// a failure reply was not JSON (an error page); they now read failures like the tolerant ones.
-export const readBodyFirst = readTolerant;
-export const expectOkStrict = expectOk;
-
 // Query text: each value URL-encoded, absent values left out.
 export function query(params: Record<string, string | number | null | undefined>): string {
   const parts: string[] = [];

@@ -1,5 +1,5 @@
 // Polls, and player feedback with its review by developers and administrators.
-import { enc, expectOk, query, readBodyFirst, type ApiContext, type ReadOptions } from './context';
+import { enc, expectOk, query, readTolerant, type ApiContext, type ReadOptions } from './context';
 import { readField, readList, readReceipt, readReply } from './read_reply';
 import { FeedbackItemRecord, PollRecord, PollVoteReplyRecord } from './records_community';
 import type { FeedbackFilters, FeedbackItem, JsonObject, NewFeedback, NewPoll, Poll, PollVoteReply } from './types';
@@ -20,13 +20,13 @@ export function feedbackOps(ctx: ApiContext) {
         allowMultiple: poll.allowMultiple,
       };
       const response = await ctx.send('/polls', { method: 'POST', json });
-      return readField(PollRecord, await readBodyFirst(response, 'Failed to create poll'), 'poll', 'poll');
+      return readField(PollRecord, await readTolerant(response, 'Failed to create poll'), 'poll', 'poll');
     },
 
     async votePoll(pollId: string, optionId: string): Promise<PollVoteReply> {
       ctx.requireToken('You must be logged in to vote');
       const response = await ctx.send(`/polls/${enc(pollId)}/vote`, { method: 'POST', json: { optionId } });
-      return readReply(PollVoteReplyRecord, await readBodyFirst(response, 'Failed to submit vote'), 'vote');
+      return readReply(PollVoteReplyRecord, await readTolerant(response, 'Failed to submit vote'), 'vote');
     },
 
     async setPollStatus(pollId: string, isClosed: boolean): Promise<void> {
@@ -45,7 +45,7 @@ export function feedbackOps(ctx: ApiContext) {
       ctx.requireToken('You must be logged in to submit feedback');
       const json = { appId: feedback.appId, category: feedback.category, title: feedback.title, content: feedback.content };
       const response = await ctx.send('/feedback', { method: 'POST', json });
-      return readReceipt(await readBodyFirst(response, 'Failed to submit feedback'));
+      return readReceipt(await readTolerant(response, 'Failed to submit feedback'));
     },
 
     async getDeveloperFeedback(appId: string, filters: FeedbackFilters = {}): Promise<FeedbackItem[]> {

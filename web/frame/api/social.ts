@@ -1,6 +1,6 @@
 // Presence, friends, profiles and direct messages.
 import { decodeOr } from '../decode/fields';
-import { enc, expectOkStrict, query, readBodyFirst, tolerantFailure, type ApiContext, type ReadOptions } from './context';
+import { enc, expectOk, query, readTolerant, tolerantFailure, type ApiContext, type ReadOptions } from './context';
 import { readField, readList, readReceipt, readReply } from './read_reply';
 import {
   ConversationReplyRecord,
@@ -64,19 +64,19 @@ export function socialOps(ctx: ApiContext) {
     async sendFriendRequest(target: { userId: string } | { email: string }): Promise<FriendRequestReply> {
       ctx.requireToken('You must be logged in to send friend requests');
       const response = await ctx.send('/friends/request', { method: 'POST', json: target });
-      return readReply(FriendRequestReplyRecord, await readBodyFirst(response, 'Failed to send friend request'), 'friend request');
+      return readReply(FriendRequestReplyRecord, await readTolerant(response, 'Failed to send friend request'), 'friend request');
     },
 
     async respondToFriendRequest(friendshipId: string, action: 'accept' | 'decline'): Promise<void> {
       ctx.requireToken('You must be logged in to respond to friend requests');
       const response = await ctx.send('/friends/respond', { method: 'POST', json: { friendshipId, action } });
-      await expectOkStrict(response, 'Failed to respond to friend request');
+      await expectOk(response, 'Failed to respond to friend request');
     },
 
     async removeFriend(friendId: string): Promise<void> {
       ctx.requireToken('You must be logged in to remove a friend');
       const response = await ctx.send(`/friends/${enc(friendId)}`, { method: 'DELETE' });
-      await expectOkStrict(response, 'Failed to remove friend');
+      await expectOk(response, 'Failed to remove friend');
     },
 
     async getDMConversations(options?: ReadOptions): Promise<DMConversation[]> {
@@ -94,25 +94,25 @@ export function socialOps(ctx: ApiContext) {
     async getOrCreateDMConversation(recipientId: string): Promise<ConversationReply> {
       ctx.requireToken('You must be logged in to chat');
       const response = await ctx.send('/dm/conversations', { method: 'POST', json: { recipientId } });
-      return readReply(ConversationReplyRecord, await readBodyFirst(response, 'Failed to get or create conversation'), 'conversation');
+      return readReply(ConversationReplyRecord, await readTolerant(response, 'Failed to get or create conversation'), 'conversation');
     },
 
     async createGroupDM(participantIds: string[], title?: string): Promise<ConversationReply> {
       ctx.requireToken('You must be logged in to create a group');
       const response = await ctx.send('/dm/groups', { method: 'POST', json: { participantIds, title } });
-      return readReply(ConversationReplyRecord, await readBodyFirst(response, 'Failed to create group DM'), 'conversation');
+      return readReply(ConversationReplyRecord, await readTolerant(response, 'Failed to create group DM'), 'conversation');
     },
 
     async updateGroupDMTitle(conversationId: string, title: string): Promise<void> {
       ctx.requireToken('You must be logged in to rename group');
       const response = await ctx.send(`/dm/groups/${enc(conversationId)}`, { method: 'PATCH', json: { title } });
-      await expectOkStrict(response, 'Failed to update group title');
+      await expectOk(response, 'Failed to update group title');
     },
 
     async addGroupDMParticipants(conversationId: string, userIds: string[]): Promise<void> {
       ctx.requireToken('You must be logged in to add members');
       const response = await ctx.send(`/dm/groups/${enc(conversationId)}/participants`, { method: 'POST', json: { userIds } });
-      await expectOkStrict(response, 'Failed to add group members');
+      await expectOk(response, 'Failed to add group members');
     },
 
     async leaveGroupDM(conversationId: string, userId?: string | null): Promise<void> {
@@ -120,7 +120,7 @@ export function socialOps(ctx: ApiContext) {
       const leaver = userId || storedUser(ctx)?.id;
       if (!leaver) throw new Error('User ID required');
       const response = await ctx.send(`/dm/groups/${enc(conversationId)}/participants/${enc(leaver)}`, { method: 'DELETE' });
-      await expectOkStrict(response, 'Failed to leave group');
+      await expectOk(response, 'Failed to leave group');
     },
 
     async getDMMessages(conversationId: string, after?: string | null, limit = 50, options?: ReadOptions): Promise<DMMessage[]> {
@@ -139,7 +139,7 @@ export function socialOps(ctx: ApiContext) {
     async sendDMMessage(conversationId: string, content: string): Promise<DMMessage> {
       ctx.requireToken('You must be logged in to send messages');
       const response = await ctx.send('/dm/messages', { method: 'POST', json: { conversationId, content } });
-      return readField(DMMessageRecord, await readBodyFirst(response, 'Failed to send message'), 'message', 'message');
+      return readField(DMMessageRecord, await readTolerant(response, 'Failed to send message'), 'message', 'message');
     },
 
     async deleteDMMessage(messageId: string): Promise<void> {

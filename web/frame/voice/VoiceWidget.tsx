@@ -1,12 +1,12 @@
 // The connected-voice bar in the sidebar: whatever view is open, it shows the room the user is
 // in and holds the mute, deafen, disconnect, copy-log and settings buttons.
-import { useTimedSlot } from '../dialogs/settings/useTimedSlot';
+import { COPIED_MS, useCopiedMark } from '../ui/useCopiedMark';
 import { Icon } from '../ui/Icon';
 import { useVoice } from './use_voice';
 import { voiceLog } from './voice_log';
 import { deafenButtonTitle, levelMeterPercent, muteButtonTitle, voiceBarStatus, type VoiceBarTone } from './voice_widget_rules';
 
-export const COPIED_LOG_MS = 2000;
+export const COPIED_LOG_MS = COPIED_MS;
 
 export interface VoiceWidgetProps {
   onOpenSettings?: () => void;
@@ -23,16 +23,14 @@ const BUTTON = 'rounded-lg p-1.5 transition-colors disabled:cursor-not-allowed d
 
 export function VoiceWidget({ onOpenSettings, appName }: VoiceWidgetProps) {
   const voice = useVoice();
-  const [copied, showCopied] = useTimedSlot<true>();
+  const { copied, copyWith } = useCopiedMark<'log'>(COPIED_LOG_MS);
   const { connectionState, connectedChannel, hasMicrophone, isMuted, isDeafened, isSpeaking } = voice;
   if (!connectedChannel || connectionState === 'disconnected') return null;
 
   const status = voiceBarStatus(connectionState, hasMicrophone);
   const room = appName ? `${connectedChannel.name} / ${appName}` : connectedChannel.name;
   const speakingWithMicrophone = isSpeaking && hasMicrophone;
-  const copyLog = async () => {
-    if (await voiceLog.copyToClipboard()) showCopied(true, COPIED_LOG_MS);
-  };
+  const copyLog = () => void copyWith('log', () => voiceLog.copyToClipboard());
 
   return (
     <section className="mb-2 rounded-xl border border-border bg-surface p-2" data-testid="voice-widget" aria-label="Voice connection">
@@ -83,7 +81,7 @@ export function VoiceWidget({ onOpenSettings, appName }: VoiceWidgetProps) {
           type="button"
           title={copied ? 'Copied Voice Debug Logs!' : 'Copy Voice Debug Logs to Clipboard'}
           aria-label={copied ? 'Copied Voice Debug Logs!' : 'Copy Voice Debug Logs to Clipboard'}
-          onClick={() => void copyLog()}
+          onClick={copyLog}
           className={`${BUTTON} ${copied ? 'text-emerald-300' : 'text-slate-400 hover:bg-surfaceHover'}`}
         >
           <Icon name={copied ? 'check' : 'clipboard'} className="h-4 w-4" />

@@ -5,14 +5,14 @@
 // token survives the restart in a keyring on the session's private bus, as on a desktop.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile, spawn, type ChildProcess } from 'node:child_process';
-import { promisify } from 'node:util';
+import type { ChildProcess } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { readFile } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { startDesktopSession, type DesktopSession } from './support/desktop_session.ts';
+import { startKeyring } from './support/keyring.ts';
 import { startLauncher, type RunningLauncher } from './support/launcher.ts';
 import { waitUntil } from './support/page_session.ts';
 import { signInThroughDialog } from './support/sign_in.ts';
@@ -21,7 +21,6 @@ import { buildZip } from './support/zip.ts';
 import { startFaultProxy, type FaultMode, type FaultProxy } from '../webapi/fault_proxy.ts';
 import { startWebApi, type WebApi } from '../webapi/server.ts';
 
-const run = promisify(execFile);
 
 // Notes each start and each end, and ends soon after it started.
 const GAME_SCRIPT = `#!/usr/bin/env node
@@ -32,19 +31,6 @@ setTimeout(() => {
   process.exit(0);
 }, 1500);
 `;
-
-// A throw-away login keyring, unlocked, serving the Secret Service on the session's bus.
-async function startKeyring(session: DesktopSession): Promise<ChildProcess> {
-  const keyring = spawn('gnome-keyring-daemon', ['--foreground', '--unlock', '--components=secrets'], { env: session.env, stdio: ['pipe', 'ignore', 'ignore'] });
-  keyring.stdin!.end('test-keyring');
-  const owned = async () => {
-    const args = ['--session', '--dest=org.freedesktop.DBus', '--print-reply', '/org/freedesktop/DBus', 'org.freedesktop.DBus.NameHasOwner', 'string:org.freedesktop.secrets'];
-    const { stdout } = await run('dbus-send', args, { env: session.env });
-    return stdout.includes('boolean true');
-  };
-  await waitUntil('the keyring on the bus', owned, 10_000);
-  return keyring;
-}
 
 describe('the real launcher with the web API down at start', { timeout: 300_000 }, () => {
   let session: DesktopSession;

@@ -217,19 +217,8 @@ export interface DMMessage {
   [key: string]: unknown;
 }
 
-export interface Poll {
-  id: string;
-  appId: string;
-  question: string;
-  description?: string;
-  options: unknown[];
-  votes?: unknown;
-  totalVotes?: number;
-  userVotedOptionIds?: string[];
-  allowMultiple?: boolean;
-  isClosed?: boolean;
-  [key: string]: unknown;
-}
+// A poll is what its decoder returns.
+export type { Poll, PollOption } from './records_community';
 
 export interface NewPoll {
   appId: string;

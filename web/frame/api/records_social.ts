@@ -20,7 +20,6 @@ import {
 import { optionalActivity } from './records_community';
 import type {
   ChatChannel,
-  ChatMemberEntry,
   ChatMessage,
   ConversationReply,
   DMConversation,
@@ -55,7 +54,8 @@ export const ChatMessageRecord: Decoder<ChatMessage> = record({
   createdAt: text(),
 });
 
-export const ChatMemberRecord: Decoder<ChatMemberEntry> = record({
+// A member as the member list shows it: name, role and flag always there.
+export const ChatMemberRecord = record({
   id: id(),
   displayName: text(),
   role: text(),
@@ -63,6 +63,7 @@ export const ChatMemberRecord: Decoder<ChatMemberEntry> = record({
   isOnline: flag(),
   activity: optionalActivity(),
 });
+export type ChatMember = v.InferOutput<typeof ChatMemberRecord>;
 
 // The voice records' types are what their decoders hand over: one type per record.
 export const VoiceParticipantRecord = record({

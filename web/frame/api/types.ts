@@ -346,15 +346,8 @@ export interface UserProfile {
   [key: string]: unknown;
 }
 
-export interface ChatMemberEntry {
-  id: string;
-  displayName: string;
-  role: string;
-  avatarUrl?: string;
-  isOnline: boolean;
-  activity?: Activity | null;
-  [key: string]: unknown;
-}
+// A chat member is what its decoder returns.
+export type { ChatMember } from './records_social';
 
 export interface ConversationReply {
   conversationId: string;

@@ -22,9 +22,7 @@ import type {
   ChatChannel,
   ChatMessage,
   ConversationReply,
-  DMConversation,
   DMMessage,
-  DMParticipant,
   FriendEntry,
   FriendRequestReply,
   FriendsReply,
@@ -143,17 +141,20 @@ export const DMMessageRecord: Decoder<DMMessage> = record({
   createdAt: text(),
 });
 
-const DMParticipantRecord: Decoder<DMParticipant> = record({ id: id(), displayName: text(), isOnline: optionalFlag() });
+const DMParticipantRecord = record({ id: id(), displayName: text(), isOnline: optionalFlag() });
+export type DMParticipant = v.InferOutput<typeof DMParticipantRecord>;
 
-export const DMConversationRecord: Decoder<DMConversation> = record({
+// A conversation always lists its participants, none when the web API left them out.
+export const DMConversationRecord = record({
   id: id(),
   isGroup: optionalFlag(),
   title: optionalNullableText(),
-  participants: optionalListOf(DMParticipantRecord),
+  participants: listOf(DMParticipantRecord),
   recipient: optionalOrNull(FriendUserRecord),
   lastMessage: optionalOrNull(DMMessageRecord),
   unreadCount: optionalCount(),
   updatedAt: optionalText(),
 });
+export type DMConversation = v.InferOutput<typeof DMConversationRecord>;
 
 export const ConversationReplyRecord: Decoder<ConversationReply> = record({ conversationId: id() });

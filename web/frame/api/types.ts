@@ -187,24 +187,8 @@ export interface FriendsReply {
   [key: string]: unknown;
 }
 
-export interface DMParticipant {
-  id: string;
-  displayName: string;
-  isOnline?: boolean;
-  [key: string]: unknown;
-}
-
-export interface DMConversation {
-  id: string;
-  isGroup?: boolean;
-  title?: string | null;
-  participants?: DMParticipant[];
-  recipient?: FriendUser | null;
-  lastMessage?: DMMessage | null;
-  unreadCount?: number;
-  updatedAt?: string;
-  [key: string]: unknown;
-}
+// A conversation and its participants are what their decoders return.
+export type { DMConversation, DMParticipant } from './records_social';
 
 export interface DMMessage {
   id: string;

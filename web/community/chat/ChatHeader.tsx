@@ -1,8 +1,8 @@
 // The chat view's head: the open channel with its topic, "Catch Me Up", the member toggle, and
 // the banner of the first open poll.
 import { memo, type ReactNode } from 'react';
-import { Icon } from '../../frame';
-import { countText, type CommunityPoll } from '../polls/poll_rules';
+import { Icon, type Poll } from '../../frame';
+import { countText } from '../polls/poll_rules';
 
 export interface ChatHeaderProps {
   channelName: string;
@@ -41,7 +41,7 @@ export const ChatHeader = memo(function ChatHeader({ channelName, topic, appName
   );
 });
 
-export function PollBanner({ poll, onVoteNow }: { poll: CommunityPoll; onVoteNow: () => void }) {
+export function PollBanner({ poll, onVoteNow }: { poll: Poll; onVoteNow: () => void }) {
   return (
     <div className="mx-4 mt-3 flex flex-wrap items-center gap-x-3 gap-y-2 rounded-lg border border-indigo-500/30 bg-indigo-500/10 px-4 py-2" data-testid="poll-banner">
       <Icon name="star" className="h-4 w-4 shrink-0 text-indigo-300" />

@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { CatalogApp, CurrentUser } from '../../frame';
+import type { CatalogApp, CurrentUser, Poll } from '../../frame';
 import { aiService } from '../../frame/ai/ai_service';
 import type { UseVoice } from '../../frame/voice/use_voice';
 import { fakeUseVoice } from '../../frame/voice/testing/voice_test_fakes';
@@ -502,7 +502,20 @@ describe('the channel and member lists when the service fails', () => {
 });
 
 describe('polls and the recap from the chat', () => {
-  const poll = (id: string, isClosed: boolean, question: string, totalVotes: number) => ({ id, appId: 'vantrel', question, options: [{ id: 'o1', text: 'Yes' }], votes: { o1: totalVotes }, totalVotes, isClosed });
+  // A poll as the client returns it once decoded.
+  const poll = (id: string, isClosed: boolean, question: string, totalVotes: number): Poll => ({
+    id,
+    appId: 'vantrel',
+    question,
+    options: [{ id: 'o1', text: 'Yes' }],
+    votes: { o1: totalVotes },
+    totalVotes,
+    userVotedOptionIds: [],
+    allowMultiple: false,
+    isClosed,
+    creatorName: 'Dana',
+    createdAt: '2026-03-03T12:00:00Z',
+  });
 
   it('counts open polls, shows the first one and takes the user to it', async () => {
     fakes.api.getPolls.mockResolvedValue([poll('p0', true, 'Old?', 9), poll('p1', false, 'Raid Friday?', 1), poll('p2', false, 'Second?', 4)]);

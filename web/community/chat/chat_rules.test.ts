@@ -1,5 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { CatalogApp, CurrentUser } from '../../frame';
+import { readList } from '../../frame/api/read_reply';
+import { ChatMemberRecord } from '../../frame/api/records_social';
 import {
   activeTextChannel,
   activityText,
@@ -16,7 +18,6 @@ import {
   memberGroups,
   mergePollReply,
   pendingMessage,
-  readMembers,
   roleBadge,
   settleSend,
   withFirstPage,
@@ -189,20 +190,24 @@ describe('members', () => {
     ]);
   });
 
-  it.each<[string, ChatMember, string | null]>([
+  // Each member as the web API sends it, read by its decoder as the member list is.
+  it.each<[string, object, string | null]>([
     ['developing', { ...member('a', 'developer', true), activity: { type: 'developing', text: 'Editing maps' } }, '🛠️ Editing maps'],
     ['playing', { ...member('a', 'developer', true), activity: { type: 'playing', text: 'Playing X' } }, '🎮 Playing X'],
     ['any other type', { ...member('a', 'developer', true), activity: { type: 'watching', text: 'Idle' } }, '🎮 Idle'],
     ['offline hides it', { ...member('a', 'developer', false), activity: { type: 'playing', text: 'Playing X' } }, null],
     ['no activity', member('a', 'developer', true), null],
+    ['unreadable activity', { ...member('a', 'developer', true), activity: 'busy' }, null],
   ])('activity line: %s', (_name, entry, expected) => {
-    expect(activityText(entry)).toBe(expected);
+    const [read] = readList(ChatMemberRecord, { members: [entry] }, 'members');
+    expect(activityText(read)).toBe(expected);
   });
 
   it('reads what the web API gave defensively', () => {
-    expect(readMembers([{ id: 'a', displayName: 'Ann', role: 'admin', isOnline: true }, { displayName: 'no id' }, { id: 'b' }])).toEqual([
-      { id: 'a', displayName: 'Ann', role: 'admin', avatarUrl: undefined, isOnline: true, activity: null },
-      { id: 'b', displayName: '', role: '', avatarUrl: undefined, isOnline: false, activity: null },
+    const reply = { members: [{ id: 'a', displayName: 'Ann', role: 'admin', isOnline: true }, { displayName: 'no id' }, { id: 'b' }] };
+    expect(readList(ChatMemberRecord, reply, 'members')).toEqual([
+      { id: 'a', displayName: 'Ann', role: 'admin', avatarUrl: undefined, isOnline: true, activity: undefined },
+      { id: 'b', displayName: '', role: '', avatarUrl: undefined, isOnline: false, activity: undefined },
     ]);
   });
 

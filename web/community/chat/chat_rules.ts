@@ -1,6 +1,6 @@
 // The chat's rules: who may do what, which channel is open, how the message stream grows, and
 // how messages, members and times are shown.
-import { isUnsentChatId, type CatalogApp, type CurrentUser, type JsonObject } from '../../frame';
+import { isUnsentChatId, type CatalogApp, type CurrentUser } from '../../frame';
 import { appendTo, idsOf, withIds } from '../../frame/lists/appended';
 import type { ChatChannel, ChatMember, ChatMessage } from './chat_types';
 
@@ -232,24 +232,6 @@ export function formatChatTime(iso: string, now: Date = new Date(), locale?: str
   const time = clockText(date, locale);
   if (sameDay) return `Today at ${time}`;
   return `${format('day', locale).format(date)} at ${time}`;
-}
-
-// The member list as the web API gave it, each field read defensively.
-export function readMembers(list: JsonObject[]): ChatMember[] {
-  const members: ChatMember[] = [];
-  for (const entry of list) {
-    if (entry === null || typeof entry !== 'object' || typeof entry.id !== 'string') continue;
-    const activity = entry.activity !== null && typeof entry.activity === 'object' ? (entry.activity as ChatMember['activity']) : null;
-    members.push({
-      id: entry.id,
-      displayName: typeof entry.displayName === 'string' ? entry.displayName : '',
-      role: typeof entry.role === 'string' ? entry.role : '',
-      avatarUrl: typeof entry.avatarUrl === 'string' ? entry.avatarUrl : undefined,
-      isOnline: entry.isOnline === true,
-      activity,
-    });
-  }
-  return members;
 }
 
 export interface MemberGroup {

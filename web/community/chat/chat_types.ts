@@ -1,21 +1,14 @@
 // The records of a title's chat as the page holds them.
 import type { ChatChannel as ApiChannel, ChatMessage as ApiMessage } from '../../frame';
 
+export type { ChatMember } from '../../frame';
+
 export type ChatChannel = ApiChannel;
 
 // Two fields live only in the page: a message of one's own on its way, and why it did not go.
 export interface ChatMessage extends ApiMessage {
   isSending?: boolean;
   error?: string;
-}
-
-export interface ChatMember {
-  id: string;
-  displayName: string;
-  role: string;
-  avatarUrl?: string;
-  isOnline: boolean;
-  activity?: { type?: string; text?: string } | null;
 }
 
 export type ChatView = 'chat' | 'polls';

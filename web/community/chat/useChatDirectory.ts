@@ -8,7 +8,7 @@ import { useCallback, useEffect, useState } from 'react';
 import { apiClient, fallbackChannels, usePoller } from '../../frame';
 import { reconcileList } from '../../frame/lists/list_merge';
 import { useChangedState } from '../../frame/ui/useChangedState';
-import { CHAT_CHANNEL_POLL_MS, firstChannelId, readMembers } from './chat_rules';
+import { CHAT_CHANNEL_POLL_MS, firstChannelId } from './chat_rules';
 import type { ChatChannel, ChatMember } from './chat_types';
 
 const byId = (record: { id: string }) => String(record.id);
@@ -55,7 +55,7 @@ export function useChatDirectory(appId: string) {
         setActiveChannelId(firstChannelId(list));
       }
       if (memberReply.status === 'fulfilled') {
-        const list = readMembers(memberReply.value);
+        const list = memberReply.value;
         showMembers(loaded.members ? reconcileList(shownMembers.current, list, byId) : list);
         if (!loaded.members) setLoaded((state) => ({ ...state, members: true }));
         if (membersError !== null) setMembersError(null);

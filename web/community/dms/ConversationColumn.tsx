@@ -2,7 +2,7 @@
 // count and a one-line preview.
 import { memo } from 'react';
 import { Icon, LoadFailure, UserAvatar, type DMConversation } from '../../frame';
-import { conversationPreview, groupName, participantsOf } from './dm_rules';
+import { conversationPreview, groupName } from './dm_rules';
 import { ActivityText } from './ActivityText';
 
 export interface ConversationColumnProps {
@@ -65,7 +65,7 @@ export const ConversationColumn = memo(function ConversationColumn(props: Conver
           conversations.map((conversation) => {
             const preview = conversationPreview(conversation);
             if (conversation.isGroup) {
-              const online = participantsOf(conversation).filter((person) => person.isOnline === true).length;
+              const online = conversation.participants.filter((person) => person.isOnline === true).length;
               return (
                 <button key={conversation.id} type="button" onClick={() => props.onOpen(conversation.id)} className={entryClass(conversation.id)} data-testid="conversation-entry" data-conversation-id={conversation.id}>
                   <span className="relative flex h-6 w-6 shrink-0 items-center justify-center rounded-full bg-indigo-600/40 text-indigo-200" title={online > 0 ? `${online} online` : undefined}>

@@ -40,7 +40,7 @@ const at = (ms: number) => new Date(T0 + ms).toISOString();
 const dm = (id: string, conversationId: string, senderId: string, ms: number, content = id): DMMessage => ({ id, conversationId, senderId, senderName: senderId, content, createdAt: at(ms) });
 const ME = { id: 'me', email: 'me@x.test', displayName: 'Me', globalRole: 'user', projectAccess: {}, tovrenBucks: 0 } as CurrentUser;
 const friend = (id: string, name: string, extra: object = {}): FriendEntry => ({ friendshipId: `fs_${id}`, user: { id, displayName: name, email: `${id}@x.test`, isOnline: true, ...extra } });
-const direct = (id: string, recipientId: string, extra: Partial<DMConversation> = {}): DMConversation => ({ id, isGroup: false, recipient: { id: recipientId, displayName: recipientId, isOnline: true }, unreadCount: 0, ...extra });
+const direct = (id: string, recipientId: string, extra: Partial<DMConversation> = {}): DMConversation => ({ id, isGroup: false, participants: [], recipient: { id: recipientId, displayName: recipientId, isOnline: true }, unreadCount: 0, ...extra });
 const VANTREL = { id: 'vantrel', name: 'Vantrel', tagline: 'Sail', packagedConfig: { enabled: true, executableRelativePath: 'Vantrel/Vantrel', defaultArgs: [], channels: { beta: { buildNumber: 7 } } } } as unknown as CatalogApp;
 
 async function flush() {

@@ -12,7 +12,7 @@ import { usePaneScroll } from '../chat/usePaneScroll';
 import { ChatSummaryModal } from '../summary/ChatSummaryModal';
 import { ChatPanel } from './ChatPanel';
 import { ConversationColumn } from './ConversationColumn';
-import { composerPlaceholder, participantsOf, summaryContextName, type FriendsTab } from './dm_rules';
+import { composerPlaceholder, summaryContextName, type FriendsTab } from './dm_rules';
 import { FriendsPanel } from './FriendsPanel';
 import { AddMembersModal, CreateGroupModal } from './GroupDialogs';
 import { handleJoinGame } from './join_game';
@@ -185,7 +185,7 @@ export function DirectMessages(props: DirectMessagesProps) {
       </div>
       {groups.createOpen && <CreateGroupModal friends={social.friendsData.friends} {...groups.create} />}
       {groups.addOpen && conversation?.isGroup && (
-        <AddMembersModal friends={social.friendsData.friends} participantIds={new Set(participantsOf(conversation).map((person) => person.id))} {...groups.add} />
+        <AddMembersModal friends={social.friendsData.friends} participantIds={new Set(conversation.participants.map((person) => person.id))} {...groups.add} />
       )}
       {summaryOpen && conversation && (
         <ChatSummaryModal

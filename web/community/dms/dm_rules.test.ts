@@ -1,5 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { DMConversation, FriendEntry, FriendUser } from '../../frame';
+import { readList } from '../../frame/api/read_reply';
+import { DMConversationRecord } from '../../frame/api/records_social';
 import { LONG_TEXT_LIMIT } from '../../frame/ui/long_text';
 import { composerPlaceholder, conversationPreview, friendsOf, groupMembersLine, joinAction, matchingFriends, mergeFriends, pendingDm, summaryContextName, toggleSelection } from './dm_rules';
 
@@ -34,6 +36,16 @@ describe('the conversation list', () => {
     [3, '3 members • 2 online • P0, P1, P2'],
     [4, '4 members • 2 online • P0, P1, P2...'],
   ])('a group of %i lists at most three names', (n, line) => expect(groupMembersLine({ id: 'g', isGroup: true, participants: people(n) })).toBe(line));
+
+  // A group the web API sent without participants, or with unreadable ones, reads as having none.
+  it.each<[string, unknown]>([
+    ['absent', undefined],
+    ['not a list', 'everyone'],
+  ])('a group whose participants are %s counts none', (_name, participants) => {
+    const [group] = readList(DMConversationRecord, { conversations: [{ id: 'g', isGroup: true, participants }] }, 'conversations');
+    expect(conversationPreview(group).text).toBe('0 members');
+    expect(groupMembersLine(group)).toBe('0 members • 0 online • ');
+  });
 
   it.each<[string, Partial<DMConversation>, string, string]>([
     ['a named group', { isGroup: true, title: 'Squad' }, 'Message Squad... (Enter to send, Shift+Enter for newline)', 'Squad'],

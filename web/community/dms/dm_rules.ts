@@ -96,15 +96,11 @@ export function groupName(conversation: Pick<DMConversation, 'title'> | null | u
   return conversation?.title || 'Group Chat';
 }
 
-export function participantsOf(conversation: DMConversation): NonNullable<DMConversation['participants']> {
-  return Array.isArray(conversation.participants) ? conversation.participants : [];
-}
-
 // The second line of a conversation in the list.
 export function conversationPreview(conversation: DMConversation): { text: string; activity: ActivityLine | null } {
   const last = conversation.lastMessage;
   if (conversation.isGroup) {
-    if (!last) return { text: `${participantsOf(conversation).length} members`, activity: null };
+    if (!last) return { text: `${conversation.participants.length} members`, activity: null };
     return { text: `${last.senderName}: ${contentPreview(last.content)}`, activity: null };
   }
   const recipient = conversation.recipient;
@@ -116,7 +112,7 @@ export function conversationPreview(conversation: DMConversation): { text: strin
 
 // "<n> members • <k> online • " and the first three names.
 export function groupMembersLine(conversation: DMConversation): string {
-  const participants = participantsOf(conversation);
+  const participants = conversation.participants;
   const online = participants.filter((person) => person.isOnline === true).length;
   const names = participants.slice(0, 3).map((person) => person.displayName).join(', ');
   return `${participants.length} members • ${online} online • ${names}${participants.length > 3 ? '...' : ''}`;

@@ -23,7 +23,7 @@ const { DirectMessages } = await import('./DirectMessages');
 const T0 = Date.parse('2026-03-03T12:00:00.000Z');
 const at = (ms: number) => new Date(T0 + ms).toISOString();
 const ME = { id: 'me', email: 'me@x.test', displayName: 'Me', globalRole: 'user', projectAccess: {}, tovrenBucks: 0 } as CurrentUser;
-const CONVERSATION: DMConversation = { id: 'c1', isGroup: false, recipient: { id: 'ann', displayName: 'Ann', isOnline: true }, unreadCount: 0 };
+const CONVERSATION: DMConversation = { id: 'c1', isGroup: false, participants: [], recipient: { id: 'ann', displayName: 'Ann', isOnline: true }, unreadCount: 0 };
 const VIEWPORT = { width: 900, height: 600 };
 
 // Ann and I take turns, three messages each.

@@ -1,7 +1,7 @@
 // The dialog in which a title's managers publish a poll: a question, optional notes, two to ten
 // answers and the multi-select switch.
 import { useState, type FormEvent } from 'react';
-import { apiClient, Icon } from '../../frame';
+import { apiClient, Icon, type Poll } from '../../frame';
 import { Backdrop } from '../../frame/ui/Backdrop';
 import {
   canAddOption,
@@ -12,8 +12,6 @@ import {
   OPTION_MAX,
   pollRequest,
   QUESTION_MAX,
-  readPoll,
-  type CommunityPoll,
   type PollDraft,
 } from './poll_rules';
 
@@ -22,7 +20,7 @@ export interface CreatePollModalProps {
   onClose: () => void;
   appId: string;
   appName: string;
-  onPollCreated: (poll: CommunityPoll) => void;
+  onPollCreated: (poll: Poll) => void;
 }
 
 const INPUT = 'w-full rounded-lg border border-slate-700 bg-slate-950 px-3 py-2 text-sm text-white placeholder-slate-500 outline-none focus:border-indigo-500';
@@ -57,7 +55,7 @@ export function CreatePollModal({ isOpen, onClose, appId, appName, onPollCreated
     setSubmitting(true);
     try {
       const poll = await apiClient.createPoll(checked.request);
-      onPollCreated(readPoll(poll));
+      onPollCreated(poll);
       close();
     } catch (failure) {
       setError(failure instanceof Error && failure.message ? failure.message : 'Failed to create poll. Please try again.');

@@ -1,16 +1,16 @@
 // One poll: its state, author and time, the options with their bars, and for managers the
 // close, reopen and delete buttons.
-import { Icon } from '../../frame';
+import { Icon, type Poll } from '../../frame';
 import { formatChatTime } from '../chat/chat_rules';
-import { countText, optionStats, votingKey, type CommunityPoll } from './poll_rules';
+import { countText, optionStats, votingKey } from './poll_rules';
 
 export interface PollCardProps {
-  poll: CommunityPoll;
+  poll: Poll;
   canManage: boolean;
   voting: string | null;
-  onVote: (poll: CommunityPoll, optionId: string) => void;
-  onToggleStatus: (poll: CommunityPoll) => void;
-  onDelete: (poll: CommunityPoll) => void;
+  onVote: (poll: Poll, optionId: string) => void;
+  onToggleStatus: (poll: Poll) => void;
+  onDelete: (poll: Poll) => void;
 }
 
 export function PollCard({ poll, canManage, voting, onVote, onToggleStatus, onDelete }: PollCardProps) {

@@ -2,11 +2,11 @@
 import type { ReactNode } from 'react';
 import { Icon, LoadFailure } from '../../frame';
 import { PollCard } from './PollCard';
-import type { CommunityPoll } from './poll_rules';
+import type { Poll } from '../../frame';
 
 export interface PollsViewProps {
   appName: string;
-  polls: CommunityPoll[];
+  polls: Poll[];
   loading: boolean;
   // Why the list could not be loaded, shown while it is empty.
   loadFailure?: string | null;
@@ -15,9 +15,9 @@ export interface PollsViewProps {
   memberToggle: ReactNode;
   onRefresh: () => void;
   onCreate: () => void;
-  onVote: (poll: CommunityPoll, optionId: string) => void;
-  onToggleStatus: (poll: CommunityPoll) => void;
-  onDelete: (poll: CommunityPoll) => void;
+  onVote: (poll: Poll, optionId: string) => void;
+  onToggleStatus: (poll: Poll) => void;
+  onDelete: (poll: Poll) => void;
 }
 
 export function PollsView(props: PollsViewProps) {

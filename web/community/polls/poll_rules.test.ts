@@ -1,9 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import type { Poll } from '../../frame';
-import { applyLocalVote, applyVoteReply, canAddOption, canPublish, canRemoveOption, countText, optionStats, pollRequest, readPoll, type CommunityPoll, type PollDraft } from './poll_rules';
+import { readList } from '../../frame/api/read_reply';
+import { PollRecord } from '../../frame/api/records_community';
+import { applyLocalVote, applyVoteReply, canAddOption, canPublish, canRemoveOption, countText, optionStats, pollRequest, type PollDraft } from './poll_rules';
 
-const poll = (fields: Partial<CommunityPoll> = {}): CommunityPoll => ({
+const poll = (fields: Partial<Poll> = {}): Poll => ({
   id: 'p1',
+  appId: 'vantrel',
   question: 'Which map?',
   options: [
     { id: 'a', text: 'Docks' },
@@ -22,7 +25,7 @@ const poll = (fields: Partial<CommunityPoll> = {}): CommunityPoll => ({
 
 describe('a vote before the web API answers', () => {
   // poll state, clicked option → counts, total, chosen
-  it.each<[string, Partial<CommunityPoll>, string, Record<string, number>, number, string[]]>([
+  it.each<[string, Partial<Poll>, string, Record<string, number>, number, string[]]>([
     ['a first vote', { votes: { a: 2 }, totalVotes: 2 }, 'b', { a: 2, b: 1 }, 3, ['b']],
     ['withdrawing the chosen option', { votes: { a: 2 }, totalVotes: 2, userVotedOptionIds: ['a'] }, 'a', { a: 1 }, 1, []],
     ['withdrawing never goes below 0', { votes: { a: 0 }, totalVotes: 0, userVotedOptionIds: ['a'] }, 'a', { a: 0 }, 0, []],
@@ -48,7 +51,7 @@ describe('a vote before the web API answers', () => {
 });
 
 describe('what a card shows', () => {
-  it.each<[Partial<CommunityPoll>, string, { count: number; percent: number }]>([
+  it.each<[Partial<Poll>, string, { count: number; percent: number }]>([
     [{ votes: { a: 1, b: 2 }, totalVotes: 3 }, 'a', { count: 1, percent: 33 }],
     [{ votes: { a: 1, b: 2 }, totalVotes: 3 }, 'b', { count: 2, percent: 67 }],
     [{ votes: { a: 1, b: 2 }, totalVotes: 3 }, 'c', { count: 0, percent: 0 }],
@@ -65,21 +68,30 @@ describe('what a card shows', () => {
     expect(countText(n, word)).toBe(expected);
   });
 
-  it('reads a poll defensively', () => {
-    const raw = { id: 'p9', appId: 'a', question: 'Q?', options: [{ id: 'x', text: 'X' }, null], votes: { x: 2, y: 'many' }, totalVotes: 'two' } as unknown as Poll;
-    expect(readPoll(raw)).toEqual({
-      id: 'p9',
-      question: 'Q?',
-      description: undefined,
-      options: [{ id: 'x', text: 'X' }],
-      votes: { x: 2 },
-      totalVotes: 0,
-      userVotedOptionIds: [],
-      allowMultiple: false,
-      isClosed: false,
-      creatorName: '',
-      createdAt: '',
-    });
+  // What a card needs is there whatever the web API left out or sent unreadable; a counts map
+  // with one unreadable entry is unreadable as a whole.
+  it.each<[string, unknown, Record<string, number>]>([
+    ['readable counts', { x: 2 }, { x: 2 }],
+    ['an unreadable count', { x: 2, y: 'many' }, {}],
+    ['no counts', undefined, {}],
+  ])('reads a poll defensively: %s', (_name, votes, expected) => {
+    const raw = { id: 'p9', appId: 'a', question: 'Q?', options: [{ id: 'x', text: 'X' }, null], votes, totalVotes: 'two' };
+    expect(readList(PollRecord, { polls: [raw] }, 'polls')).toEqual([
+      {
+        id: 'p9',
+        appId: 'a',
+        question: 'Q?',
+        description: undefined,
+        options: [{ id: 'x', text: 'X' }],
+        votes: expected,
+        totalVotes: 0,
+        userVotedOptionIds: [],
+        allowMultiple: false,
+        isClosed: false,
+        creatorName: '',
+        createdAt: '',
+      },
+    ]);
   });
 });
 

@@ -1,34 +1,12 @@
-// A title's community polls: the record as the page reads it, the vote applied before the web
+// A title's community polls: the vote applied before the web
 // API answers, what a card shows, and the checks of a new poll.
 import type { JsonObject, NewPoll, Poll } from '../../frame';
-
-export interface PollOption {
-  id: string;
-  text: string;
-}
-
-export interface CommunityPoll {
-  id: string;
-  question: string;
-  description?: string;
-  options: PollOption[];
-  votes: Record<string, number>;
-  totalVotes: number;
-  userVotedOptionIds: string[];
-  allowMultiple: boolean;
-  isClosed: boolean;
-  creatorName: string;
-  createdAt: string;
-}
 
 export const MIN_POLL_OPTIONS = 2;
 export const MAX_POLL_OPTIONS = 10;
 export const QUESTION_MAX = 200;
 export const NOTES_MAX = 500;
 export const OPTION_MAX = 100;
-
-const text = (value: unknown) => (typeof value === 'string' ? value : '');
-const count = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) ? value : 0);
 
 function readVotes(value: unknown): Record<string, number> {
   if (value === null || typeof value !== 'object' || Array.isArray(value)) return {};
@@ -39,32 +17,12 @@ function readVotes(value: unknown): Record<string, number> {
 
 const readIds = (value: unknown) => (Array.isArray(value) ? value.filter((id): id is string => typeof id === 'string') : []);
 
-// A poll as the web API sent it, each field read defensively.
-export function readPoll(raw: Poll): CommunityPoll {
-  const options = (Array.isArray(raw.options) ? raw.options : [])
-    .filter((option): option is JsonObject => option !== null && typeof option === 'object')
-    .map((option) => ({ id: String(option.id ?? ''), text: text(option.text) }));
-  return {
-    id: String(raw.id),
-    question: text(raw.question),
-    description: text(raw.description) || undefined,
-    options,
-    votes: readVotes(raw.votes),
-    totalVotes: count(raw.totalVotes),
-    userVotedOptionIds: readIds(raw.userVotedOptionIds),
-    allowMultiple: raw.allowMultiple === true,
-    isClosed: raw.isClosed === true,
-    creatorName: text(raw.creatorName),
-    createdAt: text(raw.createdAt),
-  };
-}
-
 // A missing count is taken as the one vote being withdrawn.
 const lowered = (votes: Record<string, number>, id: string) => Math.max(0, (votes[id] ?? 1) - 1);
 
 // The poll after a click on an option, before the web API has answered: a click on a chosen
 // option withdraws it; a single-choice poll moves the vote; a multi-select poll adds it.
-export function applyLocalVote(poll: CommunityPoll, optionId: string): CommunityPoll {
+export function applyLocalVote(poll: Poll, optionId: string): Poll {
   const votes = { ...poll.votes };
   let total = poll.totalVotes;
   let chosen = poll.userVotedOptionIds;
@@ -88,7 +46,7 @@ export function applyLocalVote(poll: CommunityPoll, optionId: string): Community
 }
 
 // The web API's counts after a vote replace the page's guess.
-export function applyVoteReply(poll: CommunityPoll, reply: JsonObject | null | undefined): CommunityPoll {
+export function applyVoteReply(poll: Poll, reply: JsonObject | null | undefined): Poll {
   if (!reply || typeof reply !== 'object') return poll;
   return {
     ...poll,
@@ -98,12 +56,12 @@ export function applyVoteReply(poll: CommunityPoll, reply: JsonObject | null | u
   };
 }
 
-export function optionStats(poll: CommunityPoll, optionId: string): { count: number; percent: number } {
+export function optionStats(poll: Poll, optionId: string): { count: number; percent: number } {
   const n = poll.votes[optionId] ?? 0;
   return { count: n, percent: poll.totalVotes > 0 ? Math.round((n / poll.totalVotes) * 100) : 0 };
 }
 
-export function openPolls(polls: CommunityPoll[]): CommunityPoll[] {
+export function openPolls(polls: Poll[]): Poll[] {
   return polls.filter((poll) => !poll.isClosed);
 }
 

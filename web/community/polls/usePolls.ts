@@ -2,11 +2,11 @@
 // deletions show at once; a failure reloads the list, which shows the web API's state again. A
 // load that fails keeps the polls shown, and says why while there are none.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { apiClient } from '../../frame';
-import { applyLocalVote, applyVoteReply, readPoll, votingKey, type CommunityPoll } from './poll_rules';
+import { apiClient, type Poll } from '../../frame';
+import { applyLocalVote, applyVoteReply, votingKey } from './poll_rules';
 
 export function usePolls(appId: string) {
-  const [polls, setPolls] = useState<CommunityPoll[]>([]);
+  const [polls, setPolls] = useState<Poll[]>([]);
   const [loading, setLoading] = useState(false);
   const [voting, setVoting] = useState<string | null>(null);
   const [loadError, setLoadError] = useState<unknown>(null);
@@ -27,7 +27,7 @@ export function usePolls(appId: string) {
     try {
       const list = await apiClient.getPolls(appId, { strict: true });
       if (alive.current && loads.current === mine) {
-        setPolls(list.map(readPoll));
+        setPolls(list);
         setLoadError(null);
       }
     } catch (error) {
@@ -42,10 +42,10 @@ export function usePolls(appId: string) {
     void load();
   }, [load]);
 
-  const change = (pollId: string, update: (poll: CommunityPoll) => CommunityPoll) =>
+  const change = (pollId: string, update: (poll: Poll) => Poll) =>
     setPolls((list) => list.map((poll) => (poll.id === pollId ? update(poll) : poll)));
 
-  const vote = async (poll: CommunityPoll, optionId: string) => {
+  const vote = async (poll: Poll, optionId: string) => {
     if (poll.isClosed) return;
     setVoting(votingKey(poll.id, optionId));
     change(poll.id, (current) => applyLocalVote(current, optionId));
@@ -60,7 +60,7 @@ export function usePolls(appId: string) {
     }
   };
 
-  const toggleStatus = async (poll: CommunityPoll) => {
+  const toggleStatus = async (poll: Poll) => {
     const closed = !poll.isClosed;
     change(poll.id, (current) => ({ ...current, isClosed: closed }));
     try {
@@ -71,7 +71,7 @@ export function usePolls(appId: string) {
     }
   };
 
-  const remove = async (poll: CommunityPoll) => {
+  const remove = async (poll: Poll) => {
     if (!window.confirm('Are you sure you want to delete this community poll?')) return;
     setPolls((list) => list.filter((entry) => entry.id !== poll.id));
     try {
@@ -82,7 +82,7 @@ export function usePolls(appId: string) {
     }
   };
 
-  const addCreated = useCallback((poll: CommunityPoll) => setPolls((list) => [poll, ...list.filter((entry) => entry.id !== poll.id)]), []);
+  const addCreated = useCallback((poll: Poll) => setPolls((list) => [poll, ...list.filter((entry) => entry.id !== poll.id)]), []);
 
   return { polls, loading, loadError, voting, load, vote, toggleStatus, remove, addCreated };
 }

@@ -20,7 +20,7 @@ import {
   type VoiceTracksReply,
 } from './records_social';
 import { storedUser } from './session';
-import type { ChatChannel, ChatMemberEntry, ChatMessage, VoiceState } from './types';
+import type { ChatChannel, ChatMember as ChatMemberEntry, ChatMessage, VoiceState } from './types';
 
 export const CHAT_KEY_PREFIX = 'tovren_launcher_chat_';
 export const KEPT_MESSAGES = 100;

@@ -18,6 +18,7 @@ import {
   record,
   requiredNumber,
   text,
+  textList,
   type Decoder,
 } from '../decode/fields';
 import type {
@@ -29,7 +30,6 @@ import type {
   MatchBeacon,
   PitchVote,
   PitchVoteResult,
-  Poll,
   PollVoteReply,
 } from './types';
 
@@ -106,18 +106,24 @@ export const DeveloperTaskRecord: Decoder<DeveloperTask> = record({
 const PollOptionRecord = record({ id: id(), text: text() });
 const voteCounts = () => v.fallback(v.optional(v.record(v.string(), requiredNumber())), undefined);
 
-export const PollRecord: Decoder<Poll> = record({
+// What a poll card needs is always there: counts, choices and flags missing or unreadable read
+// as none, zero and false.
+export const PollRecord = record({
   id: id(),
   appId: text(),
   question: text(),
   description: optionalText(),
   options: listOf(PollOptionRecord),
-  votes: voteCounts(),
-  totalVotes: optionalCount(),
-  userVotedOptionIds: optionalTextList(),
-  allowMultiple: optionalFlag(),
-  isClosed: optionalFlag(),
+  votes: v.fallback(v.record(v.string(), requiredNumber()), (): Record<string, number> => ({})),
+  totalVotes: count(),
+  userVotedOptionIds: textList(),
+  allowMultiple: flag(),
+  isClosed: flag(),
+  creatorName: text(),
+  createdAt: text(),
 });
+export type Poll = v.InferOutput<typeof PollRecord>;
+export type PollOption = Poll['options'][number];
 
 export const PollVoteReplyRecord: Decoder<PollVoteReply> = record({ votes: voteCounts(), totalVotes: optionalCount(), userVotedOptionIds: optionalTextList() });
 

@@ -20,12 +20,9 @@ import {
 import { optionalActivity } from './records_community';
 import type {
   ChatChannel,
-  ChatMemberEntry,
   ChatMessage,
   ConversationReply,
-  DMConversation,
   DMMessage,
-  DMParticipant,
   FriendEntry,
   FriendRequestReply,
   FriendsReply,
@@ -55,7 +52,8 @@ export const ChatMessageRecord: Decoder<ChatMessage> = record({
   createdAt: text(),
 });
 
-export const ChatMemberRecord: Decoder<ChatMemberEntry> = record({
+// A member as the member list shows it: name, role and flag always there.
+export const ChatMemberRecord = record({
   id: id(),
   displayName: text(),
   role: text(),
@@ -63,6 +61,7 @@ export const ChatMemberRecord: Decoder<ChatMemberEntry> = record({
   isOnline: flag(),
   activity: optionalActivity(),
 });
+export type ChatMember = v.InferOutput<typeof ChatMemberRecord>;
 
 // The voice records' types are what their decoders hand over: one type per record.
 export const VoiceParticipantRecord = record({
@@ -142,17 +141,20 @@ export const DMMessageRecord: Decoder<DMMessage> = record({
   createdAt: text(),
 });
 
-const DMParticipantRecord: Decoder<DMParticipant> = record({ id: id(), displayName: text(), isOnline: optionalFlag() });
+const DMParticipantRecord = record({ id: id(), displayName: text(), isOnline: optionalFlag() });
+export type DMParticipant = v.InferOutput<typeof DMParticipantRecord>;
 
-export const DMConversationRecord: Decoder<DMConversation> = record({
+// A conversation always lists its participants, none when the web API left them out.
+export const DMConversationRecord = record({
   id: id(),
   isGroup: optionalFlag(),
   title: optionalNullableText(),
-  participants: optionalListOf(DMParticipantRecord),
+  participants: listOf(DMParticipantRecord),
   recipient: optionalOrNull(FriendUserRecord),
   lastMessage: optionalOrNull(DMMessageRecord),
   unreadCount: optionalCount(),
   updatedAt: optionalText(),
 });
+export type DMConversation = v.InferOutput<typeof DMConversationRecord>;
 
 export const ConversationReplyRecord: Decoder<ConversationReply> = record({ conversationId: id() });

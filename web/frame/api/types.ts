@@ -187,24 +187,8 @@ export interface FriendsReply {
   [key: string]: unknown;
 }
 
-export interface DMParticipant {
-  id: string;
-  displayName: string;
-  isOnline?: boolean;
-  [key: string]: unknown;
-}
-
-export interface DMConversation {
-  id: string;
-  isGroup?: boolean;
-  title?: string | null;
-  participants?: DMParticipant[];
-  recipient?: FriendUser | null;
-  lastMessage?: DMMessage | null;
-  unreadCount?: number;
-  updatedAt?: string;
-  [key: string]: unknown;
-}
+// A conversation and its participants are what their decoders return.
+export type { DMConversation, DMParticipant } from './records_social';
 
 export interface DMMessage {
   id: string;
@@ -217,19 +201,8 @@ export interface DMMessage {
   [key: string]: unknown;
 }
 
-export interface Poll {
-  id: string;
-  appId: string;
-  question: string;
-  description?: string;
-  options: unknown[];
-  votes?: unknown;
-  totalVotes?: number;
-  userVotedOptionIds?: string[];
-  allowMultiple?: boolean;
-  isClosed?: boolean;
-  [key: string]: unknown;
-}
+// A poll is what its decoder returns.
+export type { Poll, PollOption } from './records_community';
 
 export interface NewPoll {
   appId: string;
@@ -357,15 +330,8 @@ export interface UserProfile {
   [key: string]: unknown;
 }
 
-export interface ChatMemberEntry {
-  id: string;
-  displayName: string;
-  role: string;
-  avatarUrl?: string;
-  isOnline: boolean;
-  activity?: Activity | null;
-  [key: string]: unknown;
-}
+// A chat member is what its decoder returns.
+export type { ChatMember } from './records_social';
 
 export interface ConversationReply {
   conversationId: string;

@@ -62,6 +62,7 @@ describe('unread direct messages', () => {
   const message = (content: string, senderName = 'Ada') => ({ id: 'm', conversationId: 'c', senderId: 'x', senderName, content, createdAt: '' });
   const direct = (id: string, unread: number, content = 'hi', recipient: DMConversation['recipient'] = { id: 'u-ada', displayName: 'Ada' }): DMConversation => ({
     id,
+    participants: [],
     unreadCount: unread,
     recipient,
     lastMessage: message(content),
@@ -89,7 +90,7 @@ describe('unread direct messages', () => {
   });
 
   it('counts every unread message and remembers what it saw', () => {
-    const result = checkUnread([direct('c1', 2), { id: 'c2' }, direct('c3', 0)], { c1: 5 }, away);
+    const result = checkUnread([direct('c1', 2), { id: 'c2', participants: [] }, direct('c3', 0)], { c1: 5 }, away);
     expect(result.total).toBe(2);
     expect(result.lastSeen).toEqual({ c1: 2, c2: 0, c3: 0 });
     expect(result.notifications).toEqual([]);

@@ -6,6 +6,13 @@ import { Switch } from '../ui/Switch';
 import { switchDevelopment } from './title_rules';
 import type { TitleEditor } from './useTitleEditor';
 
+// A narrow studio cuts the longest of these; the select's title carries the chosen one whole.
+const ENGINE_TYPES: readonly (readonly [string, string])[] = [
+  ['unreal', 'Unreal Engine'],
+  ['godot', 'Godot Engine'],
+  ['custom', 'Custom / Code-First / AI-Native (Rust, C++, Zig, WebGPU)'],
+];
+
 type TextField = 'engineVersion' | 'kvscDepotId' | 'kvscServerUrl' | 'depotPath' | 'stream' | 'projectRelativePath' | 'customLaunchCommand';
 
 export function DevelopmentSection({ editor }: { editor: TitleEditor }) {
@@ -57,10 +64,12 @@ function DevelopmentFields({ config, update }: { config: DevelopmentConfig; upda
         <label htmlFor="dev-engine" className={LABEL}>
           Engine / Runtime Type
         </label>
-        <select id="dev-engine" className={INPUT} value={config.engine} onChange={(event) => update({ engine: event.target.value })}>
-          <option value="unreal">Unreal Engine</option>
-          <option value="godot">Godot Engine</option>
-          <option value="custom">Custom / Code-First / AI-Native (Rust, C++, Zig, WebGPU)</option>
+        <select id="dev-engine" className={INPUT} value={config.engine} title={ENGINE_TYPES.find(([value]) => value === config.engine)?.[1]} onChange={(event) => update({ engine: event.target.value })}>
+          {ENGINE_TYPES.map(([value, label]) => (
+            <option key={value} value={value}>
+              {label}
+            </option>
+          ))}
         </select>
       </div>
       {field(

@@ -1,12 +1,11 @@
 // The title catalogue: fetched from the web API, kept as the local title list, and served from
 // that list (or the built-in catalogue) when the web API cannot be reached.
 import { applyCatalogImages } from '../catalog/catalog_images';
-import { CatalogAppRecord } from '../catalog/catalog_records';
 import { dropLegacyEntry } from '../catalog/local_lists';
 import type { CatalogApp } from '../catalog/types';
-import { readEntries } from '../decode/fields';
 import { enc, messageOf, tolerantFailure, type ApiContext, type ApiReply } from './context';
 import { SavedLocallyFailure } from './failures';
+import { longLists } from './list_reader';
 
 function withFollowState(apps: CatalogApp[], followed: string[]): CatalogApp[] {
   return apps.map((app) => ({ ...app, isFollowed: Boolean(app.isFollowed) || followed.includes(app.id) }));
@@ -57,11 +56,15 @@ export function titleOps(ctx: ApiContext) {
   return {
     async fetchApps(): Promise<CatalogApp[]> {
       try {
-        const response = await ctx.send('/apps');
+        // A long catalogue is read off the main thread (list_reader.ts). Its order depends on
+        // every title, so the view waits for all of them; the page takes them in slices.
+        const reader = longLists();
+        reader.warm();
+        const response = await ctx.sendKeepingBody('/apps');
         if (response.ok) {
-          const body = (await response.json()) as { apps?: unknown };
-          if (Array.isArray(body?.apps)) {
-            let apps = readEntries(CatalogAppRecord, body.apps);
+          const read = await reader.read<CatalogApp>('apps', 'body' in response ? response.body : new Blob([response.text]));
+          if (read !== null) {
+            let apps = read;
             const followed = apps.filter((app) => app.isFollowed === true).map((app) => app.id);
             if (ctx.token() && followed.length > 0) lists.saveLocalFollows(followed);
             else apps = withFollowState(apps, lists.loadLocalFollows());

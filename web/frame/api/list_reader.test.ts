@@ -2,10 +2,10 @@
 // whole reply at once gives (entries that cannot be read dropped wherever they lie), tells the
 // list's last rows first when there is more to come, and fails as the client's reading fails.
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { readEntries } from '../decode/fields';
+import { readEntries, type Decoder } from '../decode/fields';
 import { CatalogAppRecord } from '../catalog/catalog_records';
 import { listReader, type ListWorkerLike } from './list_reader';
-import { SLICE_ROWS, type ListKind } from './list_reading';
+import { LIST_KINDS, SLICE_ROWS, type ListKind } from './list_reading';
 import { ReplyShapeError } from './read_reply';
 import { ChatMessageRecord } from './records_social';
 
@@ -67,7 +67,7 @@ describe.each(READERS)('a long list read %s', (_, make) => {
     const raw = (body as Record<string, unknown[]>)[kind];
     const more = whole !== null && raw.length > first;
     expect(told).toHaveLength(more ? 1 : 0);
-    if (more) expect(told[0]).toEqual(readEntries(kind === 'messages' ? ChatMessageRecord : CatalogAppRecord, raw.slice(raw.length - first)));
+    if (more) expect(told[0]).toEqual(readEntries(LIST_KINDS[kind] as Decoder<unknown>, raw.slice(raw.length - first)));
   });
 
   it('tells the last rows before the rest is read', async () => {

@@ -7,6 +7,9 @@ import { enc, messageOf, tolerantFailure, type ApiContext, type ApiReply } from 
 import { SavedLocallyFailure } from './failures';
 import { longLists } from './list_reader';
 
+// About 6,000 titles.
+const APPS_IN_WORKER_FROM_BYTES = 4 * 1024 * 1024;
+
 function withFollowState(apps: CatalogApp[], followed: string[]): CatalogApp[] {
   return apps.map((app) => ({ ...app, isFollowed: Boolean(app.isFollowed) || followed.includes(app.id) }));
 }
@@ -56,13 +59,14 @@ export function titleOps(ctx: ApiContext) {
   return {
     async fetchApps(): Promise<CatalogApp[]> {
       try {
-        // A long catalogue is read off the main thread (list_reader.ts). Its order depends on
-        // every title, so the view waits for all of them; the page takes them in slices.
+        // A very long catalogue is read off the main thread (list_reader.ts), the page taking
+        // its titles in slices. Its order depends on every title, so the views wait for all of
+        // them. The catalogue comes while the page is starting, when a worker is slow to start:
+        // a shorter one is read on the page at once.
         const reader = longLists();
-        reader.warm();
         const response = await ctx.sendKeepingBody('/apps');
         if (response.ok) {
-          const read = await reader.read<CatalogApp>('apps', 'body' in response ? response.body : new Blob([response.text]));
+          const read = await reader.read<CatalogApp>('apps', 'body' in response ? response.body : new Blob([response.text]), { inWorkerFrom: APPS_IN_WORKER_FROM_BYTES });
           if (read !== null) {
             let apps = read;
             const followed = apps.filter((app) => app.isFollowed === true).map((app) => app.id);

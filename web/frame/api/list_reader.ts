@@ -5,7 +5,7 @@
 // worker, or it fails, or the reply is short (a worker's round trip would cost more than it
 // saves), the same reading runs on the page, its slices between tasks.
 import { gatherParts, rawList, readInParts, type ListKind, type ListPart } from './list_reading';
-import type { ListRequest } from './list_worker';
+import type { ListPull, ListRequest } from './list_worker';
 import { ReplyShapeError } from './read_reply';
 
 type Reply = (ListPart | { failed: string }) & { id: number };
@@ -40,7 +40,20 @@ function startWorker(): ListWorkerLike | null {
   }
 }
 
-const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+// The next part of a reading is asked for once the page has drawn what came (a frame after it,
+// or a short while in a page that makes no frames, hidden), then in the next task.
+const LONGEST_WAIT_MS = 50;
+function afterDrawing(then: () => void): void {
+  let done = false;
+  const once = () => {
+    if (done) return;
+    done = true;
+    setTimeout(then, 0);
+  };
+  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(once);
+  setTimeout(once, LONGEST_WAIT_MS);
+}
+const nextTask = () => new Promise<void>((resolve) => afterDrawing(resolve));
 
 interface Reading {
   request: Omit<ListRequest, 'id'>;
@@ -92,13 +105,19 @@ export function listReader(start: () => ListWorkerLike | null = startWorker, inW
       return;
     }
     reading.parts.take(reply);
-    if (reply.part === 'first') {
-      if (reply.more) reading.onFirst?.(reply.rows);
-    }
-    else if (reply.part === 'done' || reply.part === 'absent') {
+    if (reply.part === 'first' && reply.more) reading.onFirst?.(reply.rows);
+    if (reply.part === 'done' || reply.part === 'absent') {
       open.delete(reply.id);
       reading.resolve(reading.parts.list());
+      return;
     }
+    // The worker waits to be asked before each slice after last rows told first, and before
+    // each but the first otherwise (an extra ask at the end finds nothing waiting).
+    if (reply.part === 'first' && !(reply.more && reading.request.first > 0)) return;
+    const asking = worker;
+    afterDrawing(() => {
+      if (worker === asking && open.has(reply.id)) asking?.postMessage({ id: reply.id, pull: 'next' } satisfies ListPull);
+    });
   };
 
   const workerFor = (): ListWorkerLike | null => {

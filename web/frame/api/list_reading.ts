@@ -35,14 +35,17 @@ export function rawList(text: string, kind: ListKind): unknown[] | null {
 }
 
 // The parts of a raw list: its last `first` entries read first (always one part, perhaps empty),
-// then the others from the start, SLICE_ROWS at a time; `pause` runs between two slices (a list
-// of one slice is read at once).
+// then the others from the start, SLICE_ROWS at a time; `pause` runs before each slice but a
+// list's only one when no last rows were told first.
 export async function readInParts(raw: readonly unknown[], kind: ListKind, first: number, send: (part: ListPart) => void, pause: () => Promise<void>): Promise<void> {
   const decoder = LIST_KINDS[kind] as Decoder<unknown>;
   const split = Math.max(0, raw.length - Math.max(0, first));
-  send({ part: 'first', rows: readEntries(decoder, raw.slice(split)), more: split > 0 });
+  const more = split > 0;
+  send({ part: 'first', rows: readEntries(decoder, raw.slice(split)), more });
+  // Last rows told first are drawn before the rest is read.
+  const shown = more && first > 0;
   for (let start = 0; start < split; start += SLICE_ROWS) {
-    if (start > 0) await pause();
+    if (start > 0 || shown) await pause();
     send({ part: 'more', rows: readEntries(decoder, raw.slice(start, Math.min(split, start + SLICE_ROWS))) });
   }
   send({ part: 'done' });

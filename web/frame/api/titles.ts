@@ -10,8 +10,14 @@ import { longLists } from './list_reader';
 // About 6,000 titles.
 const APPS_IN_WORKER_FROM_BYTES = 4 * 1024 * 1024;
 
+// Looked up in a set, and a title whose mark is already right is kept as it is: a long catalogue
+// with many follows compared every title with every follow.
 function withFollowState(apps: CatalogApp[], followed: string[]): CatalogApp[] {
-  return apps.map((app) => ({ ...app, isFollowed: Boolean(app.isFollowed) || followed.includes(app.id) }));
+  const ids = new Set(followed);
+  return apps.map((app) => {
+    const isFollowed = Boolean(app.isFollowed) || ids.has(app.id);
+    return app.isFollowed === isFollowed ? app : { ...app, isFollowed };
+  });
 }
 
 // Several entries with one id become one: in the place of the first, with the value of the last.

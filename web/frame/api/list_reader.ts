@@ -53,7 +53,9 @@ function afterDrawing(then: () => void): void {
   if (typeof requestAnimationFrame === 'function') requestAnimationFrame(once);
   setTimeout(once, LONGEST_WAIT_MS);
 }
-const nextTask = () => new Promise<void>((resolve) => afterDrawing(resolve));
+// A list with no rows drawn first (a catalogue, whose order needs every title) is not paced by
+// frames, which a starting page may not make for a while: its next part comes in the next task.
+const pacing = (first: number) => (first > 0 ? afterDrawing : (then: () => void) => void setTimeout(then, 0));
 
 interface Reading {
   request: Omit<ListRequest, 'id'>;
@@ -73,7 +75,7 @@ async function readOnPage({ request, onFirst, resolve, reject }: Reading): Promi
     await readInParts(raw, request.kind, request.first, (part) => {
       parts.take(part);
       if (part.part === 'first' && part.more) onFirst?.(part.rows);
-    }, nextTask);
+    }, () => new Promise<void>((resolve) => pacing(request.first)(resolve)));
     resolve(parts.list());
   } catch (error) {
     reject(error);
@@ -115,7 +117,7 @@ export function listReader(start: () => ListWorkerLike | null = startWorker, inW
     // each but the first otherwise (an extra ask at the end finds nothing waiting).
     if (reply.part === 'first' && !(reply.more && reading.request.first > 0)) return;
     const asking = worker;
-    afterDrawing(() => {
+    pacing(reading.request.first)(() => {
       if (worker === asking && open.has(reply.id)) asking?.postMessage({ id: reply.id, pull: 'next' } satisfies ListPull);
     });
   };

@@ -64,6 +64,10 @@ interface Reading {
   reject(error: unknown): void;
 }
 
+// On the page, a list with rows drawn first takes its other slices in later tasks; one without
+// (a catalogue) is read in one go, as its views wait for all of it anyway.
+const onPagePause = (first: number) => (first > 0 ? () => new Promise<void>((resolve) => afterDrawing(resolve)) : () => Promise.resolve());
+
 async function readOnPage({ request, onFirst, resolve, reject }: Reading): Promise<void> {
   try {
     const raw = rawList(await request.body.text(), request.kind);
@@ -75,7 +79,7 @@ async function readOnPage({ request, onFirst, resolve, reject }: Reading): Promi
     await readInParts(raw, request.kind, request.first, (part) => {
       parts.take(part);
       if (part.part === 'first' && part.more) onFirst?.(part.rows);
-    }, () => new Promise<void>((resolve) => pacing(request.first)(resolve)));
+    }, onPagePause(request.first));
     resolve(parts.list());
   } catch (error) {
     reject(error);

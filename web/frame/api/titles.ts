@@ -7,8 +7,8 @@ import { enc, messageOf, tolerantFailure, type ApiContext, type ApiReply } from 
 import { SavedLocallyFailure } from './failures';
 import { longLists } from './list_reader';
 
-// About 6,000 titles.
-const APPS_IN_WORKER_FROM_BYTES = 4 * 1024 * 1024;
+// Never in the worker (see fetchApps).
+const APPS_IN_WORKER_FROM_BYTES = Number.POSITIVE_INFINITY;
 
 // Looked up in a set, and a title whose mark is already right is kept as it is: a long catalogue
 // with many follows compared every title with every follow.
@@ -65,10 +65,9 @@ export function titleOps(ctx: ApiContext) {
   return {
     async fetchApps(): Promise<CatalogApp[]> {
       try {
-        // A very long catalogue is read off the main thread (list_reader.ts), the page taking
-        // its titles in slices. Its order depends on every title, so the views wait for all of
-        // them. The catalogue comes while the page is starting, when a worker is slow to start:
-        // a shorter one is read on the page at once.
+        // The catalogue is read on the page at once: its order depends on every title, so the
+        // views wait for all of them, and it comes while the page starts, when a worker is slow
+        // to start (one measured answered later than the page's own reading, see web/README.md).
         const reader = longLists();
         const response = await ctx.sendKeepingBody('/apps');
         if (response.ok) {

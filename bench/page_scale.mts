@@ -2,7 +2,10 @@
 // the stand-in web API, each in a small world and in a big one (tests/webapi/big_worlds.ts), a
 // fresh browser for every run. For each view it prints the time to show, each keystroke's time
 // from input to paint (p50 and p95), the main-thread time of a poll's or reload's merge, long
-// tasks, DOM nodes and memory, the big world's figure beside its goal and the small world's.
+// tasks, DOM nodes and memory, the largest world's figure beside its goal and the small world's,
+// and, for the chat and the catalogue, how the figures grow over worlds of 1,000 / 10,000 /
+// 50,000 messages and 500 / 5,000 / 20,000 titles (with the heap's growth while 1,000 messages
+// arrive in the largest channel). SHORT=1 takes the small and the 10,000 / 5,000 worlds only.
 // Each world runs ROUNDS times (3; SHORT=1 once) and each figure is the median of its rounds; a
 // round times three merges that bring something and takes their median. The goals are reported,
 // not enforced (the machine is shared); a figure that cannot be taken fails the run. SHORT=1
@@ -11,13 +14,17 @@
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { serveFolder } from '../tests/e2e/support/static_server.ts';
-import { WORLD_SIZES } from '../tests/webapi/big_worlds.ts';
-import { missing, rowsOf, table, type View } from './page_scale/report.ts';
+import { WORLD_SIZES, type WorldSize } from '../tests/webapi/big_worlds.ts';
+import { growthTable, missing, rowsOf, table, type View } from './page_scale/report.ts';
 import { percentile } from './page_scale/probe.ts';
 import { catalogRun, chatRun, socialRun, type Figures, type RunSettings } from './page_scale/views.ts';
 
 const SHORT = process.env.SHORT === '1';
-const settings: RunSettings = SHORT ? { keystrokes: 5, sortChanges: 1, emptyReload: false, mergesTimed: 1 } : { keystrokes: 40, sortChanges: 5, emptyReload: true, mergesTimed: 3 };
+const settings: RunSettings = SHORT ? { keystrokes: 5, sortChanges: 1, emptyReload: false, mergesTimed: 1, arrivalPolls: 0 } : { keystrokes: 40, sortChanges: 5, emptyReload: true, mergesTimed: 3, arrivalPolls: 0 };
+const ARRIVAL_POLLS = 10;
+// The worlds of each view, smallest first: the last is judged against the goals.
+const grown = SHORT ? [WORLD_SIZES.big] : [WORLD_SIZES.medium, WORLD_SIZES.big, WORLD_SIZES.huge];
+const WORLDS: Record<View, WorldSize[]> = { chat: grown, catalog: grown, social: [WORLD_SIZES.big] };
 const DIST = join(process.cwd(), 'web/dist');
 const ROUNDS = Number(process.env.ROUNDS ?? (SHORT ? 1 : 3));
 const RUNS: Record<View, typeof chatRun> = { chat: chatRun, catalog: catalogRun, social: socialRun };
@@ -45,18 +52,32 @@ try {
   for (const view of views) {
     if (!(view in RUNS)) throw new Error(`no view ${view}`);
     let small: Figures;
-    let big: Figures;
+    const grownFigures: Figures[] = [];
+    const sizes = WORLDS[view];
     try {
       small = await median(() => RUNS[view](site, WORLD_SIZES.small, settings));
-      big = await median(() => RUNS[view](site, WORLD_SIZES.big, settings));
+      for (const [index, size] of sizes.entries()) {
+        const last = index === sizes.length - 1;
+        grownFigures.push(await median(() => RUNS[view](site, size, { ...settings, arrivalPolls: last && !SHORT ? ARRIVAL_POLLS : 0 })));
+      }
     } catch (error) {
       // The message alone: a stack through the compiled benchmark is pages long.
       problems.push(`${view}: ${error instanceof Error ? error.message.split('\n')[0] : String(error)}`);
       continue;
     }
+    const big = grownFigures[grownFigures.length - 1];
+    const largest = sizes[sizes.length - 1];
+    // A row's memory is the growth of the JavaScript heap over the small world's page.
+    const perRow = (rows: number) => ((big.jsHeapMiB - small.jsHeapMiB) * 1024) / rows;
+    if (view === 'catalog') big.perTitleKiB = perRow(largest.titles);
+    if (view === 'chat') big.perMessageKiB = perRow(largest.messages);
     const rows = rowsOf(view, big, small);
-    console.log(table(view, rows));
+    console.log(table(view, largest, rows));
     console.log('');
+    if (sizes.length > 1) {
+      console.log(growthTable(view, sizes, grownFigures));
+      console.log('');
+    }
     problems.push(...missing(view, rows));
     over += rows.filter((row) => row.met === false).length;
   }

@@ -1,6 +1,7 @@
 // The page benchmark's figures with their goals, and the table it prints: each figure of the big
 // world beside its goal and the small world's figure. A memory goal is the growth over the
 // small world's page (for the chat, over the same page with an empty channel open).
+import type { WorldSize } from '../../tests/webapi/big_worlds.ts';
 import type { Figures } from './views.ts';
 
 export type View = 'chat' | 'catalog' | 'social';
@@ -9,10 +10,12 @@ export interface FigureSpec {
   view: View;
   key: string;
   label: string;
-  unit: 'ms' | 'MiB' | '';
+  unit: 'ms' | 'MiB' | 'KiB' | '';
   // At most this much in the big world; for memory, at most this much more than `above`.
   goal?: number;
   above?: { key: string };
+  // Taken in the largest world only.
+  largestOnly?: true;
 }
 
 export const FIGURES: readonly FigureSpec[] = [
@@ -26,6 +29,8 @@ export const FIGURES: readonly FigureSpec[] = [
   { view: 'chat', key: 'domNodes', label: 'DOM nodes', unit: '' },
   { view: 'chat', key: 'jsHeapMiB', label: 'JavaScript heap in use', unit: 'MiB' },
   { view: 'chat', key: 'rendererMiB', label: 'renderer memory (private), above an empty channel', unit: 'MiB', goal: 60, above: { key: 'emptyChannelMiB' } },
+  { view: 'chat', key: 'perMessageKiB', label: 'JavaScript heap per message, above the small world', unit: 'KiB', goal: 0.4, largestOnly: true },
+  { view: 'chat', key: 'heapPerThousandKiB', label: 'heap growth per 1,000 messages arriving', unit: 'KiB', goal: 400, largestOnly: true },
   { view: 'catalog', key: 'libraryMs', label: 'library shown after the catalogue arrives', unit: 'ms', goal: 300 },
   { view: 'catalog', key: 'browseMs', label: 'Browse Catalog shown after the click', unit: 'ms', goal: 300 },
   { view: 'catalog', key: 'searchKeyP95', label: 'search change to its first paint, p95', unit: 'ms', goal: 50 },
@@ -37,6 +42,7 @@ export const FIGURES: readonly FigureSpec[] = [
   { view: 'catalog', key: 'domNodes', label: 'DOM nodes', unit: '' },
   { view: 'catalog', key: 'jsHeapMiB', label: 'JavaScript heap in use', unit: 'MiB' },
   { view: 'catalog', key: 'rendererMiB', label: 'renderer memory (private), above the small catalogue', unit: 'MiB', goal: 80, above: { key: 'rendererMiB' } },
+  { view: 'catalog', key: 'perTitleKiB', label: 'JavaScript heap per title, above the small world', unit: 'KiB', goal: 1.7, largestOnly: true },
   { view: 'social', key: 'friendsMs', label: 'friends shown after their replies arrive', unit: 'ms', goal: 300 },
   { view: 'social', key: 'allFriendsMs', label: 'all friends shown after the click', unit: 'ms', goal: 300 },
   { view: 'social', key: 'reloadMergeMs', label: 'reload with one friend changed, main thread', unit: 'ms', goal: 16 },
@@ -51,11 +57,30 @@ export const FIGURES: readonly FigureSpec[] = [
   { view: 'social', key: 'rendererMiB', label: 'renderer memory (private)', unit: 'MiB' },
 ];
 
-export const WORLD_NAMES: Record<View, string> = {
-  chat: 'a channel of 10,000 messages',
-  catalog: 'a catalogue of 5,000 titles',
-  social: '2,000 friends, a conversation of 5,000 messages',
+const count = (value: number) => value.toLocaleString('en');
+export const WORLD_NAMES: Record<View, (size: WorldSize) => string> = {
+  chat: (size) => `a channel of ${count(size.messages)} messages`,
+  catalog: (size) => `a catalogue of ${count(size.titles)} titles`,
+  social: (size) => `${count(size.friends)} friends, a conversation of ${count(size.conversationMessages)} messages`,
 };
+
+// The figures whose growth with the list's length is shown, and the length of each world.
+export const GROWTH: Partial<Record<View, { keys: string[]; rows: (size: WorldSize) => number; what: string }>> = {
+  chat: { keys: ['shownMs', 'longestTaskMs', 'pollMergeMs', 'keyP95', 'jsHeapMiB'], rows: (size) => size.messages, what: 'messages' },
+  catalog: { keys: ['libraryMs', 'browseMs', 'sortShownMax', 'searchKeyP95', 'longestTaskMs', 'jsHeapMiB'], rows: (size) => size.titles, what: 'titles' },
+};
+
+// One line per figure, one column per world (smallest first).
+export function growthTable(view: View, sizes: readonly WorldSize[], figures: readonly Figures[]): string {
+  const growth = GROWTH[view];
+  if (!growth) return '';
+  const heading = [`figure, by ${growth.what}`.padEnd(50), ...sizes.map((size) => count(growth.rows(size)).padStart(12))].join('  ');
+  const lines = growth.keys.map((key) => {
+    const spec = FIGURES.find((candidate) => candidate.view === view && candidate.key === key);
+    return [(spec?.label ?? key).padEnd(50), ...figures.map((each) => shown(each[key] ?? NaN, spec?.unit ?? '').padStart(12))].join('  ');
+  });
+  return [`== ${view}: growth with the list's length`, heading, ...lines].join('\n');
+}
 
 export interface Row {
   spec: FigureSpec;
@@ -74,9 +99,9 @@ export function rowsOf(view: View, big: Figures, small: Figures): Row[] {
   });
 }
 
-const shown = (value: number, unit: string) => (Number.isNaN(value) ? 'n/a' : `${unit === '' ? Math.round(value).toLocaleString('en') : value.toFixed(1)}${unit ? ` ${unit}` : ''}`);
+const shown = (value: number, unit: string) => (Number.isNaN(value) ? 'n/a' : `${unit === '' ? Math.round(value).toLocaleString('en') : value.toFixed(unit === 'KiB' && Math.abs(value) < 10 ? 2 : 1)}${unit ? ` ${unit}` : ''}`);
 
-export function table(view: View, rows: Row[]): string {
+export function table(view: View, size: WorldSize, rows: Row[]): string {
   const lines = rows.map((row) => {
     const { spec } = row;
     const goal = spec.goal === undefined ? '' : `${spec.above ? '+' : ''}≤ ${spec.goal} ${spec.unit}`;
@@ -84,11 +109,11 @@ export function table(view: View, rows: Row[]): string {
     const verdict = row.met === null ? '' : row.met ? 'within' : 'OVER';
     return [spec.label.padEnd(50), big.padStart(22), goal.padStart(12), verdict.padStart(7), shown(row.small, spec.unit).padStart(12)].join('  ');
   });
-  const heading = ['figure'.padEnd(50), 'big world'.padStart(22), 'goal'.padStart(12), ''.padStart(7), 'small world'.padStart(12)].join('  ');
-  return [`== ${view}: ${WORLD_NAMES[view]}`, heading, ...lines].join('\n');
+  const heading = ['figure'.padEnd(50), 'largest world'.padStart(22), 'goal'.padStart(12), ''.padStart(7), 'small world'.padStart(12)].join('  ');
+  return [`== ${view}: ${WORLD_NAMES[view](size)}`, heading, ...lines].join('\n');
 }
 
 // A figure that could not be taken (NaN) fails the run: the benchmark has stopped measuring.
 export function missing(view: View, rows: Row[]): string[] {
-  return rows.filter((row) => Number.isNaN(row.big) || Number.isNaN(row.small)).map((row) => `${view}: ${row.spec.label}`);
+  return rows.filter((row) => Number.isNaN(row.big) || (Number.isNaN(row.small) && !row.spec.largestOnly)).map((row) => `${view}: ${row.spec.label}`);
 }

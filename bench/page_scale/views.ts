@@ -28,6 +28,21 @@ export interface RunSettings {
   emptyReload: boolean;
   // Merges that bring something, timed in each round; the round's figure is their median.
   mergesTimed: number;
+  // Polls that bring 1,000 messages between them into the open channel, for the heap's growth
+  // (none: not measured).
+  arrivalPolls: number;
+}
+
+// The heap's growth, in KiB, while 1,000 messages arrive in the open channel over `polls` polls.
+async function heapPerThousandArriving(page: Page, cdp: CDPSession, api: WebApi, polls: number): Promise<number> {
+  const before = (await memory(cdp)).heap;
+  const each = Math.ceil(1_000 / polls);
+  for (let poll = 0; poll < polls; poll++) {
+    const added = newChannelMessages(api.state, each);
+    await page.locator(`[data-message-id="${String(added[added.length - 1].id)}"]`).waitFor({ state: 'attached', timeout: 20_000 });
+  }
+  const after = (await memory(cdp)).heap;
+  return ((after - before) * 1024 * 1_000) / (each * polls);
 }
 
 // Frames are made when there is something to draw rather than at the display's rate, so an
@@ -228,6 +243,7 @@ export async function chatRun(site: StaticServer, size: WorldSize, settings: Run
       figures.emptyPollMs = await mainThreadOf(cdp, api, () => ({ held: api.holdNext('GET', channelPoll, { answerFirst: true }), paths: [channelPoll], prepare: settling }), 'a poll of the channel');
 
       Object.assign(figures, await heldFigures(page, cdp, since));
+      if (settings.arrivalPolls > 0) figures.heapPerThousandKiB = await heapPerThousandArriving(page, cdp, api, settings.arrivalPolls);
 
       // The same page with an empty channel open: what the long one is measured against.
       await page.locator('[data-testid=text-channels] button', { hasText: 'quiet' }).click();

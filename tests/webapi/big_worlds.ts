@@ -11,9 +11,12 @@ export interface WorldSize {
   conversationMessages: number;
 }
 
-export const WORLD_SIZES: Record<'small' | 'big', WorldSize> = {
+export const WORLD_SIZES: Record<'small' | 'medium' | 'big' | 'huge', WorldSize> = {
   small: { messages: 20, titles: 5, friends: 3, conversationMessages: 10 },
+  medium: { messages: 1_000, titles: 500, friends: 2_000, conversationMessages: 5_000 },
   big: { messages: 10_000, titles: 5_000, friends: 2_000, conversationMessages: 5_000 },
+  // The channel and catalogue that show how the page's times grow with a list's length.
+  huge: { messages: 50_000, titles: 20_000, friends: 2_000, conversationMessages: 5_000 },
 };
 
 // The account every world is seen by.

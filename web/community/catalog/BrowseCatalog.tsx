@@ -19,6 +19,7 @@ import {
   keepScored,
   matchesById,
   orderTitles,
+  prepareOrders,
   prepareSearch,
   rankNames,
   picksLabelFor,
@@ -58,17 +59,6 @@ export function BrowseCatalog({ apps, currentUser, onSelectApp, onToggleFollow, 
 
   // A search's matches belong to the text it was asked for: typed on meanwhile, they are dropped.
   const searchScope = useReplyScope(searchText.trim());
-  // Names are ranked and the titles' texts read for the search while the page has nothing to do,
-  // so that a change of the sort order or the first keystroke finds them ready.
-  useEffect(() => {
-    const idle = window as Window & { requestIdleCallback?: (callback: () => void) => number; cancelIdleCallback?: (handle: number) => void };
-    if (!idle.requestIdleCallback) return;
-    const handle = idle.requestIdleCallback(() => {
-      rankNames(apps);
-      prepareSearch(apps);
-    });
-    return () => idle.cancelIdleCallback?.(handle);
-  }, [apps]);
   const searchRunning = useRef(false);
 
   const weights = useMemo(() => buildTasteWeights(apps), [apps]);
@@ -76,6 +66,19 @@ export function BrowseCatalog({ apps, currentUser, onSelectApp, onToggleFollow, 
   // Each title's match, once per catalogue; everything below reads it from here.
   const matches = useMemo(() => new Map(apps.map((app) => [app, computeNextFestMatch(app, weights)])), [apps, weights]);
   const matchOf = useCallback((app: CatalogApp) => matches.get(app) ?? computeNextFestMatch(app, weights), [matches, weights]);
+  // Names are ranked and the titles' texts read for the search while the page has nothing to do,
+  // so that a change of the sort order or the first keystroke finds them ready; then the lists in
+  // each sort order are made, one per idle turn.
+  useEffect(() => {
+    const idle = window as Window & { requestIdleCallback?: (callback: () => void) => number; cancelIdleCallback?: (handle: number) => void };
+    if (!idle.requestIdleCallback) return;
+    let handle = idle.requestIdleCallback(() => {
+      rankNames(apps);
+      prepareSearch(apps);
+      handle = idle.requestIdleCallback!(() => prepareOrders(apps, matchOf, (next) => (handle = idle.requestIdleCallback!(next))));
+    });
+    return () => idle.cancelIdleCallback?.(handle);
+  }, [apps, matchOf]);
   const counts = useMemo(() => sectionCounts(apps, (app) => matchOf(app).pop), [apps, matchOf]);
   const queue = useMemo(() => scoutQueue(apps, weights, matchOf), [apps, weights, matchOf]);
   const featured = useMemo(() => featuredTitle(apps, weights, matchOf), [apps, weights, matchOf]);

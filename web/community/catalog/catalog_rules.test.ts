@@ -9,6 +9,7 @@ import {
   featuredTitle,
   keepScored,
   orderTitles,
+  prepareOrders,
   rankNames,
   scoutPick,
   scoutQueue,
@@ -106,6 +107,25 @@ describe('a search over the ordered catalogue', () => {
       const ranked = [...catalogue].reverse();
       rankNames(ranked);
       expect(ids(orderTitles(ranked, view, matchOf).map((entry) => entry.app))).toEqual(ids(orderTitles(unranked, view, matchOf).map((entry) => entry.app)));
+    }
+  });
+
+  it('each plain order, made ready while idle or at the change, is the order a fresh sort gives, kept per catalogue and its matches', () => {
+    const matchOf = (app: CatalogApp) => computeNextFestMatch(app, tieWeights);
+    const prepared = [...all].reverse();
+    const turns: (() => void)[] = [];
+    prepareOrders(prepared, matchOf, (next) => turns.push(next));
+    // One order per idle turn.
+    expect(turns).toHaveLength(1);
+    while (turns.length > 0) turns.shift()!();
+    for (const { key } of SORT_OPTIONS.filter((option) => option.key !== 'ai_match')) {
+      const view = { sortOrder: key, aiMode: false, aiMatches: null, picks: null };
+      const fresh = [...prepared];
+      const kept = orderTitles(prepared, view, matchOf);
+      expect(ids(kept.map((entry) => entry.app))).toEqual(ids(orderTitles(fresh, view, matchOf).map((entry) => entry.app)));
+      expect(orderTitles(prepared, view, matchOf)).toBe(kept);
+      // Other matches (other taste weights) are other keys.
+      expect(orderTitles(prepared, view, (app) => computeNextFestMatch(app, tieWeights))).not.toBe(kept);
     }
   });
 

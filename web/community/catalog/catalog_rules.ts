@@ -181,12 +181,56 @@ export type CatalogOrder = Pick<CatalogView, 'sortOrder' | 'aiMode' | 'aiMatches
 // same list as sorting what the filters keep: a change of the search only filters again. With
 // picks only the picked titles are ordered (the first filter), since the picks order holds
 // between two picked titles alone.
-export function orderTitles(apps: readonly CatalogApp[], order: CatalogOrder, matchOf: MatchOf): Scored[] {
+// The returned list is kept and shared: callers read it and never change it.
+export function orderTitles(apps: readonly CatalogApp[], order: CatalogOrder, matchOf: MatchOf): readonly Scored[] {
   const byAiScore = order.sortOrder === 'ai_match' || (order.aiMode && (order.aiMatches?.length ?? 0) > 0);
   const picks = order.picks && order.picks.length > 0 ? new Map(order.picks.map((id, index) => [id, index] as const).reverse()) : null;
+  if (byAiScore || picks) return sortTitles(apps, order, matchOf, byAiScore, picks);
+  // A plain sort order depends on the catalogue and its matches alone: each is worked out once
+  // per catalogue and kept with it, so changing back to an order (or to one made ready while the
+  // page was idle) only draws.
+  const kept = keptOrders(apps, matchOf);
+  let ordered = kept.byOrder.get(order.sortOrder);
+  if (!ordered) {
+    ordered = sortTitles(apps, order, matchOf, false, null, kept.scored);
+    kept.byOrder.set(order.sortOrder, ordered);
+  }
+  return ordered;
+}
+
+// Each catalogue's titles with their matches, and its lists in each plain sort order: at most one
+// per order, held only as long as the catalogue itself.
+interface KeptOrders {
+  matchOf: MatchOf;
+  scored: readonly Scored[];
+  byOrder: Map<SortOrder, readonly Scored[]>;
+}
+const ordersOf = new WeakMap<readonly CatalogApp[], KeptOrders>();
+function keptOrders(apps: readonly CatalogApp[], matchOf: MatchOf): KeptOrders {
+  let kept = ordersOf.get(apps);
+  if (!kept || kept.matchOf !== matchOf) {
+    kept = { matchOf, scored: apps.map((app): Scored => ({ app, match: matchOf(app) })), byOrder: new Map() };
+    ordersOf.set(apps, kept);
+  }
+  return kept;
+}
+
+// Works out, while the page is idle, the catalogue's lists in every plain sort order, each in its
+// own turn (`later` runs the next one when the page is idle again).
+export function prepareOrders(apps: readonly CatalogApp[], matchOf: MatchOf, later: (next: () => void) => void): void {
+  const orders = SORT_OPTIONS.map((option) => option.key).filter((key) => key !== 'ai_match');
+  const step = (index: number) => {
+    if (index >= orders.length) return;
+    orderTitles(apps, { sortOrder: orders[index], aiMode: false, aiMatches: null, picks: null }, matchOf);
+    later(() => step(index + 1));
+  };
+  step(0);
+}
+
+function sortTitles(apps: readonly CatalogApp[], order: CatalogOrder, matchOf: MatchOf, byAiScore: boolean, picks: Map<string, number> | null, matched?: readonly Scored[]): Scored[] {
   const aiMatches = matchesById(order.aiMatches);
   const aiScore = (app: CatalogApp) => num(aiMatches.get(app.id)?.matchScore);
-  const scored = (picks ? apps.filter((app) => picks.has(app.id)) : apps).map((app): Scored => ({ app, match: matchOf(app) }));
+  const scored = matched ? [...matched] : (picks ? apps.filter((app) => picks.has(app.id)) : apps).map((app): Scored => ({ app, match: matchOf(app) }));
   const places = order.sortOrder === 'name' ? rankNames(apps) : namePlaces.get(apps);
   // Ties broken by name need each name's place (found once per catalogue, usually while idle).
   const needsNames = picks === null && NAME_TIES.has(order.sortOrder);

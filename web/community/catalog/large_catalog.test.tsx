@@ -20,6 +20,8 @@ vi.mock('./catalog_rules', async (original) => {
 });
 
 const { BrowseCatalog } = await import('./BrowseCatalog');
+const { visibleTitles } = await import('./catalog_rules');
+const { buildTasteWeights } = await import('./proof_of_play');
 
 const NEEDLES = [10, 1_500, 2_999];
 const catalogue: CatalogApp[] = Array.from({ length: 3_000 }, (_, index) => ({
@@ -118,5 +120,37 @@ describe('a large catalogue', () => {
       // Never the previous title's picture element, which would show its image until the new one loads.
       if (id !== idsBefore[place]) expect(picture).not.toBe(picturesBefore[place]);
     });
+  });
+
+  it('shows in each sort order, made ready while the page was idle, what sorting at the change shows, searched or not', async () => {
+    const idle: (() => void)[] = [];
+    vi.stubGlobal('requestIdleCallback', (callback: () => void) => idle.push(callback));
+    vi.stubGlobal('cancelIdleCallback', () => undefined);
+    const varied = catalogue.map((app, index) => ({
+      ...app,
+      matchmakingBounty: (index * 37) % 101,
+      isFollowed: index % 7 === 0,
+      proofOfPlay: { verifiedSessions: index % 9, wouldPlayPercent: (index * 13) % 100, pulseScore: index % 50, targetTesterQuota: 8 },
+    }));
+    renderCatalog(varied);
+    await settle();
+    // Every idle turn the page would have had.
+    while (idle.length > 0) idle.shift()!();
+    await settle();
+    const weights = buildTasteWeights(varied);
+    // Sorted afresh, from another list of the same titles (the view's kept orders are its own).
+    const shown = (sortOrder: string, searchText: string) =>
+      visibleTitles([...varied], { searchText, genre: 'all', section: 'all', sortOrder: sortOrder as never, aiMode: false, aiMatches: null, picks: null }, weights).map((app) => app.id);
+    for (const order of ['name', 'proof_of_play', 'needs_testers', 'bounty', 'followed', 'next_fest']) {
+      fireEvent.change(screen.getByRole('combobox'), { target: { value: order } });
+      await settle();
+      const drawn = cards();
+      expect(drawn.length).toBeGreaterThan(0);
+      expect(drawn).toEqual(shown(order, '').slice(0, drawn.length));
+      await type('needle');
+      expect(cards()).toEqual(shown(order, 'needle'));
+      await type('');
+    }
+    vi.unstubAllGlobals();
   });
 });

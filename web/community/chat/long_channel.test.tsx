@@ -257,3 +257,62 @@ describe('a long channel', () => {
     expect(document.activeElement).toBe(profile);
   });
 });
+
+// A long channel's last messages are drawn while the rest of it is still being read; the whole
+// channel then replaces them, exactly as if it had come at once.
+describe('a long channel drawn from its last messages first', () => {
+  async function openInParts(messages: ChatMessage[], tail: number) {
+    let finish!: () => void;
+    fakes.api.getChatMessages.mockImplementationOnce((_id: string, _after: unknown, options: { onFirstRows?: (rows: ChatMessage[]) => void }) => {
+      options.onFirstRows?.(messages.slice(-tail));
+      return new Promise<ChatMessage[]>((resolve) => (finish = () => resolve(messages)));
+    });
+    render(<CommunityChat app={APP} currentUser={ME} onOpenDM={vi.fn()} onUpdateCurrentUser={vi.fn()} />, { wrapper: viewportWrapper(VIEWPORT) });
+    await flush();
+    await advance(50);
+    return { pane: screen.getByTestId('message-pane'), finish: async () => {
+      finish();
+      await flush();
+      await advance(50);
+    } };
+  }
+
+  const CASES = [
+    { name: 'left at its end', scrollUp: false },
+    { name: 'scrolled to the top of what was drawn', scrollUp: true },
+  ];
+  it.each(CASES)('shows the newest rows at once and the exact channel once it is read ($name)', async ({ scrollUp }) => {
+    const messages = longChannel(3_000, 2_990);
+    const { pane, finish } = await openInParts(messages, 200);
+    // The newest messages, grouped as in the whole channel, at the pane's end.
+    expect(drawnRows()).toContain('m2999');
+    expect(distance(pane)).toBeLessThan(150);
+    const bob = screen.getAllByTestId('chat-message').find((row) => row.getAttribute('data-message-id') === 'm2990');
+    expect(bob && within(bob).getAllByTitle("View bob's profile").length).toBeGreaterThan(0);
+    if (scrollUp) {
+      scrollElementTo(pane, 0);
+      await flush();
+      // What is drawn is read: the first of the last messages, with its author's header.
+      expect(drawnRows()).toContain('m2800');
+      expect(within(screen.getAllByTestId('chat-message')[0]).getAllByTitle("View ann's profile").length).toBeGreaterThan(0);
+    }
+    await finish();
+    if (scrollUp) {
+      // The user's place is theirs: the pane is not pulled to the end.
+      expect(distance(pane)).toBeGreaterThan(150);
+    } else {
+      expect(drawnRows()).toContain('m2999');
+      expect(distance(pane)).toBeLessThan(150);
+    }
+    // The whole channel, in order, down to its first message, which now heads its group.
+    scrollElementTo(pane, 0);
+    await flush();
+    expect(drawnRows()[0]).toBe('m0');
+    expect(within(screen.getAllByTestId('chat-message')[0]).getAllByTitle("View ann's profile").length).toBeGreaterThan(0);
+    // And the row that headed the last messages continues its group now.
+    scrollElementTo(pane, pane.scrollHeight);
+    await flush();
+    const rows = drawnRows();
+    expect(rows[rows.length - 1]).toBe('m2999');
+  });
+});

@@ -68,23 +68,50 @@ export function useChannelMessages(channelId: string | null, scroll: PaneScroll)
     };
   }, [channelId]);
 
+  // Whether the list shows a long channel's last messages only, the rest still being read.
+  const provisional = useRef(false);
+  const scrollToEndSoon = () => {
+    if (firstScroll.current) clearTimeout(firstScroll.current);
+    firstScroll.current = setTimeout(() => {
+      firstScroll.current = null;
+      pane.current.scrollToEnd();
+    }, FIRST_SCROLL_MS);
+  };
+
   const ownHere = (id: string) => (entry: ChatMessage) => own.current.has(entry.id) && entry.channelId === id;
 
   const poller = usePoller(channelId, {
     intervalMs: CHAT_MESSAGE_POLL_MS,
     immediate: true,
-    poll: (signal) => apiClient.getChatMessages(channelId as string, loaded.current ? (cursor.current ?? undefined) : undefined, { strict: true, signal }),
+    poll: (signal) => {
+      const id = channelId as string;
+      if (loaded.current) return apiClient.getChatMessages(id, cursor.current ?? undefined, { strict: true, signal });
+      provisional.current = false;
+      // A long channel's last messages are drawn while the rest of it is read.
+      const onFirstRows = (rows: ChatMessage[]) => {
+        if (signal.aborted || loaded.current) return;
+        provisional.current = true;
+        commit(withFirstPage(list.current, rows, ownHere(id), keptAsShown(apiClient.unsentChatMessages(id))).list);
+        setLoadError(null);
+        setSettledChannel(id);
+        scrollToEndSoon();
+      };
+      return apiClient.getChatMessages(id, undefined, { strict: true, signal, onFirstRows });
+    },
     take: (reply) => {
       const id = channelId as string;
       if (!loaded.current) {
         const first = withFirstPage(list.current, reply, ownHere(id), keptAsShown(apiClient.unsentChatMessages(id)));
+        // The whole channel after its last messages: a pane still at its end stays there; one the
+        // user scrolled up in meanwhile is left where it is.
+        const stayAtEnd = !provisional.current || firstScroll.current !== null || pane.current.nearBottom();
         loaded.current = true;
+        provisional.current = false;
         commit(first.list);
         cursor.current = first.cursor;
         setLoadError(null);
         setSettledChannel(id);
-        if (firstScroll.current) clearTimeout(firstScroll.current);
-        firstScroll.current = setTimeout(() => pane.current.scrollToEnd(), FIRST_SCROLL_MS);
+        if (stayAtEnd) scrollToEndSoon();
         return;
       }
       if (reply.length === 0) return;

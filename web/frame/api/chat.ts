@@ -3,6 +3,7 @@ import { readEntries } from '../decode/fields';
 import { accountScope, type AccountScope } from '../storage/account_scope';
 import { enc, query, readTolerant, tolerantFailure, type ApiContext, type ReadOptions } from './context';
 import { ApiFailure, isApiFailure, plainCause } from './failures';
+import { longLists } from './list_reader';
 import { readField, readList, readListOrEmpty, readReply } from './read_reply';
 import {
   ChatChannelRecord,
@@ -26,6 +27,14 @@ export const CHAT_KEY_PREFIX = 'tovren_launcher_chat_';
 export const KEPT_MESSAGES = 100;
 // The id of a kept message that the web API never took.
 export const LOCAL_MESSAGE_PREFIX = 'local_msg_';
+
+// A channel's first page is read from its end: these last messages (more than a pane shows) are
+// told to `onFirstRows` before the rest of a long channel is read.
+export const FIRST_ROWS = 200;
+
+export interface MessagesReadOptions extends ReadOptions {
+  onFirstRows?: (rows: ChatMessage[]) => void;
+}
 
 export const isUnsentChatId = (id: unknown) => typeof id === 'string' && id.startsWith(LOCAL_MESSAGE_PREFIX);
 
@@ -116,20 +125,22 @@ export function chatOps(ctx: ApiContext) {
       return readField(ChatChannelRecord, await readTolerant(response, 'Failed to create channel'), 'channel', 'channel');
     },
 
-    async getChatMessages(channelId: string, after?: string | null, options?: ReadOptions): Promise<ChatMessage[]> {
+    // A first page (no `after`) is read off the main thread when it is long, its last rows first
+    // (see list_reader.ts); a poll's few new messages are read at once.
+    async getChatMessages(channelId: string, after?: string | null, options?: MessagesReadOptions): Promise<ChatMessage[]> {
       const extra = query({ after });
       const account = signedIn();
-      return ctx.readQuietly(
-        `/chat/messages?channelId=${enc(channelId)}${extra ? `&${extra}` : ''}`,
-        options,
-        (body) => readList(ChatMessageRecord, body, 'messages'),
-        () => {
-          const kept = keptMessages(channelId, account);
-          return after ? kept.filter((message) => String(message.createdAt) > after) : kept;
-        },
-        'Backend chat messages unreachable, checking local fallback:',
-        'Failed to load chat messages',
-      );
+      const path = `/chat/messages?channelId=${enc(channelId)}${extra ? `&${extra}` : ''}`;
+      const quiet = () => {
+        const kept = keptMessages(channelId, account);
+        return after ? kept.filter((message) => String(message.createdAt) > after) : kept;
+      };
+      const warning = 'Backend chat messages unreachable, checking local fallback:';
+      const failureText = 'Failed to load chat messages';
+      if (after) return ctx.readQuietly(path, options, (body) => readList(ChatMessageRecord, body, 'messages'), quiet, warning, failureText);
+      const lists = longLists();
+      lists.warm();
+      return ctx.readKeptQuietly(path, options, async (body) => (await lists.read<ChatMessage>('messages', body, { first: FIRST_ROWS, onFirst: options?.onFirstRows })) ?? [], quiet, warning, failureText);
     },
 
     // The channel's messages kept on this machine (the last ones sent, and those that could not

@@ -1,16 +1,24 @@
 // The title catalogue: fetched from the web API, kept as the local title list, and served from
 // that list (or the built-in catalogue) when the web API cannot be reached.
 import { applyCatalogImages } from '../catalog/catalog_images';
-import { CatalogAppRecord } from '../catalog/catalog_records';
 import { dropLegacyEntry } from '../catalog/local_lists';
 import type { CatalogApp } from '../catalog/types';
-import { readEntries } from '../decode/fields';
 import { accountScope, type AccountScope } from '../storage/account_scope';
 import { enc, messageOf, tolerantFailure, type ApiContext, type ApiReply } from './context';
 import { SavedLocallyFailure } from './failures';
+import { longLists } from './list_reader';
 
+// Never in the worker (see fetchApps).
+const APPS_IN_WORKER_FROM_BYTES = Number.POSITIVE_INFINITY;
+
+// Looked up in a set, and a title whose mark is already right is kept as it is: a long catalogue
+// with many follows compared every title with every follow.
 function withFollowState(apps: CatalogApp[], followed: string[]): CatalogApp[] {
-  return apps.map((app) => ({ ...app, isFollowed: Boolean(app.isFollowed) || followed.includes(app.id) }));
+  const ids = new Set(followed);
+  return apps.map((app) => {
+    const isFollowed = Boolean(app.isFollowed) || ids.has(app.id);
+    return app.isFollowed === isFollowed ? app : { ...app, isFollowed };
+  });
 }
 
 // Several entries with one id become one: in the place of the first, with the value of the last.
@@ -63,11 +71,15 @@ export function titleOps(ctx: ApiContext) {
     async fetchApps(): Promise<CatalogApp[]> {
       const account = signedIn();
       try {
-        const response = await ctx.send('/apps');
+        // The catalogue is read on the page at once: its order depends on every title, so the
+        // views wait for all of them, and it comes while the page starts, when a worker is slow
+        // to start (one measured answered later than the page's own reading, see web/README.md).
+        const reader = longLists();
+        const response = await ctx.sendKeepingBody('/apps');
         if (response.ok) {
-          const body = (await response.json()) as { apps?: unknown };
-          if (Array.isArray(body?.apps)) {
-            let apps = readEntries(CatalogAppRecord, body.apps);
+          const read = await reader.read<CatalogApp>('apps', 'body' in response ? response.body : new Blob([response.text]), { inWorkerFrom: APPS_IN_WORKER_FROM_BYTES });
+          if (read !== null) {
+            let apps = read;
             const followed = apps.filter((app) => app.isFollowed === true).map((app) => app.id);
             if (ctx.token() && followed.length > 0) lists.saveLocalFollows(followed, account);
             else apps = withFollowState(apps, lists.loadLocalFollows(account));

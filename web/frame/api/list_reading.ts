@@ -1,0 +1,72 @@
+// A long list reply read in parts: the rows a view draws first (the list's last ones, for a
+// channel shown at its end), then the rest from the start in slices, so that neither the page nor
+// the worker that reads it hands over one part too long to take in between two frames. The parts
+// put together are exactly what reading the whole list at once gives: each entry is read alone,
+// and the entries that cannot be read are dropped wherever they lie.
+import { isPlainRecord, readEntries, type Decoder } from '../decode/fields';
+import { CatalogAppRecord } from '../catalog/catalog_records';
+import { ReplyShapeError } from './read_reply';
+import { ChatMessageRecord } from './records_social';
+
+// The lists read so: the reply field that holds each, and its record.
+export const LIST_KINDS = { messages: ChatMessageRecord, apps: CatalogAppRecord } as const satisfies Record<string, Decoder<unknown>>;
+export type ListKind = keyof typeof LIST_KINDS;
+
+// Rows per slice: a slice of messages or titles is read, copied across and taken in within a few
+// milliseconds.
+export const SLICE_ROWS = 2_000;
+
+// A reply without the list says so ('absent') and nothing else.
+export type ListPart = { part: 'first'; rows: unknown[]; more: boolean } | { part: 'more'; rows: unknown[] } | { part: 'done' } | { part: 'absent' };
+
+// What a reply that is not JSON fails with, as the client's reading of any reply fails.
+export const NOT_JSON = "The web service's reply could not be read (it is not JSON).";
+
+// The list of a reply's text (its `kind` field), or null when the reply has no such list.
+export function rawList(text: string, kind: ListKind): unknown[] | null {
+  let body: unknown;
+  try {
+    body = JSON.parse(text);
+  } catch {
+    throw new ReplyShapeError(NOT_JSON);
+  }
+  // As readList: a reply that is no record, or whose list is no list, cannot be read; one that
+  // leaves the list out holds none.
+  if (!isPlainRecord(body)) throw new ReplyShapeError(`The web API's reply holds no readable ${kind}.`);
+  const list = body[kind];
+  if (list === undefined) return [];
+  if (!Array.isArray(list)) throw new ReplyShapeError(`The web API's reply holds no readable ${kind} (${kind}).`);
+  return list;
+}
+
+// The parts of a raw list: its last `first` entries read first (always one part, perhaps empty),
+// then the others from the start, SLICE_ROWS at a time; `pause` runs before each slice but a
+// list's only one when no last rows were told first.
+export async function readInParts(raw: readonly unknown[], kind: ListKind, first: number, send: (part: ListPart) => void, pause: () => Promise<void>): Promise<void> {
+  const decoder = LIST_KINDS[kind] as Decoder<unknown>;
+  const split = Math.max(0, raw.length - Math.max(0, first));
+  const more = split > 0;
+  send({ part: 'first', rows: readEntries(decoder, raw.slice(split)), more });
+  // Last rows told first are drawn before the rest is read.
+  const shown = more && first > 0;
+  for (let start = 0; start < split; start += SLICE_ROWS) {
+    if (start > 0 || shown) await pause();
+    send({ part: 'more', rows: readEntries(decoder, raw.slice(start, Math.min(split, start + SLICE_ROWS))) });
+  }
+  send({ part: 'done' });
+}
+
+// Puts the parts back together in list order.
+export function gatherParts(): { take(part: ListPart): void; list(): unknown[] | null } {
+  let tail: unknown[] = [];
+  let absent = false;
+  const head: unknown[][] = [];
+  return {
+    take(part) {
+      if (part.part === 'first') tail = part.rows;
+      else if (part.part === 'more') head.push(part.rows);
+      else if (part.part === 'absent') absent = true;
+    },
+    list: () => (absent ? null : ([] as unknown[]).concat(...head, tail)),
+  };
+}

@@ -50,12 +50,12 @@ const READERS = [
 afterEach(() => vi.unstubAllGlobals());
 
 describe.each(READERS)('a long list read %s', (_, make) => {
-  const CASES: { name: string; kind: ListKind; body: unknown; first: number; whole: unknown[] }[] = [
+  const CASES: { name: string; kind: ListKind; body: unknown; first: number; whole: unknown[] | null }[] = [
     { name: 'a channel of several slices', kind: 'messages', body: { messages: channel(2 * SLICE_ROWS + 345) }, first: 200, whole: readEntries(ChatMessageRecord, channel(2 * SLICE_ROWS + 345)) },
     { name: 'a channel shorter than its first rows', kind: 'messages', body: { messages: channel(50) }, first: 200, whole: readEntries(ChatMessageRecord, channel(50)) },
     { name: 'an empty channel', kind: 'messages', body: { messages: [] }, first: 200, whole: [] },
     { name: 'a catalogue, read whole', kind: 'apps', body: { apps: [{ id: 't1', name: 'One' }, { name: 'no id' }, { id: 't2', name: 7 }] }, first: 0, whole: readEntries(CatalogAppRecord, [{ id: 't1', name: 'One' }, { id: 't2', name: 7 }]) },
-    { name: 'a reply without the list', kind: 'apps', body: { other: [] }, first: 0, whole: [] },
+    { name: 'a reply without the list', kind: 'apps', body: { other: [] }, first: 0, whole: null },
   ];
   it.each(CASES)('$name gives what reading it whole gives', async ({ kind, body, first, whole }) => {
     const { reader } = await make();

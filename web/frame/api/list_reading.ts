@@ -30,11 +30,12 @@ export function rawList(text: string, kind: ListKind): unknown[] | null {
   } catch {
     throw new ReplyShapeError(NOT_JSON);
   }
-  // As readList: a reply that is no record, or whose list is no list, cannot be read; one that
-  // leaves the list out holds none.
+  // As readList: a reply that is no record, or whose list is no list, cannot be read. One that
+  // leaves the list out gives null, for its caller to say what that means (no messages; the
+  // catalogue's local copy rather than an empty catalogue).
   if (!isPlainRecord(body)) throw new ReplyShapeError(`The web API's reply holds no readable ${kind}.`);
   const list = body[kind];
-  if (list === undefined) return [];
+  if (list === undefined) return null;
   if (!Array.isArray(list)) throw new ReplyShapeError(`The web API's reply holds no readable ${kind} (${kind}).`);
   return list;
 }

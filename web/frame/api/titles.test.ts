@@ -66,10 +66,18 @@ describe('fetchApps', () => {
     expect(JSON.parse(h.storage.getItem('tovren_launcher_local_follows') as string)).toEqual(['b']);
   });
 
-  it('a reply whose apps field is not a list falls back', async () => {
+  // A reply that cannot be read shows this machine's copy and leaves it as it was.
+  it.each<[string, unknown]>([
+    ['whose apps field is not a list', { apps: 'none' }],
+    ['without an apps field', {}],
+    ['that is null', null],
+    ['that is a list', [app('x')]],
+  ])('a reply %s falls back to the local copy and keeps it', async (_name, body) => {
     const h = harness();
-    h.reply(() => ({ body: { apps: 'none' } }));
-    expect((await h.client.fetchApps()).length).toBe(5);
+    h.storage.setItem('tovren_launcher_local_apps', JSON.stringify([app('kept')]));
+    h.reply(() => ({ body }));
+    expect((await h.client.fetchApps()).map((a) => a.id)).toEqual(['kept']);
+    expect(storedIds(h)).toEqual(['kept']);
   });
 
   it('replaces placeholder images of built-in titles in the reply', async () => {

@@ -3,6 +3,7 @@
 import { Icon, type ReleaseChannel } from '../../frame';
 import { BUTTON, DANGER, PRIMARY } from '../ui/styles';
 import { ExternalLink } from '../ui/ExternalLink';
+import { cutLongText } from '../../frame/ui/long_text';
 import { formatStorageBytes } from '../storage_bytes';
 import { channelLine, newChannelName } from './build_rules';
 
@@ -68,7 +69,7 @@ function ChannelRow({ name, channel, deleting, onUpload, onDelete }: { name: str
       <div className="mt-2 truncate text-[11px] text-slate-500">
         Download URL: <ExternalLink url={channel.downloadUrl ?? ''} className="font-mono text-slate-300" />
       </div>
-      {channel.releaseNotes && <p className="mt-1 truncate text-xs italic text-slate-400">&ldquo;{channel.releaseNotes}&rdquo;</p>}
+      {channel.releaseNotes && <p className="mt-1 truncate text-xs italic text-slate-400">&ldquo;{cutLongText(channel.releaseNotes).shown}&rdquo;</p>}
     </div>
   );
 }

@@ -51,9 +51,10 @@ test('a channel of 10,000 messages opens at its end, takes a typed line, and kee
 
     const last = String(messages[messages.length - 1].id);
     await waitUntil('the last message in view', () => inView(page, last));
+    // The newest rows come first and the whole channel after them; the pane settles at its end.
+    await waitUntil('the pane at its end', async () => (await paneState(page)).distance < 150);
     const drawn = await page.getByTestId('chat-message').count();
     assert.ok(drawn > 0 && drawn < 100, `${drawn} rows drawn`);
-    assert.ok((await paneState(page)).distance < 150);
 
     // A line typed and sent lands at the end, in view.
     const box = page.getByRole('textbox', { name: 'Message' });

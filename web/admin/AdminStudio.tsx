@@ -1,7 +1,9 @@
 // The studio: one full-screen dialog whose tabs follow the user's role. It holds the state every
 // tab shares, so that switching tabs keeps it, and loads each tab's data when it is needed.
 import { useEffect, useState } from 'react';
-import { ViewBoundary, type CatalogApp, type CurrentUser } from '../frame';
+import { ViewBoundary } from '../frame/ui/view_boundary';
+import type { CatalogApp } from '../frame/catalog/types';
+import type { CurrentUser } from '../frame/api/types';
 import { FeedbackTab } from './feedback/FeedbackTab';
 import { useFeedbackTab } from './feedback/useFeedbackTab';
 import { PitchManager } from './greenlight/PitchManager';

@@ -1,6 +1,6 @@
 // The studio's header: the role's heading, the tab bar with its badges, the active tab's action
 // and the close button.
-import { Icon, type IconName } from '../frame';
+import { Icon, type IconName } from '../frame/ui/Icon';
 import { headerAction, studioHeading, type HeaderAction, type StudioTab, type StudioTabId } from './studio_rules';
 
 const TAB_ICONS: Record<StudioTabId, IconName> = {

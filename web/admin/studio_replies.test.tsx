@@ -3,7 +3,7 @@
 // lets the answer come. What is saved and shown must belong to the item the operation was for.
 import { cleanup, fireEvent, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { CatalogApp } from '../frame';
+import type { CatalogApp } from '../frame/catalog/types';
 import { deferred } from '../frame/testing/deferred';
 import { AdminStudio, type AdminStudioProps } from './AdminStudio';
 import { fakeApi, renderStudio, settle, title, user, type FakeApi } from './testing/studio_fakes';

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import type { CatalogApp, CurrentUser } from '../frame';
+import type { CatalogApp } from '../frame/catalog/types';
+import type { CurrentUser } from '../frame/api/types';
 import { formatStorageBytes } from './storage_bytes';
 import { headerAction, initialTitle, ownedTitles, pitchManagerInitialId, studioHeading, studioTabs, visibleTitles, isAdminUser, type StudioTabId } from './studio_rules';
 

@@ -1,6 +1,7 @@
 // Who sees what in the studio: the view of the role, the titles each list holds, the tabs with
 // their badges and header actions, and the title the studio opens with.
-import type { CatalogApp, CurrentUser } from '../frame';
+import type { CatalogApp } from '../frame/catalog/types';
+import type { CurrentUser } from '../frame/api/types';
 
 export type StudioTabId = 'projects' | 'submissions' | 'greenlight' | 'team' | 'feedback' | 'launcher';
 

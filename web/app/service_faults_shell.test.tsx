@@ -2,7 +2,8 @@
 // session while it is in use.
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { CurrentUser, LauncherSettings } from '../frame';
+import type { CurrentUser } from '../frame/api/types';
+import type { LauncherSettings } from '../frame/native/types';
 import { secretStore } from '../frame/secrets/secret_store';
 import { userKey } from '../frame/storage/user_keys';
 

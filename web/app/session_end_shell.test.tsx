@@ -3,7 +3,8 @@
 // token every request carried.
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { CurrentUser, LauncherSettings } from '../frame';
+import type { CurrentUser } from '../frame/api/types';
+import type { LauncherSettings } from '../frame/native/types';
 import { secretStore } from '../frame/secrets/secret_store';
 import { stubPeerConnections } from '../frame/voice/testing/voice_rtc_fakes';
 import { FakeStream, FakeTrack, removeMediaDevices, stubMediaDevices } from '../frame/voice/testing/voice_test_fakes';

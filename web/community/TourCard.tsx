@@ -1,5 +1,5 @@
 // The card beside the spotlight: the track switch, the step's texts and the step controls.
-import { Icon } from '../frame';
+import { Icon } from '../frame/ui/Icon';
 import type { TourStep, TourTrack } from './tour_steps';
 
 export interface TourCardProps {

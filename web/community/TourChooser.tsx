@@ -1,5 +1,5 @@
 // The tour's first screen: the two tracks to choose from.
-import { Icon } from '../frame';
+import { Icon } from '../frame/ui/Icon';
 import type { TourTrack } from './tour_steps';
 
 interface TrackCard {

@@ -1,6 +1,7 @@
 // The two guided tours as data: where each step takes the page, what it points at and what
 // its card says.
-import type { HubTab, PersonaMode } from '../frame';
+import type { HubTab } from '../frame/shell/navigation';
+import type { PersonaMode } from '../frame/shell/persona';
 
 export type TourTrack = 'playtester' | 'developer';
 export type TourPlacement = 'top' | 'bottom' | 'left' | 'right';

@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { CatalogApp, CurrentUser } from '../frame';
+import type { CatalogApp } from '../frame/catalog/types';
+import type { CurrentUser } from '../frame/api/types';
 import { aiService } from '../frame/ai/ai_service';
 import { AssistantPanel, type AssistantPanelProps } from './AssistantPanel';
 import type { AgentToolCall } from './assistant/tool_types';

@@ -1,7 +1,9 @@
 // Orvel Copilot, the assistant's side panel: a conversation with the chosen provider whose
 // tool calls act on the launcher and show as cards. The shell mounts it only while it is open.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import type { Activity, AppLocalState, CatalogApp, CurrentUser, DeveloperTask, KvscChangelist, LauncherSettings, P4Changelist } from '../frame';
+import type { Activity, CurrentUser, DeveloperTask } from '../frame/api/types';
+import type { AppLocalState, KvscChangelist, LauncherSettings, P4Changelist } from '../frame/native/types';
+import type { CatalogApp } from '../frame/catalog/types';
 import { aiService } from '../frame/ai/ai_service';
 import { defaultShellSettings } from '../frame/shell/shell_settings';
 import { pageStorage } from '../frame/storage/page_storage';

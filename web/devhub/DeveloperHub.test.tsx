@@ -1,6 +1,8 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { AppLocalState, CatalogApp, CurrentUser, LauncherSettings, P4SyncProgressPayload } from '../frame';
+import type { AppLocalState, LauncherSettings, P4SyncProgressPayload } from '../frame/native/types';
+import type { CatalogApp } from '../frame/catalog/types';
+import type { CurrentUser } from '../frame/api/types';
 import { DeveloperHub, type DeveloperHubProps } from './DeveloperHub';
 import { resetHubCaches, STATUS_CACHE_TTL_MS } from './hub/status_cache';
 

@@ -1,7 +1,13 @@
 // The developer hub of one title: source control, engine launches, the task board and the
 // playtesters' feedback. The shell mounts a fresh hub per title.
 import { useEffect, useMemo, useRef, useState } from 'react';
-import { apiClient, DIALOG_LOADING, lazyComponent, type Activity, type AppLocalState, type CatalogApp, type CurrentUser, type FeedbackItem, type HubTab, type LauncherSettings } from '../frame';
+import { apiClient } from '../frame/api/client';
+import { DIALOG_LOADING } from '../frame/ui/loading_states';
+import { lazyComponent } from '../frame/ui/lazy_component';
+import type { Activity, CurrentUser, FeedbackItem } from '../frame/api/types';
+import type { AppLocalState, LauncherSettings } from '../frame/native/types';
+import type { CatalogApp } from '../frame/catalog/types';
+import type { HubTab } from '../frame/shell/navigation';
 import type { HubDeps } from './hub/hub_deps';
 import { HubHeader } from './hub/HubHeader';
 import {

@@ -1,7 +1,8 @@
 // The page's layers and which may import which: web/app (the composition root) → the features →
 // web/frame (the base). The entry files at the top of web/ may use any layer; web/test holds
 // test helpers for the layers above the base and may itself use only the base; web/scripts is
-// build-time code that reads the base's tables. Fakes live in web/test or in a `testing/` folder
+// build-time code that reads the base's tables. The base has no index: every file imports the base's
+// modules by their own paths, so one import names where its code lives. Fakes live in web/test or in a `testing/` folder
 // of their area, and only tests reach them. Paths are relative to web/.
 import { posix } from 'node:path';
 
@@ -57,6 +58,9 @@ export function importProblem(from: string, specifier: string): string | null {
   const target = resolveImport(from, specifier);
   if (isTestCode(target) && !isTestCode(from)) {
     return `web/${from} imports '${specifier}', which is test code; only tests may import web/test and testing/ folders`;
+  }
+  if (target === 'frame' || target === 'frame/index') {
+    return `web/${from} imports '${specifier}', the base's folder; the base has no index: import its modules by their own paths`;
   }
   if (source === 'entry') return null;
   const reached = layerOf(target);

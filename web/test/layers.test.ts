@@ -37,7 +37,6 @@ describe('importProblem', () => {
     ['the base within itself', 'frame/sidebar/Sidebar.tsx', '../voice/VoiceWidget', true],
     ['the base from a file that shares a feature name', 'frame/api/client.ts', './community', true],
     ['a feature from the base', 'devhub/feedback/useFeedbackActions.ts', '../../frame/ai/ai_service', true],
-    ['a feature from the base index', 'community/CommunityChat.tsx', '../frame', true],
     ['a feature within itself', 'devhub/DeveloperHub.tsx', './board/KanbanBoard', true],
     ['the root from a feature', 'app/AppShell.tsx', '../devhub/DeveloperHub', true],
     ['the root from the base', 'app/AppShell.tsx', '../frame/shell/navigation', true],
@@ -51,9 +50,13 @@ describe('importProblem', () => {
     ['a feature\'s fakes from web/test', 'admin/testing/studio_fakes.tsx', '../../test/offline_shell', true],
     ['a root test from the fakes of a feature', 'app/studio_shell.test.tsx', '../admin/testing/studio_fakes', true],
     ['the base from a feature', 'frame/sidebar/Sidebar.tsx', '../../community/VoiceWidget', false],
-    ['the base from the root', 'frame/index.ts', '../app/AppShell', false],
+    ['the base from the root', 'frame/api/client.ts', '../../app/AppShell', false],
+    ['a feature from the base\'s folder', 'community/CommunityChat.tsx', '../frame', false],
+    ['a feature from the base\'s folder by its index', 'devhub/hub/HubView.tsx', '../../frame/index', false],
+    ['the root from the base\'s folder', 'app/AppShell.tsx', '../frame', false],
+    ['a test from the base\'s folder', 'admin/AdminStudio.test.tsx', '../frame', false],
     ['the base from the entry files', 'frame/storage/page_storage.ts', '../../main', false],
-    ['the base from the web folder itself', 'frame/index.ts', '..', false],
+    ['the base from the web folder itself', 'frame/api/client.ts', '../..', false],
     ['a feature from another', 'devhub/AssistantPanel.tsx', '../community/tour_steps', false],
     ['a feature from the root', 'admin/AdminStudio.tsx', '../app/AppShell', false],
     ['the base from a build script', 'frame/catalog/catalog_images.ts', '../../scripts/chunk_budget', false],
@@ -83,6 +86,9 @@ describe('importProblem', () => {
   it('names the file, the import and what the file may use', () => {
     expect(importProblem('frame/sidebar/Sidebar.tsx', '../../community/VoiceWidget')).toBe(
       "web/frame/sidebar/Sidebar.tsx imports '../../community/VoiceWidget' from web/community; web/frame may import only from web/frame",
+    );
+    expect(importProblem('community/CommunityChat.tsx', '../frame')).toBe(
+      "web/community/CommunityChat.tsx imports '../frame', the base's folder; the base has no index: import its modules by their own paths",
     );
     expect(importProblem('frame/ai/ai_service.ts', './testing/ai_fakes')).toBe(
       "web/frame/ai/ai_service.ts imports './testing/ai_fakes', which is test code; only tests may import web/test and testing/ folders",
@@ -125,7 +131,7 @@ describe('the page', () => {
 
   it('is read whole', () => {
     const paths = files.map((file) => file.path);
-    expect(paths).toEqual(expect.arrayContaining(['test/layers.test.ts', 'main.tsx', 'app/AppShell.tsx', 'frame/index.ts', 'devhub/DeveloperHub.tsx', 'community/CommunityChat.tsx', 'admin/AdminStudio.tsx']));
+    expect(paths).toEqual(expect.arrayContaining(['test/layers.test.ts', 'main.tsx', 'app/AppShell.tsx', 'frame/api/client.ts', 'devhub/DeveloperHub.tsx', 'community/CommunityChat.tsx', 'admin/AdminStudio.tsx']));
     expect(paths.some((path) => path.startsWith('node_modules/'))).toBe(false);
   });
 

@@ -1,10 +1,11 @@
 import { act, cleanup, fireEvent, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { ApiFailure, type BuildUploadRequest, type CatalogApp, type UploadProgress } from '../../frame';
+import { ApiFailure, networkFailure, replyFailure, timeoutFailure } from '../../frame/api/failures';
+import type { BuildUploadRequest, UploadProgress } from '../../frame/api/types';
+import type { CatalogApp } from '../../frame/catalog/types';
 import { fakeApi, renderStudio, settle, title, user, type FakeApi } from '../testing/studio_fakes';
 import { SESSION_ENDED_UPLOAD_TEXT } from './upload_draft';
 import { deferred } from '../../frame/testing/deferred';
-import { networkFailure, replyFailure, timeoutFailure } from '../../frame/api/failures';
 import { sessionEnd } from '../../frame/session/session_end';
 
 const fakes = vi.hoisted(() => ({ api: {} as Record<string, unknown> }));

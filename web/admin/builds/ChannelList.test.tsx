@@ -1,6 +1,6 @@
 import { cleanup, render, screen } from '@testing-library/react';
 import { afterEach, expect, it } from 'vitest';
-import type { ReleaseChannel } from '../../frame';
+import type { ReleaseChannel } from '../../frame/catalog/types';
 import { LONG_TEXT_LIMIT } from '../../frame/ui/long_text';
 import { ChannelList } from './ChannelList';
 

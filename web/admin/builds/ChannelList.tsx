@@ -1,6 +1,7 @@
 // "Distribution Channels & Packaged Builds": one row per channel with its build, and the way to
 // a first or another channel.
-import { Icon, type ReleaseChannel } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
+import type { ReleaseChannel } from '../../frame/catalog/types';
 import { BUTTON, DANGER, PRIMARY } from '../ui/styles';
 import { ExternalLink } from '../ui/ExternalLink';
 import { cutLongText } from '../../frame/ui/long_text';

@@ -1,6 +1,6 @@
 // "Build Archive File (.zip)": a zone to click or drop an archive on.
 import { useRef } from 'react';
-import { Icon } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
 import { LABEL } from '../ui/styles';
 import { formatStorageBytes } from '../storage_bytes';
 import type { Builds } from './useBuilds';

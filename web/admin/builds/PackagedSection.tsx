@@ -1,6 +1,7 @@
 // "Packaged Setup (Binary Builds)": the switch and, while it is on, the storage card, the
 // executable path and the channels.
-import { ErrorLine, Icon } from '../../frame';
+import { ErrorLine } from '../../frame/ui/ErrorLine';
+import { Icon } from '../../frame/ui/Icon';
 import type { TitleEditor } from '../titles/useTitleEditor';
 import { switchPackaged } from '../titles/title_rules';
 import { LABEL, MONO_INPUT, SECTION, SECTION_TITLE } from '../ui/styles';

@@ -1,5 +1,6 @@
 // How much of the build storage quota the stored archives use.
-import { Icon, type JsonObject } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
+import type { JsonObject } from '../../frame/api/types';
 import { BADGE } from '../ui/styles';
 import { formatStorageBytes } from '../storage_bytes';
 import { storageBar, summaryBytes, type BarColour } from './build_rules';

@@ -1,6 +1,6 @@
 // "Upload Packaged Build Archive": the archive, the build's version, number, executable and
 // notes, and the progress of its parts. Cancel and the close button stop an upload under way.
-import { Icon } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
 import { Backdrop } from '../../frame/ui/Backdrop';
 import { BUTTON, INPUT, LABEL, MONO_INPUT, PANEL, PRIMARY } from '../ui/styles';
 import { formatStorageBytes } from '../storage_bytes';

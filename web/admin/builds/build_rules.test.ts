@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { CatalogApp } from '../../frame';
+import type { CatalogApp } from '../../frame/catalog/types';
 import { httpsHref } from '../ui/ExternalLink';
 import {
   buildNumberFrom,

@@ -1,6 +1,7 @@
 // Rules of a title's packaged builds: the storage quota bar, the upload dialog's prefill and
 // fields, and the title record after an upload or an archive deletion.
-import { isApiFailure, userMessage, withCause, type CatalogApp, type ReleaseChannel } from '../../frame';
+import { isApiFailure, userMessage, withCause } from '../../frame/api/failures';
+import type { CatalogApp, ReleaseChannel } from '../../frame/catalog/types';
 
 export const STORAGE_QUOTA_BYTES = 10_737_418_240;
 

@@ -1,6 +1,8 @@
 // One feedback item: who sent it about what, its status, the bounty box and the private notes.
-import type { CatalogApp, FeedbackItem } from '../../frame';
-import { BucksIcon, Icon } from '../../frame';
+import type { CatalogApp } from '../../frame/catalog/types';
+import type { FeedbackItem } from '../../frame/api/types';
+import { BucksIcon } from '../../frame/people/BucksIcon';
+import { Icon } from '../../frame/ui/Icon';
 import { LongText } from '../../frame/ui/LongText';
 import { MessageBar } from '../ui/MessageBar';
 import { BADGE, BUTTON, INPUT, PRIMARY } from '../ui/styles';

@@ -1,6 +1,6 @@
 // The Feedback & Ideas tab: every player's feedback, filtered, with one item in detail.
-import type { CatalogApp } from '../../frame';
-import { Icon } from '../../frame';
+import type { CatalogApp } from '../../frame/catalog/types';
+import { Icon } from '../../frame/ui/Icon';
 import type { TeamTabState } from '../team/useTeamTab';
 import { BADGE, INPUT } from '../ui/styles';
 import { FeedbackDetail } from './FeedbackDetail';

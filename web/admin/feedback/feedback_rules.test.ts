@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { FeedbackItem } from '../../frame';
+import type { FeedbackItem } from '../../frame/api/types';
 import { bountyReason, filterFeedback, openCount, spaced, statusAfterBounty, titleCase } from './feedback_rules';
 
 const item = (id: string, status: string, appId: string | null, category: string) => ({ id, status, appId, category, title: id, content: '' }) as FeedbackItem;

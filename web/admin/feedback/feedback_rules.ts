@@ -1,6 +1,6 @@
 // The rules of the feedback inbox: statuses and categories with their looks, the filters, and
 // what a bounty does to an item.
-import type { FeedbackItem } from '../../frame';
+import type { FeedbackItem } from '../../frame/api/types';
 
 export const FEEDBACK_STATUSES: { value: string; label: string; classes: string }[] = [
   { value: 'open', label: 'Open (Needs Review)', classes: 'border-amber-500/40 bg-amber-500/15 text-amber-300' },

@@ -1,6 +1,6 @@
 import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { FeedbackItem } from '../../frame';
+import type { FeedbackItem } from '../../frame/api/types';
 import { networkFailure, replyFailure } from '../../frame/api/failures';
 import { useFeedbackTab } from './useFeedbackTab';
 

@@ -4,7 +4,8 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { apiClient } from '../../frame/api/client';
 import { useReplyScope } from '../../frame/replies/useReplyScope';
-import { withCause, type FeedbackItem } from '../../frame';
+import { withCause } from '../../frame/api/failures';
+import type { FeedbackItem } from '../../frame/api/types';
 import { bountyReason, statusAfterBounty, type FeedbackFilters } from './feedback_rules';
 
 export interface TabMessage {

@@ -1,6 +1,6 @@
 // "Create Pitch Iteration": the next version's texts, media and status, with an AI draft.
 import type { FormEvent } from 'react';
-import { Icon } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
 import { Backdrop } from '../../frame/ui/Backdrop';
 import { MessageBar } from '../ui/MessageBar';
 import { BUTTON, INPUT, LABEL, PANEL, PRIMARY } from '../ui/styles';

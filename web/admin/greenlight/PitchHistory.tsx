@@ -1,5 +1,5 @@
 // Every version of the pitch with its votes, share and players' written feedback.
-import type { PitchVersionEntry } from '../../frame';
+import type { PitchVersionEntry } from '../../frame/api/admin';
 import { cutLongText } from '../../frame/ui/long_text';
 import { LongText } from '../../frame/ui/LongText';
 import { BADGE, BUTTON } from '../ui/styles';

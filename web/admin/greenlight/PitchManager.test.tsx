@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { CatalogApp, PitchVersionEntry } from '../../frame';
+import type { CatalogApp } from '../../frame/catalog/types';
+import type { PitchVersionEntry } from '../../frame/api/admin';
 import { networkFailure, replyFailure } from '../../frame/api/failures';
 import { deferred } from '../../frame/testing/deferred';
 import { PitchManager } from './PitchManager';

@@ -1,7 +1,7 @@
 // The Greenlight Pitches tab: the versions of a title's pitch, their votes and feedback, the
 // live version's controls, and the sentiment digest. It loads its own data.
-import type { CatalogApp } from '../../frame';
-import { Icon } from '../../frame';
+import type { CatalogApp } from '../../frame/catalog/types';
+import { Icon } from '../../frame/ui/Icon';
 import { SentimentDigestModal } from '../../frame/dialogs/digest/SentimentDigestModal';
 import { imageSrc } from '../../frame/ui/image_src';
 import { cutLongText } from '../../frame/ui/long_text';

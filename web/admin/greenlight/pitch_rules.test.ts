@@ -1,5 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import type { CatalogApp, GreenlightPitch, PitchVersionEntry } from '../../frame';
+import type { CatalogApp } from '../../frame/catalog/types';
+import type { GreenlightPitch } from '../../frame/api/types';
+import type { PitchVersionEntry } from '../../frame/api/admin';
 import { EMPTY_PITCH_FORM, activeVersion, digestInput, iterationNotes, nextVersionNumber, prefillForm, totalVotes, versionBody, voteShare } from './pitch_rules';
 
 const pitch = (versionNumber: number, status = 'draft', fields: Partial<GreenlightPitch> = {}) => ({ id: `p${versionNumber}`, appId: 'a', title: `T${versionNumber}`, versionNumber, status, ...fields }) as GreenlightPitch;

@@ -1,6 +1,8 @@
 // The rules of the pitch manager: version numbers, the live version, vote shares, the create
 // form's prefill and body, and what the sentiment digest is given.
-import type { CatalogApp, GreenlightPitch, NewPitchVersion, PitchVersionEntry, PitchVote } from '../../frame';
+import type { CatalogApp } from '../../frame/catalog/types';
+import type { GreenlightPitch, NewPitchVersion, PitchVote } from '../../frame/api/types';
+import type { PitchVersionEntry } from '../../frame/api/admin';
 
 export interface PitchForm {
   title: string;

@@ -1,6 +1,7 @@
 import { act, renderHook, waitFor } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import type { CatalogApp, PitchVersionEntry } from '../../frame';
+import type { CatalogApp } from '../../frame/catalog/types';
+import type { PitchVersionEntry } from '../../frame/api/admin';
 import { aiService } from '../../frame/ai/ai_service';
 import { usePitchManager } from './usePitchManager';
 

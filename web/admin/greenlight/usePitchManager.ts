@@ -1,7 +1,10 @@
 // The pitch manager's state: the chosen title, its versions, the create dialog with its AI
 // draft, status changes and the digest dialog's version.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { withCause, type CatalogApp, type GreenlightPitch, type PitchVersionEntry } from '../../frame';
+import { withCause } from '../../frame/api/failures';
+import type { CatalogApp } from '../../frame/catalog/types';
+import type { GreenlightPitch } from '../../frame/api/types';
+import type { PitchVersionEntry } from '../../frame/api/admin';
 import { aiService } from '../../frame/ai/ai_service';
 import { apiClient } from '../../frame/api/client';
 import { useReplyScope } from '../../frame/replies/useReplyScope';

@@ -1,6 +1,6 @@
 // The Launcher Releases tab: the form that publishes a launcher build, and every published one.
 import { useRef, type FormEvent } from 'react';
-import { Icon } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
 import { LongText } from '../../frame/ui/LongText';
 import { formatStorageBytes } from '../storage_bytes';
 import { ExternalLink } from '../ui/ExternalLink';

@@ -3,7 +3,7 @@
 import { useCallback, useState } from 'react';
 import { apiClient } from '../../frame/api/client';
 import { messageOrFallback } from '../../frame/auth/auth_rules';
-import type { LauncherRelease } from '../../frame';
+import type { LauncherRelease } from '../../frame/api/types';
 import { publishForm } from './launcher_rules';
 
 export interface TabMessage {

@@ -1,5 +1,6 @@
 // The Public Submissions tab: the administrator's queue of listing requests, filtered by state.
-import { ErrorLine, Icon } from '../../frame';
+import { ErrorLine } from '../../frame/ui/ErrorLine';
+import { Icon } from '../../frame/ui/Icon';
 import { imageSrc } from '../../frame/ui/image_src';
 import { BUTTON, DANGER, PRIMARY, SECTION } from '../ui/styles';
 import { QUEUE_FILTERS, chipLabel, filterQueue, queueBlurb } from './submission_rules';

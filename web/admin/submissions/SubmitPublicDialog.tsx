@@ -1,5 +1,6 @@
 // "Submit … for Public Listing": optional notes for the administrator who reviews the request.
-import { ErrorLine, Icon } from '../../frame';
+import { ErrorLine } from '../../frame/ui/ErrorLine';
+import { Icon } from '../../frame/ui/Icon';
 import { Backdrop } from '../../frame/ui/Backdrop';
 import { BUTTON, INPUT, LABEL, PANEL, PRIMARY } from '../ui/styles';
 import type { Submissions } from './useSubmissions';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { CatalogApp } from '../../frame';
+import type { CatalogApp } from '../../frame/catalog/types';
 import { chipLabel, filterQueue, pendingCount, queueBlurb, queueDenyQuestion, reviewedTitle } from './submission_rules';
 
 const pending = { id: 't', name: 'T', submissionStatus: 'pending', defaultAccess: 'invite_only', submissionNotes: 'ready' } as CatalogApp;

@@ -1,6 +1,6 @@
 // The rules of a title's public listing: what a review does to the editor's copy, the queue's
 // filter chips, and the question a denial asks.
-import type { CatalogApp } from '../../frame';
+import type { CatalogApp } from '../../frame/catalog/types';
 
 export type QueueFilter = 'all' | 'pending' | 'approved' | 'rejected';
 export type ReviewAction = 'approve' | 'deny';

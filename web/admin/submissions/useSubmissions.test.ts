@@ -1,7 +1,7 @@
 import { act, renderHook } from '@testing-library/react';
 import { useRef, useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { CatalogApp } from '../../frame';
+import type { CatalogApp } from '../../frame/catalog/types';
 import { useSubmissions, type SubmissionEntry } from './useSubmissions';
 
 const fakes = vi.hoisted(() => ({ api: { getPendingSubmissions: vi.fn(), reviewAppSubmission: vi.fn(), submitAppForPublic: vi.fn(), cancelAppSubmission: vi.fn() } }));

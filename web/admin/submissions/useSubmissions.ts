@@ -2,7 +2,8 @@
 // cancel and review operations that the title editor and the queue call.
 import { useCallback, useRef, useState } from 'react';
 import { apiClient } from '../../frame/api/client';
-import { withCause, type CatalogApp } from '../../frame';
+import { withCause } from '../../frame/api/failures';
+import type { CatalogApp } from '../../frame/catalog/types';
 import { useReplyScope } from '../../frame/replies/useReplyScope';
 import type { ReplyTicket } from '../../frame/replies/reply_scope';
 import type { TitleEditor } from '../titles/useTitleEditor';

@@ -1,7 +1,7 @@
 // One row per title with its three access buttons; an administrator's role overrides them all.
-import type { CatalogApp } from '../../frame';
+import type { CatalogApp } from '../../frame/catalog/types';
 import { imageSrc } from '../../frame/ui/image_src';
-import { Icon } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
 import { MATRIX_BUTTONS, matrixLevel, type AccessMap } from './team_rules';
 
 export function AccessMatrix({ apps, accessMap, editedRole, onSet }: { apps: CatalogApp[]; accessMap: AccessMap; editedRole: string; onSet: (appId: string, level: string) => void }) {

@@ -1,6 +1,7 @@
 // "Add New Team Member": an account with a temporary password that the administrator types.
 import type { FormEvent } from 'react';
-import { ErrorLine, Icon } from '../../frame';
+import { ErrorLine } from '../../frame/ui/ErrorLine';
+import { Icon } from '../../frame/ui/Icon';
 import { Backdrop } from '../../frame/ui/Backdrop';
 import { BUTTON, INPUT, LABEL, PANEL, PRIMARY } from '../ui/styles';
 import { GLOBAL_ROLES } from './team_rules';

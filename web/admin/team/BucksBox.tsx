@@ -1,5 +1,5 @@
 // The "Tovren Bucks Economy" box: the shown balance and a signed adjustment with its memo.
-import { BucksIcon } from '../../frame';
+import { BucksIcon } from '../../frame/people/BucksIcon';
 import { MessageBar } from '../ui/MessageBar';
 import { BUTTON, INPUT, LABEL, PRIMARY } from '../ui/styles';
 import { ADJUSTMENT_PRESETS, formatBucks, parseWholeNumber, signedAmount } from './team_rules';

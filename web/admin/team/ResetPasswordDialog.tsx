@@ -1,6 +1,6 @@
 // "Reset User Password": a generated password the administrator may edit, copy and save.
 import type { FormEvent } from 'react';
-import { Icon } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
 import { Backdrop } from '../../frame/ui/Backdrop';
 import { BUTTON, MONO_INPUT, PANEL, PRIMARY } from '../ui/styles';
 import type { TeamTabState } from './useTeamTab';

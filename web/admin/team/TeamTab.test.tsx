@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, renderHook, screen, within } from '@te
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { useEffect } from 'react';
 import { networkFailure, replyFailure } from '../../frame/api/failures';
-import type { CatalogApp } from '../../frame';
+import type { CatalogApp } from '../../frame/catalog/types';
 import type { AdminUser } from '../../frame/api/admin';
 import { TeamTab } from './TeamTab';
 import { useTeamTab } from './useTeamTab';

@@ -1,7 +1,9 @@
 // The Team & Permissions tab: every account, one account's profile, access and balance, and the
 // dialogs to add an account and to reset a password.
-import type { CatalogApp, CurrentUser } from '../../frame';
-import { BucksIcon, Icon } from '../../frame';
+import type { CatalogApp } from '../../frame/catalog/types';
+import type { CurrentUser } from '../../frame/api/types';
+import { BucksIcon } from '../../frame/people/BucksIcon';
+import { Icon } from '../../frame/ui/Icon';
 import { MessageBar } from '../ui/MessageBar';
 import { DANGER, BUTTON, INPUT, LABEL, PRIMARY } from '../ui/styles';
 import { AccessMatrix } from './AccessMatrix';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { CatalogApp } from '../../frame';
+import type { CatalogApp } from '../../frame/catalog/types';
 import { accessAssignments, adjustmentMessage, adjustmentReason, buildAccessMap, generateTemporaryPassword, matrixLevel, parseWholeNumber, roleLook } from './team_rules';
 
 const app = (id: string) => ({ id, name: id }) as CatalogApp;

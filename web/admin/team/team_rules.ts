@@ -1,6 +1,6 @@
 // The rules of the Team & Permissions tab: role looks, the access matrix, the saved
 // assignments, the currency texts and the temporary passwords.
-import type { CatalogApp } from '../../frame';
+import type { CatalogApp } from '../../frame/catalog/types';
 import type { AccessAssignment, AdminUser } from '../../frame/api/admin';
 
 export interface RoleLook {

@@ -1,6 +1,6 @@
 import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { CatalogApp } from '../../frame';
+import type { CatalogApp } from '../../frame/catalog/types';
 import type { AdminUser } from '../../frame/api/admin';
 import { PASSWORD_COPIED_MS, useTeamTab, type TeamTabState } from './useTeamTab';
 

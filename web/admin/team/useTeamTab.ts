@@ -5,7 +5,8 @@ import { apiClient } from '../../frame/api/client';
 import type { AdminUser } from '../../frame/api/admin';
 import { useReplyScope } from '../../frame/replies/useReplyScope';
 import { useCopiedMark } from '../../frame/ui/useCopiedMark';
-import { withCause, type CatalogApp } from '../../frame';
+import { withCause } from '../../frame/api/failures';
+import type { CatalogApp } from '../../frame/catalog/types';
 import { accessAssignments, adjustmentMessage, adjustmentReason, buildAccessMap, generateTemporaryPassword, sampleAccounts, type AccessMap } from './team_rules';
 
 export interface TabMessage {

@@ -2,7 +2,8 @@
 // a catalogue, users and a way to render the studio.
 import { act, render } from '@testing-library/react';
 import { vi } from 'vitest';
-import type { CatalogApp, CurrentUser } from '../../frame';
+import type { CatalogApp } from '../../frame/catalog/types';
+import type { CurrentUser } from '../../frame/api/types';
 import { AdminStudio, type AdminStudioProps } from '../AdminStudio';
 
 export type FakeApi = Record<string, ReturnType<typeof vi.fn>>;

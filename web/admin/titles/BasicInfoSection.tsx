@@ -1,6 +1,6 @@
 // "Basic Information & Storefront": name, slug, copy, images, visibility, screenshots and tags,
 // and the button that opens the store copilot.
-import { Icon } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
 import { INPUT, LABEL, MONO_INPUT, SECTION, SECTION_TITLE } from '../ui/styles';
 import { ScreenshotsField } from './ScreenshotsField';
 import { TagField } from './TagField';

@@ -1,5 +1,6 @@
 // "Matchmaking & Community Bounties" and "Community Greenlight & Pitch Iterations".
-import { BucksIcon, Icon } from '../../frame';
+import { BucksIcon } from '../../frame/people/BucksIcon';
+import { Icon } from '../../frame/ui/Icon';
 import { BADGE, BUTTON, INPUT, LABEL, SECTION, SECTION_TITLE } from '../ui/styles';
 import { BOUNTY_MAX, bountyFrom, shownBounty } from './title_rules';
 import type { TitleEditor } from './useTitleEditor';

@@ -1,6 +1,7 @@
 // "Game Collaborators & Access": invite by e-mail address or user id, and the list of who has
 // access to the title.
-import { Icon, UserAvatar } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
+import { UserAvatar } from '../../frame/people/UserAvatar';
 import { BADGE, INPUT, PRIMARY, SECTION, SECTION_TITLE } from '../ui/styles';
 import { MessageBar } from '../ui/MessageBar';
 import { ACCESS_LEVELS, type CollaboratorsState, type TitleCollaborator } from './useCollaborators';

@@ -1,6 +1,7 @@
 // "Development Setup (Source Control & Engine)": the switch and, while it is on, the source
 // control provider, the engine and where the project lives.
-import { Icon, type DevelopmentConfig } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
+import type { DevelopmentConfig } from '../../frame/catalog/types';
 import { INPUT, LABEL, MONO_INPUT, SECTION, SECTION_TITLE } from '../ui/styles';
 import { Switch } from '../ui/Switch';
 import { switchDevelopment } from './title_rules';

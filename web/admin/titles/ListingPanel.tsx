@@ -1,6 +1,7 @@
 // "Public Catalog Listing & Review": where the title's public listing stands and what can be
 // done about it from here.
-import { ErrorLine, Icon } from '../../frame';
+import { ErrorLine } from '../../frame/ui/ErrorLine';
+import { Icon } from '../../frame/ui/Icon';
 import type { Submissions } from '../submissions/useSubmissions';
 import { BADGE, BUTTON, DANGER, PRIMARY, SECTION, SECTION_TITLE } from '../ui/styles';
 import { listingBadge, listingState, type ListingBadge } from './title_rules';

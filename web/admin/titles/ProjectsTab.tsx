@@ -1,6 +1,7 @@
 // The projects tab: the titles the user may administer beside the editor of one of them, and
 // the dialogs the editor opens. The dialogs stay outside the form: each has its own.
-import type { CatalogApp, CurrentUser } from '../../frame';
+import type { CatalogApp } from '../../frame/catalog/types';
+import type { CurrentUser } from '../../frame/api/types';
 import { UploadDialog } from '../builds/UploadDialog';
 import type { Builds } from '../builds/useBuilds';
 import { SubmitPublicDialog } from '../submissions/SubmitPublicDialog';

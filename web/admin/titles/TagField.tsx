@@ -1,6 +1,6 @@
 // The tag chips, their input (Enter or "," adds) and the suggestions.
 import type { KeyboardEvent } from 'react';
-import { Icon } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
 import { LABEL } from '../ui/styles';
 import { addTag, tagSuggestions } from './title_rules';
 

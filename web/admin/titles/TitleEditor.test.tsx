@@ -1,10 +1,10 @@
 import { cleanup, fireEvent, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { ApiFailure, SavedLocallyFailure, type CatalogApp } from '../../frame';
+import { ApiFailure, networkFailure, SavedLocallyFailure } from '../../frame/api/failures';
+import type { CatalogApp } from '../../frame/catalog/types';
 import { fakeApi, renderStudio, settle, title, user, type FakeApi } from '../testing/studio_fakes';
 import type { StoreListingModalProps } from './store_listing/StoreListingModal';
 import { deferred } from '../../frame/testing/deferred';
-import { networkFailure } from '../../frame/api/failures';
 
 const fakes = vi.hoisted(() => ({ api: {} as Record<string, unknown>, storeDialogs: [] as unknown[] }));
 vi.mock('../../frame/api/client', async (original) => ({

@@ -1,7 +1,7 @@
 // The title editor's form over the studio's copy of a title. Both save buttons submit it, so
 // the browser checks the required fields and the bounty's bounds before anything is sent.
-import type { CurrentUser } from '../../frame';
-import { Icon } from '../../frame';
+import type { CurrentUser } from '../../frame/api/types';
+import { Icon } from '../../frame/ui/Icon';
 import type { Builds } from '../builds/useBuilds';
 import { PackagedSection } from '../builds/PackagedSection';
 import type { Submissions } from '../submissions/useSubmissions';

@@ -1,5 +1,5 @@
 // The left column of the projects tab: the titles the user may administer.
-import type { CatalogApp } from '../../frame';
+import type { CatalogApp } from '../../frame/catalog/types';
 import { BADGE } from '../ui/styles';
 import { listBadge, type ListBadge } from './title_rules';
 

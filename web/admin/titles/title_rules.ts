@@ -1,6 +1,8 @@
 // The title editor's rules: the new-title template, the slug, tags, screenshots, the bounty, the
 // two setup switches and the labels of a title's listing state.
-import { SavedLocallyFailure, type CatalogApp, type CurrentUser, type DevelopmentConfig, type PackagedConfig } from '../../frame';
+import { SavedLocallyFailure } from '../../frame/api/failures';
+import type { CatalogApp, DevelopmentConfig, PackagedConfig } from '../../frame/catalog/types';
+import type { CurrentUser } from '../../frame/api/types';
 import { messageOrFallback } from '../../frame/auth/auth_rules';
 
 export const TAG_SUGGESTIONS = ['Action', 'Multiplayer', 'Survival', 'Singleplayer', 'FPS', 'Roguelike', 'Arcade', 'Godot', 'Unreal Engine'];

@@ -1,7 +1,8 @@
 // The projects tab's shared state: the title last selected or saved, the form that edits a copy
 // of it, and the operations that select, start, save and delete a title.
 import { useCallback, useRef, useState, type FormEvent } from 'react';
-import type { CatalogApp, CurrentUser, DevelopmentConfig } from '../../frame';
+import type { CatalogApp, DevelopmentConfig } from '../../frame/catalog/types';
+import type { CurrentUser } from '../../frame/api/types';
 import type { ReplyTicket } from '../../frame/replies/reply_scope';
 import { useReplyScope } from '../../frame/replies/useReplyScope';
 import { copyTitle, deleteFailureText, makeTitleDraft, saveFailureText } from './title_rules';

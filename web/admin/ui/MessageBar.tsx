@@ -1,5 +1,5 @@
 // A success or error line with its icon and, when given, a button that removes it.
-import { Icon } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
 
 export function MessageBar({ message, onDismiss, testId }: { message: { text: string; type: 'success' | 'error' }; onDismiss?: () => void; testId?: string }) {
   const success = message.type === 'success';

@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { MatchBeacon } from '../../frame';
+import type { MatchBeacon } from '../../frame/api/types';
 import { MatchBeaconToast } from './MatchBeaconToast';
 import { remainingPercent } from './toast_rules';
 

@@ -1,7 +1,9 @@
 // Another player's match callout in the corner of the window: the title, the host, the player
 // count and the bounty, one click to join, and a bar that runs out with the toast's life.
 import { useEffect, useRef, useState } from 'react';
-import { BucksIcon, Icon, type MatchBeacon } from '../../frame';
+import { BucksIcon } from '../../frame/people/BucksIcon';
+import { Icon } from '../../frame/ui/Icon';
+import type { MatchBeacon } from '../../frame/api/types';
 import { remainingPercent, TOAST_DURATION_MS, TOAST_TICK_MS } from './toast_rules';
 
 export interface MatchBeaconToastProps {

@@ -1,7 +1,8 @@
 // The left column: the title's text and voice channels, the polls entry and the signed-in
 // user's footer.
 import { memo } from 'react';
-import { Icon, type CurrentUser } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
+import type { CurrentUser } from '../../frame/api/types';
 import { capitalised, footerInitial, footerName, isTextChannel, isVoiceChannel } from './chat_rules';
 import type { ChatChannel, ChatView } from './chat_types';
 import { VoiceChannelRow } from './VoiceChannelRow';

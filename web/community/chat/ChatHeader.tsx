@@ -1,7 +1,8 @@
 // The chat view's head: the open channel with its topic, "Catch Me Up", the member toggle, and
 // the banner of the first open poll.
 import { memo, type ReactNode } from 'react';
-import { Icon, type Poll } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
+import type { Poll } from '../../frame/api/types';
 import { countText } from '../polls/poll_rules';
 
 export interface ChatHeaderProps {

@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { CatalogApp, CurrentUser, Poll } from '../../frame';
+import type { CatalogApp } from '../../frame/catalog/types';
+import type { CurrentUser, Poll } from '../../frame/api/types';
 import { aiService } from '../../frame/ai/ai_service';
 import type { UseVoice } from '../../frame/voice/use_voice';
 import { fakeUseVoice } from '../../frame/voice/testing/voice_test_fakes';

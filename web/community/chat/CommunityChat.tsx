@@ -1,7 +1,14 @@
 // A title's community: text channels with their live stream, voice channels joined from the
 // list, the member list, polls, and the "Catch Me Up" recap of the open channel.
 import { useCallback, useMemo, useRef, useState } from 'react';
-import { apiClient, Icon, isUnsentChatId, ProfileModal, UnsentMessageFailure, withCause, type CatalogApp, type CurrentUser, type Member } from '../../frame';
+import { apiClient } from '../../frame/api/client';
+import { Icon } from '../../frame/ui/Icon';
+import { isUnsentChatId, UnsentMessageFailure } from '../../frame/api/chat';
+import { ProfileModal } from '../../frame/people/ProfileModal';
+import { withCause } from '../../frame/api/failures';
+import type { CatalogApp } from '../../frame/catalog/types';
+import type { CurrentUser } from '../../frame/api/types';
+import type { Member } from '../../frame/people/profile_rules';
 import { useCopiedMark } from '../../frame/ui/useCopiedMark';
 import { useLatestCallback } from '../../frame/ui/useLatestCallback';
 import { useVoice } from '../../frame/voice/use_voice';

@@ -3,7 +3,7 @@
 // own (useTextBox), so typing draws nothing of the view and a long paste costs little; the view
 // keeps a copy of it (`draft`, no state of its own), so a text survives the box being hidden.
 import { memo, type FormEvent, type KeyboardEvent, type MutableRefObject } from 'react';
-import { Icon } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
 import { useTextBox } from '../../frame/ui/useTextBox';
 import { MESSAGE_LIMIT_HINT } from './chat_rules';
 

@@ -1,7 +1,10 @@
 // The dialog that creates a text or voice channel; only the "+" buttons open it. The chat keeps
 // the draft, so a dialog closed without creating opens again with what was typed.
 import { useState, type FormEvent } from 'react';
-import { apiClient, ErrorLine, Icon, userMessage } from '../../frame';
+import { apiClient } from '../../frame/api/client';
+import { ErrorLine } from '../../frame/ui/ErrorLine';
+import { Icon } from '../../frame/ui/Icon';
+import { userMessage } from '../../frame/api/failures';
 import { Backdrop } from '../../frame/ui/Backdrop';
 import type { ChatChannel } from './chat_types';
 

@@ -1,7 +1,10 @@
 // The title's members by role, online first, with their activity and the profile and message
 // buttons.
 import { memo } from 'react';
-import { Icon, LoadFailure, UserAvatar, type CurrentUser } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
+import { LoadFailure } from '../../frame/ui/LoadFailure';
+import { UserAvatar } from '../../frame/people/UserAvatar';
+import type { CurrentUser } from '../../frame/api/types';
 import { activityText, memberGroups } from './chat_rules';
 import type { ChatMember } from './chat_types';
 

@@ -2,7 +2,9 @@
 // only its body. The body is always text, a long one drawn in part until asked for whole. The gap above a group's first message is the
 // windowed list's (MessageWindow), so that it is part of the row's measured height.
 import { memo } from 'react';
-import { Icon, SendFailure, UserAvatar } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
+import { SendFailure } from '../../frame/ui/SendFailure';
+import { UserAvatar } from '../../frame/people/UserAvatar';
 import { clockText, formatChatTime, roleBadge } from './chat_rules';
 import type { ChatMessage } from './chat_types';
 import { ChatContent } from './render_chat_content';

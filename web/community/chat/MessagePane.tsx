@@ -2,7 +2,8 @@
 // jump button. The messages are windowed (MessageWindow); each row is drawn again only when its
 // own record or what it shows of the pane's state changes.
 import { memo, useCallback, type MutableRefObject, type RefObject } from 'react';
-import { Icon, LoadFailure } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
+import { LoadFailure } from '../../frame/ui/LoadFailure';
 import { codeBlockOf } from './chat_content_rules';
 import { continuesGroup } from './chat_rules';
 import type { ChatMessage } from './chat_types';

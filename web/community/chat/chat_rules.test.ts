@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import type { CatalogApp, CurrentUser } from '../../frame';
+import type { CatalogApp } from '../../frame/catalog/types';
+import type { CurrentUser } from '../../frame/api/types';
 import { readList } from '../../frame/api/read_reply';
 import { ChatMemberRecord } from '../../frame/api/records_social';
 import {

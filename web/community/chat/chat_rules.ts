@@ -1,6 +1,8 @@
 // The chat's rules: who may do what, which channel is open, how the message stream grows, and
 // how messages, members and times are shown.
-import { isUnsentChatId, type CatalogApp, type CurrentUser } from '../../frame';
+import { isUnsentChatId } from '../../frame/api/chat';
+import type { CatalogApp } from '../../frame/catalog/types';
+import type { CurrentUser } from '../../frame/api/types';
 import { appendTo, idsOf, withIds } from '../../frame/lists/appended';
 import type { ChatChannel, ChatMember, ChatMessage } from './chat_types';
 

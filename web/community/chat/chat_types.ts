@@ -1,7 +1,7 @@
 // The records of a title's chat as the page holds them.
-import type { ChatChannel as ApiChannel, ChatMessage as ApiMessage } from '../../frame';
+import type { ChatChannel as ApiChannel, ChatMessage as ApiMessage } from '../../frame/api/types';
 
-export type { ChatMember } from '../../frame';
+export type { ChatMember } from '../../frame/api/types';
 
 export type ChatChannel = ApiChannel;
 

@@ -2,7 +2,7 @@
 // everything else exactly as typed. A long body is drawn in part at first (LongText); a code
 // block cut short still copies its whole code.
 import type { ReactNode } from 'react';
-import { Icon } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
 import { LongText } from '../../frame/ui/LongText';
 import { bodyText, codeBlockKey, drawnBody, type DrawnSegment } from './chat_content_rules';
 

@@ -6,7 +6,8 @@
 // appends them, and only their rows are drawn anew. The first page never wipes what the user
 // sent meanwhile, and brings back the messages of this channel that could not be sent before.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
-import { apiClient, usePoller } from '../../frame';
+import { apiClient } from '../../frame/api/client';
+import { usePoller } from '../../frame/polling/usePoller';
 import { appendTo } from '../../frame/lists/appended';
 import { CHAT_MESSAGE_POLL_MS, keptAsShown, mergePollReply, resending, settleFailure, settleSend, withFirstPage } from './chat_rules';
 import type { ChatMessage } from './chat_types';

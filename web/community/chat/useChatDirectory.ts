@@ -5,7 +5,9 @@
 // the list the view holds, so it draws nothing. Without the web API the two built-in channels
 // stand in.
 import { useCallback, useEffect, useState } from 'react';
-import { apiClient, fallbackChannels, usePoller } from '../../frame';
+import { apiClient } from '../../frame/api/client';
+import { fallbackChannels } from '../../frame/api/chat';
+import { usePoller } from '../../frame/polling/usePoller';
 import { reconcileList } from '../../frame/lists/list_merge';
 import { useChangedState } from '../../frame/ui/useChangedState';
 import { CHAT_CHANNEL_POLL_MS, firstChannelId } from './chat_rules';

@@ -1,7 +1,10 @@
 // The open conversation's header: a group's name (renamable) and members, or the friend with
 // their status; the group actions, the recap and the way back to the friends list.
 import { useEffect, useRef, type FormEvent } from 'react';
-import { Icon, UserAvatar, useWholeTextTitle, type DMConversation } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
+import { UserAvatar } from '../../frame/people/UserAvatar';
+import { useWholeTextTitle } from '../../frame/ui/useWholeTextTitle';
+import type { DMConversation } from '../../frame/api/types';
 import { activityLine, groupMembersLine, groupName } from './dm_rules';
 import { ActivityText } from './ActivityText';
 

@@ -2,7 +2,11 @@
 // state and the jump back to the newest, and the composer. The messages are windowed
 // (MessageWindow); a row is drawn again only when its record or what it shows changes.
 import { useCallback } from 'react';
-import { ErrorLine, Icon, LoadFailure, type AppLocalState, type CurrentUser, type DMConversation } from '../../frame';
+import { ErrorLine } from '../../frame/ui/ErrorLine';
+import { Icon } from '../../frame/ui/Icon';
+import { LoadFailure } from '../../frame/ui/LoadFailure';
+import type { AppLocalState } from '../../frame/native/types';
+import type { CurrentUser, DMConversation } from '../../frame/api/types';
 import { codeBlockOf } from '../chat/chat_content_rules';
 import { MessageWindow } from '../chat/MessageWindow';
 import type { usePaneScroll } from '../chat/usePaneScroll';

@@ -1,7 +1,10 @@
 // The left column: the way back to the friends view, and every conversation with its unread
 // count and a one-line preview.
 import { memo } from 'react';
-import { Icon, LoadFailure, UserAvatar, type DMConversation } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
+import { LoadFailure } from '../../frame/ui/LoadFailure';
+import { UserAvatar } from '../../frame/people/UserAvatar';
+import type { DMConversation } from '../../frame/api/types';
 import { conversationPreview, groupName } from './dm_rules';
 import { ActivityText } from './ActivityText';
 

@@ -1,6 +1,8 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { AppLocalState, CatalogApp, CurrentUser, DMConversation, DMMessage, FriendEntry, LauncherSettings } from '../../frame';
+import type { AppLocalState, LauncherSettings } from '../../frame/native/types';
+import type { CatalogApp } from '../../frame/catalog/types';
+import type { CurrentUser, DMConversation, DMMessage, FriendEntry } from '../../frame/api/types';
 import { networkFailure, replyFailure } from '../../frame/api/failures';
 import { ReplyShapeError } from '../../frame/api/read_reply';
 import { viewportWrapper } from '../../frame/testing/viewport';

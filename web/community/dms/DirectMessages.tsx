@@ -3,7 +3,11 @@
 // keeps its state in memory only and polls. The view itself chooses what is shown and wires it;
 // the friends' actions, the sending and the group dialogs are hooks of their own.
 import { useCallback, useState } from 'react';
-import { nativeLocalServer, nativePackages, withCause, type Activity, type AppLocalState, type CatalogApp, type CurrentUser, type LauncherSettings } from '../../frame';
+import { nativeLocalServer, nativePackages } from '../../frame/native/wrappers';
+import { withCause } from '../../frame/api/failures';
+import type { Activity, CurrentUser } from '../../frame/api/types';
+import type { AppLocalState, LauncherSettings } from '../../frame/native/types';
+import type { CatalogApp } from '../../frame/catalog/types';
 import { useCopiedMark } from '../../frame/ui/useCopiedMark';
 import type { RunningGames } from '../../frame/install/running_games';
 import { useReplyScope } from '../../frame/replies/useReplyScope';

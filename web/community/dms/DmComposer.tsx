@@ -3,7 +3,9 @@
 // text is the box's own (useTextBox), so typing draws nothing of the view and a long paste costs
 // little; the view keeps a copy of it (`draft`), so a text survives a visit to the friends list.
 import { memo, useEffect, type FormEvent, type KeyboardEvent, type MutableRefObject } from 'react';
-import { Icon, type AppLocalState, type CatalogApp } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
+import type { AppLocalState } from '../../frame/native/types';
+import type { CatalogApp } from '../../frame/catalog/types';
 import { useTextBox } from '../../frame/ui/useTextBox';
 import { COMPOSER_MAX_PX, MESSAGE_COUNTER_LIMIT } from './dm_rules';
 import { InvitePicker } from './InvitePicker';

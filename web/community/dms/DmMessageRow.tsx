@@ -2,7 +2,10 @@
 // with only its body. The body is an invite card or text, never HTML. The gap above a sender's
 // first message is the windowed list's (MessageWindow), part of the row's measured height.
 import { memo, type ReactNode } from 'react';
-import { Icon, SendFailure, UserAvatar, type AppLocalState } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
+import { SendFailure } from '../../frame/ui/SendFailure';
+import { UserAvatar } from '../../frame/people/UserAvatar';
+import type { AppLocalState } from '../../frame/native/types';
 import { clockText, formatChatTime } from '../chat/chat_rules';
 import { ChatContent } from '../chat/render_chat_content';
 import type { DmMessage } from './dm_rules';

@@ -2,7 +2,8 @@
 // rows near its viewport are drawn, and a row is drawn again only when its friend's record
 // changes.
 import { memo, useCallback, useRef } from 'react';
-import { Icon, type FriendEntry } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
+import type { FriendEntry } from '../../frame/api/types';
 import { useOffsetWithin, useWindowedList } from '../../frame/lists/useWindowedList';
 import { ActivityText } from './ActivityText';
 import { activityLine, joinAction } from './dm_rules';

@@ -1,7 +1,9 @@
 // One friend or request: avatar, name, a status line and the row's actions. In a windowed list
 // the row is placed by the list and measured by it; it keeps its list item role either way.
 import type { CSSProperties, ReactNode } from 'react';
-import { UserAvatar, useWholeTextTitle, type FriendEntry } from '../../frame';
+import { UserAvatar } from '../../frame/people/UserAvatar';
+import { useWholeTextTitle } from '../../frame/ui/useWholeTextTitle';
+import type { FriendEntry } from '../../frame/api/types';
 
 export const FRIEND_ACTION = 'rounded-lg px-3 py-1.5 text-xs font-semibold disabled:cursor-not-allowed disabled:opacity-50';
 

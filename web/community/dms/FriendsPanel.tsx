@@ -1,7 +1,10 @@
 // The friends view: online and all friends with their Join and Message actions, incoming and
 // outgoing requests, and the form that sends a request by e-mail address.
 import { memo, useCallback, useMemo, useRef, type FormEvent, type ReactNode } from 'react';
-import { ErrorLine, Icon, LoadFailure, type FriendsReply } from '../../frame';
+import { ErrorLine } from '../../frame/ui/ErrorLine';
+import { Icon } from '../../frame/ui/Icon';
+import { LoadFailure } from '../../frame/ui/LoadFailure';
+import type { FriendsReply } from '../../frame/api/types';
 import { onlineFriends, type FriendsTab } from './dm_rules';
 import { FriendList } from './FriendList';
 import { FRIEND_ACTION, FriendRow } from './FriendRow';

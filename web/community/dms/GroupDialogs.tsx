@@ -1,7 +1,10 @@
 // The two group dialogs: creating a group from ticked friends, and adding friends to the open
 // group. Both search friends by name or address.
 import type { FormEvent } from 'react';
-import { ErrorLine, Icon, UserAvatar, type FriendEntry } from '../../frame';
+import { ErrorLine } from '../../frame/ui/ErrorLine';
+import { Icon } from '../../frame/ui/Icon';
+import { UserAvatar } from '../../frame/people/UserAvatar';
+import type { FriendEntry } from '../../frame/api/types';
 import { Backdrop } from '../../frame/ui/Backdrop';
 import { matchingFriends, toggleSelection } from './dm_rules';
 

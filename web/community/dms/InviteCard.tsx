@@ -1,6 +1,7 @@
 // A game invite as a card: the title, whether the receiver's copy is ready, and one click to
 // play it (joining the sender's session when there is one) or to open its page.
-import { Icon, type AppLocalState } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
+import type { AppLocalState } from '../../frame/native/types';
 import { inviteCardView, type GameInvite } from './invite_rules';
 
 export interface InviteCardProps {

@@ -1,5 +1,7 @@
 // The composer's list of titles to invite the conversation to.
-import { Icon, type AppLocalState, type CatalogApp } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
+import type { AppLocalState } from '../../frame/native/types';
+import type { CatalogApp } from '../../frame/catalog/types';
 
 export interface InvitePickerProps {
   apps: CatalogApp[];

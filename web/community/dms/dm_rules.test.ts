@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { DMConversation, FriendEntry, FriendUser } from '../../frame';
+import type { DMConversation, FriendEntry, FriendUser } from '../../frame/api/types';
 import { readList } from '../../frame/api/read_reply';
 import { DMConversationRecord } from '../../frame/api/records_social';
 import { LONG_TEXT_LIMIT } from '../../frame/ui/long_text';

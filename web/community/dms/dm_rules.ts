@@ -1,6 +1,15 @@
 // The direct messages' rules: who is online and joinable, what the conversation list and the
 // chat header say, the texts that name a conversation, and one's own message on its way.
-import { isGameInviteText, type Activity, type CurrentUser, type DMConversation, type DMMessage, type FriendEntry, type FriendsReply, type FriendUser } from '../../frame';
+import { isGameInviteText } from '../../frame/presence/game_invite';
+import type {
+  Activity,
+  CurrentUser,
+  DMConversation,
+  DMMessage,
+  FriendEntry,
+  FriendsReply,
+  FriendUser,
+} from '../../frame/api/types';
 import { reconcileList } from '../../frame/lists/list_merge';
 import { cutLongText } from '../../frame/ui/long_text';
 import { ownName } from '../chat/chat_rules';

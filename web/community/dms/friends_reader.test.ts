@@ -2,7 +2,8 @@
 // exactly what the client's decoding gives, with records equal to the previous reading's kept as
 // those objects, and fails as the client fails.
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { ReplyShapeError, type FriendsReply } from '../../frame';
+import { ReplyShapeError } from '../../frame/api/read_reply';
+import type { FriendsReply } from '../../frame/api/types';
 import { FriendsReplyRecord } from '../../frame/api/records_social';
 import { decodeOr } from '../../frame/decode/fields';
 import { friendsReader, type WorkerLike } from './friends_reader';

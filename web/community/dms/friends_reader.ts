@@ -5,7 +5,8 @@
 // decoding the text gives, with unchanged records as the objects it holds. A text equal to the
 // previous one is not read again. Where there are no workers (or the worker fails) the same
 // reading runs on the page.
-import { ReplyShapeError, type FriendsReply } from '../../frame';
+import { ReplyShapeError } from '../../frame/api/read_reply';
+import type { FriendsReply } from '../../frame/api/types';
 import { applyFriendsChange, readFriendsTextChange, type FriendsChange } from './friends_reading';
 
 type Reply = { change: FriendsChange } | { failed: string };

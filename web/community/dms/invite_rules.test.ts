@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import type { Activity, CatalogApp } from '../../frame';
+import type { Activity } from '../../frame/api/types';
+import type { CatalogApp } from '../../frame/catalog/types';
 import { inviteCardView, inviteText, parseInvite, type GameInvite } from './invite_rules';
 
 const channel = (buildNumber: unknown) => ({ version: '1.0', buildNumber, downloadUrl: '', sizeBytes: 0, releaseNotes: '', updatedAt: '' });

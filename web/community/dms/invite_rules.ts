@@ -1,7 +1,11 @@
 // Game invites: the message text a sender writes, what a receiver reads back out of it, and
 // what the card shows for the receiver's own copy of the title.
 import * as v from 'valibot';
-import { decode, GAME_INVITE_PREFIX, type Activity, type AppLocalState, type CatalogApp } from '../../frame';
+import * as decode from '../../frame/decode/fields';
+import { GAME_INVITE_PREFIX } from '../../frame/presence/game_invite';
+import type { Activity } from '../../frame/api/types';
+import type { AppLocalState } from '../../frame/native/types';
+import type { CatalogApp } from '../../frame/catalog/types';
 
 export { GAME_INVITE_PREFIX };
 

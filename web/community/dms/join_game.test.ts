@@ -1,5 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
-import type { Activity, CatalogApp, CurrentUser, InstalledGameInfo } from '../../frame';
+import type { Activity, CurrentUser } from '../../frame/api/types';
+import type { CatalogApp } from '../../frame/catalog/types';
+import type { InstalledGameInfo } from '../../frame/native/types';
 import { handleJoinGame, type JoinGameDeps } from './join_game';
 
 const vantrel = { id: 'vantrel', name: 'Vantrel', packagedConfig: { enabled: true, executableRelativePath: 'Vantrel/Vantrel', defaultArgs: ['--windowed'], channels: {} } } as unknown as CatalogApp;

@@ -1,7 +1,8 @@
 // Joining a friend's game from an invite card or a friend's Join button: the session becomes
 // the local game server's pending join, the installed build starts with it, and whatever goes
 // wrong lands the player on the title's page, where they can install, update or launch it.
-import { launchInstalledTitle, type CatalogApp, type InstalledLaunchDeps } from '../../frame';
+import { launchInstalledTitle, type InstalledLaunchDeps } from '../../frame/install/launch_installed';
+import type { CatalogApp } from '../../frame/catalog/types';
 
 export interface JoinGameDeps extends InstalledLaunchDeps {
   apps: CatalogApp[];

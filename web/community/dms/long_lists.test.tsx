@@ -4,7 +4,8 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { Profiler } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { CurrentUser, DMConversation, DMMessage, FriendEntry, LauncherSettings } from '../../frame';
+import type { CurrentUser, DMConversation, DMMessage, FriendEntry } from '../../frame/api/types';
+import type { LauncherSettings } from '../../frame/native/types';
 import { scrollElementTo, viewportWrapper } from '../../frame/testing/viewport';
 
 const fakes = vi.hoisted(() => ({

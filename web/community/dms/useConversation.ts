@@ -7,7 +7,8 @@
 // open: a switch or a new first page brings them back, marked, and a first page never wipes
 // what was sent while it loaded.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { apiClient, usePoller } from '../../frame';
+import { apiClient } from '../../frame/api/client';
+import { usePoller } from '../../frame/polling/usePoller';
 import { appendTo } from '../../frame/lists/appended';
 import { mergePollReply, resending, settleFailure, settleSend, withFirstPage } from '../chat/chat_rules';
 import { useEndScrollAfterCommit, type PaneScroll } from '../chat/useChannelMessages';

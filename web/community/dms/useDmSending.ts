@@ -1,7 +1,10 @@
 // What one writes in the open conversation: a message from the composer, one that failed sent
 // again, one's own message deleted, and a game invite from the composer's picker.
 import { useRef, useState } from 'react';
-import { apiClient, withCause, type Activity, type CatalogApp, type CurrentUser } from '../../frame';
+import { apiClient } from '../../frame/api/client';
+import { withCause } from '../../frame/api/failures';
+import type { Activity, CurrentUser } from '../../frame/api/types';
+import type { CatalogApp } from '../../frame/catalog/types';
 import { useLatestCallback } from '../../frame/ui/useLatestCallback';
 import { failedWithText, pendingDm, withLastMessage, type DmMessage } from './dm_rules';
 import type { ConfirmedSend } from './DmComposer';

@@ -3,7 +3,8 @@
 // a profile's or a title's "message" action). Each reloads the lists once the web API agreed; a
 // failure is told in the friends view.
 import { useEffect, useState } from 'react';
-import { apiClient, userMessage, withCause } from '../../frame';
+import { apiClient } from '../../frame/api/client';
+import { userMessage, withCause } from '../../frame/api/failures';
 import type { ReplyScope } from '../../frame/replies/reply_scope';
 import { useLatestCallback } from '../../frame/ui/useLatestCallback';
 import type { AddFriendStatus } from './FriendsPanel';

@@ -2,7 +2,9 @@
 // leaving. A dialog's failure is told in that dialog; a rename's or a leave's in the open
 // conversation, and only while the view is still on the conversation it was asked from.
 import { useCallback, useState } from 'react';
-import { apiClient, withCause, type DMConversation } from '../../frame';
+import { apiClient } from '../../frame/api/client';
+import { withCause } from '../../frame/api/failures';
+import type { DMConversation } from '../../frame/api/types';
 import type { ReplyScope } from '../../frame/replies/reply_scope';
 import { useLatestCallback } from '../../frame/ui/useLatestCallback';
 import type { useSocialData } from './useSocialData';

@@ -4,7 +4,9 @@
 // did not change at all as the list the view holds, so that it draws nothing. A reload that fails
 // keeps the last lists that came; the failure is kept for a view that has nothing to show.
 import { useEffect, useRef, useState } from 'react';
-import { apiClient, usePoller, type DMConversation, type FriendsReply } from '../../frame';
+import { apiClient } from '../../frame/api/client';
+import { usePoller } from '../../frame/polling/usePoller';
+import type { DMConversation, FriendsReply } from '../../frame/api/types';
 import { reconcileList } from '../../frame/lists/list_merge';
 import { EMPTY_FRIENDS, friendsOf, mergeFriends, SOCIAL_RELOAD_MS } from './dm_rules';
 import { friendsReader, type FriendsReader } from './friends_reader';

@@ -1,7 +1,9 @@
 // The dialog in which a title's managers publish a poll: a question, optional notes, two to ten
 // answers and the multi-select switch.
 import { useState, type FormEvent } from 'react';
-import { apiClient, Icon, type Poll } from '../../frame';
+import { apiClient } from '../../frame/api/client';
+import { Icon } from '../../frame/ui/Icon';
+import type { Poll } from '../../frame/api/types';
 import { Backdrop } from '../../frame/ui/Backdrop';
 import {
   canAddOption,

@@ -1,6 +1,7 @@
 // One poll: its state, author and time, the options with their bars, and for managers the
 // close, reopen and delete buttons.
-import { Icon, type Poll } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
+import type { Poll } from '../../frame/api/types';
 import { formatChatTime } from '../chat/chat_rules';
 import { countText, optionStats, votingKey } from './poll_rules';
 

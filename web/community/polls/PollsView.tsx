@@ -1,8 +1,9 @@
 // The chat's polls view: every poll of the title, newest created first until the next reload.
 import type { ReactNode } from 'react';
-import { Icon, LoadFailure } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
+import { LoadFailure } from '../../frame/ui/LoadFailure';
 import { PollCard } from './PollCard';
-import type { Poll } from '../../frame';
+import type { Poll } from '../../frame/api/types';
 
 export interface PollsViewProps {
   appName: string;

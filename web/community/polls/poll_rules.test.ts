@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Poll } from '../../frame';
+import type { Poll } from '../../frame/api/types';
 import { readList } from '../../frame/api/read_reply';
 import { PollRecord } from '../../frame/api/records_community';
 import { applyLocalVote, applyVoteReply, canAddOption, canPublish, canRemoveOption, countText, optionStats, pollRequest, type PollDraft } from './poll_rules';

@@ -1,6 +1,6 @@
 // A title's community polls: the vote applied before the web
 // API answers, what a card shows, and the checks of a new poll.
-import type { JsonObject, NewPoll, Poll } from '../../frame';
+import type { JsonObject, NewPoll, Poll } from '../../frame/api/types';
 
 export const MIN_POLL_OPTIONS = 2;
 export const MAX_POLL_OPTIONS = 10;

@@ -2,7 +2,8 @@
 // deletions show at once; a failure reloads the list, which shows the web API's state again. A
 // load that fails keeps the polls shown, and says why while there are none.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { apiClient, type Poll } from '../../frame';
+import { apiClient } from '../../frame/api/client';
+import type { Poll } from '../../frame/api/types';
 import { applyLocalVote, applyVoteReply, votingKey } from './poll_rules';
 
 export function usePolls(appId: string) {

@@ -1,7 +1,7 @@
 // "Catch Me Up": an AI recap of a channel or a direct conversation the user was away from,
 // with the way on to the assistant. Hosts mount it only while open.
 import { useEffect, useRef, useState } from 'react';
-import { Icon } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
 import { aiService, type ChatSummary } from '../../frame/ai/ai_service';
 import { Backdrop } from '../../frame/ui/Backdrop';
 import { SummaryRecap } from './SummaryRecap';

@@ -1,6 +1,7 @@
 // The panel's title row and the context bar with its details.
 import { useState } from 'react';
-import type { CatalogApp, DeveloperTask } from '../../frame';
+import type { CatalogApp } from '../../frame/catalog/types';
+import type { DeveloperTask } from '../../frame/api/types';
 import type { AgentPersona } from '../../frame/ai/ai_tool_prompt';
 import { AssistantIcon } from './AssistantIcon';
 import { modelBadge } from './panel_rules';

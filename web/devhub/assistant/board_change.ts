@@ -1,7 +1,7 @@
 // What a board call will change, said on its card before the user's Run, and the title it is
 // then bound to: Run acts on the board the card named, even if another title was selected while
 // the card waited.
-import type { CatalogApp } from '../../frame';
+import type { CatalogApp } from '../../frame/catalog/types';
 import { boardCategory, boardPriority } from './task_tools';
 import { resolveGame, textParam } from './tool_rules';
 import type { AgentToolCall, AgentToolContext } from './tool_types';

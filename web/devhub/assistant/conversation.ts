@@ -2,7 +2,7 @@
 // another, and for each query tool a second reply that presents the result.
 import type { AiChatMessage, AiPromptContext, StreamChatRequest } from '../../frame/ai/ai_service';
 import { parseToolCalls } from '../../frame/ai/ai_tool_calls';
-import type { CatalogApp } from '../../frame';
+import type { CatalogApp } from '../../frame/catalog/types';
 import type { PlannedChange } from './board_change';
 import {
   BOARD_TOOLS,

@@ -1,6 +1,7 @@
 // The editor tools: open the title's project in Godot or the Unreal editor, alone or after a
 // sync. Titles of any other engine take the Unreal path; no custom command is ever run.
-import type { AppLocalState, CatalogApp, LauncherSettings } from '../../frame';
+import type { AppLocalState, LauncherSettings } from '../../frame/native/types';
+import type { CatalogApp } from '../../frame/catalog/types';
 import { savedKvscDir } from '../hub/hub_rules';
 import { syncWorkspace } from './source_tools';
 import { failed, NO_GAME, resolveGame, succeeded, textParam } from './tool_rules';

@@ -1,5 +1,8 @@
 // Carries out one tool call of the assistant. Always resolves; every failure is in the result.
-import { apiClient, listenNative, nativeEngines, nativeKvsc, nativeP4, type P4SyncProgressPayload } from '../../frame';
+import { apiClient } from '../../frame/api/client';
+import { listenNative } from '../../frame/native/bridge';
+import { nativeEngines, nativeKvsc, nativeP4 } from '../../frame/native/wrappers';
+import type { P4SyncProgressPayload } from '../../frame/native/types';
 import { AGENT_TOOLS } from '../../frame/ai/ai_tool_prompt';
 import { errorText } from '../hub/hub_rules';
 import { launchEditor, syncAndLaunchEditor } from './editor_tools';

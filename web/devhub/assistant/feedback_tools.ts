@@ -1,5 +1,5 @@
 // Playtester feedback as the model reads it.
-import type { FeedbackItem } from '../../frame';
+import type { FeedbackItem } from '../../frame/api/types';
 import { failed, NO_GAME, resolveGame, succeeded, textParam } from './tool_rules';
 import type { ToolRule } from './tool_types';
 

@@ -1,6 +1,9 @@
 // The assistant panel's rules: the stored conversation, quick actions, the model badge, what
 // is sent to the provider and what each message and card shows.
-import { userMessage, type CatalogApp, type CurrentUser, type DeveloperTask, type KvscChangelist, type P4Changelist } from '../../frame';
+import { userMessage } from '../../frame/api/failures';
+import type { CatalogApp } from '../../frame/catalog/types';
+import type { CurrentUser, DeveloperTask } from '../../frame/api/types';
+import type { KvscChangelist, P4Changelist } from '../../frame/native/types';
 import type { AiChatMessage, AiPromptContext, RecentChangelist } from '../../frame/ai/ai_service';
 import type { AgentPersona } from '../../frame/ai/ai_tool_prompt';
 import type { AccountScope } from '../../frame/storage/account_scope';

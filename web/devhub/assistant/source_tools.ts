@@ -1,6 +1,8 @@
 // The source-control tools: a health check of Perforce or kvsc, and a sync of the title's
 // workspace to the latest revision.
-import type { AppLocalState, CatalogApp, CurrentUser, LauncherSettings } from '../../frame';
+import type { AppLocalState, LauncherSettings } from '../../frame/native/types';
+import type { CatalogApp } from '../../frame/catalog/types';
+import type { CurrentUser } from '../../frame/api/types';
 import { savedKvscDir } from '../hub/hub_rules';
 import { syncCounts } from '../hub/kvsc_rules';
 import { DEFAULT_P4_SERVER } from '../hub/p4_rules';

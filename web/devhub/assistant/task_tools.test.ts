@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { DeveloperTask } from '../../frame';
+import type { DeveloperTask } from '../../frame/api/types';
 import { boardCategory, boardPriority, filterBoardTasks, findBoardTask } from './task_tools';
 import { executeAgentTool } from './execute_tool';
 import { call, context, fakeSide, VANTREL } from './testing/tool_fakes';

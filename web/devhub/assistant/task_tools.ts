@@ -1,5 +1,5 @@
 // The task board tools: list, create and move a title's tasks.
-import type { DeveloperTask } from '../../frame';
+import type { DeveloperTask } from '../../frame/api/types';
 import { KANBAN_COLUMNS, TASK_CATEGORIES, TASK_PRIORITIES } from '../board/board_tables';
 import { failed, NO_GAME, resolveGame, succeeded, textParam } from './tool_rules';
 import type { ToolRule } from './tool_types';

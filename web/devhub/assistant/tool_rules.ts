@@ -1,6 +1,6 @@
 // Rules every tool shares: the persona gate, which title a call is about, and reading the
 // model's parameter values.
-import type { CatalogApp } from '../../frame';
+import type { CatalogApp } from '../../frame/catalog/types';
 import type { AgentToolDef } from '../../frame/ai/ai_tool_prompt';
 import type { AgentToolCall, AgentToolContext, AgentToolResult } from './tool_types';
 

@@ -1,5 +1,9 @@
 // What a tool run is given and what it gives back.
-import type { Activity, ApiClient, AppLocalState, CatalogApp, CurrentUser, LauncherSettings, nativeEngines, nativeKvsc, nativeP4, P4SyncProgressPayload } from '../../frame';
+import type { Activity, CurrentUser } from '../../frame/api/types';
+import type { ApiClient } from '../../frame/api/client';
+import type { AppLocalState, LauncherSettings, P4SyncProgressPayload } from '../../frame/native/types';
+import type { CatalogApp } from '../../frame/catalog/types';
+import type { nativeEngines, nativeKvsc, nativeP4 } from '../../frame/native/wrappers';
 import type { AgentToolCall } from '../../frame/ai/ai_tool_calls';
 import type { AgentPersona } from '../../frame/ai/ai_tool_prompt';
 

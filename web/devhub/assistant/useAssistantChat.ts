@@ -6,7 +6,7 @@
 // was loaded for, so a turn still running when that account signs out writes nothing under the
 // signed-out key. While a reply streams it is stored at most once a second, and when it ends.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import type { CatalogApp } from '../../frame';
+import type { CatalogApp } from '../../frame/catalog/types';
 import type { AiChatMessage, AiPromptContext, StreamChatRequest } from '../../frame/ai/ai_service';
 import { accountScope, type AccountScope } from '../../frame/storage/account_scope';
 import type { KeyValueStorage } from '../../frame/storage/page_storage';

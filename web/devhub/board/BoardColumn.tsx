@@ -1,6 +1,6 @@
 // One status column: heading with count and "+", its cards, and a drop target for any card.
 import type { DragEvent, ReactNode } from 'react';
-import { Icon } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
 import type { KanbanColumn } from './board_tables';
 import { ICON_BUTTON } from './board_ui';
 

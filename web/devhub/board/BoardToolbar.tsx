@@ -1,5 +1,5 @@
 // Search, filters and the board's buttons.
-import { Icon } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
 import type { BoardFilters, Collaborator } from './board_rules';
 import { TASK_CATEGORIES, TASK_PRIORITIES } from './board_tables';
 import { BUTTON, FIELD, PRIMARY_BUTTON } from './board_ui';

@@ -1,7 +1,8 @@
 // The "Create Development Task" form. Its fields live with the board, so that closing the
 // form keeps them for the next opening.
 import type { FormEvent } from 'react';
-import { ErrorLine, Icon } from '../../frame';
+import { ErrorLine } from '../../frame/ui/ErrorLine';
+import { Icon } from '../../frame/ui/Icon';
 import { Backdrop } from '../../frame/ui/Backdrop';
 import type { AssigneeOption } from './board_rules';
 import { KANBAN_COLUMNS, TASK_CATEGORIES, TASK_PRIORITIES } from './board_tables';

@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { CatalogApp, CurrentUser, DeveloperTask } from '../../frame';
+import type { CatalogApp } from '../../frame/catalog/types';
+import type { CurrentUser, DeveloperTask } from '../../frame/api/types';
 import type { KanbanBoardProps } from './KanbanBoard';
 import { KanbanBoard } from './KanbanBoard';
 import { networkFailure, replyFailure } from '../../frame/api/failures';

@@ -1,7 +1,12 @@
 // One title's task board: four status columns with search and filters, moves by drag and
 // drop or by buttons, the create form, the task's detail dialog and its linked checkins.
 import { useMemo, useRef, useState, type DragEvent } from 'react';
-import { DIALOG_LOADING, lazyComponent, withCause, type CatalogApp, type CurrentUser, type DeveloperTask, type KvscChangelist, type P4Changelist } from '../../frame';
+import { DIALOG_LOADING } from '../../frame/ui/loading_states';
+import { lazyComponent } from '../../frame/ui/lazy_component';
+import { withCause } from '../../frame/api/failures';
+import type { CatalogApp } from '../../frame/catalog/types';
+import type { CurrentUser, DeveloperTask } from '../../frame/api/types';
+import type { KvscChangelist, P4Changelist } from '../../frame/native/types';
 import type { Provider } from '../hub/hub_rules';
 import { BoardColumn } from './BoardColumn';
 import { BoardToolbar } from './BoardToolbar';

@@ -1,5 +1,5 @@
 // The detail dialog's box of checkins whose descriptions name the task.
-import type { DeveloperTask } from '../../frame';
+import type { DeveloperTask } from '../../frame/api/types';
 import { LongText } from '../../frame/ui/LongText';
 import type { Provider } from '../hub/hub_rules';
 import { checkinTag, localDate, type LinkedCheckin } from './board_rules';

@@ -1,6 +1,9 @@
 // One task on the board: key, category, priority, title, assignee and its linked checkins.
 import type { DragEvent } from 'react';
-import { Icon, resolveAssetUrl, UserAvatar, type DeveloperTask } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
+import { resolveAssetUrl } from '../../frame/api/client';
+import { UserAvatar } from '../../frame/people/UserAvatar';
+import type { DeveloperTask } from '../../frame/api/types';
 import { cutLongText } from '../../frame/ui/long_text';
 import { textOf } from './board_rules';
 import { categoryOf, priorityOf } from './board_tables';

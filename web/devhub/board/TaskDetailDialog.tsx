@@ -1,6 +1,7 @@
 // The selected task in full: every field editable, its linked checkins and its tag.
 import { useId } from 'react';
-import { Icon, type DeveloperTask } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
+import type { DeveloperTask } from '../../frame/api/types';
 import { Backdrop } from '../../frame/ui/Backdrop';
 import type { Provider } from '../hub/hub_rules';
 import { localDate, type AssigneeOption, type LinkedCheckin } from './board_rules';

@@ -1,6 +1,6 @@
 // The frame's line icons plus the few glyphs only the task board draws, in the same style.
 import type { SVGProps } from 'react';
-import { Icon, type IconName } from '../../frame';
+import { Icon, type IconName } from '../../frame/ui/Icon';
 
 const BOARD_PATHS = {
   bug: 'M8 2l1.9 1.9M16 2l-1.9 1.9M9 7.1V6a3 3 0 0 1 6 0v1.1M12 20c-3.3 0-6-2.7-6-6v-3a4 4 0 0 1 4-4h4a4 4 0 0 1 4 4v3c0 3.3-2.7 6-6 6zM12 20v-9M6.5 9.5L3 8M6 13H2M6 17l-3 2M17.5 9.5L21 8M18 13h4M18 17l3 2',

@@ -1,5 +1,6 @@
 // A task's key; a click copies its checkin tag without doing anything else on the card.
-import { Icon, type DeveloperTask } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
+import type { DeveloperTask } from '../../frame/api/types';
 import { checkinTag } from './board_rules';
 import { KEY_CHIP } from './board_ui';
 

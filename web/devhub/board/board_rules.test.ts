@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import type { CurrentUser, DeveloperTask, KvscChangelist, P4Changelist } from '../../frame';
+import type { CurrentUser, DeveloperTask } from '../../frame/api/types';
+import type { KvscChangelist, P4Changelist } from '../../frame/native/types';
 import {
   assigneeFields,
   assigneeOptions,

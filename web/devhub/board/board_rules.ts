@@ -1,6 +1,7 @@
 // The board's pure rules: which tasks are shown, which checkins name a task, assignees and
 // the edits the board applies to its own list before the web API answers.
-import type { CurrentUser, DeveloperTask, KvscChangelist, P4Changelist } from '../../frame';
+import type { CurrentUser, DeveloperTask } from '../../frame/api/types';
+import type { KvscChangelist, P4Changelist } from '../../frame/native/types';
 import { KANBAN_COLUMNS } from './board_tables';
 
 export interface Collaborator {

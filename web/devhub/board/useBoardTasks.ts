@@ -2,7 +2,8 @@
 // board's own edits and then sent. Replies for a title the board no longer shows, and loads
 // overtaken by a newer load, are dropped.
 import { useCallback, useEffect, useState } from 'react';
-import { apiClient, type DeveloperTask, type NewDeveloperTask } from '../../frame';
+import { apiClient } from '../../frame/api/client';
+import type { DeveloperTask, NewDeveloperTask } from '../../frame/api/types';
 import { useReplyScope } from '../../frame/replies/useReplyScope';
 import { patchTask, toCollaborators, type Collaborator } from './board_rules';
 

@@ -1,6 +1,6 @@
 // Copies a task's checkin tag and marks its key as copied for a moment, once the clipboard has
 // taken the text.
-import type { DeveloperTask } from '../../frame';
+import type { DeveloperTask } from '../../frame/api/types';
 import { useCopiedMark } from '../../frame/ui/useCopiedMark';
 import { checkinTag } from './board_rules';
 

@@ -1,5 +1,6 @@
 // The right column: one submission with its triage, telemetry and the developers' notes.
-import { Icon, type FeedbackItem } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
+import type { FeedbackItem } from '../../frame/api/types';
 import { LongText } from '../../frame/ui/LongText';
 import { BUTTON, FIELD, PANEL, PRIMARY_BUTTON } from '../hub/ui';
 import { BADGE_BASE, STATUS_CHOICES, categoryColour, hasMetadata, linkedTaskKey, localDateTime, metadataView, notesOf, spaced, submitterInitial } from './feedback_rules';

@@ -1,6 +1,7 @@
 // The left column: the loaded submissions, the status chips, the category choice and the items
 // that pass both.
-import { Icon, type FeedbackItem } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
+import type { FeedbackItem } from '../../frame/api/types';
 import { BUTTON, FIELD, PANEL } from '../hub/ui';
 import { BADGE_BASE, CATEGORY_FILTERS, STATUS_FILTERS, categoryColour, chipLabel, localDate, passesFilters, spaced, statusColour, type StatusFilter } from './feedback_rules';
 

@@ -1,7 +1,9 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { apiClient, type CatalogApp, type DeveloperTask, type FeedbackItem } from '../../frame';
+import { apiClient } from '../../frame/api/client';
+import type { CatalogApp } from '../../frame/catalog/types';
+import type { DeveloperTask, FeedbackItem } from '../../frame/api/types';
 import { aiService } from '../../frame/ai/ai_service';
 import { FeedbackTab, type FeedbackTabProps } from './FeedbackTab';
 import { buildTriagePrompt } from './triage_rules';

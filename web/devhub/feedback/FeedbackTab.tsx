@@ -1,6 +1,8 @@
 // The hub's playtester feedback tab: the title's submissions on the left, the shown one on the right.
 import { useEffect, useRef, useState } from 'react';
-import { apiClient, type CatalogApp, type DeveloperTask, type FeedbackItem } from '../../frame';
+import { apiClient } from '../../frame/api/client';
+import type { CatalogApp } from '../../frame/catalog/types';
+import type { DeveloperTask, FeedbackItem } from '../../frame/api/types';
 import { findTaskForKey } from '../hub/hub_rules';
 import { FeedbackDetail, NoFeedbackShown } from './FeedbackDetail';
 import { FeedbackList } from './FeedbackList';

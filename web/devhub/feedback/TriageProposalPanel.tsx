@@ -1,5 +1,5 @@
 // The AI's proposed board task for one item, editable before it is created.
-import { Icon } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
 import { BUTTON, FIELD, LABEL, PRIMARY_BUTTON } from '../hub/ui';
 import { TASK_CATEGORY_CHOICES, TASK_PRIORITY_CHOICES, type TriageProposal } from './triage_rules';
 

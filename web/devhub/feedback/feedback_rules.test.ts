@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { FeedbackItem } from '../../frame';
+import type { FeedbackItem } from '../../frame/api/types';
 import { categoryColour, chipLabel, linkedTaskKey, metadataView, passesFilters, selectionAfterLoad, shownItem, spaced, statusColour, submitterInitial } from './feedback_rules';
 
 const item = (id: string, fields: Partial<FeedbackItem> = {}): FeedbackItem => ({ id, appId: 'a', category: 'bug', title: id, content: '', status: 'open', ...fields });

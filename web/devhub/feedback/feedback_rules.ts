@@ -1,6 +1,6 @@
 // What the feedback list and detail show: filters, labels, badge colours, the linked task key and
 // the telemetry tiles.
-import type { FeedbackItem } from '../../frame';
+import type { FeedbackItem } from '../../frame/api/types';
 
 export const STATUS_FILTERS = ['all', 'open', 'reviewed', 'in_progress', 'archived'] as const;
 export type StatusFilter = (typeof STATUS_FILTERS)[number];

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { DeveloperTask, FeedbackItem } from '../../frame';
+import type { DeveloperTask, FeedbackItem } from '../../frame/api/types';
 import { buildTriagePrompt, notesWithLink, parseTriageReply, stripCodeFences, taskLinkLine } from './triage_rules';
 
 const item = (fields: Partial<FeedbackItem> = {}): FeedbackItem => ({

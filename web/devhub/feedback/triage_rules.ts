@@ -1,6 +1,6 @@
 // Turning a feedback item into a board task with the AI provider: the prompt, reading the reply,
 // and the line that links the item's notes to the created task.
-import type { DeveloperTask, FeedbackItem } from '../../frame';
+import type { DeveloperTask, FeedbackItem } from '../../frame/api/types';
 import { stripCodeFences } from '../../frame/ai/ai_json_task';
 
 export interface TriageProposal {

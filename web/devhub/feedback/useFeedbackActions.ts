@@ -1,7 +1,9 @@
 // The tab's changes to feedback items: status, notes, AI triage and the task made from it. Each
 // result applies to the item it was started for, whichever item is shown by then.
 import { useEffect, useRef, useState } from 'react';
-import { apiClient, type CatalogApp, type FeedbackItem } from '../../frame';
+import { apiClient } from '../../frame/api/client';
+import type { CatalogApp } from '../../frame/catalog/types';
+import type { FeedbackItem } from '../../frame/api/types';
 import { messageOrFallback } from '../../frame/auth/auth_rules';
 import { aiService } from '../../frame/ai/ai_service';
 import { errorText } from '../hub/hub_rules';

@@ -1,5 +1,5 @@
 // The heading row of a changelist panel: count, spinner, AI summary and refresh.
-import { Icon } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
 import { BUTTON } from './ui';
 
 export function ChangelistHeading({

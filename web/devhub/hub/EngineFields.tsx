@@ -1,6 +1,6 @@
 // The project file, engine editor and custom command fields of both configuration blocks.
-import type { EngineRecord } from '../../frame';
-import { Icon } from '../../frame';
+import type { EngineRecord } from '../../frame/native/types';
+import { Icon } from '../../frame/ui/Icon';
 import { COMMAND_PRESETS, engineOptionLabel, PROJECT_FILE_LABEL, PROJECT_FILE_PLACEHOLDER } from './engine_rules';
 import type { EngineKind } from './hub_rules';
 import { BUTTON, FIELD, LABEL } from './ui';

@@ -1,5 +1,6 @@
 // The hub's sub-tab bar and the header buttons of the active tab.
-import { Icon, type HubTab } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
+import type { HubTab } from '../../frame/shell/navigation';
 import { BADGE, BUTTON } from './ui';
 
 const TABS: { id: HubTab; label: string; tour?: string }[] = [

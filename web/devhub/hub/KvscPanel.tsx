@@ -1,6 +1,6 @@
 // The engine tab for a title served from kvsc: launch bar, console, configuration block and
 // changelists.
-import { Icon } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
 import { ChangelistHeading } from './ChangelistHeading';
 import { CustomCommandField, EngineChoice } from './EngineFields';
 import { kvscServerAddress } from './kvsc_rules';

@@ -1,6 +1,8 @@
 // The engine tab for a title served from Perforce: launch bar, console, configuration block,
 // changelists and the login dialog.
-import { DIALOG_LOADING, Icon, lazyComponent } from '../../frame';
+import { DIALOG_LOADING } from '../../frame/ui/loading_states';
+import { Icon } from '../../frame/ui/Icon';
+import { lazyComponent } from '../../frame/ui/lazy_component';
 import { ChangelistHeading } from './ChangelistHeading';
 import { connectionProblem, DEFAULT_P4_SERVER } from './p4_rules';
 import { CustomCommandField, EngineChoice, ProjectFileField } from './EngineFields';

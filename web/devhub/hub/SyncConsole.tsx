@@ -1,5 +1,5 @@
 // A provider's sync console and the hub's status line under it.
-import { Icon } from '../../frame';
+import { Icon } from '../../frame/ui/Icon';
 import { isErrorLine, isErrorStatus, type Provider } from './hub_rules';
 import { BUTTON } from './ui';
 

@@ -1,6 +1,8 @@
 // Which detected editor a title opens with, which project file a scan settles on, and the
 // texts of launches.
-import type { Activity, CatalogApp, EngineRecord } from '../../frame';
+import type { Activity } from '../../frame/api/types';
+import type { CatalogApp } from '../../frame/catalog/types';
+import type { EngineRecord } from '../../frame/native/types';
 import type { EngineKind } from './hub_rules';
 
 export interface EngineChoiceInput {

@@ -1,6 +1,8 @@
 // What the hub hands its source-control and engine hooks: the latest inputs, read when an
 // operation runs rather than when it was created.
-import type { Activity, AppLocalState, CatalogApp, CurrentUser, LauncherSettings } from '../../frame';
+import type { Activity, CurrentUser } from '../../frame/api/types';
+import type { AppLocalState, LauncherSettings } from '../../frame/native/types';
+import type { CatalogApp } from '../../frame/catalog/types';
 import type { Provider } from './hub_rules';
 
 export interface HubInputs {

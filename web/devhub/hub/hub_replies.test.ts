@@ -2,13 +2,13 @@
 // neither shows nor is saved as the title's choice.
 import { act, renderHook } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
-import type { KvscWorkspaceInfo } from '../../frame';
+import type { KvscWorkspaceInfo } from '../../frame/native/types';
 import { deferred } from '../../frame/testing/deferred';
 import type { HubDeps } from './hub_deps';
 
 const native = vi.hoisted(() => ({ getWorkspaceInfo: vi.fn(), getChanges: vi.fn(), scanWorkspaceProjects: vi.fn() }));
-vi.mock('../../frame', async (original) => {
-  const real = await original<typeof import('../../frame')>();
+vi.mock('../../frame/native/wrappers', async (original) => {
+  const real = await original<typeof import('../../frame/native/wrappers')>();
   return {
     ...real,
     nativeKvsc: { ...real.nativeKvsc, getWorkspaceInfo: native.getWorkspaceInfo, getChanges: native.getChanges },

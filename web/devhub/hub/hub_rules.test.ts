@@ -1,5 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import type { AppLocalState, CatalogApp, DeveloperTask } from '../../frame';
+import type { AppLocalState } from '../../frame/native/types';
+import type { CatalogApp } from '../../frame/catalog/types';
+import type { DeveloperTask } from '../../frame/api/types';
 import { networkFailure } from '../../frame/api/failures';
 import { appendLine, chooseProvider, errorText, findTaskForKey, initialKvscDir, isErrorLine, isErrorStatus, linkifyTaskKeys, visibilityBadge } from './hub_rules';
 

@@ -1,6 +1,9 @@
 // The hub's own rules: which provider serves a title, the header badge, the kvsc folder a
 // fresh hub starts with, console error lines and task-key links.
-import { isApiFailure, userMessage, type AppLocalState, type CatalogApp, type DeveloperTask } from '../../frame';
+import { isApiFailure, userMessage } from '../../frame/api/failures';
+import type { AppLocalState } from '../../frame/native/types';
+import type { CatalogApp } from '../../frame/catalog/types';
+import type { DeveloperTask } from '../../frame/api/types';
 
 export type Provider = 'perforce' | 'kvsc';
 export type EngineKind = 'unreal' | 'godot' | 'custom';

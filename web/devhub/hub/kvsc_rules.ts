@@ -1,5 +1,6 @@
 // Texts of kvsc syncs and the server address the kvsc block shows.
-import type { CatalogApp, KvscSyncResult, KvscWorkspaceInfo, LauncherSettings } from '../../frame';
+import type { CatalogApp } from '../../frame/catalog/types';
+import type { KvscSyncResult, KvscWorkspaceInfo, LauncherSettings } from '../../frame/native/types';
 
 export const KVSC_LOCAL_SERVER = 'http://127.0.0.1:8080';
 

@@ -1,6 +1,7 @@
 // Perforce choices of the hub: the login form's default user, which workspace a list selects,
 // and the depot paths of changelist queries and syncs.
-import type { CurrentUser, P4ConnectionStatus, P4Workspace } from '../../frame';
+import type { CurrentUser } from '../../frame/api/types';
+import type { P4ConnectionStatus, P4Workspace } from '../../frame/native/types';
 import { isMaintainerAccount, maintainerP4User, MAINTAINER_NAME } from '../../frame/shell/shell_settings';
 
 export { DEFAULT_P4_PORT as DEFAULT_P4_SERVER } from '../../frame/shell/shell_settings';

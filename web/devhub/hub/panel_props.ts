@@ -1,5 +1,6 @@
 // What the hub hands to either source-control panel besides the provider's own state.
-import type { CatalogApp, LauncherSettings } from '../../frame';
+import type { CatalogApp } from '../../frame/catalog/types';
+import type { LauncherSettings } from '../../frame/native/types';
 import type { EngineKind, Provider } from './hub_rules';
 import type { EnginesApi } from './useEngines';
 

@@ -1,6 +1,6 @@
 // The prompt a game developer hands to a coding agent to build the game's client for the
 // launcher's loopback server. Only the title's name and id vary.
-import type { CatalogApp } from '../../frame';
+import type { CatalogApp } from '../../frame/catalog/types';
 
 const ADDRESS = 'http://127.0.0.1:27088';
 

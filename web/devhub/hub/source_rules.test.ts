@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import type { CurrentUser, EngineRecord, P4Workspace } from '../../frame';
+import type { CurrentUser } from '../../frame/api/types';
+import type { EngineRecord, P4Workspace } from '../../frame/native/types';
 import { chooseEngine, engineOptionLabel, projectFileAfterScan } from './engine_rules';
 import { syncCounts } from './kvsc_rules';
 import { changelistDepotPath, connectionProblem, defaultP4User, fallbackWorkspace, syncPath, syncStartLine } from './p4_rules';

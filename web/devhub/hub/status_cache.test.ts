@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { EngineRecord, P4ConnectionStatus } from '../../frame';
+import type { EngineRecord, P4ConnectionStatus } from '../../frame/native/types';
 import { godotEngineCache, KVSC_CACHE_KEY, kvscStatusCache, p4CacheKey, p4StatusCache, resetHubCaches, STATUS_CACHE_TTL_MS, unrealEngineCache } from './status_cache';
 
 const status = { isInstalled: true, isReachable: true, isLoggedIn: true, serverVersion: null, message: '' } as P4ConnectionStatus;

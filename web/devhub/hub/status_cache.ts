@@ -1,7 +1,13 @@
 // Slow native answers kept for the whole page, shared by every developer hub, so that moving
 // between titles and views does not start the outside programs again. Replaced by newer
 // answers, and emptied when an account's session ends; a failed call never writes.
-import type { EngineRecord, KvscStatus, LauncherSettings, P4ConnectionStatus, P4Workspace } from '../../frame';
+import type {
+  EngineRecord,
+  KvscStatus,
+  LauncherSettings,
+  P4ConnectionStatus,
+  P4Workspace,
+} from '../../frame/native/types';
 
 export const STATUS_CACHE_TTL_MS = 300_000;
 

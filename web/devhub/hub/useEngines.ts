@@ -1,7 +1,8 @@
 // Engine editors, the project file and the custom command, and the launches of both bars.
 import { useMemo } from 'react';
 import { useReplyScope } from '../../frame/replies/useReplyScope';
-import { nativeEngines, type EngineRecord, type P4Workspace } from '../../frame';
+import { nativeEngines } from '../../frame/native/wrappers';
+import type { EngineRecord, P4Workspace } from '../../frame/native/types';
 import { chooseEngine, commandToRun, customLaunchStatus, launchActivity, projectFileAfterScan, toSlashes } from './engine_rules';
 import type { HubDeps } from './hub_deps';
 import { engineKind, errorText } from './hub_rules';

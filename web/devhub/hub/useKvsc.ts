@@ -1,7 +1,8 @@
 // The kvsc side of the hub: tool status, workspace information, changelists, syncs and the GUI.
 import { useMemo, useRef } from 'react';
 import { useReplyScope } from '../../frame/replies/useReplyScope';
-import { nativeKvsc, type KvscChangelist, type KvscStatus, type KvscWorkspaceInfo } from '../../frame';
+import { nativeKvsc } from '../../frame/native/wrappers';
+import type { KvscChangelist, KvscStatus, KvscWorkspaceInfo } from '../../frame/native/types';
 import type { HubDeps } from './hub_deps';
 import { appendLine, engineKind, errorText } from './hub_rules';
 import { preLaunchSyncLine, syncDoneLine, syncStartLine } from './kvsc_rules';

@@ -2,16 +2,15 @@
 // its progress events.
 import { useEffect, useMemo, useRef } from 'react';
 import { useReplyScope } from '../../frame/replies/useReplyScope';
-import {
-  listenNative,
-  nativeP4,
-  nativeSettings,
-  type LauncherSettings,
-  type P4Changelist,
-  type P4ConnectionStatus,
-  type P4SyncProgressPayload,
-  type P4Workspace,
-} from '../../frame';
+import { listenNative } from '../../frame/native/bridge';
+import { nativeP4, nativeSettings } from '../../frame/native/wrappers';
+import type {
+  LauncherSettings,
+  P4Changelist,
+  P4ConnectionStatus,
+  P4SyncProgressPayload,
+  P4Workspace,
+} from '../../frame/native/types';
 import type { HubDeps } from './hub_deps';
 import { appendLine, errorText } from './hub_rules';
 import type { EnginesApi } from './useEngines';

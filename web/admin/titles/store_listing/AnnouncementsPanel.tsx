@@ -1,5 +1,5 @@
 // The announcements tab: channel, event, version and highlights, and the formatted text to copy.
-import { Icon } from '../../../frame';
+import { Icon } from '../../../frame/ui/Icon';
 import { BUTTON, INPUT, LABEL, PRIMARY } from '../../ui/styles';
 import type { StoreCopy } from './useStoreCopy';
 import { CHANNELS, EVENTS } from './store_listing_rules';

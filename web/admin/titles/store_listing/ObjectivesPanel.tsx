@@ -1,5 +1,5 @@
 // The objectives tab: a numbered list of measurable tasks for playtesters, to copy.
-import { Icon } from '../../../frame';
+import { Icon } from '../../../frame/ui/Icon';
 import { BUTTON, PRIMARY } from '../../ui/styles';
 import type { StoreCopy } from './useStoreCopy';
 

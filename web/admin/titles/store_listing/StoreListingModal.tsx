@@ -1,7 +1,7 @@
 // The "Store & Marketing Copilot": storefront copy that can be applied to the title being
 // edited, channel announcements and playtest objectives to copy. Every opening starts afresh.
 import { useEffect, useRef, useState } from 'react';
-import { Icon } from '../../../frame';
+import { Icon } from '../../../frame/ui/Icon';
 import { Backdrop } from '../../../frame/ui/Backdrop';
 import { DialogHeading } from '../../../frame/ui/DialogHeading';
 import { useCopiedMark } from '../../../frame/ui/useCopiedMark';

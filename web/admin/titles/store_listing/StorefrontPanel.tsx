@@ -1,6 +1,6 @@
 // The storefront tab: the tone and regeneration bar, the tagline choice, the editable
 // description and the suggested tag chips.
-import { Icon } from '../../../frame';
+import { Icon } from '../../../frame/ui/Icon';
 import { BUTTON, INPUT, LABEL } from '../../ui/styles';
 import type { StoreCopy } from './useStoreCopy';
 import { TONES, toggleTag } from './store_listing_rules';

@@ -1,7 +1,9 @@
 // Fakes for the tools' tests: a catalogue, a context with recording shell callbacks, the native
 // side as stubs, and the page's real web API client over a scripted fetch.
 import { vi } from 'vitest';
-import type { CatalogApp, CurrentUser, LauncherSettings, P4SyncProgressPayload } from '../../../frame';
+import type { CatalogApp } from '../../../frame/catalog/types';
+import type { CurrentUser } from '../../../frame/api/types';
+import type { LauncherSettings, P4SyncProgressPayload } from '../../../frame/native/types';
 import { harness } from '../../../frame/testing/api_fakes';
 import type { AgentToolCall, AgentToolContext, ToolServices } from '../tool_types';
 

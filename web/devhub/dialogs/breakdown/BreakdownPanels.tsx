@@ -1,7 +1,8 @@
 // The two tabs of the breakdown dialog: one task decomposed with its estimate, risks and
 // criteria, and a feature idea planned across disciplines.
 import { useId } from 'react';
-import { Icon, type DeveloperTask } from '../../../frame';
+import { Icon } from '../../../frame/ui/Icon';
+import type { DeveloperTask } from '../../../frame/api/types';
 import type { SprintPlan, TaskBreakdown } from '../../../frame/ai/ai_service';
 import { Choice } from '../../board/CreateTaskForm';
 import { BADGE, BUTTON, FIELD, LABEL, PANEL, PRIMARY_BUTTON } from '../../hub/ui';

@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { DeveloperTask } from '../../../frame';
+import type { DeveloperTask } from '../../../frame/api/types';
 import { aiService, type PlannedTask, type SprintPlan, type TaskBreakdown } from '../../../frame/ai/ai_service';
 import { timeoutFailure } from '../../../frame/api/failures';
 import { INJECTED_MS, TaskBreakdownModal, type TaskBreakdownModalProps } from './TaskBreakdownModal';

@@ -2,7 +2,11 @@
 // the developer reviews, edits and selects the candidates, which are then created one by one.
 // The board creates the dialog when it opens and discards it when it closes.
 import { useEffect, useRef, useState } from 'react';
-import { apiClient, ErrorLine, Icon, withCause, type DeveloperTask } from '../../../frame';
+import { apiClient } from '../../../frame/api/client';
+import { ErrorLine } from '../../../frame/ui/ErrorLine';
+import { Icon } from '../../../frame/ui/Icon';
+import { withCause } from '../../../frame/api/failures';
+import type { DeveloperTask } from '../../../frame/api/types';
 import { aiService, type PlannedTask, type SprintPlan, type TaskBreakdown } from '../../../frame/ai/ai_service';
 import { Backdrop } from '../../../frame/ui/Backdrop';
 import { DialogHeading } from '../../../frame/ui/DialogHeading';

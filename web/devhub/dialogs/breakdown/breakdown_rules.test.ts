@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import type { DeveloperTask, NewDeveloperTask } from '../../../frame';
+import type { DeveloperTask, NewDeveloperTask } from '../../../frame/api/types';
 import type { PlannedTask, SprintPlan, TaskBreakdown } from '../../../frame/ai/ai_service';
 import { candidateDescription, distinctIds, editCandidate, injectCandidates, selectAll, selectedCandidates, toggleCandidate, type Injection } from './breakdown_rules';
 import { BREAKDOWN_TASK_CATEGORIES, BREAKDOWN_TASK_PRIORITIES } from './breakdown_tables';

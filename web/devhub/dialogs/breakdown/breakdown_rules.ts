@@ -1,6 +1,6 @@
 // The breakdown dialog's rules: the candidate list and its selection, the descriptions the
 // created tasks and the parent receive, and the creation of the selected candidates in order.
-import type { DeveloperTask, NewDeveloperTask } from '../../../frame';
+import type { DeveloperTask, NewDeveloperTask } from '../../../frame/api/types';
 import type { PlannedTask, SprintPlan, TaskBreakdown } from '../../../frame/ai/ai_service';
 
 export const isSelected = (candidate: PlannedTask) => candidate.selected !== false;

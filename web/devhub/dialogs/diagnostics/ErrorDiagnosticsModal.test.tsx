@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { CatalogApp, DeveloperTask } from '../../../frame';
+import type { CatalogApp } from '../../../frame/catalog/types';
+import type { DeveloperTask } from '../../../frame/api/types';
 import { aiService, type ErrorDiagnosis } from '../../../frame/ai/ai_service';
 import { ErrorDiagnosticsModal, type ErrorDiagnosticsModalProps } from './ErrorDiagnosticsModal';
 

@@ -2,7 +2,10 @@
 // bug task on the board or into a conversation. The hub keeps the dialog mounted, so the text
 // and the failed action outlast a closing.
 import { useEffect, useId, useRef, useState } from 'react';
-import { apiClient, Icon, userMessage, withCause, type CatalogApp } from '../../../frame';
+import { apiClient } from '../../../frame/api/client';
+import { Icon } from '../../../frame/ui/Icon';
+import { userMessage, withCause } from '../../../frame/api/failures';
+import type { CatalogApp } from '../../../frame/catalog/types';
 import { aiService, type ErrorDiagnosis } from '../../../frame/ai/ai_service';
 import { Backdrop } from '../../../frame/ui/Backdrop';
 import { DialogHeading } from '../../../frame/ui/DialogHeading';

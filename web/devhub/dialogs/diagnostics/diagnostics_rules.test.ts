@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { CatalogApp } from '../../../frame';
+import type { CatalogApp } from '../../../frame/catalog/types';
 import type { ErrorDiagnosis } from '../../../frame/ai/ai_service';
 import { bugTask, diagnosisContext, discussPrompt, errorTypeLabel, openingErrorText, SAMPLE_ERRORS, taskCategoryFor, taskPriorityFor } from './diagnostics_rules';
 

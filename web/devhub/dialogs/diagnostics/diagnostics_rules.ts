@@ -1,6 +1,7 @@
 // The diagnostics dialog's rules: its presets, how a diagnosis is labelled and becomes a bug
 // task, what text the dialog starts with, and the hand-over to the assistant.
-import type { CatalogApp, NewDeveloperTask } from '../../../frame';
+import type { CatalogApp } from '../../../frame/catalog/types';
+import type { NewDeveloperTask } from '../../../frame/api/types';
 import type { DiagnosisSourceContext, ErrorDiagnosis } from '../../../frame/ai/ai_service';
 
 export interface SampleError {

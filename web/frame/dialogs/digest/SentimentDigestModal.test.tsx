@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { CatalogApp, DeveloperTask, FeedbackItem, PitchVote } from '../..';
+import type { CatalogApp } from '../../catalog/types';
+import type { DeveloperTask, FeedbackItem, PitchVote } from '../../api/types';
 import { aiService, type SentimentDigest } from '../../ai/ai_service';
 import { SentimentDigestModal, type SentimentDigestModalProps } from './SentimentDigestModal';
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { PitchVersionEntry } from '../..';
+import type { PitchVersionEntry } from '../../api/admin';
 import type { SentimentDigest } from '../../ai/ai_service';
 import { brainstormPrompt, featureTask, pitchVotes, ratingLook } from './digest_rules';
 

@@ -9,6 +9,14 @@ export function signedIn(state: WebApiState, request: ApiRequest): StoredUser | 
 
 export const UNAUTHORIZED: ApiReply = failure(401, 'Unauthorized');
 
+// A handler for signed-in callers only: anyone else is refused before it runs.
+export function requireUser(state: WebApiState) {
+  return (handler: (request: ApiRequest, user: StoredUser) => ApiReply) => (request: ApiRequest): ApiReply => {
+    const user = signedIn(state, request);
+    return user ? handler(request, user) : UNAUTHORIZED;
+  };
+}
+
 export function body(request: ApiRequest): Json {
   return request.body !== null && typeof request.body === 'object' && !Buffer.isBuffer(request.body) ? (request.body as Json) : {};
 }

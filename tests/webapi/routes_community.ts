@@ -1,7 +1,7 @@
-// Chat, presence, friends, direct messages, polls, feedback, tasks and match
-// beacons.
-import { failure, json, type ApiReply, type ApiRequest, type Router } from './http';
-import { body, signedIn, UNAUTHORIZED } from './routes_accounts';
+// Chat, presence, friends, direct messages and match beacons (polls, feedback and tasks are
+// beside it).
+import { failure, json, type ApiRequest, type Router } from './http';
+import { body, requireUser, signedIn } from './routes_accounts';
 import { voiceParticipantViews } from './routes_voice';
 import { publicUser, type Json, type StoredUser, type WebApiState } from './state';
 
@@ -15,17 +15,14 @@ export function titleRole(user: StoredUser, appId: unknown): 'admin' | 'develope
 
 // Managers create channels and run polls: global administrators and the title's developers
 // and administrators.
-export function managesTitle(user: StoredUser, appId: unknown): boolean {
+export function managesCommunity(user: StoredUser, appId: unknown): boolean {
   return titleRole(user, appId) !== 'playtester';
 }
 
 const CHANNEL_TYPES = new Set(['text', 'voice']);
 
 export function registerCommunityRoutes(router: Router, state: WebApiState): void {
-  const withUser = (handler: (request: ApiRequest, user: StoredUser) => ReturnType<typeof json>) => (request: ApiRequest) => {
-    const user = signedIn(state, request);
-    return user ? handler(request, user) : UNAUTHORIZED;
-  };
+  const withUser = requireUser(state);
 
   const friendView = (user: StoredUser) => {
     const presence = state.presence.get(user.id);
@@ -54,7 +51,7 @@ export function registerCommunityRoutes(router: Router, state: WebApiState): voi
     const { appId, name, channelType = 'text', topic } = body(request);
     if (typeof appId !== 'string' || typeof name !== 'string' || name.trim() === '') return failure(400, 'Channel name is required');
     if (typeof channelType !== 'string' || !CHANNEL_TYPES.has(channelType)) return failure(400, 'Channel type must be "text" or "voice"');
-    if (!managesTitle(user, appId)) return failure(403, 'Only the title\'s developers and admins can create channels');
+    if (!managesCommunity(user, appId)) return failure(403, 'Only the title\'s developers and admins can create channels');
     const channel = { id: state.nextId('chan'), appId, name: name.trim(), channelType, topic: typeof topic === 'string' ? topic : '', createdAt: state.now() };
     state.channels.push(channel);
     return json({ channel }, 201);
@@ -88,7 +85,7 @@ export function registerCommunityRoutes(router: Router, state: WebApiState): voi
   router.on('DELETE', '/api/chat/messages/:id', withUser((request, user) => {
     const message = state.messages.find((m) => m.id === request.params.id);
     if (!message) return failure(404, 'Message not found');
-    if (message.userId !== user.id && !managesTitle(user, message.appId)) return failure(403, 'Only the author or a manager can delete this message');
+    if (message.userId !== user.id && !managesCommunity(user, message.appId)) return failure(403, 'Only the author or a manager can delete this message');
     state.messages = state.messages.filter((m) => m !== message);
     return json({ success: true });
   }));
@@ -255,186 +252,6 @@ export function registerCommunityRoutes(router: Router, state: WebApiState): voi
 
   router.on('DELETE', '/api/dm/messages/:id', withUser((request, user) => {
     state.dmMessages = state.dmMessages.filter((m) => !(m.id === request.params.id && m.senderId === user.id));
-    return json({ success: true });
-  }));
-
-  // Polls.
-  const pollView = (poll: Json, user: StoredUser | null) => {
-    const votes = poll.votes as Record<string, string[]>;
-    const counts: Record<string, number> = {};
-    for (const option of poll.options as Json[]) counts[String(option.id)] = (votes[String(option.id)] ?? []).length;
-    return {
-      ...poll,
-      votes: counts,
-      totalVotes: Object.values(counts).reduce((a, b) => a + b, 0),
-      userVotedOptionIds: user ? Object.entries(votes).filter(([, ids]) => ids.includes(user.id)).map(([id]) => id) : [],
-    };
-  };
-
-  router.on('GET', '/api/polls', (request) => {
-    const user = signedIn(state, request);
-    return json({ polls: state.polls.filter((p) => p.appId === request.query.get('appId')).map((p) => pollView(p, user)) });
-  });
-
-  // Polls are run by the title's managers; everyone signed in votes.
-  const managedPoll = (request: ApiRequest, user: StoredUser): { poll: Json } | { refusal: ApiReply } => {
-    const poll = state.polls.find((p) => p.id === request.params.id);
-    if (!poll) return { refusal: failure(404, 'Poll not found') };
-    if (!managesTitle(user, poll.appId)) return { refusal: failure(403, 'Only the title\'s developers and admins can manage polls') };
-    return { poll };
-  };
-
-  router.on('POST', '/api/polls', withUser((request, user) => {
-    const { appId, question, description, options, allowMultiple } = body(request);
-    const texts = Array.isArray(options) ? options.filter((o): o is string => typeof o === 'string' && o.trim() !== '') : [];
-    if (typeof question !== 'string' || question.trim() === '' || texts.length < 2) return failure(400, 'A question and at least two options are required');
-    if (!managesTitle(user, appId)) return failure(403, 'Only the title\'s developers and admins can create polls');
-    const poll = {
-      id: state.nextId('poll'),
-      appId,
-      question,
-      ...(typeof description === 'string' && description !== '' ? { description } : {}),
-      options: texts.map((text, i) => ({ id: `opt_${i + 1}`, text })),
-      votes: {},
-      allowMultiple: allowMultiple === true,
-      isClosed: false,
-      createdBy: user.id,
-      creatorName: user.displayName,
-      createdAt: state.now(),
-    };
-    state.polls.push(poll);
-    return json({ poll: pollView(poll, user) }, 201);
-  }));
-
-  router.on('POST', '/api/polls/:id/vote', withUser((request, user) => {
-    const poll = state.polls.find((p) => p.id === request.params.id);
-    if (!poll) return failure(404, 'Poll not found');
-    if (poll.isClosed) return failure(400, 'This poll is closed');
-    const optionId = String(body(request).optionId);
-    const votes = poll.votes as Record<string, string[]>;
-    if (!(poll.options as Json[]).some((o) => o.id === optionId)) return failure(400, 'Unknown option');
-    // The page's rule: a click on one's own choice withdraws it; a single-choice poll moves it.
-    if ((votes[optionId] ?? []).includes(user.id)) {
-      votes[optionId] = votes[optionId].filter((id) => id !== user.id);
-    } else {
-      if (!poll.allowMultiple) for (const ids of Object.values(votes)) ids.splice(0, ids.length, ...ids.filter((id) => id !== user.id));
-      votes[optionId] = [...(votes[optionId] ?? []), user.id];
-    }
-    const view = pollView(poll, user);
-    return json({ votes: view.votes, totalVotes: view.totalVotes, userVotedOptionIds: view.userVotedOptionIds });
-  }));
-
-  router.on('PATCH', '/api/polls/:id/status', withUser((request, user) => {
-    const found = managedPoll(request, user);
-    if ('refusal' in found) return found.refusal;
-    found.poll.isClosed = body(request).isClosed === true;
-    return json({ success: true });
-  }));
-
-  router.on('DELETE', '/api/polls/:id', withUser((request, user) => {
-    const found = managedPoll(request, user);
-    if ('refusal' in found) return found.refusal;
-    state.polls = state.polls.filter((p) => p !== found.poll);
-    return json({ success: true });
-  }));
-
-  // Feedback.
-  router.on('POST', '/api/feedback', withUser((request, user) => {
-    const { appId, category, title, content, source, metadata } = body(request);
-    if (typeof title !== 'string' || typeof content !== 'string' || content.trim() === '') return failure(400, 'Title and content are required');
-    const item = {
-      id: state.nextId('feedback'),
-      appId: appId ?? null,
-      category: category ?? 'other',
-      title,
-      content,
-      status: 'open',
-      devNotes: '',
-      adminNotes: '',
-      userId: user.id,
-      userName: user.displayName,
-      userEmail: user.email,
-      createdAt: state.now(),
-      ...(source !== undefined ? { source } : {}),
-      ...(metadata !== undefined ? { metadata } : {}),
-    };
-    state.feedback.push(item);
-    return json({ success: true, feedback: item }, 201);
-  }));
-
-  const feedbackFilter = (request: ApiRequest) => (item: Json) =>
-    ['appId', 'status', 'category'].every((key) => !request.query.get(key) || item[key] === request.query.get(key));
-
-  router.on('GET', '/api/developer/feedback', withUser((request) => json({ feedback: state.feedback.filter(feedbackFilter(request)) })));
-
-  router.on('PATCH', '/api/developer/feedback/:id', withUser((request) => {
-    const item = state.feedback.find((f) => f.id === request.params.id);
-    if (!item) return failure(404, 'Feedback not found');
-    const { status, devNotes } = body(request);
-    if (status !== undefined) item.status = status;
-    if (devNotes !== undefined) item.devNotes = devNotes;
-    return json({ success: true });
-  }));
-
-  router.on('GET', '/api/admin/feedback', withUser((request) => json({ feedback: state.feedback.filter(feedbackFilter(request)) })));
-
-  router.on('PATCH', '/api/admin/feedback/:id', withUser((request) => {
-    const item = state.feedback.find((f) => f.id === request.params.id);
-    if (!item) return failure(404, 'Feedback not found');
-    const { status, adminNotes } = body(request);
-    if (status !== undefined) item.status = status;
-    if (adminNotes !== undefined) item.adminNotes = adminNotes;
-    return json({ success: true });
-  }));
-
-  router.on('DELETE', '/api/admin/feedback/:id', withUser((request) => {
-    state.feedback = state.feedback.filter((f) => f.id !== request.params.id);
-    return json({ success: true });
-  }));
-
-  // Developer tasks.
-  router.on('GET', '/api/developer/tasks', withUser((request) => {
-    const appId = request.query.get('appId');
-    const status = request.query.get('status');
-    const category = request.query.get('category');
-    return json({
-      tasks: state.tasks.filter(
-        (t) => t.appId === appId && (!status || status === 'all' || t.status === status) && (!category || category === 'all' || t.category === category),
-      ),
-    });
-  }));
-
-  router.on('POST', '/api/developer/tasks', withUser((request, user) => {
-    const fields = body(request);
-    if (typeof fields.appId !== 'string' || typeof fields.title !== 'string' || fields.title.trim() === '') return failure(400, 'Title is required');
-    const n = state.tasks.filter((t) => t.appId === fields.appId).length + 1;
-    const task = {
-      status: 'todo',
-      priority: 'medium',
-      category: 'feature',
-      ...fields,
-      id: state.nextId('task'),
-      taskNumber: n,
-      taskKey: `${fields.appId.slice(0, 4).toUpperCase()}-${n}`,
-      createdByUserId: user.id,
-      createdByName: user.displayName,
-      orderIndex: n,
-      createdAt: state.now(),
-      updatedAt: state.now(),
-    };
-    state.tasks.push(task);
-    return json({ task }, 201);
-  }));
-
-  router.on('PATCH', '/api/developer/tasks/:id', withUser((request) => {
-    const task = state.tasks.find((t) => t.id === request.params.id);
-    if (!task) return failure(404, 'Task not found');
-    Object.assign(task, body(request), { id: task.id, updatedAt: state.now() });
-    return json({ task });
-  }));
-
-  router.on('DELETE', '/api/developer/tasks/:id', withUser((request) => {
-    state.tasks = state.tasks.filter((t) => t.id !== request.params.id);
     return json({ success: true });
   }));
 

@@ -1,8 +1,8 @@
 // Voice: sessions, the room's participants with the flags of their last heartbeat, and the
 // signals of the peer mesh, each handed to exactly one poll of its recipient.
-import { json, type ApiRequest, type Router } from './http';
-import { body, signedIn, UNAUTHORIZED } from './routes_accounts';
-import type { Json, StoredUser, WebApiState } from './state';
+import { json, type Router } from './http';
+import { body, requireUser } from './routes_accounts';
+import type { Json, WebApiState } from './state';
 
 // Nothing answers there: the page's connections gather their candidates without ever looking
 // up or reaching a public STUN host.
@@ -41,10 +41,7 @@ export function voiceParticipantViews(state: WebApiState, channelId: string): Js
 }
 
 export function registerVoiceRoutes(router: Router, state: WebApiState): void {
-  const withUser = (handler: (request: ApiRequest, user: StoredUser) => ReturnType<typeof json>) => (request: ApiRequest) => {
-    const user = signedIn(state, request);
-    return user ? handler(request, user) : UNAUTHORIZED;
-  };
+  const withUser = requireUser(state);
 
   router.on('POST', '/api/voice/session', withUser(() => json({ mode: 'p2p', sessionId: state.nextId('voice'), iceServers: STANDIN_ICE_SERVERS })));
 

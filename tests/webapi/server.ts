@@ -17,6 +17,8 @@ import { refuseAdminRequest } from './admin_access';
 import { compilePattern, corsHeaders, readRequest, Router, writeReply, type ApiReply, type ApiRequest, type Handler } from './http';
 import { registerAccountRoutes } from './routes_accounts';
 import { registerCommunityRoutes } from './routes_community';
+import { registerPollRoutes } from './routes_polls';
+import { registerTaskRoutes } from './routes_tasks';
 import { registerGreenlightRoutes } from './routes_greenlight';
 import { registerTitleRoutes } from './routes_titles';
 import { registerVoiceRoutes } from './routes_voice';
@@ -113,6 +115,8 @@ export async function startWebApi(options: WebApiOptions = {}): Promise<WebApi> 
   registerAccountRoutes(router, state);
   registerTitleRoutes(router, state, fileStore);
   registerCommunityRoutes(router, state);
+  registerPollRoutes(router, state);
+  registerTaskRoutes(router, state);
   registerGreenlightRoutes(router, state);
   registerVoiceRoutes(router, state);
 

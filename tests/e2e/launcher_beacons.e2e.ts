@@ -2,12 +2,10 @@
 // one live beacon on the web API (each replaced one withdrawn), the page sends a bounded number
 // of creations for the burst, and it keeps answering meanwhile. The game's cancel withdraws the
 // last one.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startDesktopSession, type DesktopSession } from './support/desktop_session.ts';
-import { startLauncher, type RunningLauncher } from './support/launcher.ts';
+import { PLAYER, useLauncherFixture } from './support/launcher_fixture.ts';
 import { waitUntil } from './support/page_session.ts';
-import { startWebApi, type WebApi } from '../webapi/server.ts';
 import { vantrelTitle } from './support/vantrel_title.ts';
 import { signInThroughDialog } from './support/sign_in.ts';
 
@@ -17,32 +15,20 @@ const BURST = 200;
 const CREATION_GAP_MS = 2_000;
 
 describe('a burst of match beacons from a game in the real launcher', { timeout: 240000 }, () => {
-  let session: DesktopSession;
-  let api: WebApi;
-  let launcher: RunningLauncher;
+  const fixture = useLauncherFixture({
+    tray: true,
+    notifications: true,
+    prepare: ({ api }) => void api.state.apps.push(vantrelTitle({ userAccessLevel: 'playtester' })),
+  });
 
-  const liveBeacons = () => api.state.beacons.filter((beacon) => beacon.hostUserId === 'user_player' && beacon.status === 'active');
-  const creations = () => api.log.filter((entry) => entry.method === 'POST' && entry.pathname === '/api/matchmaking/beacons').length;
+  const liveBeacons = () => fixture.api.state.beacons.filter((beacon) => beacon.hostUserId === 'user_player' && beacon.status === 'active');
+  const creations = () => fixture.api.log.filter((entry) => entry.method === 'POST' && entry.pathname === '/api/matchmaking/beacons').length;
   const post = (path: string, body?: unknown) =>
     fetch(`${GAME_SERVER}${path}`, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: body === undefined ? undefined : JSON.stringify(body) });
 
-  before(async () => {
-    session = await startDesktopSession({ tray: true, notifications: true });
-    api = await startWebApi();
-    api.state.apps.push(vantrelTitle({ userAccessLevel: 'playtester' }));
-    launcher = await startLauncher(session);
-    await launcher.page.evaluate((base) => localStorage.setItem('tovren_launcher_api_url', base), api.baseUrl);
-  });
-
-  after(async () => {
-    await launcher?.stop();
-    await api?.stop();
-    await session?.close();
-  });
-
   test('leaves one live beacon, sends a bounded number of creations, and the page keeps answering', async () => {
-    const { page } = launcher;
-    await signInThroughDialog(page, 'player@tovren.test', 'player-password', 'Pat Player');
+    const { api, launcher: { page } } = fixture;
+    await signInThroughDialog(page, PLAYER.email, PLAYER.password, PLAYER.displayName);
 
     // The page's round trips while the game posts.
     const roundTrips: number[] = [];

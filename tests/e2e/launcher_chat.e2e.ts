@@ -1,39 +1,19 @@
 // The community chat in the real launcher against the stand-in web API: a message typed in the
 // window goes out with the signed-in user's token, and a second user's reply posted elsewhere
 // arrives in the window by the chat's own polling.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startDesktopSession, type DesktopSession } from './support/desktop_session.ts';
-import { startLauncher, type RunningLauncher } from './support/launcher.ts';
+import { PLAYER, useLauncherFixture } from './support/launcher_fixture.ts';
 import { waitUntil } from './support/page_session.ts';
-import { startWebApi, type WebApi } from '../webapi/server.ts';
-import { signInThroughDialog } from './support/sign_in.ts';
 
 const APP = 'standin-quest';
 const GENERAL = `chan_${APP}_general`;
 
 describe('the community chat in the real launcher', { timeout: 180_000 }, () => {
-  let session: DesktopSession;
-  let api: WebApi;
-  let launcher: RunningLauncher;
-
-  before(async () => {
-    session = await startDesktopSession();
-    api = await startWebApi();
-    launcher = await startLauncher(session);
-    const { page } = launcher;
-    await page.evaluate((base) => localStorage.setItem('tovren_launcher_api_url', base), api.baseUrl);
-    await signInThroughDialog(page, 'player@tovren.test', 'player-password', 'Pat Player');
-  });
-
-  after(async () => {
-    await launcher?.stop();
-    await api?.stop();
-    await session?.close();
-  });
+  const fixture = useLauncherFixture({ signIn: PLAYER });
 
   test('a message goes out and another member\'s reply arrives by polling', async () => {
-    const { page } = launcher;
+    const { api, launcher: { page } } = fixture;
     const earlier = { id: 'msg_earlier', channelId: GENERAL, appId: APP, userId: 'user_admin', userName: 'Studio Admin', userRole: 'admin', content: 'Build 12 is live', createdAt: new Date(Date.now() - 60_000).toISOString() };
     api.state.messages.push(earlier);
     await page.locator(`button[data-app-id="${APP}"]`).click();

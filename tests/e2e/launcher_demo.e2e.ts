@@ -10,15 +10,16 @@
 // says why it has no server. A second demo is refused and touches nothing of the running one;
 // Ctrl-C ends all of the demo. The terminal holds none of the engine's harmless lines. The demo
 // keeps to its own folders: the session's own XDG folders stay empty.
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, type ChildProcess } from 'node:child_process';
 import { readdir, readFile, stat } from 'node:fs/promises';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import type { Page } from 'playwright-core';
-import { BUILD_DIR, SOURCE_DIR, startDesktopSession, type DesktopSession } from './support/desktop_session.ts';
+import { BUILD_DIR, SOURCE_DIR, type DesktopSession } from './support/desktop_session.ts';
 import { connectToLauncher, freePort } from './support/launcher.ts';
+import { useLauncherFixture } from './support/launcher_fixture.ts';
 import { waitUntil } from './support/page_session.ts';
 import { signInThroughDialog } from './support/sign_in.ts';
 
@@ -69,13 +70,15 @@ function startDemo(env: NodeJS.ProcessEnv): DemoRun {
 }
 
 describe('make run with the demo web service', { timeout: 240000 }, () => {
+  // tools/run-launcher brings its own web service and starts the launcher itself.
+  const fixture = useLauncherFixture({ tray: false, notifications: false, webApi: false, launcher: false });
   let session: DesktopSession;
   let demo: DemoRun;
   let page: Page;
   let demoDir: string;
 
   before(async () => {
-    session = await startDesktopSession({ tray: false, notifications: false });
+    ({ session } = fixture);
     demoDir = join(session.root, 'demo');
     const devtools = await freePort();
     demo = startDemo({
@@ -85,15 +88,9 @@ describe('make run with the demo web service', { timeout: 240000 }, () => {
       TOVREN_DEVTOOLS_PORT: String(devtools),
       TOVREN_DEMO_GAME_FEEDBACK: FEEDBACK,
     });
+    // Its terminal is what a failure is read with.
+    fixture.adoptLauncher({ child: demo.child, stderr: () => demo.lines.join('\n') });
     ({ page } = await connectToLauncher(devtools, demo.exited, 60000));
-  });
-
-  after(async () => {
-    if (demo && demo.child.exitCode === null) {
-      demo.child.kill('SIGTERM');
-      await demo.exited;
-    }
-    await session?.close();
   });
 
   test('a printed demo account signs in, installs the demo game with progress, plays it and sends feedback', async () => {

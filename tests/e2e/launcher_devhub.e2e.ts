@@ -1,16 +1,13 @@
 // The developer hub in the real launcher against a stand-in `p4` first on PATH: the connection
 // test and the workspace list at opening, choosing a workspace (saved in apps_state.json, its
 // changelists listed with task links), and a sync whose output lines reach the hub's console.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { chmod, mkdir, readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
-import { startDesktopSession, type DesktopSession } from './support/desktop_session.ts';
-import { startLauncher, type RunningLauncher } from './support/launcher.ts';
+import { ADMIN, useLauncherFixture } from './support/launcher_fixture.ts';
 import { waitUntil } from './support/page_session.ts';
-import { startWebApi, type WebApi } from '../webapi/server.ts';
 import { vantrelTitle } from './support/vantrel_title.ts';
-import { signInThroughDialog } from './support/sign_in.ts';
 
 // Answers by sub-command and notes every call, one line of arguments each.
 const FAKE_P4 = `#!/bin/sh
@@ -38,38 +35,29 @@ exit 0
 `;
 
 describe('the developer hub in the real launcher', { timeout: 180000 }, () => {
-  let session: DesktopSession;
-  let api: WebApi;
-  let launcher: RunningLauncher;
   let bin: string;
 
-  before(async () => {
-    session = await startDesktopSession({ tray: true, notifications: true });
-    api = await startWebApi();
-    api.state.apps.push(
-      vantrelTitle({
-        userAccessLevel: 'admin',
-        developmentConfig: { enabled: true, engine: 'custom', engineVersion: '', sourceControl: 'perforce', depotPath: '//depot/vantrel/...' },
-      }),
-    );
-    bin = join(session.root, 'bin');
-    await mkdir(bin, { recursive: true });
-    await writeFile(join(bin, 'p4'), FAKE_P4);
-    await chmod(join(bin, 'p4'), 0o755);
-    launcher = await startLauncher(session, { env: { PATH: `${bin}:${process.env.PATH}` } });
-    const { page } = launcher;
-    await page.evaluate((base) => localStorage.setItem('tovren_launcher_api_url', base), api.baseUrl);
-    await signInThroughDialog(page, 'admin@tovren.test', 'admin-password', 'Studio Admin');
-  });
-
-  after(async () => {
-    await launcher?.stop();
-    await api?.stop();
-    await session?.close();
+  const fixture = useLauncherFixture({
+    tray: true,
+    notifications: true,
+    async prepare({ session, api }) {
+      api.state.apps.push(
+        vantrelTitle({
+          userAccessLevel: 'admin',
+          developmentConfig: { enabled: true, engine: 'custom', engineVersion: '', sourceControl: 'perforce', depotPath: '//depot/vantrel/...' },
+        }),
+      );
+      bin = join(session.root, 'bin');
+      await mkdir(bin, { recursive: true });
+      await writeFile(join(bin, 'p4'), FAKE_P4);
+      await chmod(join(bin, 'p4'), 0o755);
+    },
+    launcher: () => ({ env: { PATH: `${bin}:${process.env.PATH}` } }),
+    signIn: ADMIN,
   });
 
   test('lists the workspace, saves the choice, shows its changelists and syncs with a console', async () => {
-    const { page } = launcher;
+    const { session, launcher: { page } } = fixture;
     await page.locator('button[data-app-id="vantrel"]').click();
     await page.getByRole('button', { name: 'Dev Studio' }).click();
     const hub = page.getByTestId('developer-hub');

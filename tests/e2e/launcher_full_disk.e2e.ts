@@ -5,16 +5,13 @@
 // keyring keeps its own files elsewhere; the launcher's index of the names it holds lives in the
 // full folder). Mounting needs root (as in CI); elsewhere the test
 // is skipped.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawnSync, type ChildProcess } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import { mkdir, readFile, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startDesktopSession, type DesktopSession } from './support/desktop_session.ts';
-import { startKeyring } from './support/keyring.ts';
-import { startLauncher, type RunningLauncher } from './support/launcher.ts';
-import { startWebApi, type WebApi } from '../webapi/server.ts';
+import { useLauncherFixture } from './support/launcher_fixture.ts';
 
 // Mounts a 64 KiB tmpfs over the data folder, puts the seeded settings in and fills the rest,
 // then becomes the launcher.
@@ -28,37 +25,28 @@ exec "$@"`;
 const mountable = process.getuid?.() === 0 && spawnSync('unshare', ['-m', '--', 'mount', '-t', 'tmpfs', '-o', 'size=4k', 'tmpfs', tmpdir()]).status === 0;
 
 describe('the launcher with its data folder full', { timeout: 180000, skip: mountable ? false : 'mounting a small tmpfs needs root and mount namespaces' }, () => {
-  let session: DesktopSession;
-  let keyring: ChildProcess;
-  let api: WebApi;
-  let launcher: RunningLauncher;
   let dataDir: string;
+  let seed: string;
   const seeded = { p4Port: 'ssl:old.example:1666', p4User: 'Old', defaultInstallDir: '/srv/games', theme: 'dark' };
 
+  const fixture = useLauncherFixture({
+    tray: false,
+    notifications: false,
+    keyring: true,
+    async prepare({ session }) {
+      dataDir = join(session.env.XDG_CONFIG_HOME!, 'TovrenGames');
+      await mkdir(dataDir, { recursive: true });
+      seed = join(session.root, 'seed-settings.json');
+      await writeFile(seed, JSON.stringify(seeded));
+    },
+    launcher: () => ({ wrapper: ['unshare', '-m', '--', '/bin/sh', '-c', FILL_AND_START, 'sh', dataDir, seed] }),
+  });
+
   // The data folder as the launcher sees it, inside its mount namespace.
-  const settingsOnDisk = async () => JSON.parse(await readFile(`/proc/${launcher.pid}/root${join(dataDir, 'settings.json')}`, 'utf8')) as Record<string, unknown>;
-
-  before(async () => {
-    session = await startDesktopSession({ tray: false, notifications: false });
-    keyring = await startKeyring(session);
-    api = await startWebApi();
-    dataDir = join(session.env.XDG_CONFIG_HOME!, 'TovrenGames');
-    await mkdir(dataDir, { recursive: true });
-    const seed = join(session.root, 'seed-settings.json');
-    await writeFile(seed, JSON.stringify(seeded));
-    launcher = await startLauncher(session, { wrapper: ['unshare', '-m', '--', '/bin/sh', '-c', FILL_AND_START, 'sh', dataDir, seed] });
-    await launcher.page.evaluate((base) => localStorage.setItem('tovren_launcher_api_url', base), api.baseUrl);
-  });
-
-  after(async () => {
-    await launcher?.stop();
-    await api?.stop();
-    keyring?.kill('SIGTERM');
-    await session?.close();
-  });
+  const settingsOnDisk = async () => JSON.parse(await readFile(`/proc/${fixture.launcher.pid}/root${join(dataDir, 'settings.json')}`, 'utf8')) as Record<string, unknown>;
 
   test('a sign-in whose token cannot be kept says it lasts for this session only', async () => {
-    const { page } = launcher;
+    const { page } = fixture.launcher;
     const dialog = page.getByRole('dialog', { name: 'Studio Authentication' });
     await dialog.getByLabel('Email Address').fill('admin@tovren.test');
     await dialog.getByLabel('Password', { exact: true }).fill('admin-password');
@@ -71,7 +59,7 @@ describe('the launcher with its data folder full', { timeout: 180000, skip: moun
   });
 
   test('a settings save whose write fails keeps the dialog open with the form as typed and says why', async () => {
-    const { page } = launcher;
+    const { page } = fixture.launcher;
     await page.getByRole('button', { name: 'Settings' }).click();
     const dialog = page.getByRole('dialog', { name: 'Settings' });
     await dialog.getByRole('tab', { name: 'Source Control' }).click();

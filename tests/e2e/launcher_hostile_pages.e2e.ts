@@ -1,15 +1,15 @@
 // Pages that are not the launcher's own, against the real launcher: another local site in the
 // player's browser reaching for the game server with an image, and script sending the
 // launcher's own window to about:blank, which the navigation policy never hears of.
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { launchChromium } from './support/browser.ts';
-import { startDesktopSession, type DesktopSession } from './support/desktop_session.ts';
-import { invoke, PAGE_URL, startLauncher, type RunningLauncher } from './support/launcher.ts';
+import { invoke, PAGE_URL, type RunningLauncher } from './support/launcher.ts';
+import { useLauncherFixture } from './support/launcher_fixture.ts';
 import { serveFolder, type StaticServer } from './support/static_server.ts';
 
 const PENDING_JOIN = 'http://127.0.0.1:27088/api/pending-join';
@@ -30,30 +30,23 @@ async function launcherPageAtHome(launcher: RunningLauncher, timeoutMs = 15000):
 }
 
 describe('pages that are not the launcher\'s own', { timeout: 120000 }, () => {
-  let session: DesktopSession;
-  let launcher: RunningLauncher;
-  let folder: string;
   let site: StaticServer;
   let browser: Browser;
 
+  const fixture = useLauncherFixture({ webApi: false });
+
   before(async () => {
-    session = await startDesktopSession();
-    launcher = await startLauncher(session);
-    folder = await mkdtemp(join(tmpdir(), 'tovren-hostile-'));
+    const folder = await mkdtemp(join(tmpdir(), 'tovren-hostile-'));
+    fixture.cleanUp('removing the site folder', () => rm(folder, { recursive: true, force: true }));
     await writeFile(join(folder, 'index.html'), `<!doctype html><title>a local site</title><img id="probe" src="${PENDING_JOIN}">`);
     site = await serveFolder(folder);
+    fixture.cleanUp('closing the site', () => site.close());
     browser = await launchChromium();
-  });
-  after(async () => {
-    await browser?.close();
-    await site?.close();
-    if (folder) await rm(folder, { recursive: true, force: true });
-    await launcher?.stop();
-    await session?.close();
+    fixture.cleanUp('closing Chromium', () => browser.close());
   });
 
   test('a page on another local origin loading the pending join as an image leaves it for the game', async () => {
-    await invoke(launcher.page, 'set_pending_join_session', { sessionId: 'e2e-img-1', appId: 'vantrel' });
+    await invoke(fixture.launcher.page, 'set_pending_join_session', { sessionId: 'e2e-img-1', appId: 'vantrel' });
 
     const page = await browser.newPage();
     // The browser sends the request (same-site, no Origin) and then keeps the JSON answer from
@@ -72,10 +65,10 @@ describe('pages that are not the launcher\'s own', { timeout: 120000 }, () => {
   });
 
   test('script that sends the window to about:blank gets the launcher page back', async () => {
-    await launcher.page.evaluate(() => {
+    await fixture.launcher.page.evaluate(() => {
       location.href = 'about:blank';
     });
-    const home = await launcherPageAtHome(launcher);
+    const home = await launcherPageAtHome(fixture.launcher);
     assert.ok(home, 'the launcher page came back');
     await home.waitForFunction(() => (document.getElementById('root')?.childElementCount ?? 0) > 0);
     assert.equal(await invoke(home, 'get_installed_game', { installDir: '' }), null, 'and its bridge answers');

@@ -1,15 +1,13 @@
 // Joining a friend's live match from a game invite in the real launcher: the invite card of an
 // installed title offers "Join & Play", which hands the session to the loopback game server and
 // starts the installed build with --tovren-join-session= carrying that session.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { chmod, mkdir, readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
-import { startDesktopSession, type DesktopSession } from './support/desktop_session.ts';
-import { startLauncher, type RunningLauncher } from './support/launcher.ts';
+import { PLAYER, useLauncherFixture } from './support/launcher_fixture.ts';
 import { waitUntil } from './support/page_session.ts';
-import { startWebApi, type WebApi } from '../webapi/server.ts';
 import { vantrelTitle } from './support/vantrel_title.ts';
 import { signInThroughDialog } from './support/sign_in.ts';
 
@@ -29,60 +27,49 @@ fetch('http://127.0.0.1:' + port + '/api/pending-join').then((reply) => reply.js
 `;
 
 describe('joining a live match from a game invite in the real launcher', { timeout: 180000 }, () => {
-  let session: DesktopSession;
-  let api: WebApi;
-  let launcher: RunningLauncher;
   let gameDir: string;
 
-  before(async () => {
-    session = await startDesktopSession({ tray: true, notifications: true });
+  const fixture = useLauncherFixture({
+    tray: true,
+    notifications: true,
+    async prepare({ session, api }) {
+      // Vantrel is already installed: its folder, its installed.json and the title's state.
+      const installDir = join(session.env.XDG_DATA_HOME!, 'TovrenGames', 'Games', 'vantrel');
+      gameDir = join(installDir, 'Vantrel');
+      await mkdir(gameDir, { recursive: true });
+      await writeFile(join(gameDir, 'Vantrel'), GAME_SCRIPT);
+      await chmod(join(gameDir, 'Vantrel'), 0o755);
+      const installed = { appId: 'vantrel', channel: 'playtest', version: '0.0.62', buildNumber: 62, installDir, executablePath: join(gameDir, 'Vantrel'), installedAt: '2026-09-17T23:46:33Z' };
+      await writeFile(join(installDir, 'installed.json'), JSON.stringify(installed, null, 2));
+      const configDir = join(session.env.XDG_CONFIG_HOME!, 'TovrenGames');
+      await mkdir(configDir, { recursive: true });
+      await writeFile(join(configDir, 'apps_state.json'), JSON.stringify({ vantrel: { appId: 'vantrel', installedVersion: '0.0.62', installedBuildNumber: 62 } }, null, 2));
 
-    // Vantrel is already installed: its folder, its installed.json and the title's state.
-    const installDir = join(session.env.XDG_DATA_HOME!, 'TovrenGames', 'Games', 'vantrel');
-    gameDir = join(installDir, 'Vantrel');
-    await mkdir(gameDir, { recursive: true });
-    await writeFile(join(gameDir, 'Vantrel'), GAME_SCRIPT);
-    await chmod(join(gameDir, 'Vantrel'), 0o755);
-    const installed = { appId: 'vantrel', channel: 'playtest', version: '0.0.62', buildNumber: 62, installDir, executablePath: join(gameDir, 'Vantrel'), installedAt: '2026-09-17T23:46:33Z' };
-    await writeFile(join(installDir, 'installed.json'), JSON.stringify(installed, null, 2));
-    const configDir = join(session.env.XDG_CONFIG_HOME!, 'TovrenGames');
-    await mkdir(configDir, { recursive: true });
-    await writeFile(join(configDir, 'apps_state.json'), JSON.stringify({ vantrel: { appId: 'vantrel', installedVersion: '0.0.62', installedBuildNumber: 62 } }, null, 2));
-
-    api = await startWebApi();
-    api.state.apps.push(
-      vantrelTitle({
-        userAccessLevel: 'playtester',
-        packagedConfig: { enabled: true, executableRelativePath: 'Vantrel/Vantrel', defaultArgs: [], channels: { playtest: { version: '0.0.62', buildNumber: 62, downloadUrl: 'https://downloads.test/v.zip', sizeBytes: 1, releaseNotes: '', updatedAt: '2026-09-17T23:46:33Z' } } },
-      }),
-    );
-    // Ann hosts a match and has invited Pat to it.
-    const ann = api.state.addUser({ id: 'user_ann', email: 'ann@tovren.test', password: 'ann-password', displayName: 'Ann Host', globalRole: 'user' });
-    api.state.friendships.push({ id: 'friendship_ann', requesterId: ann.id, addresseeId: 'user_player', status: 'accepted' });
-    api.state.conversations.push({ id: 'conv_invite', isGroup: false, participantIds: [ann.id, 'user_player'], readCounts: {}, createdAt: api.state.now() });
-    api.state.dmMessages.push({
-      id: 'dm_invite',
-      conversationId: 'conv_invite',
-      senderId: ann.id,
-      senderName: 'Ann Host',
-      senderAvatarUrl: null,
-      content: `TOVREN_INVITE:{"appId":"vantrel","appName":"Vantrel","channel":"playtest","buildNumber":62,"sessionId":"${SESSION_ID}"}`,
-      createdAt: api.state.now(),
-    });
-
-    launcher = await startLauncher(session);
-    await launcher.page.evaluate((base) => localStorage.setItem('tovren_launcher_api_url', base), api.baseUrl);
-  });
-
-  after(async () => {
-    await launcher?.stop();
-    await api?.stop();
-    await session?.close();
+      api.state.apps.push(
+        vantrelTitle({
+          userAccessLevel: 'playtester',
+          packagedConfig: { enabled: true, executableRelativePath: 'Vantrel/Vantrel', defaultArgs: [], channels: { playtest: { version: '0.0.62', buildNumber: 62, downloadUrl: 'https://downloads.test/v.zip', sizeBytes: 1, releaseNotes: '', updatedAt: '2026-09-17T23:46:33Z' } } },
+        }),
+      );
+      // Ann hosts a match and has invited Pat to it.
+      const ann = api.state.addUser({ id: 'user_ann', email: 'ann@tovren.test', password: 'ann-password', displayName: 'Ann Host', globalRole: 'user' });
+      api.state.friendships.push({ id: 'friendship_ann', requesterId: ann.id, addresseeId: 'user_player', status: 'accepted' });
+      api.state.conversations.push({ id: 'conv_invite', isGroup: false, participantIds: [ann.id, 'user_player'], readCounts: {}, createdAt: api.state.now() });
+      api.state.dmMessages.push({
+        id: 'dm_invite',
+        conversationId: 'conv_invite',
+        senderId: ann.id,
+        senderName: 'Ann Host',
+        senderAvatarUrl: null,
+        content: `TOVREN_INVITE:{"appId":"vantrel","appName":"Vantrel","channel":"playtest","buildNumber":62,"sessionId":"${SESSION_ID}"}`,
+        createdAt: api.state.now(),
+      });
+    },
   });
 
   test('"Join & Play" starts the installed build with the invite\'s session', async () => {
-    const { page } = launcher;
-    await signInThroughDialog(page, 'player@tovren.test', 'player-password', 'Pat Player');
+    const { api, launcher: { page } } = fixture;
+    await signInThroughDialog(page, PLAYER.email, PLAYER.password, PLAYER.displayName);
 
     await page.getByRole('button', { name: /Direct Messages/ }).first().click();
     await page.locator('[data-conversation-id="conv_invite"]').getByText('🎮 Game Invite').waitFor({ timeout: 30000 });

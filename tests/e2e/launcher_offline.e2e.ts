@@ -3,23 +3,19 @@
 // the installed game plays. Between the launcher and the stand-in web API sits a proxy that cuts
 // connections, answers with a gateway's error page without CORS headers, or never answers. The
 // token survives the restart in a keyring on the session's private bus, as on a desktop.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import type { ChildProcess } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { readFile } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
-import { startDesktopSession, type DesktopSession } from './support/desktop_session.ts';
-import { startKeyring } from './support/keyring.ts';
-import { startLauncher, type RunningLauncher } from './support/launcher.ts';
+import { PLAYER, pointPageAt, useLauncherFixture } from './support/launcher_fixture.ts';
 import { waitUntil } from './support/page_session.ts';
 import { signInThroughDialog } from './support/sign_in.ts';
 import { vantrelTitle } from './support/vantrel_title.ts';
 import { buildZip } from './support/zip.ts';
 import { startFaultProxy, type FaultMode, type FaultProxy } from '../webapi/fault_proxy.ts';
-import { startWebApi, type WebApi } from '../webapi/server.ts';
 
 
 // Notes each start and each end, and ends soon after it started.
@@ -33,31 +29,24 @@ setTimeout(() => {
 `;
 
 describe('the real launcher with the web API down at start', { timeout: 300_000 }, () => {
-  let session: DesktopSession;
-  let keyring: ChildProcess;
-  let api: WebApi;
   let proxy: FaultProxy;
-  let launcher: RunningLauncher | undefined;
   let startsLog: string;
 
-  before(async () => {
-    session = await startDesktopSession({ tray: true, notifications: true });
-    keyring = await startKeyring(session);
-    api = await startWebApi();
-    proxy = await startFaultProxy(api.origin);
-    const zip = buildZip([{ name: 'Vantrel/Vantrel', content: GAME_SCRIPT, mode: 0o755 }]);
-    const url = api.addFile('/files/Vantrel_v0.0.62.zip', zip, 'application/zip');
-    const channel = { version: '0.0.62', buildNumber: 62, downloadUrl: url, sizeBytes: zip.length, releaseNotes: '', updatedAt: '2026-09-17T23:46:33Z', sha256: createHash('sha256').update(zip).digest('hex') };
-    api.state.apps.push(vantrelTitle({ userAccessLevel: 'playtester', packagedConfig: { enabled: true, executableRelativePath: 'Vantrel/Vantrel', channels: { playtest: channel } } }));
-    startsLog = join(session.env.XDG_DATA_HOME!, 'TovrenGames', 'Games', 'vantrel', 'Vantrel', 'starts.log');
-  });
-
-  after(async () => {
-    await launcher?.stop();
-    await proxy?.stop();
-    await api?.stop();
-    keyring?.kill('SIGTERM');
-    await session?.close();
+  // The tests start the launcher themselves, once the proxy is set for what they meet.
+  const fixture = useLauncherFixture({
+    tray: true,
+    notifications: true,
+    keyring: true,
+    async prepare({ session, api, cleanUp }) {
+      proxy = await startFaultProxy(api.origin);
+      cleanUp('stopping the fault proxy', () => proxy.stop());
+      const zip = buildZip([{ name: 'Vantrel/Vantrel', content: GAME_SCRIPT, mode: 0o755 }]);
+      const url = api.addFile('/files/Vantrel_v0.0.62.zip', zip, 'application/zip');
+      const channel = { version: '0.0.62', buildNumber: 62, downloadUrl: url, sizeBytes: zip.length, releaseNotes: '', updatedAt: '2026-09-17T23:46:33Z', sha256: createHash('sha256').update(zip).digest('hex') };
+      api.state.apps.push(vantrelTitle({ userAccessLevel: 'playtester', packagedConfig: { enabled: true, executableRelativePath: 'Vantrel/Vantrel', channels: { playtest: channel } } }));
+      startsLog = join(session.env.XDG_DATA_HOME!, 'TovrenGames', 'Games', 'vantrel', 'Vantrel', 'starts.log');
+    },
+    launcher: false,
   });
 
   const lines = async (word: string) => (existsSync(startsLog) ? (await readFile(startsLog, 'utf8')).split('\n').filter((line) => line === word).length : 0);
@@ -73,17 +62,15 @@ describe('the real launcher with the web API down at start', { timeout: 300_000 
   }
 
   async function restartWith(fault: FaultMode): Promise<Page> {
-    await launcher?.stop();
+    await fixture.launcher?.stop();
     proxy.setMode(fault);
-    launcher = await startLauncher(session);
-    return launcher.page;
+    return (await fixture.startLauncher()).page;
   }
 
   test('signed in and installed while the service answers', async () => {
-    launcher = await startLauncher(session);
-    const { page } = launcher;
-    await page.evaluate((base) => localStorage.setItem('tovren_launcher_api_url', base), proxy.baseUrl);
-    await signInThroughDialog(page, 'player@tovren.test', 'player-password', 'Pat Player');
+    const { page } = await fixture.startLauncher();
+    await pointPageAt(page, proxy.baseUrl);
+    await signInThroughDialog(page, PLAYER.email, PLAYER.password, PLAYER.displayName);
     await page.locator('button[data-app-id="vantrel"]').click();
     await page.getByRole('button', { name: /^Install \(/ }).click();
     await page.getByRole('button', { name: 'PLAY GAME' }).waitFor({ timeout: 60_000 });

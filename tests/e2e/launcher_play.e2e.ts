@@ -4,17 +4,15 @@
 // next heartbeat carries "Playing Vantrel (1/8)". While it runs, its button and library entry
 // say so, the header's buttons stay where they were, and a second click starts no second copy
 // and only then says why. When the game exits the activity clears and PLAY GAME is back.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
 import { readFile, stat } from 'node:fs/promises';
 import { join } from 'node:path';
 import { existsSync, statSync } from 'node:fs';
-import { startDesktopSession, type DesktopSession } from './support/desktop_session.ts';
-import { startLauncher, type RunningLauncher } from './support/launcher.ts';
+import { PLAYER, useLauncherFixture } from './support/launcher_fixture.ts';
 import { waitUntil } from './support/page_session.ts';
 import { buildZip } from './support/zip.ts';
-import { startWebApi, type WebApi } from '../webapi/server.ts';
 import { vantrelTitle } from './support/vantrel_title.ts';
 import { signInThroughDialog } from './support/sign_in.ts';
 
@@ -35,57 +33,46 @@ setTimeout(() => process.exit(0), 5500);
 `;
 
 describe('installing and playing a title in the real launcher', { timeout: 180000 }, () => {
-  let session: DesktopSession;
-  let api: WebApi;
-  let launcher: RunningLauncher;
-  let zip: Buffer;
-
-  before(async () => {
-    session = await startDesktopSession({ tray: true, notifications: true });
-    api = await startWebApi();
-    zip = buildZip([
-      { name: 'Vantrel/Vantrel', content: GAME_SCRIPT, mode: 0o755 },
-      { name: 'Vantrel/data.pak', content: Buffer.alloc(256 * 1024, 7) },
-    ]);
-    const url = api.addFile('/files/Vantrel_v0.0.62.zip', zip, 'application/zip');
-    api.state.apps.push(
-      vantrelTitle({
-        userAccessLevel: 'playtester',
-        packagedConfig: {
-          enabled: true,
-          executableRelativePath: 'Vantrel/Vantrel',
-          defaultArgs: ['--windowed'],
-          channels: {
-            playtest: {
-              version: '0.0.62',
-              buildNumber: 62,
-              downloadUrl: url,
-              sizeBytes: zip.length,
-              releaseNotes: 'First playtest.',
-              updatedAt: '2026-09-17T23:46:33Z',
-              sha256: createHash('sha256').update(zip).digest('hex'),
+  // The web API client reads its address from local storage at every call: the sign-in below
+  // and everything after it reach the stand-in.
+  const fixture = useLauncherFixture({
+    tray: true,
+    notifications: true,
+    prepare({ api }) {
+      const zip = buildZip([
+        { name: 'Vantrel/Vantrel', content: GAME_SCRIPT, mode: 0o755 },
+        { name: 'Vantrel/data.pak', content: Buffer.alloc(256 * 1024, 7) },
+      ]);
+      const url = api.addFile('/files/Vantrel_v0.0.62.zip', zip, 'application/zip');
+      api.state.apps.push(
+        vantrelTitle({
+          userAccessLevel: 'playtester',
+          packagedConfig: {
+            enabled: true,
+            executableRelativePath: 'Vantrel/Vantrel',
+            defaultArgs: ['--windowed'],
+            channels: {
+              playtest: {
+                version: '0.0.62',
+                buildNumber: 62,
+                downloadUrl: url,
+                sizeBytes: zip.length,
+                releaseNotes: 'First playtest.',
+                updatedAt: '2026-09-17T23:46:33Z',
+                sha256: createHash('sha256').update(zip).digest('hex'),
+              },
             },
           },
-        },
-      }),
-    );
-    // Held back a little, so the progress card is on screen while the download runs.
-    api.script('GET', '/files/Vantrel_v0.0.62.zip', { status: 200, body: zip, headers: { 'Content-Type': 'application/zip' }, delayMs: 1500 });
-    // The web API client reads its address from local storage at every call: the sign-in below
-    // and everything after it reach the stand-in.
-    launcher = await startLauncher(session);
-    await launcher.page.evaluate((base) => localStorage.setItem('tovren_launcher_api_url', base), api.baseUrl);
-  });
-
-  after(async () => {
-    await launcher?.stop();
-    await api?.stop();
-    await session?.close();
+        }),
+      );
+      // Held back a little, so the progress card is on screen while the download runs.
+      api.script('GET', '/files/Vantrel_v0.0.62.zip', { status: 200, body: zip, headers: { 'Content-Type': 'application/zip' }, delayMs: 1500 });
+    },
   });
 
   test('sign in, install with progress, play, and the heartbeat names the match', async () => {
-    const { page } = launcher;
-    await signInThroughDialog(page, 'player@tovren.test', 'player-password', 'Pat Player');
+    const { session, api, launcher: { page } } = fixture;
+    await signInThroughDialog(page, PLAYER.email, PLAYER.password, PLAYER.displayName);
 
     await page.locator('button[data-app-id="vantrel"]').click();
     await page.getByTestId('title-page').and(page.locator('[data-app-id="vantrel"]')).waitFor();

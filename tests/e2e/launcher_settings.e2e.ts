@@ -1,49 +1,37 @@
 // The settings dialog in the real launcher: the kvsc check and the test notification go through
 // the real commands, and a save lands in settings.json, keeping what the dialog does not show.
 // Where no notification service runs, the test notification reports notify-send's failure.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { access, mkdir, readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
-import { startDesktopSession, type DesktopSession } from './support/desktop_session.ts';
-import { startLauncher, type RunningLauncher } from './support/launcher.ts';
+import { ADMIN, PLAYER, useLauncherFixture } from './support/launcher_fixture.ts';
 import { waitUntil } from './support/page_session.ts';
-import { startWebApi, type WebApi } from '../webapi/server.ts';
-import { signInThroughDialog } from './support/sign_in.ts';
 
 describe('the settings dialog in the real launcher', { timeout: 180000 }, () => {
-  let session: DesktopSession;
-  let api: WebApi;
-  let launcher: RunningLauncher;
   let settingsFile: string;
   let deadWritersFile: string;
   let liveWritersFile: string;
 
-  before(async () => {
-    session = await startDesktopSession({ tray: true, notifications: true });
-    api = await startWebApi();
-    // A key the page does not know must survive the page's save.
-    const configDir = join(session.env.XDG_CONFIG_HOME!, 'TovrenGames');
-    settingsFile = join(configDir, 'settings.json');
-    await mkdir(configDir, { recursive: true });
-    await writeFile(settingsFile, JSON.stringify({ p4Port: 'ssl:old.example:1666', p4User: 'Old', defaultInstallDir: '/srv/games', theme: 'dark', futureKey: { keep: true } }));
-    // What a save cut off by a kill leaves: the temporary file of a process that is gone, and
-    // one of a process that still runs.
-    const gone = spawnSync('true').pid;
-    deadWritersFile = join(configDir, `.settings.json.${gone}.4.tmp`);
-    liveWritersFile = join(configDir, `.settings.json.${process.pid}.5.tmp`);
-    await writeFile(deadWritersFile, '{"p4Port":');
-    await writeFile(liveWritersFile, '{"p4Port":');
-    launcher = await startLauncher(session);
-    await launcher.page.evaluate((base) => localStorage.setItem('tovren_launcher_api_url', base), api.baseUrl);
-    await signInThroughDialog(launcher.page, 'admin@tovren.test', 'admin-password', 'Studio Admin');
-  });
-
-  after(async () => {
-    await launcher?.stop();
-    await api?.stop();
-    await session?.close();
+  const fixture = useLauncherFixture({
+    tray: true,
+    notifications: true,
+    async prepare({ session }) {
+      // A key the page does not know must survive the page's save.
+      const configDir = join(session.env.XDG_CONFIG_HOME!, 'TovrenGames');
+      settingsFile = join(configDir, 'settings.json');
+      await mkdir(configDir, { recursive: true });
+      await writeFile(settingsFile, JSON.stringify({ p4Port: 'ssl:old.example:1666', p4User: 'Old', defaultInstallDir: '/srv/games', theme: 'dark', futureKey: { keep: true } }));
+      // What a save cut off by a kill leaves: the temporary file of a process that is gone, and
+      // one of a process that still runs.
+      const gone = spawnSync('true').pid;
+      deadWritersFile = join(configDir, `.settings.json.${gone}.4.tmp`);
+      liveWritersFile = join(configDir, `.settings.json.${process.pid}.5.tmp`);
+      await writeFile(deadWritersFile, '{"p4Port":');
+      await writeFile(liveWritersFile, '{"p4Port":');
+    },
+    signIn: ADMIN,
   });
 
   test('removes at start what a killed save left, and only that', async () => {
@@ -53,7 +41,7 @@ describe('the settings dialog in the real launcher', { timeout: 180000 }, () => 
   });
 
   test('checks kvsc, sends a test notification and saves the Perforce server', async () => {
-    const { page } = launcher;
+    const { session, launcher: { page } } = fixture;
     await page.getByRole('button', { name: 'Settings' }).click();
     const dialog = page.getByRole('dialog', { name: 'Settings' });
     await dialog.getByText('Launcher & Developer Settings').waitFor();
@@ -87,26 +75,10 @@ describe('the settings dialog in the real launcher', { timeout: 180000 }, () => 
 });
 
 describe('the test notification where no notification service runs', { timeout: 180000 }, () => {
-  let session: DesktopSession;
-  let api: WebApi;
-  let launcher: RunningLauncher;
-
-  before(async () => {
-    session = await startDesktopSession({ tray: false, notifications: false });
-    api = await startWebApi();
-    launcher = await startLauncher(session);
-    await launcher.page.evaluate((base) => localStorage.setItem('tovren_launcher_api_url', base), api.baseUrl);
-    await signInThroughDialog(launcher.page, 'player@tovren.test', 'player-password', 'Pat Player');
-  });
-
-  after(async () => {
-    await launcher?.stop();
-    await api?.stop();
-    await session?.close();
-  });
+  const fixture = useLauncherFixture({ tray: false, notifications: false, signIn: PLAYER });
 
   test('shows the failure of the fallback, not a success', async () => {
-    const { page } = launcher;
+    const { page } = fixture.launcher;
     await page.getByRole('button', { name: 'Settings' }).click();
     const dialog = page.getByRole('dialog', { name: 'Settings' });
     await dialog.getByRole('tab', { name: 'Network & Updates' }).click();

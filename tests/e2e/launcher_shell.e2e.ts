@@ -1,11 +1,11 @@
 // The real launcher under Xvfb with a private session bus: page and bridge, page storage
 // across a restart, the single-instance hand-over, notifications and the tray's Quit.
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtemp, readdir, readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
-import { startDesktopSession, type DesktopSession } from './support/desktop_session.ts';
+import type { DesktopSession } from './support/desktop_session.ts';
 import {
   closeWindow,
   CONTROL,
@@ -13,12 +13,12 @@ import {
   KEY,
   pressKey,
   spawnLauncher,
-  startLauncher,
   windowGeometry,
   windowShown,
   PAGE_URL,
   type RunningLauncher,
 } from './support/launcher.ts';
+import { useLauncherFixture } from './support/launcher_fixture.ts';
 
 type Internals = {
   invoke(name: string, args?: unknown): Promise<unknown>;
@@ -65,17 +65,11 @@ async function eventually<T>(probe: () => Promise<T>, accept: (value: T) => bool
 }
 
 describe('the launcher window', { timeout: 120000 }, () => {
+  const fixture = useLauncherFixture({ webApi: false });
+  // The many tests below read these two by name.
   let session: DesktopSession;
   let launcher: RunningLauncher;
-
-  before(async () => {
-    session = await startDesktopSession();
-    launcher = await startLauncher(session);
-  });
-  after(async () => {
-    await launcher?.stop();
-    await session?.close();
-  });
+  before(() => ({ session, launcher } = fixture));
 
   test('shows the embedded page on our own origin with exactly the five bridge operations', async () => {
     const { page } = launcher;
@@ -214,6 +208,7 @@ describe('the launcher window', { timeout: 120000 }, () => {
     await bus.command('activate');
     assert.equal(await eventually(() => windowShown(session), (shown) => !shown), false);
     const second = spawnLauncher(session, ['--some-argument']);
+    fixture.adoptLauncher(second);
     const exit = await second.exited;
     assert.deepEqual([exit.code, exit.signal], [0, null], second.stderr());
     assert.equal(await eventually(() => windowShown(session), (shown) => shown), true);
@@ -222,6 +217,7 @@ describe('the launcher window', { timeout: 120000 }, () => {
   test('a second start with --wait-pid of the running one waits, then hands over', async () => {
     const started = performance.now();
     const second = spawnLauncher(session, ['--wait-pid', String(launcher.pid)]);
+    fixture.adoptLauncher(second);
     const exit = await second.exited;
     assert.deepEqual([exit.code, exit.signal], [0, null], second.stderr());
     assert.ok(exit.at - started >= 5000, `handed over after ${exit.at - started} ms`);
@@ -303,20 +299,16 @@ describe('the launcher window', { timeout: 120000 }, () => {
 });
 
 describe('page storage', { timeout: 120000 }, () => {
-  let session: DesktopSession;
-  before(async () => {
-    session = await startDesktopSession({ tray: false, notifications: false });
-  });
-  after(async () => session?.close());
+  const fixture = useLauncherFixture({ tray: false, notifications: false, webApi: false, launcher: false });
 
   test('local storage written just before a quit is there after a restart', async () => {
-    const first = await startLauncher(session);
+    const first = await fixture.startLauncher();
     const value = `kept-${Date.now()}`;
     await first.page.evaluate((v) => localStorage.setItem('tovren_launcher_e2e', v), value);
     const exit = await first.stop();
     assert.deepEqual([exit.code, exit.signal], [0, null], first.stderr());
 
-    const second = await startLauncher(session);
+    const second = await fixture.startLauncher();
     try {
       assert.equal(await second.page.evaluate(() => localStorage.getItem('tovren_launcher_e2e')), value);
     } finally {
@@ -325,11 +317,11 @@ describe('page storage', { timeout: 120000 }, () => {
   });
 
   test('the web engine keeps its own files in the launcher\'s data folder and nowhere else', async () => {
-    const launcher = await startLauncher(session);
+    const launcher = await fixture.startLauncher();
     await launcher.page.evaluate(() => localStorage.setItem('tovren_launcher_e2e_files', '1'));
     const exit = await launcher.stop();
     assert.deepEqual([exit.code, exit.signal], [0, null], launcher.stderr());
-    const dataHome = session.env.XDG_DATA_HOME!;
+    const dataHome = fixture.session.env.XDG_DATA_HOME!;
     assert.deepEqual(await readdir(dataHome), ['TovrenGames']);
     assert.deepEqual(await readdir(join(dataHome, 'TovrenGames')), ['webview']);
     assert.ok((await readdir(join(dataHome, 'TovrenGames', 'webview'))).includes('Local Storage'));
@@ -337,15 +329,11 @@ describe('page storage', { timeout: 120000 }, () => {
 });
 
 describe('tray quit', { timeout: 120000 }, () => {
-  let session: DesktopSession;
-  before(async () => {
-    session = await startDesktopSession();
-  });
-  after(async () => session?.close());
+  const fixture = useLauncherFixture({ webApi: false, launcher: false });
 
   test('Quit tells the page and exits with 0 about 600 ms later', async () => {
-    const launcher = await startLauncher(session);
-    const bus = session.bus!;
+    const launcher = await fixture.startLauncher();
+    const bus = fixture.session.bus!;
     await bus.waitFor((line) => 'item' in line);
     assert.deepEqual(await bus.command('menu-labels'), { labels: ['Open TovrenLauncher', 'Quit'] });
     const tray = await bus.command('tray-info');
@@ -367,17 +355,13 @@ describe('tray quit', { timeout: 120000 }, () => {
 });
 
 describe('without a tray host', { timeout: 120000 }, () => {
-  let session: DesktopSession;
-  before(async () => {
-    session = await startDesktopSession({ tray: false, notifications: false });
-  });
-  after(async () => session?.close());
+  const fixture = useLauncherFixture({ tray: false, notifications: false, webApi: false, launcher: false });
 
   test('closing the window runs the Quit flow instead of hiding it', async () => {
-    const launcher = await startLauncher(session);
+    const launcher = await fixture.startLauncher();
     const listener = await listenOnConsole(launcher.page, 'app-close-requested');
     const closed = performance.now();
-    await closeWindow(session);
+    await closeWindow(fixture.session);
     assert.deepEqual(await listener.heard, { event: 'app-close-requested', id: listener.id, payload: null });
     const exit = await launcher.exited;
     assert.deepEqual([exit.code, exit.signal], [0, null], launcher.stderr());
@@ -386,15 +370,11 @@ describe('without a tray host', { timeout: 120000 }, () => {
 });
 
 describe('media permissions', { timeout: 120000 }, () => {
-  let session: DesktopSession;
-  before(async () => {
-    session = await startDesktopSession({ tray: false, notifications: false });
-  });
-  after(async () => session?.close());
+  const fixture = useLauncherFixture({ tray: false, notifications: false, webApi: false, launcher: false });
 
   test('our page gets the microphone and nothing else', async () => {
     // A fake device, but no fake permission prompt: the launcher itself must answer.
-    const launcher = await startLauncher(session, {
+    const launcher = await fixture.startLauncher({
       env: { QTWEBENGINE_CHROMIUM_FLAGS: '--use-fake-device-for-media-stream' },
     });
     try {
@@ -419,18 +399,16 @@ describe('media permissions', { timeout: 120000 }, () => {
 });
 
 describe('links to other sites', { timeout: 120000 }, () => {
-  let session: DesktopSession;
+  const fixture = useLauncherFixture({ tray: false, notifications: false, webApi: false, launcher: false });
   let folder: string;
   before(async () => {
-    session = await startDesktopSession({ tray: false, notifications: false });
     // The system browser, as Qt finds it: a script that notes each address it is given.
-    folder = await mkdtemp(join(session.root, 'bin-'));
+    folder = await mkdtemp(join(fixture.session.root, 'bin-'));
     await writeFile(join(folder, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$1" >> '${folder}/opened'\n`, { mode: 0o755 });
   });
-  after(async () => session?.close());
 
   test('open in the system browser while the window stays on our page', async () => {
-    const launcher = await startLauncher(session, { env: { PATH: `${folder}:${session.env.PATH}` } });
+    const launcher = await fixture.startLauncher({ env: { PATH: `${folder}:${fixture.session.env.PATH}` } });
     try {
       await launcher.page.evaluate(() => {
         const link = document.createElement('a');

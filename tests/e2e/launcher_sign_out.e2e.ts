@@ -2,40 +2,23 @@
 // out with the account's token before the token goes, the microphone track is stopped, the
 // stand-in's room and presence no longer hold the player, and nothing of the player stays in
 // the window behind the sign-in dialog.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startDesktopSession, type DesktopSession } from './support/desktop_session.ts';
-import { startLauncher, type RunningLauncher } from './support/launcher.ts';
+import { useLauncherFixture } from './support/launcher_fixture.ts';
 import { waitUntil } from './support/page_session.ts';
 import { signInThroughDialog } from './support/sign_in.ts';
 import { findVoiceEngine } from './support/voice.ts';
-import { startWebApi, type WebApi } from '../webapi/server.ts';
 
 const APP = 'standin-quest';
 const VOICE = `chan_${APP}_voice`;
 const PLAYER = { id: 'user_player', email: 'player@tovren.test', password: 'player-password', displayName: 'Pat Player' };
 
 describe('signing out of the real launcher while in voice', { timeout: 180_000 }, () => {
-  let session: DesktopSession;
-  let api: WebApi;
-  let launcher: RunningLauncher;
-
-  before(async () => {
-    session = await startDesktopSession();
-    api = await startWebApi();
-    // A fake microphone, for tests only. Alone in the room, the window opens no peer connection.
-    launcher = await startLauncher(session, { env: { QTWEBENGINE_CHROMIUM_FLAGS: '--use-fake-device-for-media-stream' } });
-    await launcher.page.evaluate((base) => localStorage.setItem('tovren_launcher_api_url', base), api.baseUrl);
-  });
-
-  after(async () => {
-    await launcher?.stop();
-    await api?.stop();
-    await session?.close();
-  });
+  // A fake microphone, for tests only. Alone in the room, the window opens no peer connection.
+  const fixture = useLauncherFixture({ launcher: { env: { QTWEBENGINE_CHROMIUM_FLAGS: '--use-fake-device-for-media-stream' } } });
 
   test('voice leaves with the old token, the microphone stops, and the window keeps nothing of the player', async () => {
-    const { page } = launcher;
+    const { api, launcher: { page } } = fixture;
     await signInThroughDialog(page, PLAYER.email, PLAYER.password, PLAYER.displayName);
 
     await page.locator(`button[data-app-id="${APP}"]`).click();

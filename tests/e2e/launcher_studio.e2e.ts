@@ -1,17 +1,15 @@
 // A developer's road through the real launcher: the owner of a title uploads a small game zip
 // through the studio, and the same launcher then installs that very build from the library
 // and plays it.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, statSync } from 'node:fs';
 import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startDesktopSession, type DesktopSession } from './support/desktop_session.ts';
-import { startLauncher, type RunningLauncher } from './support/launcher.ts';
+import { PLAYER, useLauncherFixture } from './support/launcher_fixture.ts';
 import { waitUntil } from './support/page_session.ts';
 import { buildZip } from './support/zip.ts';
-import { startWebApi, type WebApi } from '../webapi/server.ts';
 import { vantrelTitle } from './support/vantrel_title.ts';
 import { signInThroughDialog } from './support/sign_in.ts';
 
@@ -22,43 +20,34 @@ setTimeout(() => process.exit(0), 1000);
 `;
 
 describe('uploading a build in the studio and playing it', { timeout: 180000 }, () => {
-  let session: DesktopSession;
-  let api: WebApi;
-  let launcher: RunningLauncher;
   let zip: Buffer;
   let folder: string;
 
-  before(async () => {
-    session = await startDesktopSession({ tray: true, notifications: true });
-    api = await startWebApi();
-    zip = buildZip([
-      { name: 'Vantrel/Vantrel', content: GAME_SCRIPT, mode: 0o755 },
-      { name: 'Vantrel/data.pak', content: Buffer.alloc(64 * 1024, 3) },
-    ]);
-    folder = await mkdtemp(join(tmpdir(), 'studio-upload-'));
-    await writeFile(join(folder, 'Vantrel_v1.0.0.zip'), zip);
-    // The player owns the title: nothing is published on it yet.
-    api.state.apps.push(
-      vantrelTitle({
-        ownerId: 'user_player',
-        submissionStatus: 'approved',
-        packagedConfig: { enabled: true, executableRelativePath: 'Vantrel/Vantrel', channels: {} },
-      }),
-    );
-    launcher = await startLauncher(session);
-    await launcher.page.evaluate((base) => localStorage.setItem('tovren_launcher_api_url', base), api.baseUrl);
-  });
-
-  after(async () => {
-    await launcher?.stop();
-    await api?.stop();
-    await session?.close();
-    if (folder) await rm(folder, { recursive: true, force: true });
+  const fixture = useLauncherFixture({
+    tray: true,
+    notifications: true,
+    async prepare({ api, cleanUp }) {
+      zip = buildZip([
+        { name: 'Vantrel/Vantrel', content: GAME_SCRIPT, mode: 0o755 },
+        { name: 'Vantrel/data.pak', content: Buffer.alloc(64 * 1024, 3) },
+      ]);
+      folder = await mkdtemp(join(tmpdir(), 'studio-upload-'));
+      cleanUp('removing the upload folder', () => rm(folder, { recursive: true, force: true }));
+      await writeFile(join(folder, 'Vantrel_v1.0.0.zip'), zip);
+      // The player owns the title: nothing is published on it yet.
+      api.state.apps.push(
+        vantrelTitle({
+          ownerId: 'user_player',
+          submissionStatus: 'approved',
+          packagedConfig: { enabled: true, executableRelativePath: 'Vantrel/Vantrel', channels: {} },
+        }),
+      );
+    },
   });
 
   test('the uploaded zip is what the library installs and plays', async () => {
-    const { page } = launcher;
-    await signInThroughDialog(page, 'player@tovren.test', 'player-password', 'Pat Player');
+    const { session, api, launcher: { page } } = fixture;
+    await signInThroughDialog(page, PLAYER.email, PLAYER.password, PLAYER.displayName);
     await page.locator('button[data-app-id="vantrel"]').click();
 
     await page.getByTitle('Open Title Studio').click();

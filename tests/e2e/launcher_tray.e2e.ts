@@ -1,10 +1,10 @@
 // The window in the tray: the engine freezes the page (its memory purge) and resumes it at once,
 // the page goes on running at its own pace, and the window comes back with the same page. The
 // page is read without staying attached, since the engine does not freeze a page under DevTools.
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startDesktopSession, type DesktopSession } from './support/desktop_session.ts';
 import { closeWindow, freePort, spawnLauncher, windowShown } from './support/launcher.ts';
+import { useLauncherFixture } from './support/launcher_fixture.ts';
 import { evaluateDetached } from './support/detached_page.ts';
 import { waitUntil } from './support/page_session.ts';
 
@@ -25,23 +25,19 @@ const SEEN = `({
 })`;
 
 describe('the window in the tray', { timeout: 120000 }, () => {
-  let session: DesktopSession;
   let port: number;
-  let launcher: ReturnType<typeof spawnLauncher>;
+
+  // Started without a DevTools connection, which would keep the engine from freezing the page.
+  const fixture = useLauncherFixture({ tray: true, notifications: true, webApi: false, launcher: false });
 
   before(async () => {
-    session = await startDesktopSession({ tray: true, notifications: true });
     port = await freePort();
-    launcher = spawnLauncher(session, [], { TOVREN_DEVTOOLS_PORT: String(port) });
+    fixture.adoptLauncher(spawnLauncher(fixture.session, [], { TOVREN_DEVTOOLS_PORT: String(port) }));
     await waitUntil('the launcher page', () => evaluateDetached<boolean>(port, `!!document.querySelector('[data-testid="title-page"]')`).catch(() => false), 30000);
-  });
-  after(async () => {
-    launcher?.child.kill('SIGTERM');
-    await launcher?.exited;
-    await session?.close();
   });
 
   test('is frozen and resumed when hidden, keeps running, and shows the same page again', async () => {
+    const { session } = fixture;
     await evaluateDetached(
       port,
       `(() => {

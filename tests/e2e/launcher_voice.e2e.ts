@@ -2,18 +2,16 @@
 // built page in Debian's Chromium, through the stand-in web API on loopback: both sides
 // connect, audio flows both ways, and the window plays the other side's voice through its
 // hidden player, where it can also choose the output device.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import type { Browser } from 'playwright-core';
-import type { DesktopSession } from './support/desktop_session.ts';
-import type { RunningLauncher } from './support/launcher.ts';
 import { launchChromium } from './support/browser.ts';
+import { PLAYER, useLauncherFixture } from './support/launcher_fixture.ts';
 import { openPage, waitUntil, type PageSession } from './support/page_session.ts';
 import { serveFolder, type StaticServer } from './support/static_server.ts';
 import { audioBytes, CALL_FLAGS, findVoiceEngine, joinVoice, loopbackOnlySkipReason, remoteAudio, voiceState } from './support/voice.ts';
-import { startWebApi, type WebApi } from '../webapi/server.ts';
 import { signInThroughDialog } from './support/sign_in.ts';
 
 const DIST = join(fileURLToPath(new URL('.', import.meta.url)), '../../web/dist');
@@ -23,42 +21,30 @@ const WINDOW_USER = { id: 'user_player', displayName: 'Pat Player' };
 const CHANNEL = { id: 'chan_standin-quest_voice', name: 'Voice' };
 
 describe('a voice call between the launcher window and a browser page', { skip: loopbackOnlySkipReason(), timeout: 180_000 }, () => {
-  let session: DesktopSession;
-  let api: WebApi;
   let server: StaticServer;
   let browser: Browser;
-  let launcher: RunningLauncher;
   let page: PageSession;
 
-  before(async () => {
-    const { startDesktopSession } = await import('./support/desktop_session.ts');
-    const { startLauncher } = await import('./support/launcher.ts');
-    session = await startDesktopSession();
-    api = await startWebApi();
-    server = await serveFolder(DIST);
-    browser = await launchChromium(CALL_FLAGS);
+  const fixture = useLauncherFixture({
+    async prepare({ cleanUp }) {
+      server = await serveFolder(DIST);
+      cleanUp('closing the page server', () => server.close());
+      browser = await launchChromium(CALL_FLAGS);
+      cleanUp('closing Chromium', () => browser.close());
+      cleanUp('closing the page', () => page?.close());
+    },
     // A fake microphone and loopback candidates, for tests only (the shipped flags allow
     // neither); no fake permission prompt, so the launcher itself grants the microphone.
-    launcher = await startLauncher(session, {
+    launcher: {
       env: { QTWEBENGINE_CHROMIUM_FLAGS: '--use-fake-device-for-media-stream --allow-loopback-in-peer-connection' },
       // Beside a call's Chromium the window's first load can take long on a busy machine.
       timeoutMs: 90_000,
-    });
-    await launcher.page.evaluate((base) => localStorage.setItem('tovren_launcher_api_url', base), api.baseUrl);
-  });
-
-  after(async () => {
-    await page?.close();
-    await browser?.close();
-    await launcher?.stop();
-    await server?.close();
-    await api?.stop();
-    await session?.close();
+    },
   });
 
   test('both sides connect and carry audio both ways', async () => {
-    const window = launcher.page;
-    await signInThroughDialog(window, 'player@tovren.test', 'player-password', WINDOW_USER.displayName);
+    const { api, launcher: { page: window } } = fixture;
+    await signInThroughDialog(window, PLAYER.email, PLAYER.password, WINDOW_USER.displayName);
     await findVoiceEngine(window);
 
     page = await openPage(browser, `${server.url}/index.html`, {

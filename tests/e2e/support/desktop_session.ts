@@ -39,12 +39,21 @@ function firstLine(child: ChildProcess, stream: NodeJS.ReadableStream, what: str
   return new Promise((resolve, reject) => {
     const lines = createInterface({ input: stream });
     lines.once('line', (line) => resolve(line.trim()));
-    child.once('exit', (code) => reject(new Error(`${what} ended with ${code} before it was ready`)));
+    ended(child, what).catch(reject);
+  });
+}
+
+// Rejects once the child has ended or could not start at all.
+function ended(child: ChildProcess, what: string): Promise<never> {
+  return new Promise((_, reject) => {
+    child.once('error', (error) => reject(new Error(`${what} could not start: ${error.message}`)));
+    child.once('exit', (code, signal) => reject(new Error(`${what} ended with ${code ?? signal} before it was ready`)));
   });
 }
 
 function stop(child: ChildProcess | undefined): Promise<void> {
-  if (!child || child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  // No pid: it never started, and no exit will come.
+  if (!child || child.pid === undefined || child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
   return new Promise((resolve) => {
     child.once('exit', () => resolve());
     child.kill('SIGTERM');
@@ -61,7 +70,10 @@ async function startXvfb(): Promise<{ xvfb: ChildProcess; display: string }> {
   for (let attempt = 0; attempt < 20; attempt++) {
     const number = 100 + Math.floor(Math.random() * 30000);
     const xvfb = spawn('Xvfb', [`:${number}`, '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
-    const ended = new Promise<false>((resolve) => xvfb.once('exit', () => resolve(false)));
+    const ended = new Promise<false>((resolve) => {
+      xvfb.once('exit', () => resolve(false));
+      xvfb.once('error', () => resolve(false));
+    });
     const ready = (async () => {
       for (let i = 0; i < 200 && xvfb.exitCode === null; i++) {
         // The lock file names the server that holds the number: ours, not another run's.
@@ -88,8 +100,23 @@ function canConnect(path: string): Promise<boolean> {
   });
 }
 
+/** Starts the session; when a part of it fails to start, what had started is stopped again. */
 export async function startDesktopSession(options: SessionOptions = {}): Promise<DesktopSession> {
   const root = await mkdtemp(join(tmpdir(), 'tovren-e2e-'));
+  const children: ChildProcess[] = [];
+  const close = async () => {
+    for (const child of children.splice(0).reverse()) await stop(child);
+    await rm(root, { recursive: true, force: true });
+  };
+  try {
+    return { ...(await startParts(root, children, options)), close };
+  } catch (error) {
+    await close().catch(() => undefined);
+    throw error;
+  }
+}
+
+async function startParts(root: string, children: ChildProcess[], options: SessionOptions): Promise<Omit<DesktopSession, 'close'>> {
   const dirs = {
     HOME: join(root, 'home'),
     XDG_CONFIG_HOME: join(root, 'config'),
@@ -99,7 +126,6 @@ export async function startDesktopSession(options: SessionOptions = {}): Promise
   };
   for (const dir of Object.values(dirs)) await mkdir(dir, { recursive: true });
   await chmod(dirs.XDG_RUNTIME_DIR, 0o700);
-  const children: ChildProcess[] = [];
 
   const { xvfb, display } = await startXvfb();
   children.push(xvfb);
@@ -155,7 +181,7 @@ export async function startDesktopSession(options: SessionOptions = {}): Promise
           },
         });
       });
-    await waitFor((line) => line.ready === true);
+    await Promise.race([waitFor((line) => line.ready === true), ended(fake, 'the fake desktop bus')]);
     bus = {
       lines,
       waitFor,
@@ -169,13 +195,5 @@ export async function startDesktopSession(options: SessionOptions = {}): Promise
     };
   }
 
-  return {
-    env,
-    root,
-    bus,
-    async close() {
-      for (const child of children.reverse()) await stop(child);
-      await rm(root, { recursive: true, force: true });
-    },
-  };
+  return { env, root, bus };
 }

@@ -107,11 +107,15 @@ export async function connectToLauncher(port: number, exited: Promise<unknown>, 
   }
 }
 
+export interface LaunchOptions {
+  args?: string[];
+  env?: NodeJS.ProcessEnv;
+  timeoutMs?: number;
+  wrapper?: string[];
+}
+
 /** Starts the launcher and connects to its page. */
-export async function startLauncher(
-  session: DesktopSession,
-  options: { args?: string[]; env?: NodeJS.ProcessEnv; timeoutMs?: number; wrapper?: string[] } = {},
-): Promise<RunningLauncher> {
+export async function startLauncher(session: DesktopSession, options: LaunchOptions = {}): Promise<RunningLauncher> {
   const port = await freePort();
   const run = spawnLauncher(session, options.args, { ...options.env, TOVREN_DEVTOOLS_PORT: String(port) }, options.wrapper);
   try {

@@ -18,7 +18,7 @@ import { ChatSummaryModal } from '../summary/ChatSummaryModal';
 import { ChannelColumn } from './ChannelColumn';
 import { ChatHeader, PollBanner } from './ChatHeader';
 import { Composer, type Emptying } from '../messages/Composer';
-import { activeTextChannel, authorAsMember, canDeleteMessage, canManageChat, channelLabel, isTextChannel, MESSAGE_LIMIT_HINT, ownName } from './chat_rules';
+import { activeTextChannel, authorAsMember, canDeleteMessage, canManageChat, channelLabel, isTextChannel, ownName } from './chat_rules';
 import type { ChatChannel, ChatMember, ChatMessage, ChatView } from './chat_types';
 import { CreateChannelModal, type ChannelDraft, type ChannelType } from './CreateChannelModal';
 import { MemberList } from './MemberList';
@@ -180,7 +180,6 @@ export function CommunityChat({ app, currentUser, onOpenDM, onUpdateCurrentUser,
             draft={draft}
             emptying={EMPTIES_AS_SEND_STARTS}
             maxHeightPx={COMPOSER_MAX_PX}
-            counterLimit={MESSAGE_LIMIT_HINT}
           />
         </section>
       ) : (

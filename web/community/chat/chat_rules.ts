@@ -9,7 +9,6 @@ export const CHAT_CHANNEL_POLL_MS = 6_000;
 export const CHAT_MESSAGE_POLL_MS = 2_500;
 // Messages of one author closer together than this share one header.
 export const GROUP_WINDOW_MS = 300_000;
-export const MESSAGE_LIMIT_HINT = 2_000;
 
 type Viewer = Pick<CurrentUser, 'id' | 'globalRole'> | null;
 type TitleAccess = Pick<CatalogApp, 'userAccessLevel'>;

@@ -14,7 +14,7 @@ import type { usePaneScroll } from '../chat/usePaneScroll';
 import { ChatHeader, type ChatHeaderProps } from './ChatHeader';
 import { Composer, type ConfirmedSend } from '../messages/Composer';
 import { DmMessageRow } from './DmMessageRow';
-import { canDeleteDm, COMPOSER_MAX_PX, groupName, isContinuation, MESSAGE_COUNTER_LIMIT, recipientName, type DmMessage } from './dm_rules';
+import { canDeleteDm, COMPOSER_MAX_PX, groupName, isContinuation, recipientName, type DmMessage } from './dm_rules';
 import { InvitePicker } from './InvitePicker';
 
 export interface ChatPanelProps {
@@ -65,7 +65,6 @@ function ConversationComposer(props: ConversationComposerProps) {
       draft={props.draft}
       emptying={{ when: 'confirmed', confirmed: props.confirmed }}
       maxHeightPx={COMPOSER_MAX_PX}
-      counterLimit={MESSAGE_COUNTER_LIMIT}
       autoFocus
       above={props.pickerOpen && <InvitePicker apps={props.apps} appStates={props.appStates} onPick={props.onInvite} onClose={props.onTogglePicker} />}
       tools={

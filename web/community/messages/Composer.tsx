@@ -6,6 +6,9 @@ import { memo, useEffect, type FormEvent, type KeyboardEvent, type MutableRefObj
 import { Icon } from '../../frame/ui/Icon';
 import { useTextBox } from '../../frame/ui/useTextBox';
 
+// The web API's usual length of a message; the counter only advises it.
+const MESSAGE_LIMIT_HINT = 2_000;
+
 // A send the web API confirmed: the box is emptied if it still holds that text.
 export interface ConfirmedSend {
   streamId: string;
@@ -25,7 +28,6 @@ export interface ComposerProps {
   draft: MutableRefObject<string>;
   emptying: Emptying;
   maxHeightPx: number;
-  counterLimit: number;
   autoFocus?: boolean;
   // Drawn above the box (a picker), and inside it before the text area (its button).
   above?: ReactNode;
@@ -84,7 +86,7 @@ export const Composer = memo(function Composer(props: ComposerProps) {
       </div>
       <div className="mt-1 flex justify-between text-[10px] text-slate-500">
         <span>Supports code blocks with ```code``` and inline `code`</span>
-        <span data-testid="composer-count">{`${length}/${props.counterLimit}`}</span>
+        <span data-testid="composer-count">{`${length}/${MESSAGE_LIMIT_HINT}`}</span>
       </div>
     </form>
   );

@@ -1,9 +1,7 @@
 // A title's community: text channels with their live stream, voice channels joined from the
 // list, the member list, polls, and the "Catch Me Up" recap of the open channel.
 import { useCallback, useMemo, useRef, useState } from 'react';
-import { apiClient } from '../../frame/api/client';
 import { Icon } from '../../frame/ui/Icon';
-import { isUnsentChatId, UnsentMessageFailure } from '../../frame/api/chat';
 import { ProfileModal } from '../../frame/people/ProfileModal';
 import { withCause } from '../../frame/api/failures';
 import type { CatalogApp } from '../../frame/catalog/types';
@@ -19,13 +17,13 @@ import { usePolls } from '../polls/usePolls';
 import { ChatSummaryModal } from '../summary/ChatSummaryModal';
 import { ChannelColumn } from './ChannelColumn';
 import { ChatHeader, PollBanner } from './ChatHeader';
-import { activeTextChannel, authorAsMember, canDeleteMessage, canManageChat, channelLabel, isTextChannel, ownName, pendingMessage } from './chat_rules';
+import { Composer, type Emptying } from '../messages/Composer';
+import { activeTextChannel, authorAsMember, canDeleteMessage, canManageChat, channelLabel, isTextChannel, ownName } from './chat_rules';
 import type { ChatChannel, ChatMember, ChatMessage, ChatView } from './chat_types';
-import { Composer } from './Composer';
 import { CreateChannelModal, type ChannelDraft, type ChannelType } from './CreateChannelModal';
 import { MemberList } from './MemberList';
 import { MessagePane } from './MessagePane';
-import { useChannelMessages } from './useChannelMessages';
+import { useChannelStream } from './useChannelStream';
 import { useChatDirectory } from './useChatDirectory';
 import { usePaneScroll } from './usePaneScroll';
 
@@ -38,25 +36,25 @@ export interface CommunityChatProps {
 }
 
 const WIDE_WINDOW_PX = 1_200;
-const SEND_SCROLL_MS = 20;
+const COMPOSER_MAX_PX = 160;
+// The box lets go of the text as its send starts: the message's entry keeps it from then on.
+const EMPTIES_AS_SEND_STARTS: Emptying = { when: 'send-starts' };
 
 export function CommunityChat({ app, currentUser, onOpenDM, onUpdateCurrentUser, onOpenAiAssistant }: CommunityChatProps) {
   const { channels, members, membersError, retryMembers, activeChannelId, setActiveChannelId, loading, addChannel } = useChatDirectory(app.id);
   const [view, setView] = useState<ChatView>('chat');
   const [summaryOpen, setSummaryOpen] = useState(false);
   const [profileMember, setProfileMember] = useState<Member | null>(null);
-  const [sending, setSending] = useState(false);
   const [showMembers, setShowMembers] = useState(() => window.innerWidth >= WIDE_WINDOW_PX);
   const { copied: copiedKey, copy: copyCode } = useCopiedMark<string>();
   const [channelDialogOpen, setChannelDialogOpen] = useState(false);
   const [channelDraft, setChannelDraft] = useState<ChannelDraft>({ type: 'voice', name: '', topic: '' });
   const [pollDialogOpen, setPollDialogOpen] = useState(false);
-  const sendRunning = useRef(false);
   // The composer's text while the polls view hides the composer.
   const draft = useRef('');
 
   const scroll = usePaneScroll();
-  const stream = useChannelMessages(activeChannelId, scroll.control);
+  const { stream, sending } = useChannelStream(activeChannelId, scroll.control, app, currentUser);
   const polls = usePolls(app.id);
   const voice = useVoice();
 
@@ -65,73 +63,9 @@ export function CommunityChat({ app, currentUser, onOpenDM, onUpdateCurrentUser,
   const channelName = channelLabel(active);
   const open = openPolls(polls.polls);
 
-  const { append, settle, fail, resend, remove, find } = stream;
-  const { scrollToEnd } = scroll;
-  // One message on its way at a time: a new one from the composer, or one that failed, again.
-  // Only the web API's confirmation makes it sent; otherwise it keeps its text and its place,
-  // marked with why, and can go again.
-  const deliver = useCallback(
-    (channelId: string, entryId: string, content: string, retryOf: string | null) => {
-      sendRunning.current = true;
-      setSending(true);
-      void (async () => {
-        try {
-          settle(entryId, await apiClient.sendChatMessage(channelId, app.id, content, retryOf));
-        } catch (error) {
-          console.error('Failed to send message:', error);
-          fail(entryId, error instanceof UnsentMessageFailure ? error.kept.id : entryId, withCause('Failed to send', error));
-        } finally {
-          sendRunning.current = false;
-          setSending(false);
-        }
-      })();
-    },
-    [app.id, settle, fail],
-  );
-
-  // The composer's text is its own; it asks for a send and is emptied when one starts (the
-  // message's entry keeps the text from then on).
-  const send = useCallback(
-    (text: string): boolean => {
-      const content = text.trim();
-      if (content === '' || activeChannelId === null || sendRunning.current) return false;
-      const pending = pendingMessage({ channelId: activeChannelId, app, user: currentUser, content, now: new Date() });
-      append(pending);
-      setTimeout(() => scrollToEnd(), SEND_SCROLL_MS);
-      deliver(activeChannelId, pending.id, content, null);
-      return true;
-    },
-    [activeChannelId, app, currentUser, append, deliver, scrollToEnd],
-  );
-
-  const retry = useCallback(
-    (id: string) => {
-      const entry = find(id);
-      if (!entry?.error || sendRunning.current) return;
-      resend(id);
-      deliver(entry.channelId, id, String(entry.content ?? ''), isUnsentChatId(id) ? id : null);
-    },
-    [find, resend, deliver],
-  );
-
-  // A message that never reached the web API leaves this machine's copy; only a sent one is
-  // deleted on the web API.
-  const deleteMessage = useCallback(
-    (id: string) => {
-      const entry = find(id);
-      remove(id);
-      if (isUnsentChatId(id)) {
-        if (entry) apiClient.discardUnsentChatMessage(entry.channelId, id);
-        return;
-      }
-      if (entry?.error) return;
-      void apiClient.deleteChatMessage(id);
-    },
-    [find, remove],
-  );
-
   const onCopy = useCallback((key: string, code: string) => void copyCode(key, code), [copyCode]);
   const canDelete = useCallback((message: ChatMessage) => canDeleteMessage(message, currentUser), [currentUser]);
+  const { scrollToEnd } = scroll;
   const onJump = useCallback(() => scrollToEnd(true), [scrollToEnd]);
   const { retryLoad } = stream;
   const onRetryLoad = useCallback(() => void retryLoad(), [retryLoad]);
@@ -228,8 +162,8 @@ export function CommunityChat({ app, currentUser, onOpenDM, onUpdateCurrentUser,
             copiedKey={copiedKey}
             onCopy={onCopy}
             onOpenProfile={showAuthor}
-            onDelete={deleteMessage}
-            onRetry={retry}
+            onDelete={sending.remove}
+            onRetry={sending.retry}
             loadFailure={stream.loadError && stream.messages.length === 0 ? withCause(`The messages of #${channelName} could not be loaded`, stream.loadError) : null}
             onRetryLoad={onRetryLoad}
             paneRef={scroll.paneRef}
@@ -239,7 +173,14 @@ export function CommunityChat({ app, currentUser, onOpenDM, onUpdateCurrentUser,
             showJump={scroll.showJump}
             onJump={onJump}
           />
-          <Composer onSend={send} sending={sending} channelName={channelName} draft={draft} />
+          <Composer
+            onSend={sending.send}
+            sending={sending.sending}
+            placeholder={`Message #${channelName} (Enter to send, Shift+Enter for newline)`}
+            draft={draft}
+            emptying={EMPTIES_AS_SEND_STARTS}
+            maxHeightPx={COMPOSER_MAX_PX}
+          />
         </section>
       ) : (
         <PollsView

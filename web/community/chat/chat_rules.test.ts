@@ -12,17 +12,14 @@ import {
   canManageChat,
   continuesGroup,
   firstChannelId,
-  firstLoad,
   footerInitial,
   footerName,
-  formatChatTime,
   memberGroups,
-  mergePollReply,
   pendingMessage,
   roleBadge,
-  settleSend,
-  withFirstPage,
 } from './chat_rules';
+import { formatChatTime } from '../messages/message_time';
+import { firstLoad, mergePollReply, settleSend, withFirstPage } from '../messages/stream_rules';
 import type { ChatChannel, ChatMember, ChatMessage } from './chat_types';
 
 const T0 = Date.parse('2026-03-03T12:00:00.000Z');

@@ -1,16 +1,14 @@
-// The chat's rules: who may do what, which channel is open, how the message stream grows, and
-// how messages, members and times are shown.
+// The chat's rules: who may do what, which channel is open, what a channel keeps of its unsent
+// messages, and how messages and members are shown.
 import { isUnsentChatId } from '../../frame/api/chat';
 import type { CatalogApp } from '../../frame/catalog/types';
 import type { CurrentUser } from '../../frame/api/types';
-import { appendTo, idsOf, withIds } from '../../frame/lists/appended';
 import type { ChatChannel, ChatMember, ChatMessage } from './chat_types';
 
 export const CHAT_CHANNEL_POLL_MS = 6_000;
 export const CHAT_MESSAGE_POLL_MS = 2_500;
 // Messages of one author closer together than this share one header.
 export const GROUP_WINDOW_MS = 300_000;
-export const MESSAGE_LIMIT_HINT = 2_000;
 
 type Viewer = Pick<CurrentUser, 'id' | 'globalRole'> | null;
 type TitleAccess = Pick<CatalogApp, 'userAccessLevel'>;
@@ -89,82 +87,6 @@ export function pendingMessage({ channelId, app, user, content, now }: PendingMe
   };
 }
 
-// The list once the send's outcome is known. A poll may already have fetched the sent message
-// (the cursor does not move past it on send), so the pending entry then simply goes.
-// Chat and direct messages share these three rules; any record with an id and a creation time
-// flows through them.
-interface StreamEntry {
-  id: string;
-  createdAt?: string;
-  isSending?: boolean;
-  error?: string;
-}
-
-export function settleSend<T extends StreamEntry>(list: T[], tempId: string, sent: T | null): T[] {
-  if (sent === null) return settleFailure(list, tempId, tempId, 'Failed to send');
-  if (list.some((message) => message.id === sent.id)) return list.filter((message) => message.id !== tempId);
-  return list.map((message) => (message.id === tempId ? { ...sent, isSending: false } : message));
-}
-
-// A send that was not confirmed: the entry keeps its place and its text, takes the id it is now
-// known by (the copy kept on this machine), and says why.
-export function settleFailure<T extends StreamEntry>(list: T[], tempId: string, keptId: string, error: string): T[] {
-  return list.map((message) => (message.id === tempId ? { ...message, id: keptId, isSending: false, error } : message));
-}
-
-// An entry that failed goes again: it shows as on its way until the outcome is known.
-export function resending<T extends StreamEntry>(list: T[], id: string): T[] {
-  return list.map((message) => (message.id === id ? { ...message, isSending: true, error: undefined } : message));
-}
-
-// A channel's or a conversation's first page, taken into the list the view holds: it replaces
-// what was shown (another channel's messages, or this one's from before), except the user's own
-// entries made since (a send on its way, confirmed or failed while the page loaded), which it does
-// not hold yet and which stay after it; then the entries that could not be sent before, which
-// the page never holds.
-export function withFirstPage<T extends StreamEntry>(list: T[], reply: T[], ownSince: (entry: T) => boolean, unsent: T[] = []): PollMerge<T> {
-  const page = firstLoad(reply);
-  const held = new Set(page.list.map((message) => message.id));
-  const out = [...page.list];
-  for (const entry of [...list.filter(ownSince), ...unsent]) {
-    if (held.has(entry.id)) continue;
-    held.add(entry.id);
-    out.push(entry);
-  }
-  return { list: withIds(out, held), cursor: page.cursor };
-}
-
-export interface PollMerge<T extends StreamEntry = ChatMessage> {
-  list: T[];
-  // The new cursor, or null when it stays.
-  cursor: string | null;
-}
-
-// Appends the entries of a poll reply that the list does not hold yet, in reply order. The
-// cursor only ever follows records the web API returned, so a page clock ahead of the server's
-// can never hide other people's messages.
-export function mergePollReply<T extends StreamEntry>(list: T[], reply: T[]): PollMerge<T> {
-  if (reply.length === 0) return { list, cursor: null };
-  // The list's ids are kept with it and carried over as it grows: a poll of a long channel looks
-  // its few records up rather than going through the whole list.
-  const held = idsOf(list);
-  const taken = new Set<string>();
-  const fresh: T[] = [];
-  for (const message of reply) {
-    if (held.has(message.id) || taken.has(message.id)) continue;
-    taken.add(message.id);
-    fresh.push(message);
-  }
-  if (fresh.length === 0) return { list, cursor: null };
-  return { list: appendTo(list, fresh), cursor: fresh[fresh.length - 1].createdAt ?? null };
-}
-
-// The first load's list without repeated ids, and its cursor.
-export function firstLoad<T extends StreamEntry>(reply: T[]): PollMerge<T> {
-  const merged = mergePollReply<T>([], reply);
-  return { list: merged.list, cursor: reply.length > 0 ? (reply[reply.length - 1].createdAt ?? null) : null };
-}
-
 // The mark of a kept message that never reached the web API, once the cause is no longer known
 // (the channel opened again).
 export const NOT_SENT_MARK = 'Failed to send';
@@ -207,33 +129,6 @@ export const CHAT_ROLE_BADGES: Record<'admin' | 'developer' | 'playtester', Role
 
 export function roleBadge(role: unknown): RoleBadge {
   return role === 'admin' || role === 'developer' ? CHAT_ROLE_BADGES[role] : CHAT_ROLE_BADGES.playtester;
-}
-
-// The locale's formats, made once each: every drawn row of a long list shows a time, and a date
-// method with options builds a new format at each call.
-const formats = new Map<string, Intl.DateTimeFormat>();
-function format(kind: 'clock' | 'day', locale: string | undefined): Intl.DateTimeFormat {
-  const key = `${kind} ${locale ?? ''}`;
-  let made = formats.get(key);
-  if (!made) {
-    made = new Intl.DateTimeFormat(locale, kind === 'clock' ? { hour: '2-digit', minute: '2-digit' } : { month: 'short', day: 'numeric' });
-    formats.set(key, made);
-  }
-  return made;
-}
-
-export function clockText(date: Date, locale?: string): string {
-  return format('clock', locale).format(date);
-}
-
-// "Today at 14:05", else "Mar 3 at 14:05"; an unreadable value gives an empty text.
-export function formatChatTime(iso: string, now: Date = new Date(), locale?: string): string {
-  const date = new Date(iso);
-  if (typeof iso !== 'string' || Number.isNaN(date.getTime())) return '';
-  const sameDay = date.getFullYear() === now.getFullYear() && date.getMonth() === now.getMonth() && date.getDate() === now.getDate();
-  const time = clockText(date, locale);
-  if (sameDay) return `Today at ${time}`;
-  return `${format('day', locale).format(date)} at ${time}`;
 }
 
 export interface MemberGroup {

@@ -1,19 +1,21 @@
 // The message side of the view: header, the open conversation's messages with their empty
 // state and the jump back to the newest, and the composer. The messages are windowed
 // (MessageWindow); a row is drawn again only when its record or what it shows changes.
-import { useCallback } from 'react';
+import { useCallback, type MutableRefObject } from 'react';
 import { ErrorLine } from '../../frame/ui/ErrorLine';
 import { Icon } from '../../frame/ui/Icon';
 import { LoadFailure } from '../../frame/ui/LoadFailure';
 import type { AppLocalState } from '../../frame/native/types';
 import type { CurrentUser, DMConversation } from '../../frame/api/types';
+import type { CatalogApp } from '../../frame/catalog/types';
 import { codeBlockOf } from '../chat/chat_content_rules';
 import { MessageWindow } from '../chat/MessageWindow';
 import type { usePaneScroll } from '../chat/usePaneScroll';
 import { ChatHeader, type ChatHeaderProps } from './ChatHeader';
-import { DmComposer, type DmComposerProps } from './DmComposer';
+import { Composer, type ConfirmedSend } from '../messages/Composer';
 import { DmMessageRow } from './DmMessageRow';
-import { canDeleteDm, groupName, isContinuation, recipientName, type DmMessage } from './dm_rules';
+import { canDeleteDm, COMPOSER_MAX_PX, groupName, isContinuation, recipientName, type DmMessage } from './dm_rules';
+import { InvitePicker } from './InvitePicker';
 
 export interface ChatPanelProps {
   conversation: DMConversation | null;
@@ -35,7 +37,43 @@ export interface ChatPanelProps {
   onRetryLoad: () => void;
   // Why the latest action in this conversation (an invite, a rename, leaving) failed.
   notice?: string | null;
-  composer: DmComposerProps;
+  composer: ConversationComposerProps;
+}
+
+export interface ConversationComposerProps {
+  // Starts sending the text; true when it went. The box keeps the text until the send is
+  // confirmed (`confirmed`), so a failed one loses nothing.
+  onSend: (text: string) => boolean;
+  confirmed: ConfirmedSend | null;
+  sending: boolean;
+  placeholder: string;
+  pickerOpen: boolean;
+  onTogglePicker: () => void;
+  apps: CatalogApp[];
+  appStates: Record<string, AppLocalState>;
+  onInvite: (app: CatalogApp) => void;
+  draft: MutableRefObject<string>;
+}
+
+// The box of a conversation, with the invite button and its picker.
+function ConversationComposer(props: ConversationComposerProps) {
+  return (
+    <Composer
+      onSend={props.onSend}
+      sending={props.sending}
+      placeholder={props.placeholder}
+      draft={props.draft}
+      emptying={{ when: 'confirmed', confirmed: props.confirmed }}
+      maxHeightPx={COMPOSER_MAX_PX}
+      autoFocus
+      above={props.pickerOpen && <InvitePicker apps={props.apps} appStates={props.appStates} onPick={props.onInvite} onClose={props.onTogglePicker} />}
+      tools={
+        <button type="button" title="Send Game Invite" aria-label="Send Game Invite" onClick={props.onTogglePicker} className={`rounded-lg p-2 ${props.pickerOpen ? 'bg-indigo-600 text-white' : 'text-slate-400 hover:bg-slate-800 hover:text-white'}`}>
+          <Icon name="gamepad" className="h-4 w-4" />
+        </button>
+      }
+    />
+  );
 }
 
 function EmptyState({ conversation }: { conversation: DMConversation | null }) {
@@ -100,7 +138,7 @@ export function ChatPanel(props: ChatPanelProps) {
       </div>
       <ErrorLine text={props.notice} className="mx-4 mb-2" />
       {/* A box of its own for each conversation, which takes the focus as the conversation opens. */}
-      <DmComposer key={props.conversation?.id ?? ''} {...props.composer} />
+      <ConversationComposer key={props.conversation?.id ?? ''} {...props.composer} />
     </div>
   );
 }

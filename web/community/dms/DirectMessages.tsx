@@ -20,7 +20,7 @@ import { composerPlaceholder, summaryContextName, type FriendsTab } from './dm_r
 import { FriendsPanel } from './FriendsPanel';
 import { AddMembersModal, CreateGroupModal } from './GroupDialogs';
 import { handleJoinGame } from './join_game';
-import { useConversation } from './useConversation';
+import { useConversationStream } from './useConversationStream';
 import { useDmSending } from './useDmSending';
 import { useFriendActions } from './useFriendActions';
 import { useGroupDialogs } from './useGroupDialogs';
@@ -61,7 +61,7 @@ export function DirectMessages(props: DirectMessagesProps) {
 
   const social = useSocialData(userId);
   const scroll = usePaneScroll();
-  const stream = useConversation(activeView === 'chat' ? selectedId : null, scroll.control);
+  const stream = useConversationStream(activeView === 'chat' ? selectedId : null, scroll.control);
 
   const conversation = social.conversations.find((entry) => entry.id === selectedId) ?? null;
   // What a reply does to the view (opening a conversation, closing a rename, leaving a group)
@@ -154,7 +154,7 @@ export function DirectMessages(props: DirectMessagesProps) {
           <ChatPanel
             conversation={conversation}
             messages={stream.messages}
-            loading={stream.loading}
+            loading={stream.firstPageDue}
             scroll={scroll}
             header={{
               ...groups.header,

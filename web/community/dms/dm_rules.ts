@@ -16,7 +16,6 @@ import { ownName } from '../chat/chat_rules';
 
 export const DM_MESSAGE_POLL_MS = 2_500;
 export const SOCIAL_RELOAD_MS = 15_000;
-export const MESSAGE_COUNTER_LIMIT = 2_000;
 export const COMPOSER_MAX_PX = 140;
 
 // Two fields live only in the page: a message of one's own on its way, and why it did not go.

@@ -2,7 +2,7 @@
 // close, reopen and delete buttons.
 import { Icon } from '../../frame/ui/Icon';
 import type { Poll } from '../../frame/api/types';
-import { formatChatTime } from '../chat/chat_rules';
+import { formatChatTime } from '../messages/message_time';
 import { countText, optionStats, votingKey } from './poll_rules';
 
 export interface PollCardProps {

@@ -2,13 +2,11 @@
 // scale, the launcher's version and update offer, and every dialog.
 import { Fragment, useCallback, useEffect, useRef, useState } from 'react';
 import { flushSync } from 'react-dom';
-import type { TourStep, TourTrack } from '../community/tour_steps';
 import { apiClient } from '../frame/api/client';
 import { SavedLocallyFailure, SESSION_ENDED_TEXT } from '../frame/api/failures';
-import type { CurrentUser, LauncherRelease } from '../frame/api/types';
+import type { CurrentUser } from '../frame/api/types';
 import type { CatalogApp } from '../frame/catalog/types';
 import { RunningGames, useRunningTitles } from '../frame/install/running_games';
-import { nativeApp } from '../frame/native/wrappers';
 import type { AppLocalState } from '../frame/native/types';
 import { useShellPresence } from '../frame/presence/useShellPresence';
 import { Sidebar } from '../frame/sidebar/Sidebar';
@@ -20,7 +18,6 @@ import { usePackageState } from '../frame/title/usePackageState';
 import * as navigation from '../frame/shell/navigation';
 import { storePersona, storedPersona, type PersonaMode } from '../frame/shell/persona';
 import { isDevPrivileged, memberRoleFor } from '../frame/shell/shell_settings';
-import { checkForUpdate, FALLBACK_VERSION } from '../frame/shell/version_check';
 import { serviceNeededText, serviceViewOf, stalledNoticeText } from '../frame/shell/offline';
 import { Icon } from '../frame/ui/Icon';
 import { OverlayPlacement } from '../frame/ui/overlay_position';
@@ -39,28 +36,23 @@ import {
   LoginModal,
   MatchBeaconToast,
   ProfileModal,
+  RewardNotice,
   SettingsModal,
   TourOverlay,
   UpdateModal,
 } from './lazy_parts';
-import { RewardNotice } from './RewardNotice';
 import { ServiceNeeded, ServiceNotice } from './ServiceNotice';
 import { useAccountCheck } from './useAccountCheck';
 import { CATALOG_STALL_MS, useShellData, type FirstShellLoad } from './useShellData';
+import { useTour } from './useTour';
 import { useUiScaleKeys } from './useUiScaleKeys';
+import { useVersionCheck, type FirstVersion } from './useVersionCheck';
+import { titleAction } from './title_action';
 
 type Dialog = 'settings' | 'admin' | 'login' | 'changePassword' | 'update' | 'feedback' | 'profile';
 
-// The launcher's version as main.tsx asked for it before the first frame: the answer when it came
-// in time, and its promise.
-export interface FirstVersion {
-  value: string | null;
-  pending: Promise<string>;
-}
-
 export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firstVersion?: FirstVersion } = {}) {
   const [currentUser, setCurrentUser] = useState<CurrentUser | null>(() => apiClient.getCurrentUser());
-  const [currentVersion, setCurrentVersion] = useState(() => firstVersion?.value || FALLBACK_VERSION);
   const [nav, setNav] = useState(() => {
     const start = navigation.initialNav(storedPersona(pageStorage));
     return first?.data?.apps ? navigation.withSelectionIn(start, first.data.apps) : start;
@@ -72,8 +64,6 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   // Whatever the opener asked for; the settings dialog normalises it.
   const [settingsTab, setSettingsTab] = useState<unknown>('account');
   const [feedbackAppId, setFeedbackAppId] = useState<string | null>(null);
-  const [availableUpdate, setAvailableUpdate] = useState<LauncherRelease | null>(null);
-  const [tour, setTour] = useState<{ open: boolean; track: TourTrack | null; index: number }>({ open: false, track: null, index: 0 });
   // Why the sign-in dialog opened, when the page must say it (a session the web API ended).
   const [loginNotice, setLoginNotice] = useState<string | null>(null);
   // Between the end of an account's session and the sign-in or sign-out that follows it, the
@@ -86,8 +76,6 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
 
   const userRef = useRef(currentUser);
   userRef.current = currentUser;
-  const versionRef = useRef(currentVersion);
-  versionRef.current = currentVersion;
 
   const openDialog = useCallback((dialog: Dialog) => setOpen((current) => (current[dialog] ? current : { ...current, [dialog]: true })), []);
   const closeDialog = useCallback((dialog: Dialog) => setOpen((current) => ({ ...current, [dialog]: false })), []);
@@ -99,10 +87,6 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   useUiScaleKeys(settings, setSettings, settingsStored);
   const appsRef = useRef(apps);
   appsRef.current = apps;
-
-  const runUpdateCheck = useCallback(async (version?: string) => {
-    setAvailableUpdate(await checkForUpdate(version ?? versionRef.current, () => apiClient.getLatestLauncherRelease()));
-  }, []);
 
   // The sign-in gate: a refusal opens the sign-in dialog; a web API out of reach keeps the
   // stored account signed in, with a notice.
@@ -117,22 +101,12 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   const clearOffline = account.clear;
 
   // Start-up: the version check and the sign-in gate.
-  const firstVersionRef = useRef(firstVersion?.pending ?? null);
+  const { currentVersion, availableUpdate, runUpdateCheck } = useVersionCheck(firstVersion);
   useEffect(() => {
-    const asked = firstVersionRef.current ?? nativeApp.getVersion();
-    firstVersionRef.current = null;
-    asked
-      .then((version) => {
-        if (version) {
-          setCurrentVersion(version);
-          void runUpdateCheck(version);
-        } else void runUpdateCheck(FALLBACK_VERSION);
-      })
-      .catch(() => void runUpdateCheck(FALLBACK_VERSION));
     const stored = apiClient.getCurrentUser();
     if (stored) void checkAccount(stored);
     else openDialog('login');
-  }, [runUpdateCheck, openDialog, checkAccount]);
+  }, [openDialog, checkAccount]);
 
   useEffect(() => {
     if (ended) return;
@@ -175,10 +149,8 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   }, [nav.personaMode, nav.selectedAppId, currentUser?.id]);
 
   const selectAppId = useCallback((appId: string) => setNav((current) => ({ ...current, selectedAppId: appId })), []);
-  const openTitle = useCallback(
-    (appId: string) => setNav((current) => ({ ...current, isDMsActive: false, isBrowseActive: false, isGreenlightActive: false, selectedAppId: appId })),
-    [],
-  );
+  // A title opened from the assistant or from a joined match keeps the tab shown.
+  const openTitle = useCallback((id: string) => setNav((current) => navigation.selectApp(current, id, true)), []);
 
   const presence = useShellPresence({
     currentUser: shownUser,
@@ -206,37 +178,31 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   }, [loading, devPrivileged, hubShown]);
 
   const onSelectApp = useCallback((id: string) => setNav((current) => navigation.selectApp(current, id)), []);
-  const onSelectAppFromAssistant = useCallback((id: string) => setNav((current) => navigation.selectApp(current, id, true)), []);
   const onTogglePersonaMode = useCallback((persona: PersonaMode) => {
     storePersona(pageStorage, persona);
     setNav((current) => navigation.togglePersona(current, persona));
   }, []);
   const onNavigateView = useCallback((view: string) => setNav((current) => navigation.navigateView(current, view) ?? current), []);
 
-  // None signs out through the page's one routine (frame/session), which ends everything of the
-  // account before its token goes.
-  const onSwitchUser = useCallback((user: CurrentUser | null) => {
-    if (!user) {
-      void sessionEnd.signOut();
-      return;
-    }
+  // A new sign-in starts on the shell's default view, never on the previous account's.
+  const signIn = useCallback((user: CurrentUser) => {
     setCurrentUser(user);
     setNav((current) => navigation.afterSignIn(current, appsRef.current));
     apiClient.setCurrentUser(user);
   }, []);
+  // None signs out through the page's one routine (frame/session), which ends everything of the
+  // account before its token goes.
+  const onSwitchUser = useCallback((user: CurrentUser | null) => (user ? signIn(user) : void sessionEnd.signOut()), [signIn]);
 
   const onLoginSuccess = useCallback(
     (user: CurrentUser) => {
-      setCurrentUser(user);
-      // A new sign-in starts on the shell's default view, never on the previous account's.
-      setNav((current) => navigation.afterSignIn(current, appsRef.current));
       setEnded(false);
       setLoginNotice(null);
       clearOffline();
-      apiClient.setCurrentUser(user);
+      signIn(user);
       closeDialog('login');
     },
-    [closeDialog, clearOffline],
+    [closeDialog, clearOffline, signIn],
   );
 
   // A changed record of the account signed in now; one of an account that has been left
@@ -296,33 +262,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   }, []);
   const onClearInitialPrompt = useCallback(() => setInitialPrompt(null), []);
 
-  // A tour step takes the page to its screen; its persona is kept like a chosen one.
-  const applyTourNavState = useCallback(
-    (step: TourStep | undefined) => {
-      if (!step) return;
-      const persona = navigation.tourPersona(step.navState);
-      if (persona) storePersona(pageStorage, persona);
-      setNav((current) => navigation.applyTourNavState(current, step.navState, apps));
-    },
-    [apps],
-  );
-
-  const onStartTrack = useCallback(
-    (track: TourTrack) => {
-      setTour({ open: true, track, index: 0 });
-      // The steps load with the tour's card, not with the first screen.
-      void import('../community/tour_steps').then(({ tourStepsFor }) => applyTourNavState(tourStepsFor(track)[0]));
-    },
-    [applyTourNavState],
-  );
-  const onChangeTourStep = useCallback(
-    (index: number, step: TourStep) => {
-      setTour((current) => ({ ...current, index }));
-      applyTourNavState(step);
-    },
-    [applyTourNavState],
-  );
-  const onCloseTour = useCallback(() => setTour({ open: false, track: null, index: 0 }), []);
+  const tour = useTour(apps, setNav);
 
   const onClearTargetRecipient = useCallback(() => setNav((current) => ({ ...current, targetRecipientId: null })), []);
   const onOpenDM = useCallback((userId: string) => setNav((current) => navigation.openDM(current, userId)), []);
@@ -438,21 +378,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
             }}
             onToggleFollow={onToggleFollow}
             personaMode={persona}
-            primaryAction={{
-              isInstalled: packageState.isInstalled,
-              isUpToDate: packageState.isUpToDate,
-              // A download started for another title stays with that title.
-              isDownloading: packageState.isDownloading && packageState.downloadProgress?.appId === selectedApp.id,
-              downloadProgress: packageState.downloadProgress,
-              onLaunch: () => void packageState.handleLaunchGame(),
-              onInstallOrUpdate: () => void packageState.handleInstallOrUpdate(),
-              sizeBytes: packageState.currentChannel?.sizeBytes,
-              version: packageState.currentChannel?.version,
-              installedVersion: packageState.installedInfo?.version,
-              hasPackaged: packageState.hasPackaged,
-              isRunning: packageState.isRunning,
-              runningNotice: packageState.runningNotice,
-            }}
+            primaryAction={titleAction(packageState, selectedApp.id)}
           />
           <div className={tab === 'chat' ? 'min-h-0 flex-1' : 'p-6'}>{body}</div>
         </div>
@@ -511,7 +437,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
         currentVersion={currentVersion}
         isAiAssistantOpen={isAiAssistantOpen}
         onToggleAiAssistant={() => setAiAssistantOpen((value) => !value)}
-        onOpenTours={() => setTour({ open: true, track: null, index: 0 })}
+        onOpenTours={tour.openTours}
       />
       <main className="min-w-0 flex-1 overflow-y-auto">
         {offlineNotice && (
@@ -584,7 +510,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
           apps={apps}
           settings={settings}
           appStates={appStates}
-          onSelectApp={onSelectAppFromAssistant}
+          onSelectApp={openTitle}
           onNavigateView={onNavigateView}
           onSetActivity={presence.onSetActivity}
         />
@@ -595,9 +521,9 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
         activeTrack={tour.track}
         stepIndex={tour.index}
         isDevPrivileged={devPrivileged}
-        onStartTrack={onStartTrack}
-        onChangeStep={onChangeTourStep}
-        onClose={onCloseTour}
+        onStartTrack={tour.onStartTrack}
+        onChangeStep={tour.onChangeTourStep}
+        onClose={tour.onCloseTour}
       />
     </div>
   );

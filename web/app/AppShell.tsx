@@ -1,9 +1,9 @@
-// The page's root: the signed-in account, the catalogue, navigation, persona, settings, the UI
-// scale, the launcher's version and update offer, and every dialog.
-import { Fragment, useCallback, useEffect, useRef, useState } from 'react';
+// The page's root: the signed-in account, the catalogue, navigation, persona, settings and the
+// UI scale, composed with the main view, the dialogs, the tour and the version check.
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { flushSync } from 'react-dom';
 import { apiClient } from '../frame/api/client';
-import { SavedLocallyFailure, SESSION_ENDED_TEXT } from '../frame/api/failures';
+import { SESSION_ENDED_TEXT } from '../frame/api/failures';
 import type { CurrentUser } from '../frame/api/types';
 import type { CatalogApp } from '../frame/catalog/types';
 import { RunningGames, useRunningTitles } from '../frame/install/running_games';
@@ -12,44 +12,24 @@ import { useShellPresence } from '../frame/presence/useShellPresence';
 import { Sidebar } from '../frame/sidebar/Sidebar';
 import { sessionEnd } from '../frame/session/session_end';
 import { pageStorage } from '../frame/storage/page_storage';
-import { TitleHeader } from '../frame/title/TitleHeader';
-import { TitleOverview } from '../frame/title/TitleOverview';
 import { usePackageState } from '../frame/title/usePackageState';
 import * as navigation from '../frame/shell/navigation';
 import { storePersona, storedPersona, type PersonaMode } from '../frame/shell/persona';
-import { isDevPrivileged, memberRoleFor } from '../frame/shell/shell_settings';
+import { isDevPrivileged } from '../frame/shell/shell_settings';
 import { serviceNeededText, serviceViewOf, stalledNoticeText } from '../frame/shell/offline';
-import { Icon } from '../frame/ui/Icon';
-import { OverlayPlacement } from '../frame/ui/overlay_position';
 import { preloadWhenIdle } from '../frame/ui/lazy_component';
-import { ViewBoundary } from '../frame/ui/view_boundary';
-import {
-  AdminStudio,
-  AssistantPanel,
-  BrowseCatalog,
-  ChangePasswordModal,
-  CommunityChat,
-  DeveloperHub,
-  DirectMessages,
-  FeedbackModal,
-  GreenlightArena,
-  LoginModal,
-  MatchBeaconToast,
-  ProfileModal,
-  RewardNotice,
-  SettingsModal,
-  TourOverlay,
-  UpdateModal,
-} from './lazy_parts';
+import { DialogLayer } from './DialogLayer';
+import { AssistantPanel, DeveloperHub, MatchBeaconToast, RewardNotice, TourOverlay } from './lazy_parts';
+import type { ShellParts } from './shell_parts';
 import { ServiceNeeded, ServiceNotice } from './ServiceNotice';
 import { useAccountCheck } from './useAccountCheck';
+import { useCatalogEdits } from './useCatalogEdits';
+import { useDialogs } from './useDialogs';
 import { CATALOG_STALL_MS, useShellData, type FirstShellLoad } from './useShellData';
 import { useTour } from './useTour';
 import { useUiScaleKeys } from './useUiScaleKeys';
 import { useVersionCheck, type FirstVersion } from './useVersionCheck';
-import { titleAction } from './title_action';
-
-type Dialog = 'settings' | 'admin' | 'login' | 'changePassword' | 'update' | 'feedback' | 'profile';
+import { ViewRouter } from './ViewRouter';
 
 export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firstVersion?: FirstVersion } = {}) {
   const [currentUser, setCurrentUser] = useState<CurrentUser | null>(() => apiClient.getCurrentUser());
@@ -59,13 +39,8 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   });
   const [isAiAssistantOpen, setAiAssistantOpen] = useState(false);
   const [initialPrompt, setInitialPrompt] = useState<string | null>(null);
-  // Signed out, the first frame shows the sign-in dialog.
-  const [open, setOpen] = useState<Record<Dialog, boolean>>(() => ({ settings: false, admin: false, login: !currentUser, changePassword: false, update: false, feedback: false, profile: false }));
-  // Whatever the opener asked for; the settings dialog normalises it.
-  const [settingsTab, setSettingsTab] = useState<unknown>('account');
-  const [feedbackAppId, setFeedbackAppId] = useState<string | null>(null);
-  // Why the sign-in dialog opened, when the page must say it (a session the web API ended).
-  const [loginNotice, setLoginNotice] = useState<string | null>(null);
+  const dialogs = useDialogs(currentUser !== null);
+  const { openDialog, closeDialog, closeAccountDialogs, setLoginNotice } = dialogs;
   // Between the end of an account's session and the sign-in or sign-out that follows it, the
   // page shows nobody's views: what mounted now would still reach the web API with the old token.
   const [ended, setEnded] = useState(false);
@@ -76,9 +51,6 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
 
   const userRef = useRef(currentUser);
   userRef.current = currentUser;
-
-  const openDialog = useCallback((dialog: Dialog) => setOpen((current) => (current[dialog] ? current : { ...current, [dialog]: true })), []);
-  const closeDialog = useCallback((dialog: Dialog) => setOpen((current) => ({ ...current, [dialog]: false })), []);
 
   const onCatalogLoaded = useCallback((list: CatalogApp[]) => setNav((current) => navigation.withSelectionIn(current, list)), []);
 
@@ -101,7 +73,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   const clearOffline = account.clear;
 
   // Start-up: the version check and the sign-in gate.
-  const { currentVersion, availableUpdate, runUpdateCheck } = useVersionCheck(firstVersion);
+  const version = useVersionCheck(firstVersion);
   useEffect(() => {
     const stored = apiClient.getCurrentUser();
     if (stored) void checkAccount(stored);
@@ -122,10 +94,9 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
     const stopStep = sessionEnd.onSessionEnd(() =>
       flushSync(() => {
         setEnded(true);
-        setOpen((current) => ({ ...current, settings: false, admin: false, changePassword: false, feedback: false, profile: false }));
+        closeAccountDialogs();
         setAiAssistantOpen(false);
         setInitialPrompt(null);
-        setFeedbackAppId(null);
         setNav((current) => ({ ...current, targetRecipientId: null }));
         forgetAccount();
       }),
@@ -141,7 +112,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
       stopStep();
       stopSignedOut();
     };
-  }, [forgetAccount, openDialog, clearOffline]);
+  }, [forgetAccount, openDialog, clearOffline, closeAccountDialogs]);
 
   useEffect(() => {
     if (nav.selectedAppId && currentUser) setNav((current) => navigation.reconcileTab(current));
@@ -202,7 +173,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
       signIn(user);
       closeDialog('login');
     },
-    [closeDialog, clearOffline, signIn],
+    [closeDialog, clearOffline, setLoginNotice, signIn],
   );
 
   // A changed record of the account signed in now; one of an account that has been left
@@ -216,39 +187,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
     [rewardedId],
   );
 
-  const onToggleFollow = useCallback(
-    (appId: string) => {
-      const app = apps.find((entry) => entry.id === appId);
-      if (!app) return;
-      const follow = !app.isFollowed;
-      setApps((list) => list.map((entry) => (entry.id === appId ? { ...entry, isFollowed: follow } : entry)));
-      (follow ? apiClient.followApp(appId) : apiClient.unfollowApp(appId)).catch((error: unknown) => console.error('Failed to sync follow state:', error));
-    },
-    [apps, setApps],
-  );
-
-  // A save the web API did not confirm fails to the caller; one kept on this machine only
-  // still reloads, so that the catalogue shows the local copy while the service is away.
-  const onSaveApp = useCallback(
-    async (app: CatalogApp, previousId?: string | null) => {
-      try {
-        await apiClient.saveApp(app, previousId);
-      } catch (failure) {
-        if (failure instanceof SavedLocallyFailure) await loadShellData();
-        throw failure;
-      }
-      await loadShellData();
-    },
-    [loadShellData],
-  );
-  // The reload starts once the web API has deleted the title; a failure reaches the caller.
-  const onDeleteApp = useCallback(
-    (appId: string) =>
-      apiClient.deleteApp(appId).then(() => {
-        void loadShellData();
-      }),
-    [loadShellData],
-  );
+  const { onToggleFollow, onSaveApp, onDeleteApp } = useCatalogEdits(apps, setApps, loadShellData);
 
   const onRetryService = useCallback(() => {
     void account.retry().then((outcome) => {
@@ -264,13 +203,9 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
 
   const tour = useTour(apps, setNav);
 
-  const onClearTargetRecipient = useCallback(() => setNav((current) => ({ ...current, targetRecipientId: null })), []);
-  const onOpenDM = useCallback((userId: string) => setNav((current) => navigation.openDM(current, userId)), []);
-
   // The title the main area shows: none while another view (or the loader) fills it. The
   // assistant names and works with this one, so it never speaks of a title left behind.
   const shownTitle = loading || ended || nav.isDMsActive || nav.isBrowseActive || nav.isGreenlightActive ? null : selectedApp;
-  const userAccessLevel = shownUser?.globalRole === 'admin' ? 'admin' : selectedApp?.userAccessLevel || 'playtester';
   const persona = nav.personaMode;
 
   // Shown while an account is signed in and the web API cannot be reached.
@@ -278,128 +213,30 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   const offlineNotice = shownUser ? (account.notice ?? (catalogStalled ? stalledNoticeText(CATALOG_STALL_MS) : null)) : null;
   const neededView = offlineNotice && !loading ? serviceViewOf(nav, selectedApp !== null) : null;
 
-  // Every view is the account's own: another account (or none) gets new ones.
   const accountKey = shownUser?.id ?? (ended ? 'ended' : 'signed-out');
-
-  function mainArea() {
-    if (loading || ended) {
-      return (
-        <div className="flex h-full flex-col items-center justify-center gap-3 text-slate-400" data-testid="loading">
-          <Icon name="loader" className="h-8 w-8 text-primary" />
-          <p className="text-sm">Connecting to Cloudflare &amp; loading catalog...</p>
-        </div>
-      );
-    }
-    if (nav.isDMsActive) {
-      return (
-        <DirectMessages
-          currentUser={shownUser}
-          targetRecipientId={nav.targetRecipientId}
-          onClearTargetRecipient={onClearTargetRecipient}
-          apps={apps}
-          appStates={appStates}
-          onSelectApp={onSelectApp}
-          onSetActivity={presence.onSetActivity}
-          settings={settings}
-          currentActivity={presence.currentActivity}
-          onOpenAiAssistant={onOpenAiAssistant}
-          runningGames={runningGames}
-        />
-      );
-    }
-    if (nav.isBrowseActive) {
-      return (
-        <BrowseCatalog
-          apps={apps}
-          onSelectApp={onSelectApp}
-          onToggleFollow={onToggleFollow}
-          currentUser={shownUser}
-          onOpenGreenlight={() => setNav(navigation.selectGreenlight)}
-          onOpenAdmin={() => openDialog('admin')}
-          onOpenAiAssistant={onOpenAiAssistant}
-        />
-      );
-    }
-    if (nav.isGreenlightActive) {
-      return (
-        <GreenlightArena apps={apps} currentUser={shownUser} onSelectApp={onSelectApp} onOpenLogin={() => openDialog('login')} onOpenAdmin={() => openDialog('admin')} onRewardReceived={onRewardReceived} />
-      );
-    }
-    if (selectedApp) {
-      const tab = nav.activeTab;
-      const shown = navigation.titleBody(tab, persona);
-      let body;
-      if (shown === 'hub') {
-        body = (
-          <DeveloperHub
-            key={selectedApp.id}
-            app={selectedApp}
-            settings={settings}
-            appState={selectedState}
-            onUpdateAppState={onUpdateAppState}
-            onUpdateSettings={onSaveSettings}
-            currentUser={shownUser}
-            onSetActivity={presence.onSetActivity}
-            initialHubTab={nav.hubTab}
-            onOpenAiAssistant={onOpenAiAssistant}
-          />
-        );
-      } else if (shown === 'chat') {
-        body = <CommunityChat key={selectedApp.id} app={selectedApp} currentUser={shownUser} onOpenDM={onOpenDM} onUpdateCurrentUser={onUpdateUser} onOpenAiAssistant={onOpenAiAssistant} />;
-      } else {
-        body = (
-          <ViewBoundary key={selectedApp.id} name={selectedApp.name || 'This title'}>
-            <TitleOverview
-              app={selectedApp}
-              settings={settings}
-              appState={selectedState}
-              onUpdateAppState={onUpdateAppState}
-              onSetActivity={presence.onSetActivity}
-              currentUser={shownUser}
-              personaMode={persona}
-              subTab={shown}
-              onNavigateToSpecs={() => setNav((current) => ({ ...current, activeTab: 'specs' }))}
-              packageState={packageState}
-              onOpenAiAssistant={onOpenAiAssistant}
-            />
-          </ViewBoundary>
-        );
-      }
-      return (
-        <div className={tab === 'chat' ? 'flex h-full flex-col' : ''} data-testid="title-page" data-app-id={selectedApp.id}>
-          <TitleHeader
-            app={selectedApp}
-            activeTab={tab}
-            onTabChange={(next) => setNav((current) => ({ ...current, activeTab: next }))}
-            userAccessLevel={userAccessLevel}
-            onOpenFeedback={() => {
-              setFeedbackAppId(selectedApp.id);
-              openDialog('feedback');
-            }}
-            onToggleFollow={onToggleFollow}
-            personaMode={persona}
-            primaryAction={titleAction(packageState, selectedApp.id)}
-          />
-          <div className={tab === 'chat' ? 'min-h-0 flex-1' : 'p-6'}>{body}</div>
-        </div>
-      );
-    }
-    return (
-      <div className="flex h-full flex-col items-center justify-center gap-3 text-center" data-testid="no-game-selected">
-        <Icon name="gamepad" className="h-14 w-14 text-slate-600" />
-        <h2 className="text-xl font-bold text-white">No Game Selected</h2>
-        <p className="max-w-md text-sm text-slate-400">Select a title from the sidebar, explore the catalog, or vote on community pitches in Greenlight.</p>
-        <div className="mt-2 flex gap-2">
-          <button type="button" onClick={() => setNav(navigation.selectBrowse)} className="rounded-lg bg-primary px-4 py-2 text-sm font-semibold text-white hover:bg-primary-hover">
-            Explore Catalog
-          </button>
-          <button type="button" onClick={() => setNav(navigation.selectGreenlight)} className="rounded-lg border border-border px-4 py-2 text-sm font-semibold text-slate-200 hover:bg-surfaceHover">
-            Greenlight Arena
-          </button>
-        </div>
-      </div>
-    );
-  }
+  const parts: ShellParts = {
+    nav,
+    setNav,
+    currentUser: shownUser,
+    accountKey,
+    apps,
+    appStates,
+    settings,
+    presence,
+    runningGames,
+    selectedApp,
+    selectedState,
+    packageState,
+    dialogs,
+    version,
+    onSelectApp,
+    onToggleFollow,
+    onOpenAiAssistant,
+    onUpdateAppState,
+    onSaveSettings,
+    onUpdateUser,
+    onRewardReceived,
+  };
 
   return (
     <div className="relative flex h-screen w-screen overflow-hidden bg-background text-slate-100">
@@ -420,21 +257,15 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
         unreadDMsCount={presence.unreadDMsCount}
         currentUser={shownUser}
         onSwitchUser={onSwitchUser}
-        onOpenSettings={(tab) => {
-          setSettingsTab(navigation.settingsTabFor(tab));
-          openDialog('settings');
-        }}
+        onOpenSettings={(tab) => dialogs.openSettings(navigation.settingsTabFor(tab))}
         onOpenAdmin={() => openDialog('admin')}
         onOpenLogin={() => openDialog('login')}
         onOpenChangePassword={() => openDialog('changePassword')}
-        onOpenFeedback={() => {
-          setFeedbackAppId(nav.selectedAppId);
-          openDialog('feedback');
-        }}
+        onOpenFeedback={() => dialogs.openFeedback(nav.selectedAppId)}
         onOpenProfile={() => openDialog('profile')}
-        availableUpdate={availableUpdate}
+        availableUpdate={version.availableUpdate}
         onOpenUpdate={() => openDialog('update')}
-        currentVersion={currentVersion}
+        currentVersion={version.currentVersion}
         isAiAssistantOpen={isAiAssistantOpen}
         onToggleAiAssistant={() => setAiAssistantOpen((value) => !value)}
         onOpenTours={tour.openTours}
@@ -446,62 +277,17 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
             {neededView && <ServiceNeeded text={serviceNeededText(neededView)} />}
           </div>
         )}
-        <Fragment key={accountKey}>{mainArea()}</Fragment>
+        <ViewRouter key={accountKey} {...parts} waiting={loading || ended} />
       </main>
 
-      {/* The dialogs on a Backdrop of their own, laid over the shell's box (see overlay_position). */}
-      <OverlayPlacement inShellBox>
-        {open.settings && (
-          <SettingsModal
-            settings={settings}
-            initialTab={settingsTab}
-            onSaveSettings={onSaveSettings}
-            onClose={() => closeDialog('settings')}
-            onOpenChangePassword={() => openDialog('changePassword')}
-            currentVersion={currentVersion}
-            availableUpdate={availableUpdate}
-            onOpenUpdate={() => openDialog('update')}
-            onCheckUpdate={() => runUpdateCheck()}
-            currentUser={shownUser}
-            onUpdateUser={onUpdateUser}
-          />
-        )}
-        {open.login && (
-          <LoginModal
-            notice={loginNotice}
-            allowClose={currentUser !== null}
-            onLoginSuccess={onLoginSuccess}
-            onClose={() => {
-              if (userRef.current) closeDialog('login');
-            }}
-          />
-        )}
-        {open.changePassword && <ChangePasswordModal currentUser={shownUser} onClose={() => closeDialog('changePassword')} />}
-        {open.feedback && <FeedbackModal isOpen onClose={() => closeDialog('feedback')} apps={apps} defaultAppId={feedbackAppId} currentUser={shownUser} />}
-        {open.profile && shownUser && (
-          <ProfileModal
-            isOpen
-            onClose={() => closeDialog('profile')}
-            member={{ id: shownUser.id, displayName: shownUser.displayName, role: memberRoleFor(shownUser), avatarUrl: shownUser.avatarUrl }}
-            currentUser={shownUser}
-            onUpdateCurrentUser={onUpdateUser}
-          />
-        )}
-        <UpdateModal isOpen={open.update} onClose={() => closeDialog('update')} currentVersion={currentVersion} release={availableUpdate} />
-      </OverlayPlacement>
-      {open.admin && (
-        <AdminStudio key={accountKey} apps={apps} onSaveApp={onSaveApp} onDeleteApp={onDeleteApp} onClose={() => closeDialog('admin')} currentUser={shownUser} initialAppId={nav.selectedAppId} onOpenAiAssistant={onOpenAiAssistant} />
-      )}
+      <DialogLayer {...parts} signedIn={currentUser !== null} userRef={userRef} onLoginSuccess={onLoginSuccess} onSaveApp={onSaveApp} onDeleteApp={onDeleteApp} />
       {presence.reward && <RewardNotice notice={presence.reward} />}
       {isAiAssistantOpen && (
         <AssistantPanel
           key={accountKey}
           isOpen
           onClose={() => setAiAssistantOpen(false)}
-          onOpenSettings={(tab) => {
-            setSettingsTab(tab ?? 'ai_assistant');
-            openDialog('settings');
-          }}
+          onOpenSettings={(tab) => dialogs.openSettings(tab ?? 'ai_assistant')}
           selectedApp={shownTitle}
           currentUser={shownUser}
           personaMode={persona}

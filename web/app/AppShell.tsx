@@ -1,81 +1,46 @@
-// The page's root: the signed-in account, the catalogue, navigation, persona, settings, the UI
-// scale, the launcher's version and update offer, and every dialog.
-import { Fragment, useCallback, useEffect, useRef, useState } from 'react';
+// The page's root: the signed-in account, the catalogue, navigation, persona, settings and the
+// UI scale, composed with the main view, the dialogs, the tour and the version check.
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { flushSync } from 'react-dom';
-import type { TourStep, TourTrack } from '../community/tour_steps';
 import { apiClient } from '../frame/api/client';
-import { SavedLocallyFailure, SESSION_ENDED_TEXT } from '../frame/api/failures';
-import type { CurrentUser, LauncherRelease } from '../frame/api/types';
+import { SESSION_ENDED_TEXT } from '../frame/api/failures';
+import type { CurrentUser } from '../frame/api/types';
 import type { CatalogApp } from '../frame/catalog/types';
 import { RunningGames, useRunningTitles } from '../frame/install/running_games';
-import { nativeApp } from '../frame/native/wrappers';
 import type { AppLocalState } from '../frame/native/types';
 import { useShellPresence } from '../frame/presence/useShellPresence';
 import { Sidebar } from '../frame/sidebar/Sidebar';
 import { sessionEnd } from '../frame/session/session_end';
 import { pageStorage } from '../frame/storage/page_storage';
-import { TitleHeader } from '../frame/title/TitleHeader';
-import { TitleOverview } from '../frame/title/TitleOverview';
 import { usePackageState } from '../frame/title/usePackageState';
 import * as navigation from '../frame/shell/navigation';
 import { storePersona, storedPersona, type PersonaMode } from '../frame/shell/persona';
-import { isDevPrivileged, memberRoleFor } from '../frame/shell/shell_settings';
-import { checkForUpdate, FALLBACK_VERSION } from '../frame/shell/version_check';
+import { isDevPrivileged } from '../frame/shell/shell_settings';
 import { serviceNeededText, serviceViewOf, stalledNoticeText } from '../frame/shell/offline';
-import { Icon } from '../frame/ui/Icon';
-import { OverlayPlacement } from '../frame/ui/overlay_position';
 import { preloadWhenIdle } from '../frame/ui/lazy_component';
-import { ViewBoundary } from '../frame/ui/view_boundary';
-import {
-  AdminStudio,
-  AssistantPanel,
-  BrowseCatalog,
-  ChangePasswordModal,
-  CommunityChat,
-  DeveloperHub,
-  DirectMessages,
-  FeedbackModal,
-  GreenlightArena,
-  LoginModal,
-  MatchBeaconToast,
-  ProfileModal,
-  SettingsModal,
-  TourOverlay,
-  UpdateModal,
-} from './lazy_parts';
-import { RewardNotice } from './RewardNotice';
+import { DialogLayer } from './DialogLayer';
+import { AssistantPanel, DeveloperHub, MatchBeaconToast, RewardNotice, TourOverlay } from './lazy_parts';
+import type { ShellParts } from './shell_parts';
 import { ServiceNeeded, ServiceNotice } from './ServiceNotice';
 import { useAccountCheck } from './useAccountCheck';
+import { useCatalogEdits } from './useCatalogEdits';
+import { useDialogs } from './useDialogs';
 import { CATALOG_STALL_MS, useShellData, type FirstShellLoad } from './useShellData';
+import { useTour } from './useTour';
 import { useUiScaleKeys } from './useUiScaleKeys';
-
-type Dialog = 'settings' | 'admin' | 'login' | 'changePassword' | 'update' | 'feedback' | 'profile';
-
-// The launcher's version as main.tsx asked for it before the first frame: the answer when it came
-// in time, and its promise.
-export interface FirstVersion {
-  value: string | null;
-  pending: Promise<string>;
-}
+import { useVersionCheck, type FirstVersion } from './useVersionCheck';
+import { ViewRouter } from './ViewRouter';
 
 export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firstVersion?: FirstVersion } = {}) {
   const [currentUser, setCurrentUser] = useState<CurrentUser | null>(() => apiClient.getCurrentUser());
-  const [currentVersion, setCurrentVersion] = useState(() => firstVersion?.value || FALLBACK_VERSION);
   const [nav, setNav] = useState(() => {
     const start = navigation.initialNav(storedPersona(pageStorage));
     return first?.data?.apps ? navigation.withSelectionIn(start, first.data.apps) : start;
   });
   const [isAiAssistantOpen, setAiAssistantOpen] = useState(false);
   const [initialPrompt, setInitialPrompt] = useState<string | null>(null);
-  // Signed out, the first frame shows the sign-in dialog.
-  const [open, setOpen] = useState<Record<Dialog, boolean>>(() => ({ settings: false, admin: false, login: !currentUser, changePassword: false, update: false, feedback: false, profile: false }));
-  // Whatever the opener asked for; the settings dialog normalises it.
-  const [settingsTab, setSettingsTab] = useState<unknown>('account');
-  const [feedbackAppId, setFeedbackAppId] = useState<string | null>(null);
-  const [availableUpdate, setAvailableUpdate] = useState<LauncherRelease | null>(null);
-  const [tour, setTour] = useState<{ open: boolean; track: TourTrack | null; index: number }>({ open: false, track: null, index: 0 });
-  // Why the sign-in dialog opened, when the page must say it (a session the web API ended).
-  const [loginNotice, setLoginNotice] = useState<string | null>(null);
+  const dialogs = useDialogs(currentUser !== null);
+  const { openDialog, closeDialog, closeAccountDialogs, setLoginNotice } = dialogs;
   // Between the end of an account's session and the sign-in or sign-out that follows it, the
   // page shows nobody's views: what mounted now would still reach the web API with the old token.
   const [ended, setEnded] = useState(false);
@@ -86,11 +51,6 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
 
   const userRef = useRef(currentUser);
   userRef.current = currentUser;
-  const versionRef = useRef(currentVersion);
-  versionRef.current = currentVersion;
-
-  const openDialog = useCallback((dialog: Dialog) => setOpen((current) => (current[dialog] ? current : { ...current, [dialog]: true })), []);
-  const closeDialog = useCallback((dialog: Dialog) => setOpen((current) => ({ ...current, [dialog]: false })), []);
 
   const onCatalogLoaded = useCallback((list: CatalogApp[]) => setNav((current) => navigation.withSelectionIn(current, list)), []);
 
@@ -99,10 +59,6 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   useUiScaleKeys(settings, setSettings, settingsStored);
   const appsRef = useRef(apps);
   appsRef.current = apps;
-
-  const runUpdateCheck = useCallback(async (version?: string) => {
-    setAvailableUpdate(await checkForUpdate(version ?? versionRef.current, () => apiClient.getLatestLauncherRelease()));
-  }, []);
 
   // The sign-in gate: a refusal opens the sign-in dialog; a web API out of reach keeps the
   // stored account signed in, with a notice.
@@ -117,22 +73,12 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   const clearOffline = account.clear;
 
   // Start-up: the version check and the sign-in gate.
-  const firstVersionRef = useRef(firstVersion?.pending ?? null);
+  const version = useVersionCheck(firstVersion);
   useEffect(() => {
-    const asked = firstVersionRef.current ?? nativeApp.getVersion();
-    firstVersionRef.current = null;
-    asked
-      .then((version) => {
-        if (version) {
-          setCurrentVersion(version);
-          void runUpdateCheck(version);
-        } else void runUpdateCheck(FALLBACK_VERSION);
-      })
-      .catch(() => void runUpdateCheck(FALLBACK_VERSION));
     const stored = apiClient.getCurrentUser();
     if (stored) void checkAccount(stored);
     else openDialog('login');
-  }, [runUpdateCheck, openDialog, checkAccount]);
+  }, [openDialog, checkAccount]);
 
   useEffect(() => {
     if (ended) return;
@@ -148,10 +94,9 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
     const stopStep = sessionEnd.onSessionEnd(() =>
       flushSync(() => {
         setEnded(true);
-        setOpen((current) => ({ ...current, settings: false, admin: false, changePassword: false, feedback: false, profile: false }));
+        closeAccountDialogs();
         setAiAssistantOpen(false);
         setInitialPrompt(null);
-        setFeedbackAppId(null);
         setNav((current) => ({ ...current, targetRecipientId: null }));
         forgetAccount();
       }),
@@ -167,7 +112,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
       stopStep();
       stopSignedOut();
     };
-  }, [forgetAccount, openDialog, clearOffline]);
+  }, [forgetAccount, openDialog, clearOffline, closeAccountDialogs]);
 
   useEffect(() => {
     if (nav.selectedAppId && currentUser) setNav((current) => navigation.reconcileTab(current));
@@ -175,10 +120,8 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   }, [nav.personaMode, nav.selectedAppId, currentUser?.id]);
 
   const selectAppId = useCallback((appId: string) => setNav((current) => ({ ...current, selectedAppId: appId })), []);
-  const openTitle = useCallback(
-    (appId: string) => setNav((current) => ({ ...current, isDMsActive: false, isBrowseActive: false, isGreenlightActive: false, selectedAppId: appId })),
-    [],
-  );
+  // A title opened from the assistant or from a joined match keeps the tab shown.
+  const openTitle = useCallback((id: string) => setNav((current) => navigation.selectApp(current, id, true)), []);
 
   const presence = useShellPresence({
     currentUser: shownUser,
@@ -206,37 +149,31 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   }, [loading, devPrivileged, hubShown]);
 
   const onSelectApp = useCallback((id: string) => setNav((current) => navigation.selectApp(current, id)), []);
-  const onSelectAppFromAssistant = useCallback((id: string) => setNav((current) => navigation.selectApp(current, id, true)), []);
   const onTogglePersonaMode = useCallback((persona: PersonaMode) => {
     storePersona(pageStorage, persona);
     setNav((current) => navigation.togglePersona(current, persona));
   }, []);
   const onNavigateView = useCallback((view: string) => setNav((current) => navigation.navigateView(current, view) ?? current), []);
 
-  // None signs out through the page's one routine (frame/session), which ends everything of the
-  // account before its token goes.
-  const onSwitchUser = useCallback((user: CurrentUser | null) => {
-    if (!user) {
-      void sessionEnd.signOut();
-      return;
-    }
+  // A new sign-in starts on the shell's default view, never on the previous account's.
+  const signIn = useCallback((user: CurrentUser) => {
     setCurrentUser(user);
     setNav((current) => navigation.afterSignIn(current, appsRef.current));
     apiClient.setCurrentUser(user);
   }, []);
+  // None signs out through the page's one routine (frame/session), which ends everything of the
+  // account before its token goes.
+  const onSwitchUser = useCallback((user: CurrentUser | null) => (user ? signIn(user) : void sessionEnd.signOut()), [signIn]);
 
   const onLoginSuccess = useCallback(
     (user: CurrentUser) => {
-      setCurrentUser(user);
-      // A new sign-in starts on the shell's default view, never on the previous account's.
-      setNav((current) => navigation.afterSignIn(current, appsRef.current));
       setEnded(false);
       setLoginNotice(null);
       clearOffline();
-      apiClient.setCurrentUser(user);
+      signIn(user);
       closeDialog('login');
     },
-    [closeDialog, clearOffline],
+    [closeDialog, clearOffline, setLoginNotice, signIn],
   );
 
   // A changed record of the account signed in now; one of an account that has been left
@@ -250,39 +187,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
     [rewardedId],
   );
 
-  const onToggleFollow = useCallback(
-    (appId: string) => {
-      const app = apps.find((entry) => entry.id === appId);
-      if (!app) return;
-      const follow = !app.isFollowed;
-      setApps((list) => list.map((entry) => (entry.id === appId ? { ...entry, isFollowed: follow } : entry)));
-      (follow ? apiClient.followApp(appId) : apiClient.unfollowApp(appId)).catch((error: unknown) => console.error('Failed to sync follow state:', error));
-    },
-    [apps, setApps],
-  );
-
-  // A save the web API did not confirm fails to the caller; one kept on this machine only
-  // still reloads, so that the catalogue shows the local copy while the service is away.
-  const onSaveApp = useCallback(
-    async (app: CatalogApp, previousId?: string | null) => {
-      try {
-        await apiClient.saveApp(app, previousId);
-      } catch (failure) {
-        if (failure instanceof SavedLocallyFailure) await loadShellData();
-        throw failure;
-      }
-      await loadShellData();
-    },
-    [loadShellData],
-  );
-  // The reload starts once the web API has deleted the title; a failure reaches the caller.
-  const onDeleteApp = useCallback(
-    (appId: string) =>
-      apiClient.deleteApp(appId).then(() => {
-        void loadShellData();
-      }),
-    [loadShellData],
-  );
+  const { onToggleFollow, onSaveApp, onDeleteApp } = useCatalogEdits(apps, setApps, loadShellData);
 
   const onRetryService = useCallback(() => {
     void account.retry().then((outcome) => {
@@ -296,41 +201,11 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   }, []);
   const onClearInitialPrompt = useCallback(() => setInitialPrompt(null), []);
 
-  // A tour step takes the page to its screen; its persona is kept like a chosen one.
-  const applyTourNavState = useCallback(
-    (step: TourStep | undefined) => {
-      if (!step) return;
-      const persona = navigation.tourPersona(step.navState);
-      if (persona) storePersona(pageStorage, persona);
-      setNav((current) => navigation.applyTourNavState(current, step.navState, apps));
-    },
-    [apps],
-  );
-
-  const onStartTrack = useCallback(
-    (track: TourTrack) => {
-      setTour({ open: true, track, index: 0 });
-      // The steps load with the tour's card, not with the first screen.
-      void import('../community/tour_steps').then(({ tourStepsFor }) => applyTourNavState(tourStepsFor(track)[0]));
-    },
-    [applyTourNavState],
-  );
-  const onChangeTourStep = useCallback(
-    (index: number, step: TourStep) => {
-      setTour((current) => ({ ...current, index }));
-      applyTourNavState(step);
-    },
-    [applyTourNavState],
-  );
-  const onCloseTour = useCallback(() => setTour({ open: false, track: null, index: 0 }), []);
-
-  const onClearTargetRecipient = useCallback(() => setNav((current) => ({ ...current, targetRecipientId: null })), []);
-  const onOpenDM = useCallback((userId: string) => setNav((current) => navigation.openDM(current, userId)), []);
+  const tour = useTour(apps, setNav);
 
   // The title the main area shows: none while another view (or the loader) fills it. The
   // assistant names and works with this one, so it never speaks of a title left behind.
   const shownTitle = loading || ended || nav.isDMsActive || nav.isBrowseActive || nav.isGreenlightActive ? null : selectedApp;
-  const userAccessLevel = shownUser?.globalRole === 'admin' ? 'admin' : selectedApp?.userAccessLevel || 'playtester';
   const persona = nav.personaMode;
 
   // Shown while an account is signed in and the web API cannot be reached.
@@ -338,142 +213,30 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   const offlineNotice = shownUser ? (account.notice ?? (catalogStalled ? stalledNoticeText(CATALOG_STALL_MS) : null)) : null;
   const neededView = offlineNotice && !loading ? serviceViewOf(nav, selectedApp !== null) : null;
 
-  // Every view is the account's own: another account (or none) gets new ones.
   const accountKey = shownUser?.id ?? (ended ? 'ended' : 'signed-out');
-
-  function mainArea() {
-    if (loading || ended) {
-      return (
-        <div className="flex h-full flex-col items-center justify-center gap-3 text-slate-400" data-testid="loading">
-          <Icon name="loader" className="h-8 w-8 text-primary" />
-          <p className="text-sm">Connecting to Cloudflare &amp; loading catalog...</p>
-        </div>
-      );
-    }
-    if (nav.isDMsActive) {
-      return (
-        <DirectMessages
-          currentUser={shownUser}
-          targetRecipientId={nav.targetRecipientId}
-          onClearTargetRecipient={onClearTargetRecipient}
-          apps={apps}
-          appStates={appStates}
-          onSelectApp={onSelectApp}
-          onSetActivity={presence.onSetActivity}
-          settings={settings}
-          currentActivity={presence.currentActivity}
-          onOpenAiAssistant={onOpenAiAssistant}
-          runningGames={runningGames}
-        />
-      );
-    }
-    if (nav.isBrowseActive) {
-      return (
-        <BrowseCatalog
-          apps={apps}
-          onSelectApp={onSelectApp}
-          onToggleFollow={onToggleFollow}
-          currentUser={shownUser}
-          onOpenGreenlight={() => setNav(navigation.selectGreenlight)}
-          onOpenAdmin={() => openDialog('admin')}
-          onOpenAiAssistant={onOpenAiAssistant}
-        />
-      );
-    }
-    if (nav.isGreenlightActive) {
-      return (
-        <GreenlightArena apps={apps} currentUser={shownUser} onSelectApp={onSelectApp} onOpenLogin={() => openDialog('login')} onOpenAdmin={() => openDialog('admin')} onRewardReceived={onRewardReceived} />
-      );
-    }
-    if (selectedApp) {
-      const tab = nav.activeTab;
-      const shown = navigation.titleBody(tab, persona);
-      let body;
-      if (shown === 'hub') {
-        body = (
-          <DeveloperHub
-            key={selectedApp.id}
-            app={selectedApp}
-            settings={settings}
-            appState={selectedState}
-            onUpdateAppState={onUpdateAppState}
-            onUpdateSettings={onSaveSettings}
-            currentUser={shownUser}
-            onSetActivity={presence.onSetActivity}
-            initialHubTab={nav.hubTab}
-            onOpenAiAssistant={onOpenAiAssistant}
-          />
-        );
-      } else if (shown === 'chat') {
-        body = <CommunityChat key={selectedApp.id} app={selectedApp} currentUser={shownUser} onOpenDM={onOpenDM} onUpdateCurrentUser={onUpdateUser} onOpenAiAssistant={onOpenAiAssistant} />;
-      } else {
-        body = (
-          <ViewBoundary key={selectedApp.id} name={selectedApp.name || 'This title'}>
-            <TitleOverview
-              app={selectedApp}
-              settings={settings}
-              appState={selectedState}
-              onUpdateAppState={onUpdateAppState}
-              onSetActivity={presence.onSetActivity}
-              currentUser={shownUser}
-              personaMode={persona}
-              subTab={shown}
-              onNavigateToSpecs={() => setNav((current) => ({ ...current, activeTab: 'specs' }))}
-              packageState={packageState}
-              onOpenAiAssistant={onOpenAiAssistant}
-            />
-          </ViewBoundary>
-        );
-      }
-      return (
-        <div className={tab === 'chat' ? 'flex h-full flex-col' : ''} data-testid="title-page" data-app-id={selectedApp.id}>
-          <TitleHeader
-            app={selectedApp}
-            activeTab={tab}
-            onTabChange={(next) => setNav((current) => ({ ...current, activeTab: next }))}
-            userAccessLevel={userAccessLevel}
-            onOpenFeedback={() => {
-              setFeedbackAppId(selectedApp.id);
-              openDialog('feedback');
-            }}
-            onToggleFollow={onToggleFollow}
-            personaMode={persona}
-            primaryAction={{
-              isInstalled: packageState.isInstalled,
-              isUpToDate: packageState.isUpToDate,
-              // A download started for another title stays with that title.
-              isDownloading: packageState.isDownloading && packageState.downloadProgress?.appId === selectedApp.id,
-              downloadProgress: packageState.downloadProgress,
-              onLaunch: () => void packageState.handleLaunchGame(),
-              onInstallOrUpdate: () => void packageState.handleInstallOrUpdate(),
-              sizeBytes: packageState.currentChannel?.sizeBytes,
-              version: packageState.currentChannel?.version,
-              installedVersion: packageState.installedInfo?.version,
-              hasPackaged: packageState.hasPackaged,
-              isRunning: packageState.isRunning,
-              runningNotice: packageState.runningNotice,
-            }}
-          />
-          <div className={tab === 'chat' ? 'min-h-0 flex-1' : 'p-6'}>{body}</div>
-        </div>
-      );
-    }
-    return (
-      <div className="flex h-full flex-col items-center justify-center gap-3 text-center" data-testid="no-game-selected">
-        <Icon name="gamepad" className="h-14 w-14 text-slate-600" />
-        <h2 className="text-xl font-bold text-white">No Game Selected</h2>
-        <p className="max-w-md text-sm text-slate-400">Select a title from the sidebar, explore the catalog, or vote on community pitches in Greenlight.</p>
-        <div className="mt-2 flex gap-2">
-          <button type="button" onClick={() => setNav(navigation.selectBrowse)} className="rounded-lg bg-primary px-4 py-2 text-sm font-semibold text-white hover:bg-primary-hover">
-            Explore Catalog
-          </button>
-          <button type="button" onClick={() => setNav(navigation.selectGreenlight)} className="rounded-lg border border-border px-4 py-2 text-sm font-semibold text-slate-200 hover:bg-surfaceHover">
-            Greenlight Arena
-          </button>
-        </div>
-      </div>
-    );
-  }
+  const parts: ShellParts = {
+    nav,
+    setNav,
+    currentUser: shownUser,
+    accountKey,
+    apps,
+    appStates,
+    settings,
+    presence,
+    runningGames,
+    selectedApp,
+    selectedState,
+    packageState,
+    dialogs,
+    version,
+    onSelectApp,
+    onToggleFollow,
+    onOpenAiAssistant,
+    onUpdateAppState,
+    onSaveSettings,
+    onUpdateUser,
+    onRewardReceived,
+  };
 
   return (
     <div className="relative flex h-screen w-screen overflow-hidden bg-background text-slate-100">
@@ -494,24 +257,18 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
         unreadDMsCount={presence.unreadDMsCount}
         currentUser={shownUser}
         onSwitchUser={onSwitchUser}
-        onOpenSettings={(tab) => {
-          setSettingsTab(navigation.settingsTabFor(tab));
-          openDialog('settings');
-        }}
+        onOpenSettings={(tab) => dialogs.openSettings(navigation.settingsTabFor(tab))}
         onOpenAdmin={() => openDialog('admin')}
         onOpenLogin={() => openDialog('login')}
         onOpenChangePassword={() => openDialog('changePassword')}
-        onOpenFeedback={() => {
-          setFeedbackAppId(nav.selectedAppId);
-          openDialog('feedback');
-        }}
+        onOpenFeedback={() => dialogs.openFeedback(nav.selectedAppId)}
         onOpenProfile={() => openDialog('profile')}
-        availableUpdate={availableUpdate}
+        availableUpdate={version.availableUpdate}
         onOpenUpdate={() => openDialog('update')}
-        currentVersion={currentVersion}
+        currentVersion={version.currentVersion}
         isAiAssistantOpen={isAiAssistantOpen}
         onToggleAiAssistant={() => setAiAssistantOpen((value) => !value)}
-        onOpenTours={() => setTour({ open: true, track: null, index: 0 })}
+        onOpenTours={tour.openTours}
       />
       <main className="min-w-0 flex-1 overflow-y-auto">
         {offlineNotice && (
@@ -520,62 +277,17 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
             {neededView && <ServiceNeeded text={serviceNeededText(neededView)} />}
           </div>
         )}
-        <Fragment key={accountKey}>{mainArea()}</Fragment>
+        <ViewRouter key={accountKey} {...parts} waiting={loading || ended} />
       </main>
 
-      {/* The dialogs on a Backdrop of their own, laid over the shell's box (see overlay_position). */}
-      <OverlayPlacement inShellBox>
-        {open.settings && (
-          <SettingsModal
-            settings={settings}
-            initialTab={settingsTab}
-            onSaveSettings={onSaveSettings}
-            onClose={() => closeDialog('settings')}
-            onOpenChangePassword={() => openDialog('changePassword')}
-            currentVersion={currentVersion}
-            availableUpdate={availableUpdate}
-            onOpenUpdate={() => openDialog('update')}
-            onCheckUpdate={() => runUpdateCheck()}
-            currentUser={shownUser}
-            onUpdateUser={onUpdateUser}
-          />
-        )}
-        {open.login && (
-          <LoginModal
-            notice={loginNotice}
-            allowClose={currentUser !== null}
-            onLoginSuccess={onLoginSuccess}
-            onClose={() => {
-              if (userRef.current) closeDialog('login');
-            }}
-          />
-        )}
-        {open.changePassword && <ChangePasswordModal currentUser={shownUser} onClose={() => closeDialog('changePassword')} />}
-        {open.feedback && <FeedbackModal isOpen onClose={() => closeDialog('feedback')} apps={apps} defaultAppId={feedbackAppId} currentUser={shownUser} />}
-        {open.profile && shownUser && (
-          <ProfileModal
-            isOpen
-            onClose={() => closeDialog('profile')}
-            member={{ id: shownUser.id, displayName: shownUser.displayName, role: memberRoleFor(shownUser), avatarUrl: shownUser.avatarUrl }}
-            currentUser={shownUser}
-            onUpdateCurrentUser={onUpdateUser}
-          />
-        )}
-        <UpdateModal isOpen={open.update} onClose={() => closeDialog('update')} currentVersion={currentVersion} release={availableUpdate} />
-      </OverlayPlacement>
-      {open.admin && (
-        <AdminStudio key={accountKey} apps={apps} onSaveApp={onSaveApp} onDeleteApp={onDeleteApp} onClose={() => closeDialog('admin')} currentUser={shownUser} initialAppId={nav.selectedAppId} onOpenAiAssistant={onOpenAiAssistant} />
-      )}
+      <DialogLayer {...parts} signedIn={currentUser !== null} userRef={userRef} onLoginSuccess={onLoginSuccess} onSaveApp={onSaveApp} onDeleteApp={onDeleteApp} />
       {presence.reward && <RewardNotice notice={presence.reward} />}
       {isAiAssistantOpen && (
         <AssistantPanel
           key={accountKey}
           isOpen
           onClose={() => setAiAssistantOpen(false)}
-          onOpenSettings={(tab) => {
-            setSettingsTab(tab ?? 'ai_assistant');
-            openDialog('settings');
-          }}
+          onOpenSettings={(tab) => dialogs.openSettings(tab ?? 'ai_assistant')}
           selectedApp={shownTitle}
           currentUser={shownUser}
           personaMode={persona}
@@ -584,7 +296,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
           apps={apps}
           settings={settings}
           appStates={appStates}
-          onSelectApp={onSelectAppFromAssistant}
+          onSelectApp={openTitle}
           onNavigateView={onNavigateView}
           onSetActivity={presence.onSetActivity}
         />
@@ -595,9 +307,9 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
         activeTrack={tour.track}
         stepIndex={tour.index}
         isDevPrivileged={devPrivileged}
-        onStartTrack={onStartTrack}
-        onChangeStep={onChangeTourStep}
-        onClose={onCloseTour}
+        onStartTrack={tour.onStartTrack}
+        onChangeStep={tour.onChangeTourStep}
+        onClose={tour.onCloseTour}
       />
     </div>
   );

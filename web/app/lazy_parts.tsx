@@ -30,6 +30,7 @@ export const DirectMessages = part('Direct Messages', () => import('../community
 export const BrowseCatalog = part('Browse Catalog', () => import('../community/BrowseCatalog').then((m) => m.BrowseCatalog), VIEW_LOADING);
 export const GreenlightArena = part('Greenlight Arena', () => import('../community/GreenlightArena').then((m) => m.GreenlightArena), VIEW_LOADING);
 export const MatchBeaconToast = part({ name: 'The match callout', layout: 'panel' }, () => import('../community/MatchBeaconToast').then((m) => m.MatchBeaconToast));
+export const RewardNotice = part({ name: 'The reward notice', layout: 'panel' }, () => import('./RewardNotice').then((m) => m.RewardNotice));
 export const TourOverlay = part({ name: 'The guided tour', layout: 'dialog' }, () => import('../community/TourOverlay').then((m) => m.TourOverlay), undefined, whenOpen);
 export const AdminStudio = part('Admin Studio', () => import('../admin/AdminStudio').then((m) => m.AdminStudio), DIALOG_LOADING);
 

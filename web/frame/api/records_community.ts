@@ -21,19 +21,9 @@ import {
   textList,
   type Decoder,
 } from '../decode/fields';
-import type {
-  Activity,
-  BountyClaim,
-  DeveloperTask,
-  FeedbackItem,
-  GreenlightPitch,
-  MatchBeacon,
-  PitchVote,
-  PitchVoteResult,
-  PollVoteReply,
-} from './types';
+import type { DeveloperTask, FeedbackItem, GreenlightPitch, PitchVote } from './types';
 
-export const ActivityRecord: Decoder<Activity> = record({
+export const ActivityRecord = record({
   type: oneOf(['playing', 'developing'], 'playing'),
   text: text(),
   appId: optionalText(),
@@ -42,10 +32,11 @@ export const ActivityRecord: Decoder<Activity> = record({
   currentPlayers: optionalCount(),
   maxPlayers: optionalCount(),
 });
+export type Activity = v.InferOutput<typeof ActivityRecord>;
 // Absent or unreadable activity is idle.
 export const optionalActivity = () => optionalOrNull(ActivityRecord);
 
-export const MatchBeaconRecord: Decoder<MatchBeacon> = record({
+export const MatchBeaconRecord = record({
   id: id(),
   appId: text(),
   appName: text(),
@@ -60,8 +51,10 @@ export const MatchBeaconRecord: Decoder<MatchBeacon> = record({
   currentPlayers: count(),
   maxPlayers: count(),
 });
+export type MatchBeacon = v.InferOutput<typeof MatchBeaconRecord>;
 
-export const BountyClaimRecord: Decoder<BountyClaim> = record({ bucksAwarded: count(), appName: optionalText(), newBalance: optionalCount() });
+export const BountyClaimRecord = record({ bucksAwarded: count(), appName: optionalText(), newBalance: optionalCount() });
+export type BountyClaim = v.InferOutput<typeof BountyClaimRecord>;
 
 export const FEEDBACK_CATEGORIES = ['feature', 'bug', 'gameplay', 'balance', 'art_audio', 'other'] as const;
 export const FEEDBACK_STATUSES = ['open', 'reviewed', 'in_progress', 'archived'] as const;
@@ -125,8 +118,10 @@ export const PollRecord = record({
 export type Poll = v.InferOutput<typeof PollRecord>;
 export type PollOption = Poll['options'][number];
 
-export const PollVoteReplyRecord: Decoder<PollVoteReply> = record({ votes: voteCounts(), totalVotes: optionalCount(), userVotedOptionIds: optionalTextList() });
+export const PollVoteReplyRecord = record({ votes: voteCounts(), totalVotes: optionalCount(), userVotedOptionIds: optionalTextList() });
+export type PollVoteReply = v.InferOutput<typeof PollVoteReplyRecord>;
 
+// One version of one title's pitch, as the web API lists it.
 export const GreenlightPitchRecord: Decoder<GreenlightPitch> = record({
   id: id(),
   appId: text(),
@@ -136,6 +131,7 @@ export const GreenlightPitchRecord: Decoder<GreenlightPitch> = record({
   appTags: optionalTextList(),
   title: text(),
   summary: optionalText(),
+  // Plain text with line breaks, never markup.
   pitchText: optionalText(),
   trailerUrl: optionalText(),
   mediaUrls: optionalTextList(),
@@ -149,6 +145,7 @@ export const GreenlightPitchRecord: Decoder<GreenlightPitch> = record({
   updatedAt: optionalText(),
 });
 
+// One player's recorded vote on a pitch version.
 export const PitchVoteRecord: Decoder<PitchVote> = record({
   id: id(),
   userDisplayName: optionalText(),
@@ -157,10 +154,11 @@ export const PitchVoteRecord: Decoder<PitchVote> = record({
   createdAt: optionalText(),
 });
 
-export const PitchVoteResultRecord: Decoder<PitchVoteResult> = record({
+export const PitchVoteResultRecord = record({
   success: optionalFlag(),
   voteCount: optionalCount(),
   bucksAwarded: optionalCount(),
   newBalance: optionalCount(),
   error: optionalText(),
 });
+export type PitchVoteResult = v.InferOutput<typeof PitchVoteResultRecord>;

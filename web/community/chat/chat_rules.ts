@@ -2,9 +2,9 @@
 // how messages, members and times are shown.
 import { isUnsentChatId } from '../../frame/api/chat';
 import type { CatalogApp } from '../../frame/catalog/types';
-import type { CurrentUser } from '../../frame/api/types';
+import type { ChatChannel, ChatMember, CurrentUser } from '../../frame/api/types';
 import { appendTo, idsOf, withIds } from '../../frame/lists/appended';
-import type { ChatChannel, ChatMember, ChatMessage } from './chat_types';
+import type { ChatMessage } from './chat_types';
 
 export const CHAT_CHANNEL_POLL_MS = 6_000;
 export const CHAT_MESSAGE_POLL_MS = 2_500;
@@ -34,8 +34,8 @@ export function authorRole(user: Viewer, app: TitleAccess): 'admin' | 'developer
   return 'playtester';
 }
 
-function emailName(email: unknown): string {
-  return typeof email === 'string' && email.includes('@') ? email.split('@')[0] : typeof email === 'string' ? email : '';
+function emailName(email: string | undefined): string {
+  return email?.includes('@') ? email.split('@')[0] : (email ?? '');
 }
 
 // The name a message of the user carries, and the footer shows.

@@ -36,7 +36,7 @@ function withLocalVote(pitch: GreenlightPitch, local: LocalPitchVotes, serverFir
   return {
     ...pitch,
     hasVoted: pitch.hasVoted === true || voted,
-    userVoteChoice: text(pitch.userVoteChoice) ?? vote?.choice,
+    userVoteChoice: pitch.userVoteChoice ?? vote?.choice,
     userVoteFeedback: text(pitch.userVoteFeedback) ?? vote?.feedback,
   };
 }
@@ -110,7 +110,7 @@ const countGain = (choice: string) => (choice === 'would_play' ? 1 : 0);
 
 // The pitch with the user's vote. A vote the web API did not take (no reply) is the user's vote
 // all the same, but counts for nothing.
-export function votedPitch(pitch: GreenlightPitch, reply: PitchVoteResult | null, choice: string, feedback: string): GreenlightPitch {
+export function votedPitch(pitch: GreenlightPitch, reply: PitchVoteResult | null, choice: PitchVoteChoice, feedback: string): GreenlightPitch {
   const replied = num(reply?.voteCount);
   return {
     ...pitch,

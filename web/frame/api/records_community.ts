@@ -19,9 +19,7 @@ import {
   requiredNumber,
   text,
   textList,
-  type Decoder,
 } from '../decode/fields';
-import type { DeveloperTask, FeedbackItem, GreenlightPitch, PitchVote } from './types';
 
 export const ActivityRecord = record({
   type: oneOf(['playing', 'developing'], 'playing'),
@@ -60,7 +58,7 @@ export const FEEDBACK_CATEGORIES = ['feature', 'bug', 'gameplay', 'balance', 'ar
 export const FEEDBACK_STATUSES = ['open', 'reviewed', 'in_progress', 'archived'] as const;
 
 // A feedback without a category is "other"; one without a status has not been looked at yet.
-export const FeedbackItemRecord: Decoder<FeedbackItem> = record({
+export const FeedbackItemRecord = record({
   id: id(),
   // Null: about the launcher itself.
   appId: nullableText(),
@@ -76,8 +74,9 @@ export const FeedbackItemRecord: Decoder<FeedbackItem> = record({
   createdAt: optionalText(),
   source: optionalText(),
 });
+export type FeedbackItem = v.InferOutput<typeof FeedbackItemRecord>;
 
-export const DeveloperTaskRecord: Decoder<DeveloperTask> = record({
+export const DeveloperTaskRecord = record({
   id: id(),
   appId: text(),
   taskNumber: optionalCount(),
@@ -95,6 +94,7 @@ export const DeveloperTaskRecord: Decoder<DeveloperTask> = record({
   createdAt: optionalText(),
   updatedAt: optionalText(),
 });
+export type DeveloperTask = v.InferOutput<typeof DeveloperTaskRecord>;
 
 const PollOptionRecord = record({ id: id(), text: text() });
 const voteCounts = () => v.fallback(v.optional(v.record(v.string(), requiredNumber())), undefined);
@@ -122,7 +122,7 @@ export const PollVoteReplyRecord = record({ votes: voteCounts(), totalVotes: opt
 export type PollVoteReply = v.InferOutput<typeof PollVoteReplyRecord>;
 
 // One version of one title's pitch, as the web API lists it.
-export const GreenlightPitchRecord: Decoder<GreenlightPitch> = record({
+export const GreenlightPitchRecord = record({
   id: id(),
   appId: text(),
   appName: optionalText(),
@@ -144,15 +144,17 @@ export const GreenlightPitchRecord: Decoder<GreenlightPitch> = record({
   createdAt: optionalText(),
   updatedAt: optionalText(),
 });
+export type GreenlightPitch = v.InferOutput<typeof GreenlightPitchRecord>;
 
 // One player's recorded vote on a pitch version.
-export const PitchVoteRecord: Decoder<PitchVote> = record({
+export const PitchVoteRecord = record({
   id: id(),
   userDisplayName: optionalText(),
   choice: oneOf(['would_play', 'might_play', 'would_not_play'], 'would_play'),
   feedbackText: optionalText(),
   createdAt: optionalText(),
 });
+export type PitchVote = v.InferOutput<typeof PitchVoteRecord>;
 
 export const PitchVoteResultRecord = record({
   success: optionalFlag(),

@@ -4,7 +4,11 @@ export type { AuthReply, AvatarReply, BuildUploadResult, CurrentUser, LauncherRe
 export type {
   Activity,
   BountyClaim,
+  DeveloperTask,
+  FeedbackItem,
+  GreenlightPitch,
   MatchBeacon,
+  PitchVote,
   PitchVoteResult,
   Poll,
   PollOption,
@@ -113,76 +117,6 @@ export interface BuildUploadRequest {
   onProgress?: (progress: UploadProgress) => void;
   // Stops the upload: the running part is abandoned and the upload aborted on the web API.
   signal?: AbortSignal;
-}
-
-// Still written by hand: the page writes these fields with values it does not read back.
-export interface FeedbackItem extends NewFeedback {
-  id: string;
-  status: 'open' | 'reviewed' | 'in_progress' | 'archived' | string;
-  devNotes?: string;
-  adminNotes?: string;
-  userId?: string;
-  userName?: string;
-  userEmail?: string;
-  createdAt?: string;
-  source?: string;
-  metadata?: unknown;
-  [key: string]: unknown;
-}
-
-export interface DeveloperTask {
-  id: string;
-  appId: string;
-  taskNumber?: number;
-  taskKey?: string;
-  title: string;
-  description?: string | null;
-  status?: string;
-  priority?: string;
-  category?: string;
-  assignedToUserId?: string | null;
-  createdByUserId?: string | null;
-  createdByName?: string;
-  orderIndex?: number;
-  branchOrTag?: string | null;
-  createdAt?: string;
-  updatedAt?: string;
-  [key: string]: unknown;
-}
-
-// One version of one title's pitch, as the web API lists it.
-export interface GreenlightPitch {
-  id: string;
-  appId: string;
-  appName?: string;
-  appIconUrl?: string;
-  appBannerUrl?: string;
-  appTags?: string[];
-  title: string;
-  summary?: string;
-  // Plain text with line breaks, never markup.
-  pitchText?: string;
-  trailerUrl?: string;
-  mediaUrls?: string[];
-  status?: 'active' | 'draft' | 'archived' | string;
-  versionNumber?: number;
-  voteCount?: number;
-  hasVoted?: boolean;
-  userVoteChoice?: PitchVoteChoice | string;
-  userVoteFeedback?: string;
-  createdAt?: string;
-  updatedAt?: string;
-  [key: string]: unknown;
-}
-
-// One player's recorded vote on a pitch version.
-export interface PitchVote {
-  id: string;
-  userDisplayName?: string;
-  choice: 'would_play' | 'might_play' | 'would_not_play' | string;
-  feedbackText?: string;
-  createdAt?: string;
-  [key: string]: unknown;
 }
 
 export type JsonObject = Record<string, unknown>;

@@ -16,7 +16,6 @@ import {
   text,
   type Decoder,
 } from '../decode/fields';
-import type { AdminUser, BucksReply, Collaborator, PitchVersionEntry } from './admin';
 import { GreenlightPitchRecord, PitchVoteRecord } from './records_community';
 
 const nonEmptyText = () => v.pipe(v.string(), v.nonEmpty());
@@ -47,25 +46,30 @@ export const UserReceiptRecord = record({ user: v.fallback(v.optional(CurrentUse
 
 // An account of the studio's team list. Its role is shown and kept as the web API has it, so
 // that an administrator sees (and does not overwrite) a role this page does not know.
-export const AdminUserRecord: Decoder<AdminUser> = record({
+export const AdminUserRecord = record({
   ...currentUserFields,
   globalRole: text('playtester'),
   projectAccess: dictionary(v.string()),
 });
+export type AdminUser = v.InferOutput<typeof AdminUserRecord>;
 
-export const CollaboratorRecord: Decoder<Collaborator> = record({ userId: id(), displayName: text(), avatarUrl: optionalText() });
+export const CollaboratorRecord = record({ userId: id(), displayName: text(), avatarUrl: optionalText() });
+export type Collaborator = v.InferOutput<typeof CollaboratorRecord>;
 export const CreatedUserRecord: Decoder<{ userId: string }> = record({ userId: id() });
 export const NewBalanceRecord: Decoder<{ newBalance: number }> = record({ newBalance: requiredNumber() });
 export const GrantReplyRecord: Decoder<{ collaborator?: { displayName: string } }> = record({
   collaborator: optionalRecord({ displayName: text() }),
 });
-export const BucksReplyRecord: Decoder<BucksReply> = record({ balance: count(), transactions: listOf(v.unknown()) });
+export const BucksReplyRecord = record({ balance: count(), transactions: listOf(v.unknown()) });
+export type BucksReply = v.InferOutput<typeof BucksReplyRecord>;
 
-export const PitchVersionEntryRecord: Decoder<PitchVersionEntry> = record({
+// One version of a title's pitch with its votes; both counts may be absent in a reply.
+export const PitchVersionEntryRecord = record({
   pitch: GreenlightPitchRecord,
   totalVotes: optionalCount(),
   recentVotes: optionalListOf(PitchVoteRecord),
 });
+export type PitchVersionEntry = v.InferOutput<typeof PitchVersionEntryRecord>;
 
 export const LauncherReleaseRecord = record({
   id: id(),

@@ -136,13 +136,13 @@ export function isPitchManager(user: CurrentUser | null, apps: readonly CatalogA
 
 // The screenshots of a pitch: its media, else its banner alone.
 export function pitchPictures(pitch: GreenlightPitch): string[] {
-  const media = Array.isArray(pitch.mediaUrls) ? pitch.mediaUrls.filter((url) => typeof url === 'string' && url.trim() !== '') : [];
+  const media = (pitch.mediaUrls ?? []).filter((url) => url.trim() !== '');
   if (media.length > 0) return media;
-  return text(pitch.appBannerUrl) ? [pitch.appBannerUrl as string] : [];
+  return pitch.appBannerUrl ? [pitch.appBannerUrl] : [];
 }
 
-export function postedDate(createdAt: unknown): string {
-  if (typeof createdAt !== 'string') return '';
+export function postedDate(createdAt: string | undefined): string {
+  if (createdAt === undefined) return '';
   const date = new Date(createdAt);
   return Number.isNaN(date.getTime()) ? createdAt : date.toLocaleDateString();
 }

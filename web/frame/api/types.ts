@@ -29,7 +29,7 @@ export type {
   UserProfile,
 } from './records_social';
 
-// What the page sends, and the filters it asks with.
+// What the page sends and asks with, and the shapes of its own calls.
 
 export interface NewMatchBeacon {
   appId: string | null;

@@ -12,7 +12,11 @@ import type { FeedbackTabState } from './useFeedbackTab';
 
 export function FeedbackDetail({ item, feedback, apps, onBalance }: { item: FeedbackItem; feedback: FeedbackTabState; apps: CatalogApp[]; onBalance: (userId: string, balance: number) => void }) {
   const titleName = apps.find((app) => app.id === item.appId)?.name;
-  const knownStatus = FEEDBACK_STATUSES.some((entry) => entry.value === item.status);
+  // The select offers the statuses the inbox knows, which are all a feedback can have.
+  const pickStatus = (value: string) => {
+    const chosen = FEEDBACK_STATUSES.find((entry) => entry.value === value);
+    if (chosen) void feedback.changeStatus(chosen.value);
+  };
   return (
     <section className="space-y-4 rounded-xl border border-border bg-background/60 p-4" data-testid="feedback-detail">
       <div className="flex items-start gap-3">
@@ -36,8 +40,7 @@ export function FeedbackDetail({ item, feedback, apps, onBalance }: { item: Feed
         </span>
         <label className="ml-auto flex items-center gap-2 text-xs text-slate-400">
           Status:
-          <select className={`${INPUT} w-auto`} value={item.status} onChange={(event) => void feedback.changeStatus(event.target.value)}>
-            {!knownStatus && <option value={item.status}>{item.status}</option>}
+          <select className={`${INPUT} w-auto`} value={item.status} onChange={(event) => pickStatus(event.target.value)}>
             {FEEDBACK_STATUSES.map((status) => (
               <option key={status.value} value={status.value}>
                 {status.label}

@@ -19,7 +19,7 @@ describe('filterFeedback', () => {
 });
 
 describe('bounties', () => {
-  it.each([
+  it.each<[FeedbackItem['status'], FeedbackItem['status'] | null]>([
     ['open', 'in_progress'],
     ['reviewed', null],
     ['in_progress', null],

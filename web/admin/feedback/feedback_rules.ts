@@ -2,7 +2,7 @@
 // what a bounty does to an item.
 import type { FeedbackItem } from '../../frame/api/types';
 
-export const FEEDBACK_STATUSES: { value: string; label: string; classes: string }[] = [
+export const FEEDBACK_STATUSES: { value: FeedbackItem['status']; label: string; classes: string }[] = [
   { value: 'open', label: 'Open (Needs Review)', classes: 'border-amber-500/40 bg-amber-500/15 text-amber-300' },
   { value: 'reviewed', label: 'Reviewed', classes: 'border-sky-500/40 bg-sky-500/15 text-sky-300' },
   { value: 'in_progress', label: 'In Progress', classes: 'border-purple-500/40 bg-purple-500/15 text-purple-300' },
@@ -44,7 +44,7 @@ export function bountyReason(title: string | undefined): string {
 }
 
 // A bounty tells the author their report is being acted on; only an unread item moves.
-export function statusAfterBounty(status: string): string | null {
+export function statusAfterBounty(status: FeedbackItem['status']): FeedbackItem['status'] | null {
   return status === 'open' ? 'in_progress' : null;
 }
 

@@ -24,7 +24,7 @@ beforeEach(() => {
 afterEach(() => vi.restoreAllMocks());
 
 describe('grant bounty', () => {
-  it.each([
+  it.each<[FeedbackItem['status'], FeedbackItem['status'], boolean]>([
     ['open', 'in_progress', true],
     ['reviewed', 'reviewed', false],
   ])('on an item in %s leaves it %s', async (status, after, patched) => {

@@ -82,7 +82,7 @@ export function useFeedbackTab() {
 
   const patchItem = (id: string, change: Partial<FeedbackItem>) => setItems((list) => list.map((item) => (item.id === id ? { ...item, ...change } : item)));
 
-  const changeStatus = async (status: string) => {
+  const changeStatus = async (status: FeedbackItem['status']) => {
     const id = selectedId;
     if (!id) return;
     const ticket = selection.begin();

@@ -33,7 +33,7 @@ export function MatchBeaconToast({ beacon, onJoin, onDismiss, durationMs = TOAST
     return () => clearInterval(timer);
   }, [beacon.id, durationMs]);
 
-  const bounty = typeof beacon.bountyBucks === 'number' ? beacon.bountyBucks : 0;
+  const bounty = beacon.bountyBucks;
   return (
     <div role="alert" data-testid="match-beacon-toast" className="fixed bottom-6 right-6 z-[55] w-80 overflow-hidden rounded-2xl border border-emerald-500/40 bg-surface shadow-2xl">
       <div className="flex items-center justify-between border-b border-slate-800 px-4 py-2">

@@ -2,9 +2,9 @@
 // user's footer.
 import { memo } from 'react';
 import { Icon } from '../../frame/ui/Icon';
-import type { CurrentUser } from '../../frame/api/types';
+import type { ChatChannel, CurrentUser } from '../../frame/api/types';
 import { capitalised, footerInitial, footerName, isTextChannel, isVoiceChannel } from './chat_rules';
-import type { ChatChannel, ChatView } from './chat_types';
+import type { ChatView } from './chat_types';
 import { VoiceChannelRow } from './VoiceChannelRow';
 import type { VoiceView } from './voice_rows';
 

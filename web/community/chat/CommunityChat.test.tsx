@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { CatalogApp } from '../../frame/catalog/types';
-import type { CurrentUser, Poll } from '../../frame/api/types';
+import type { ChatChannel, CurrentUser, Poll } from '../../frame/api/types';
 import { aiService } from '../../frame/ai/ai_service';
 import type { UseVoice } from '../../frame/voice/use_voice';
 import { fakeUseVoice } from '../../frame/voice/testing/voice_test_fakes';
@@ -10,7 +10,7 @@ import { ReplyShapeError } from '../../frame/api/read_reply';
 import { UnsentMessageFailure } from '../../frame/api/chat';
 import { deferred } from '../../frame/testing/deferred';
 import { viewportWrapper } from '../../frame/testing/viewport';
-import type { ChatChannel, ChatMessage } from './chat_types';
+import type { ChatMessage } from './chat_types';
 
 const fakes = vi.hoisted(() => ({
   api: {

@@ -6,7 +6,7 @@ import { ErrorLine } from '../../frame/ui/ErrorLine';
 import { Icon } from '../../frame/ui/Icon';
 import { userMessage } from '../../frame/api/failures';
 import { Backdrop } from '../../frame/ui/Backdrop';
-import type { ChatChannel } from './chat_types';
+import type { ChatChannel } from '../../frame/api/types';
 
 export type ChannelType = 'text' | 'voice';
 

@@ -4,9 +4,8 @@ import { memo } from 'react';
 import { Icon } from '../../frame/ui/Icon';
 import { LoadFailure } from '../../frame/ui/LoadFailure';
 import { UserAvatar } from '../../frame/people/UserAvatar';
-import type { CurrentUser } from '../../frame/api/types';
+import type { ChatMember, CurrentUser } from '../../frame/api/types';
 import { activityText, memberGroups } from './chat_rules';
-import type { ChatMember } from './chat_types';
 
 const ONLINE_NAME: Record<string, string> = { admin: 'text-red-400', developer: 'text-purple-400', playtester: 'text-blue-400' };
 

@@ -12,7 +12,7 @@ import type { EndScroller } from './usePaneScroll';
 
 export interface WindowedMessage {
   id: string;
-  content?: unknown;
+  content: string;
   isSending?: boolean;
   error?: string;
 }

@@ -1,7 +1,7 @@
 // A voice channel of the list: a click joins or leaves it; under it, who is in the room.
 import { Icon } from '../../frame/ui/Icon';
 import { UserAvatar } from '../../frame/people/UserAvatar';
-import type { ChatChannel } from './chat_types';
+import type { ChatChannel } from '../../frame/api/types';
 import { ownEntryLabel, participantFlags, roomParticipants, voiceBadge, type VoiceView } from './voice_rows';
 
 export interface VoiceChannelRowProps {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { CatalogApp } from '../../frame/catalog/types';
-import type { CurrentUser } from '../../frame/api/types';
+import type { ChatChannel, ChatMember, CurrentUser } from '../../frame/api/types';
 import { readList } from '../../frame/api/read_reply';
 import { ChatMemberRecord } from '../../frame/api/records_social';
 import {
@@ -20,7 +20,7 @@ import {
 } from './chat_rules';
 import { formatChatTime } from '../messages/message_time';
 import { firstLoad, mergePollReply, settleSend, withFirstPage } from '../messages/stream_rules';
-import type { ChatChannel, ChatMember, ChatMessage } from './chat_types';
+import type { ChatMessage } from './chat_types';
 
 const T0 = Date.parse('2026-03-03T12:00:00.000Z');
 const at = (ms: number) => new Date(T0 + ms).toISOString();

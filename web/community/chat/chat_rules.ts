@@ -2,8 +2,8 @@
 // messages, and how messages and members are shown.
 import { isUnsentChatId } from '../../frame/api/chat';
 import type { CatalogApp } from '../../frame/catalog/types';
-import type { CurrentUser } from '../../frame/api/types';
-import type { ChatChannel, ChatMember, ChatMessage } from './chat_types';
+import type { ChatChannel, ChatMember, CurrentUser } from '../../frame/api/types';
+import type { ChatMessage } from './chat_types';
 
 export const CHAT_CHANNEL_POLL_MS = 6_000;
 export const CHAT_MESSAGE_POLL_MS = 2_500;
@@ -32,8 +32,8 @@ export function authorRole(user: Viewer, app: TitleAccess): 'admin' | 'developer
   return 'playtester';
 }
 
-function emailName(email: unknown): string {
-  return typeof email === 'string' && email.includes('@') ? email.split('@')[0] : typeof email === 'string' ? email : '';
+function emailName(email: string | undefined): string {
+  return email?.includes('@') ? email.split('@')[0] : (email ?? '');
 }
 
 // The name a message of the user carries, and the footer shows.

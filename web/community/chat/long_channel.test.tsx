@@ -6,11 +6,11 @@ import { act, cleanup, fireEvent, render, screen, within } from '@testing-librar
 import { Profiler } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { CatalogApp } from '../../frame/catalog/types';
-import type { CurrentUser } from '../../frame/api/types';
+import type { ChatChannel, CurrentUser } from '../../frame/api/types';
 import type { UseVoice } from '../../frame/voice/use_voice';
 import { fakeUseVoice } from '../../frame/voice/testing/voice_test_fakes';
 import { scrollElementTo, scrollToBottom, viewportWrapper } from '../../frame/testing/viewport';
-import type { ChatChannel, ChatMessage } from './chat_types';
+import type { ChatMessage } from './chat_types';
 
 const fakes = vi.hoisted(() => ({
   api: {

@@ -31,11 +31,10 @@ const bodies = new WeakMap<object, number>();
 
 // The body's height: its text lines, and each code block with its own lines and frame. A long
 // body is drawn in part at first, and that part is what is estimated.
-export function bodyHeight(record: { content?: unknown }): number {
+export function bodyHeight(record: { content: string }): number {
   const known = bodies.get(record);
   if (known !== undefined) return known;
-  const whole = typeof record.content === 'string' ? record.content : '';
-  const { shown: content, cut } = cutLongText(whole);
+  const { shown: content, cut } = cutLongText(record.content);
   const height = drawnHeight(content) + (cut ? SHOW_WHOLE_PX : 0);
   bodies.set(record, height);
   return height;
@@ -61,7 +60,7 @@ function drawnHeight(content: string): number {
 
 // A row of the message list: a group's first message with the author beside an avatar, or a
 // continuation with its body alone; a note under it while sending or after a failure.
-export function estimateRowHeight(record: { content?: unknown; isSending?: boolean; error?: string }, continuation: boolean): number {
+export function estimateRowHeight(record: { content: string; isSending?: boolean; error?: string }, continuation: boolean): number {
   const note = record.isSending || record.error ? NOTE_LINE_PX : 0;
   const body = bodyHeight(record) + note;
   if (continuation) return CONTINUATION_PADDING_PX + body;
@@ -78,7 +77,7 @@ export interface RowEstimates<T> {
 // Every row's estimate, worked out again only from the first record that differs from the list
 // they were last worked out for: a poll that appends to a long list estimates its new rows alone.
 // A row's estimate depends on the record before it, so a changed record also changes the next.
-export function rowEstimates<T extends { content?: unknown; isSending?: boolean; error?: string }>(
+export function rowEstimates<T extends { content: string; isSending?: boolean; error?: string }>(
   previous: RowEstimates<T>,
   list: readonly T[],
   continues: (before: T | undefined, record: T) => boolean,

@@ -10,8 +10,8 @@ import { fallbackChannels } from '../../frame/api/chat';
 import { usePoller } from '../../frame/polling/usePoller';
 import { reconcileList } from '../../frame/lists/list_merge';
 import { useChangedState } from '../../frame/ui/useChangedState';
+import type { ChatChannel, ChatMember } from '../../frame/api/types';
 import { CHAT_CHANNEL_POLL_MS, firstChannelId } from './chat_rules';
-import type { ChatChannel, ChatMember } from './chat_types';
 
 const byId = (record: { id: string }) => String(record.id);
 

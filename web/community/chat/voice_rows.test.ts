@@ -1,8 +1,11 @@
 import { describe, expect, it } from 'vitest';
-import type { ChatChannel } from './chat_types';
+import type { ChatChannel } from '../../frame/api/types';
+import { readReply } from '../../frame/api/read_reply';
+import { ChatChannelRecord } from '../../frame/api/records_social';
 import { ownEntryLabel, participantFlags, roomParticipants, voiceBadge } from './voice_rows';
 
-const channel = (id: string, activeParticipants?: unknown): ChatChannel => ({ id, appId: 'a', name: id, channelType: 'voice', createdAt: '', activeParticipants }) as ChatChannel;
+// A channel as the web API sends it, read by its decoder as the channel list is.
+const channel = (id: string, activeParticipants?: unknown): ChatChannel => readReply(ChatChannelRecord, { id, appId: 'a', name: id, channelType: 'voice', createdAt: '', activeParticipants }, 'channel');
 const ann = { userId: 'ann', displayName: 'Ann', isMuted: true };
 const bob = { userId: 'bob', displayName: 'Bob' };
 
@@ -11,6 +14,7 @@ describe('a voice channel row', () => {
     ['the room one is in shows the engine\'s list', channel('v1', [bob]), 'v1', ['ann']],
     ['another room shows the web API\'s list', channel('v2', [bob]), 'v1', ['bob']],
     ['a room without a list is empty', channel('v2'), null, []],
+    ['a list of another kind is empty', channel('v2', 'everyone'), null, []],
     ['malformed entries are skipped', channel('v2', [bob, null, { displayName: 'no id' }]), null, ['bob']],
   ])('%s', (_name, room, connected, ids) => {
     expect(roomParticipants(room, { connectedChannelId: connected, participants: [ann] }).map((p) => p.userId)).toEqual(ids);

@@ -1,6 +1,6 @@
 // What a voice channel row of the chat shows: who is in the room, its badge, and one's own entry.
+import type { ChatChannel } from '../../frame/api/types';
 import type { VoiceParticipant } from '../../frame/voice/voice_types';
-import type { ChatChannel } from './chat_types';
 
 export interface VoiceView {
   connectedChannelId: string | null;
@@ -11,14 +11,9 @@ export interface VoiceView {
   isDeafened: boolean;
 }
 
-function asParticipants(value: unknown): VoiceParticipant[] {
-  if (!Array.isArray(value)) return [];
-  return value.filter((entry): entry is VoiceParticipant => entry !== null && typeof entry === 'object' && typeof (entry as VoiceParticipant).userId === 'string');
-}
-
 // The engine's live list for the room one is in; the web API's last view for the others.
 export function roomParticipants(channel: ChatChannel, voice: Pick<VoiceView, 'connectedChannelId' | 'participants'>): VoiceParticipant[] {
-  return voice.connectedChannelId === channel.id ? voice.participants : asParticipants(channel.activeParticipants);
+  return voice.connectedChannelId === channel.id ? voice.participants : (channel.activeParticipants ?? []);
 }
 
 export function voiceBadge(connected: boolean, hasMicrophone: boolean, count: number): string | null {

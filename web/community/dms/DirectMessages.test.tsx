@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, screen, within } from '@testing-librar
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { AppLocalState, LauncherSettings } from '../../frame/native/types';
 import type { CatalogApp } from '../../frame/catalog/types';
-import type { CurrentUser, DMConversation, DMMessage, FriendEntry } from '../../frame/api/types';
+import type { Activity, CurrentUser, DMConversation, DMMessage, FriendEntry } from '../../frame/api/types';
 import { networkFailure, replyFailure } from '../../frame/api/failures';
 import { ReplyShapeError } from '../../frame/api/read_reply';
 import { viewportWrapper } from '../../frame/testing/viewport';
@@ -67,7 +67,7 @@ function deferred<T>() {
 interface Options {
   targetRecipientId?: string | null;
   appStates?: Record<string, AppLocalState>;
-  currentActivity?: { type: string; text: string; appId?: string; sessionId?: string } | null;
+  currentActivity?: Activity | null;
 }
 async function renderView(options: Options = {}) {
   const props = {

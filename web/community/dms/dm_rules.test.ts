@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest';
 import type { DMConversation, FriendEntry, FriendUser } from '../../frame/api/types';
-import { readList } from '../../frame/api/read_reply';
-import { DMConversationRecord } from '../../frame/api/records_social';
+import { readList, readReply } from '../../frame/api/read_reply';
+import { DMConversationRecord, FriendsReplyRecord } from '../../frame/api/records_social';
 import { LONG_TEXT_LIMIT } from '../../frame/ui/long_text';
-import { composerPlaceholder, conversationPreview, friendsOf, groupMembersLine, joinAction, matchingFriends, mergeFriends, pendingDm, summaryContextName, toggleSelection } from './dm_rules';
+import { composerPlaceholder, conversationPreview, groupMembersLine, joinAction, matchingFriends, mergeFriends, pendingDm, summaryContextName, toggleSelection } from './dm_rules';
 
 const friend = (fields: Partial<FriendUser>): FriendUser => ({ id: 'f1', displayName: 'Sam', ...fields });
 const entry = (id: string, displayName: string, email: string): FriendEntry => ({ friendshipId: `fs_${id}`, user: { id, displayName, email } });
@@ -74,8 +74,9 @@ describe('picking friends', () => {
     expect(selection).toEqual(['c', 'b']);
   });
 
-  it('reads a partial friends reply as empty lists', () => {
-    expect(friendsOf({ friends: [entry('a', 'A', 'a@x')], incoming: null } as never)).toEqual({ friends: [entry('a', 'A', 'a@x')], incoming: [], outgoing: [] });
+  it('reads a partial friends reply as empty lists, without the entries that name nobody', () => {
+    const reply = { friends: [entry('a', 'A', 'a@x'), { friendshipId: 'fs_x' }, { friendshipId: 'fs_y', user: { displayName: 'no id' } }, null], incoming: null };
+    expect(readReply(FriendsReplyRecord, reply, 'friends')).toEqual({ friends: [entry('a', 'A', 'a@x')], incoming: [], outgoing: [] });
   });
 });
 
@@ -93,7 +94,7 @@ describe('a reload of friends and requests', () => {
   const held = { friends: [entry('ann', true), entry('bob', false)], incoming: [entry('cyd', false)], outgoing: [] };
 
   it('leaves what the view holds as it is when nothing changed', () => {
-    expect(mergeFriends(held, friendsOf(JSON.parse(JSON.stringify(held))))).toBe(held);
+    expect(mergeFriends(held, readReply(FriendsReplyRecord, JSON.parse(JSON.stringify(held)), 'friends'))).toBe(held);
   });
 
   it('changes only the list and the entry that changed', () => {

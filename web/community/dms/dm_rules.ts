@@ -28,13 +28,7 @@ export type FriendsTab = 'online' | 'all' | 'pending' | 'add_friend';
 
 export const EMPTY_FRIENDS: FriendsReply = { friends: [], incoming: [], outgoing: [] };
 
-// The web API's reply with each list made a list, so a partial reply cannot break the view.
-export function friendsOf(reply: FriendsReply | null | undefined): FriendsReply {
-  const list = (value: unknown) => (Array.isArray(value) ? (value as FriendEntry[]).filter((entry) => entry && typeof entry === 'object' && entry.user) : []);
-  return { friends: list(reply?.friends), incoming: list(reply?.incoming), outgoing: list(reply?.outgoing) };
-}
-
-const byFriendship = (entry: FriendEntry) => String(entry.friendshipId);
+const byFriendship = (entry: FriendEntry) => entry.friendshipId;
 
 // A reload's friends and requests taken into those the view holds: unchanged entries stay the
 // same records, and with nothing changed the view keeps what it has.
@@ -55,7 +49,7 @@ export function matchingFriends(friends: FriendEntry[], search: string, excludeI
   const needle = search.toLowerCase();
   return friends.filter((entry) => {
     if (excludeIds.has(entry.user.id)) return false;
-    const name = (entry.user.displayName ?? '').toLowerCase();
+    const name = entry.user.displayName.toLowerCase();
     const email = (entry.user.email ?? '').toLowerCase();
     return name.includes(needle) || email.includes(needle);
   });
@@ -72,7 +66,7 @@ export interface ActivityLine {
 }
 
 export function activityLine(activity: Activity | null | undefined): ActivityLine | null {
-  if (!activity || typeof activity.text !== 'string') return null;
+  if (!activity) return null;
   return activity.type === 'developing' ? { text: `🛠️ ${activity.text}`, tone: 'developing' } : { text: `🎮 ${activity.text}`, tone: 'playing' };
 }
 
@@ -86,8 +80,8 @@ export interface JoinAction {
 // A friend who plays a known title can be joined; with a session they are joined directly.
 export function joinAction(user: FriendUser): JoinAction | null {
   const activity = user.activity;
-  if (!activity || activity.type !== 'playing' || typeof activity.appId !== 'string' || activity.appId === '') return null;
-  const sessionId = typeof activity.sessionId === 'string' && activity.sessionId !== '' ? activity.sessionId : undefined;
+  if (!activity || activity.type !== 'playing' || !activity.appId) return null;
+  const sessionId = activity.sessionId || undefined;
   return sessionId
     ? { label: 'Join Session', tooltip: `Directly join ${user.displayName}'s EOS session in ${activity.text}`, appId: activity.appId, sessionId }
     : { label: 'Join', tooltip: `Join ${user.displayName} in ${activity.text}`, appId: activity.appId };
@@ -95,9 +89,8 @@ export function joinAction(user: FriendUser): JoinAction | null {
 
 // A one-line preview shows the start of a long message only (a line of megabytes is laid out
 // whole even where it is cut off from view).
-function contentPreview(content: unknown): string {
-  if (isGameInviteText(content)) return '🎮 Game Invite';
-  return typeof content === 'string' ? cutLongText(content).shown : '';
+function contentPreview(content: string): string {
+  return isGameInviteText(content) ? '🎮 Game Invite' : cutLongText(content).shown;
 }
 
 export function groupName(conversation: Pick<DMConversation, 'title'> | null | undefined): string {

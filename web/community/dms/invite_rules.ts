@@ -34,7 +34,7 @@ export function inviteText(app: Pick<CatalogApp, 'id' | 'name' | 'packagedConfig
   const channel = firstChannel(app);
   const build = app.packagedConfig?.channels?.[channel]?.buildNumber;
   const buildNumber = isCount(build) && build !== 0 ? build : 1;
-  const session = activity && activity.appId === app.id && typeof activity.sessionId === 'string' && activity.sessionId !== '' ? activity.sessionId : undefined;
+  const session = activity && activity.appId === app.id ? activity.sessionId || undefined : undefined;
   return GAME_INVITE_PREFIX + JSON.stringify({ appId: app.id, appName: app.name, channel, buildNumber, sessionId: session });
 }
 

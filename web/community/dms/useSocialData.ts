@@ -8,7 +8,7 @@ import { apiClient } from '../../frame/api/client';
 import { usePoller } from '../../frame/polling/usePoller';
 import type { DMConversation, FriendsReply } from '../../frame/api/types';
 import { reconcileList } from '../../frame/lists/list_merge';
-import { EMPTY_FRIENDS, friendsOf, mergeFriends, SOCIAL_RELOAD_MS } from './dm_rules';
+import { EMPTY_FRIENDS, mergeFriends, SOCIAL_RELOAD_MS } from './dm_rules';
 import { friendsReader, type FriendsReader } from './friends_reader';
 
 const byId = (conversation: DMConversation) => String(conversation.id);
@@ -46,8 +46,8 @@ export function useSocialData(userId: string | null) {
     immediate: true,
     poll: (signal) => Promise.all([apiClient.getFriends({ strict: true, signal, readBody: readFriends }), apiClient.getDMConversations({ strict: true, signal })]),
     take: ([friends, list]) => {
-      setFriendsData((current) => mergeFriends(current, friendsOf(friends)));
-      setConversations((current) => reconcileList(current, Array.isArray(list) ? list : [], byId));
+      setFriendsData((current) => mergeFriends(current, friends));
+      setConversations((current) => reconcileList(current, list, byId));
       setLoadError(null);
       setLoading(false);
     },

@@ -14,7 +14,7 @@ export interface ArenaLobbyProps {
 }
 
 export function ArenaLobby({ currentUser, loading, queueLength, onStartVoting, onCheckForNew, onManagePitches }: ArenaLobbyProps) {
-  const balance = currentUser ? (typeof currentUser.tovrenBucks === 'number' ? currentUser.tovrenBucks : 0).toLocaleString() : '0';
+  const balance = currentUser ? currentUser.tovrenBucks.toLocaleString() : '0';
   return (
     <div className="mx-auto flex max-w-3xl flex-col gap-6 p-8">
       <div className="flex items-center justify-end gap-3">

@@ -43,7 +43,7 @@ function PitchHead({ pitch }: { pitch: GreenlightPitch }) {
   const banner = imageSrc(pitch.appBannerUrl);
   const icon = imageSrc(pitch.appIconUrl);
   const goal = goalPercent(pitch.voteCount);
-  const version = typeof pitch.versionNumber === 'number' ? pitch.versionNumber : 1;
+  const version = pitch.versionNumber ?? 1;
   return (
     <div className="relative overflow-hidden rounded-2xl border border-border bg-surface">
       {banner && <img src={banner} alt="" aria-hidden="true" className="absolute inset-0 h-full w-full scale-110 object-cover opacity-30 blur-xl" />}
@@ -68,7 +68,7 @@ function PitchHead({ pitch }: { pitch: GreenlightPitch }) {
           </p>
         </div>
         <div className="w-40 rounded-xl bg-background/80 p-3">
-          <p className="font-bold text-white">{`${typeof pitch.voteCount === 'number' ? pitch.voteCount : 0} Votes`}</p>
+          <p className="font-bold text-white">{`${pitch.voteCount ?? 0} Votes`}</p>
           <p className="text-xs text-slate-400">{`${goal}% of Goal (${VOTE_GOAL})`}</p>
           <div className="mt-1 h-1.5 overflow-hidden rounded-full bg-surface">
             <div className="h-full bg-emerald-500" style={{ width: `${goal}%` }} />

@@ -6,7 +6,7 @@ import { pageStorage, readJson, type KeyValueStorage } from '../../frame/storage
 export const LOCAL_PITCH_VOTES_KEY = 'tovren_launcher_local_pitch_votes';
 
 export interface LocalPitchVote {
-  choice: PitchVoteChoice | string;
+  choice: PitchVoteChoice;
   feedback: string;
   // Set (false) when the web API did not take the vote.
   sent?: false;
@@ -23,7 +23,7 @@ export function loadLocalPitchVotes(userId?: string | null, storage: KeyValueSto
   return typeof value === 'object' && value !== null && !Array.isArray(value) ? (value as LocalPitchVotes) : {};
 }
 
-export function saveLocalPitchVote(pitchId: string, feedback: string, choice: PitchVoteChoice | string, userId?: string | null, storage: KeyValueStorage = pageStorage, sent = true): void {
+export function saveLocalPitchVote(pitchId: string, feedback: string, choice: PitchVoteChoice, userId?: string | null, storage: KeyValueStorage = pageStorage, sent = true): void {
   try {
     const votes = loadLocalPitchVotes(userId, storage);
     votes[pitchId] = sent ? { choice, feedback } : { choice, feedback, sent: false };
@@ -33,11 +33,15 @@ export function saveLocalPitchVote(pitchId: string, feedback: string, choice: Pi
   }
 }
 
-// What an entry says about the vote: a legacy string counts as "would play".
-export function readLocalVote(entry: unknown): { choice: string; feedback: string | undefined } {
+const CHOICES: readonly string[] = ['would_play', 'might_play', 'would_not_play'] satisfies PitchVoteChoice[];
+const isChoice = (value: unknown): value is PitchVoteChoice => typeof value === 'string' && CHOICES.includes(value);
+
+// What an entry says about the vote: a legacy string, like a choice this page does not know,
+// counts as "would play".
+export function readLocalVote(entry: unknown): { choice: PitchVoteChoice; feedback: string | undefined } {
   if (typeof entry === 'object' && entry !== null) {
-    const vote = entry as Partial<LocalPitchVote>;
-    return { choice: typeof vote.choice === 'string' ? vote.choice : 'would_play', feedback: typeof vote.feedback === 'string' ? vote.feedback : undefined };
+    const vote = entry as Record<string, unknown>;
+    return { choice: isChoice(vote.choice) ? vote.choice : 'would_play', feedback: typeof vote.feedback === 'string' ? vote.feedback : undefined };
   }
   return { choice: 'would_play', feedback: typeof entry === 'string' && entry !== 'voted' ? entry : undefined };
 }

@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest';
-import type { CurrentUser, GreenlightPitch } from '../../frame/api/types';
+import type { CurrentUser, GreenlightPitch, PitchVoteChoice, PitchVoteResult } from '../../frame/api/types';
 import type { CatalogApp } from '../../frame/catalog/types';
 import { MemoryStorage } from '../../frame/testing/api_fakes';
 import { DEMO_PITCHES } from './demo_pitches';
-import { loadLocalPitchVotes, saveLocalPitchVote } from './local_votes';
+import { loadLocalPitchVotes, saveLocalPitchVote, type LocalPitchVotes } from './local_votes';
 import {
   appendChip,
   awardedXq,
@@ -41,12 +41,13 @@ describe('completing pitches', () => {
     expect(orphan.appIconUrl).toBeUndefined();
   });
 
-  it.each([
+  it.each<[string, LocalPitchVotes, Partial<GreenlightPitch>, Partial<GreenlightPitch>]>([
     ['a local vote', { a: { choice: 'might_play', feedback: 'Nice' } }, {}, { hasVoted: true, userVoteChoice: 'might_play', userVoteFeedback: 'Nice' }],
     ['a legacy "voted" entry', { a: 'voted' }, {}, { hasVoted: true, userVoteChoice: 'would_play', userVoteFeedback: undefined }],
     ['a legacy entry holding feedback', { a: 'Loved the art' }, {}, { hasVoted: true, userVoteChoice: 'would_play', userVoteFeedback: 'Loved the art' }],
     ['the web API’s own vote wins', { a: { choice: 'might_play', feedback: 'local' } }, { hasVoted: true, userVoteChoice: 'would_not_play', userVoteFeedback: 'server' }, { hasVoted: true, userVoteChoice: 'would_not_play', userVoteFeedback: 'server' }],
     ['no local vote', { other: 'voted' }, { hasVoted: false }, { hasVoted: false, userVoteChoice: undefined }],
+    ['a kept choice this page does not know', JSON.parse('{"a":{"choice":"maybe","feedback":"Hm"}}'), {}, { hasVoted: true, userVoteChoice: 'would_play', userVoteFeedback: 'Hm' }],
   ])('applies %s to a web API pitch', (_name, local, fields, expected) => {
     expect(completeServerPitches([pitch('a', fields)], [], local)[0]).toMatchObject(expected);
   });
@@ -109,12 +110,12 @@ describe('the voting queue', () => {
 });
 
 describe('casting a vote', () => {
-  it.each(['would_play', 'might_play', 'would_not_play'])('a vote the web API did not take is the user\'s vote but counts for nothing (%s)', (choice) => {
+  it.each<PitchVoteChoice>(['would_play', 'might_play', 'would_not_play'])('a vote the web API did not take is the user\'s vote but counts for nothing (%s)', (choice) => {
     const voted = votedPitch(pitch('a', { voteCount: 10 }), null, choice, 'Fun');
     expect(voted).toMatchObject({ hasVoted: true, userVoteChoice: choice, userVoteFeedback: 'Fun', voteCount: 10 });
   });
 
-  it.each([
+  it.each<[string, PitchVoteResult, PitchVoteChoice, number]>([
     ['the reply’s count', { voteCount: 40 }, 'might_play', 40],
     ['a reply count of 0 falls back to the old count plus the gain', { voteCount: 0 }, 'would_play', 5],
     ['a missing reply count, not would-play', {}, 'might_play', 4],

@@ -36,7 +36,7 @@ function withLocalVote(pitch: GreenlightPitch, local: LocalPitchVotes, serverFir
   return {
     ...pitch,
     hasVoted: pitch.hasVoted === true || voted,
-    userVoteChoice: text(pitch.userVoteChoice) ?? vote?.choice,
+    userVoteChoice: pitch.userVoteChoice ?? vote?.choice,
     userVoteFeedback: text(pitch.userVoteFeedback) ?? vote?.feedback,
   };
 }
@@ -110,7 +110,7 @@ const countGain = (choice: string) => (choice === 'would_play' ? 1 : 0);
 
 // The pitch with the user's vote. A vote the web API did not take (no reply) is the user's vote
 // all the same, but counts for nothing.
-export function votedPitch(pitch: GreenlightPitch, reply: PitchVoteResult | null, choice: string, feedback: string): GreenlightPitch {
+export function votedPitch(pitch: GreenlightPitch, reply: PitchVoteResult | null, choice: PitchVoteChoice, feedback: string): GreenlightPitch {
   const replied = num(reply?.voteCount);
   return {
     ...pitch,
@@ -136,13 +136,13 @@ export function isPitchManager(user: CurrentUser | null, apps: readonly CatalogA
 
 // The screenshots of a pitch: its media, else its banner alone.
 export function pitchPictures(pitch: GreenlightPitch): string[] {
-  const media = Array.isArray(pitch.mediaUrls) ? pitch.mediaUrls.filter((url) => typeof url === 'string' && url.trim() !== '') : [];
+  const media = (pitch.mediaUrls ?? []).filter((url) => url.trim() !== '');
   if (media.length > 0) return media;
-  return text(pitch.appBannerUrl) ? [pitch.appBannerUrl as string] : [];
+  return pitch.appBannerUrl ? [pitch.appBannerUrl] : [];
 }
 
-export function postedDate(createdAt: unknown): string {
-  if (typeof createdAt !== 'string') return '';
+export function postedDate(createdAt: string | undefined): string {
+  if (createdAt === undefined) return '';
   const date = new Date(createdAt);
   return Number.isNaN(date.getTime()) ? createdAt : date.toLocaleDateString();
 }

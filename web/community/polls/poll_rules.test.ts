@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { Poll } from '../../frame/api/types';
-import { readList } from '../../frame/api/read_reply';
-import { PollRecord } from '../../frame/api/records_community';
+import { readList, readReply, ReplyShapeError } from '../../frame/api/read_reply';
+import { PollRecord, PollVoteReplyRecord } from '../../frame/api/records_community';
 import { applyLocalVote, applyVoteReply, canAddOption, canPublish, canRemoveOption, countText, optionStats, pollRequest, type PollDraft } from './poll_rules';
 
 const poll = (fields: Partial<Poll> = {}): Poll => ({
@@ -42,11 +42,21 @@ describe('a vote before the web API answers', () => {
     expect(before.votes).toEqual(fields.votes);
   });
 
-  it('the web API\'s counts replace the guess; a partial reply keeps the rest', () => {
-    const guessed = poll({ votes: { a: 1 }, totalVotes: 1, userVotedOptionIds: ['a'] });
-    expect(applyVoteReply(guessed, { votes: { a: 5, b: 2 }, totalVotes: 7, userVotedOptionIds: ['a'] })).toMatchObject({ votes: { a: 5, b: 2 }, totalVotes: 7, userVotedOptionIds: ['a'] });
-    expect(applyVoteReply(guessed, { totalVotes: 9 })).toMatchObject({ votes: { a: 1 }, totalVotes: 9, userVotedOptionIds: ['a'] });
-    expect(applyVoteReply(guessed, null)).toBe(guessed);
+  // Each reply as the web API sends it, read by its decoder as the vote's reply is: the counts
+  // replace the guess, and what the reply leaves out or holds unreadable keeps the guess.
+  const guessed = poll({ votes: { a: 1 }, totalVotes: 1, userVotedOptionIds: ['a'] });
+  it.each<[string, unknown, Partial<Poll>]>([
+    ['a whole reply', { votes: { a: 5, b: 2 }, totalVotes: 7, userVotedOptionIds: ['a'] }, { votes: { a: 5, b: 2 }, totalVotes: 7, userVotedOptionIds: ['a'] }],
+    ['a partial reply', { totalVotes: 9 }, { votes: { a: 1 }, totalVotes: 9, userVotedOptionIds: ['a'] }],
+    ['unreadable fields', { votes: 'many', totalVotes: 'nine', userVotedOptionIds: 'a' }, { votes: { a: 1 }, totalVotes: 1, userVotedOptionIds: ['a'] }],
+    ['a counts map with one unreadable count', { votes: { a: 5, b: 'x' }, totalVotes: 5 }, { votes: { a: 1 }, totalVotes: 5, userVotedOptionIds: ['a'] }],
+    ['choices with one unreadable entry', { userVotedOptionIds: ['b', 3] }, { votes: { a: 1 }, totalVotes: 1, userVotedOptionIds: ['b'] }],
+  ])('after the vote, %s', (_name, body, expected) => {
+    expect(applyVoteReply(guessed, readReply(PollVoteReplyRecord, body, 'vote'))).toMatchObject(expected);
+  });
+
+  it('a vote reply that is no record fails the vote instead of reaching the poll', () => {
+    for (const body of [null, [], 'ok']) expect(() => readReply(PollVoteReplyRecord, body, 'vote')).toThrow(ReplyShapeError);
   });
 });
 

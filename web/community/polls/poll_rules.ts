@@ -1,21 +1,12 @@
 // A title's community polls: the vote applied before the web
 // API answers, what a card shows, and the checks of a new poll.
-import type { JsonObject, NewPoll, Poll } from '../../frame/api/types';
+import type { NewPoll, Poll, PollVoteReply } from '../../frame/api/types';
 
 export const MIN_POLL_OPTIONS = 2;
 export const MAX_POLL_OPTIONS = 10;
 export const QUESTION_MAX = 200;
 export const NOTES_MAX = 500;
 export const OPTION_MAX = 100;
-
-function readVotes(value: unknown): Record<string, number> {
-  if (value === null || typeof value !== 'object' || Array.isArray(value)) return {};
-  const votes: Record<string, number> = {};
-  for (const [id, n] of Object.entries(value as Record<string, unknown>)) if (typeof n === 'number' && Number.isFinite(n)) votes[id] = n;
-  return votes;
-}
-
-const readIds = (value: unknown) => (Array.isArray(value) ? value.filter((id): id is string => typeof id === 'string') : []);
 
 // A missing count is taken as the one vote being withdrawn.
 const lowered = (votes: Record<string, number>, id: string) => Math.max(0, (votes[id] ?? 1) - 1);
@@ -45,14 +36,13 @@ export function applyLocalVote(poll: Poll, optionId: string): Poll {
   return { ...poll, votes, totalVotes: total, userVotedOptionIds: chosen };
 }
 
-// The web API's counts after a vote replace the page's guess.
-export function applyVoteReply(poll: Poll, reply: JsonObject | null | undefined): Poll {
-  if (!reply || typeof reply !== 'object') return poll;
+// The web API's counts after a vote replace the page's guess; what the reply leaves out stays.
+export function applyVoteReply(poll: Poll, reply: PollVoteReply): Poll {
   return {
     ...poll,
-    votes: reply.votes !== undefined ? readVotes(reply.votes) : poll.votes,
-    totalVotes: typeof reply.totalVotes === 'number' ? reply.totalVotes : poll.totalVotes,
-    userVotedOptionIds: Array.isArray(reply.userVotedOptionIds) ? readIds(reply.userVotedOptionIds) : poll.userVotedOptionIds,
+    votes: reply.votes ?? poll.votes,
+    totalVotes: reply.totalVotes ?? poll.totalVotes,
+    userVotedOptionIds: reply.userVotedOptionIds ?? poll.userVotedOptionIds,
   };
 }
 

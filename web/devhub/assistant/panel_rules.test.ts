@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { AiChatMessage } from '../../frame/ai/ai_service';
+import type { DeveloperTask } from '../../frame/api/types';
 import { accountScope } from '../../frame/storage/account_scope';
 import { MemoryStorage } from '../../frame/testing/api_fakes';
 import {
@@ -86,7 +87,7 @@ describe('texts of the panel', () => {
   });
 
   it('offers the decomposition of a selected task, and the player actions by name', () => {
-    const task = { id: 't', appId: 'v', title: 'Grapple recoil', taskKey: 'VANT-4' };
+    const task: DeveloperTask = { id: 't', appId: 'v', title: 'Grapple recoil', taskKey: 'VANT-4', status: 'todo', priority: 'medium', category: 'feature' };
     expect(quickActions('developer', 'Vantrel', task).at(-1)).toEqual({
       label: '🔨 Decompose Task [VANT-4]',
       prompt: 'Break down the selected Kanban task [VANT-4] "Grapple recoil" into technical subtasks, architecture risks, and acceptance criteria.',

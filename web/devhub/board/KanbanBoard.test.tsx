@@ -49,7 +49,8 @@ const task = (id: string, n: number, fields: Partial<DeveloperTask> = {}): Devel
 const serverTasks = () => [
   task('t1', 1, { title: 'Grapple hook recoil', assignedToUserId: 'u1', assignedToName: 'Pat' }),
   task('t2', 2, { title: 'Menu music', category: 'sound', status: 'review', assignedToUserId: 'u2', assignedToName: 'kai' }),
-  task('t3', 3, { title: 'Odd status', status: 'blocked' }),
+  // A status no decoder hands over (this fake skips it) still takes no column.
+  task('t3', 3, { title: 'Odd status', status: 'blocked' as DeveloperTask['status'] }),
 ];
 
 async function settle() {

@@ -107,7 +107,7 @@ export function KanbanBoard(props: KanbanBoardProps) {
     dragged.current = task.id;
   };
 
-  const drop = (columnId: string) => (event: DragEvent) => {
+  const drop = (columnId: DeveloperTask['status']) => (event: DragEvent) => {
     const id = event.dataTransfer.getData('text/plain') || dragged.current;
     if (id) board.changeStatus(id, columnId);
     dragged.current = null;

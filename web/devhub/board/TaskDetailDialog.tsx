@@ -24,7 +24,7 @@ export interface TaskDetailDialogProps {
   onClose: () => void;
   onEdit: (patch: Partial<DeveloperTask>) => void;
   onSave: (field: TaskField, value: string | null) => void;
-  onStatus: (status: string) => void;
+  onStatus: (status: DeveloperTask['status']) => void;
   onAssign: (userId: string | null) => void;
   onSyncToRev: (revision: number) => void;
 }
@@ -35,6 +35,11 @@ export function TaskDetailDialog(props: TaskDetailDialogProps) {
   const pick = (field: 'priority' | 'category') => (value: string) => {
     props.onEdit({ [field]: value });
     props.onSave(field, value);
+  };
+  // The select offers the board's columns only.
+  const pickStatus = (value: string) => {
+    const column = KANBAN_COLUMNS.find((entry) => entry.id === value);
+    if (column) props.onStatus(column.id);
   };
   return (
     <Backdrop label={`Task ${task.taskKey ?? ''}`} widthClass="max-w-2xl">
@@ -67,7 +72,7 @@ export function TaskDetailDialog(props: TaskDetailDialogProps) {
             onBlur={(event) => props.onSave('title', event.target.value)}
           />
           <div className="grid grid-cols-2 gap-3 md:grid-cols-4">
-            <Choice label="Status" value={task.status ?? ''} onChange={props.onStatus} options={KANBAN_COLUMNS.map((entry) => ({ value: entry.id, label: entry.label }))} />
+            <Choice label="Status" value={task.status} onChange={pickStatus} options={KANBAN_COLUMNS.map((entry) => ({ value: entry.id, label: entry.label }))} />
             <Choice label="Priority" value={task.priority ?? ''} onChange={pick('priority')} options={TASK_PRIORITIES.map((entry) => ({ value: entry.id, label: entry.label }))} />
             <Choice label="Category" value={task.category ?? ''} onChange={pick('category')} options={TASK_CATEGORIES.map((entry) => ({ value: entry.id, label: entry.label }))} />
             <Choice label="Assignee" value={task.assignedToUserId ?? ''} onChange={(value) => props.onAssign(value === '' ? null : value)} options={props.assignees} />

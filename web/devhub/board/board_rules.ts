@@ -56,7 +56,7 @@ export function tasksInColumn(tasks: DeveloperTask[], columnId: string): Develop
 
 // The column to the left (-1) or right (+1) of a status, or null at an edge or for a status
 // that is no column.
-export function neighbourColumn(status: string | undefined, step: -1 | 1): string | null {
+export function neighbourColumn(status: string | undefined, step: -1 | 1): DeveloperTask['status'] | null {
   const at = KANBAN_COLUMNS.findIndex((column) => column.id === status);
   if (at < 0) return null;
   return KANBAN_COLUMNS[at + step]?.id ?? null;

@@ -1,5 +1,6 @@
 // The board's columns, categories and priorities: ids as the web API stores them, labels as
 // the board shows them, and the glyph and colour each one is drawn with.
+import type { DeveloperTask } from '../../frame/api/types';
 import type { TaskIconName } from './TaskIcon';
 
 export interface Tone {
@@ -8,7 +9,7 @@ export interface Tone {
 }
 
 export interface KanbanColumn {
-  id: string;
+  id: DeveloperTask['status'];
   label: string;
   tone: Tone;
 }

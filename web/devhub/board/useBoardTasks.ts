@@ -51,7 +51,7 @@ export function useBoardTasks(appId: string) {
     })();
   }, [appId, loadTasks, scope]);
 
-  const changeStatus = (taskId: string, status: string) => {
+  const changeStatus = (taskId: string, status: DeveloperTask['status']) => {
     setTasks((list) => patchTask(list, taskId, { status, updatedAt: new Date().toISOString() }));
     void attempt(() => apiClient.updateDeveloperTask(taskId, appId, { status }), (error) => {
       console.warn('Failed to update task status:', error);

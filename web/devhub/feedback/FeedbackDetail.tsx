@@ -19,7 +19,7 @@ export interface FeedbackDetailProps {
   triageError: string | null;
   onTriage: () => void;
   onOpenDigest: () => void;
-  onStatus: (status: string) => void;
+  onStatus: (status: FeedbackItem['status']) => void;
   onSaveNotes: () => void;
   onOpenLinkedTask: (key: string) => void;
 }
@@ -29,6 +29,11 @@ const SECTION_HEADING = 'mb-2 text-xs font-bold uppercase tracking-wide text-sla
 export function FeedbackDetail(props: FeedbackDetailProps) {
   const { item } = props;
   const taskKey = linkedTaskKey(notesOf(item));
+  // The select offers the statuses a feedback can have.
+  const pickStatus = (value: string) => {
+    const chosen = STATUS_CHOICES.find((choice) => choice.value === value);
+    if (chosen) props.onStatus(chosen.value);
+  };
   return (
     <article className={`${PANEL} flex min-w-0 flex-1 flex-col gap-4`} data-testid="feedback-detail">
       <header className="flex flex-wrap items-start justify-between gap-3">
@@ -51,7 +56,7 @@ export function FeedbackDetail(props: FeedbackDetailProps) {
           </button>
           <label className="flex items-center gap-1.5 text-xs text-slate-400">
             Status:
-            <select className={`${FIELD} w-auto py-1 text-xs`} value={item.status} disabled={props.saving} onChange={(event) => props.onStatus(event.target.value)}>
+            <select className={`${FIELD} w-auto py-1 text-xs`} value={item.status} disabled={props.saving} onChange={(event) => pickStatus(event.target.value)}>
               {STATUS_CHOICES.map((choice) => (
                 <option key={choice.value} value={choice.value}>
                   {choice.label}

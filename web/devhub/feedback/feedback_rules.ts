@@ -15,7 +15,7 @@ export const CATEGORY_FILTERS: { value: string; label: string }[] = [
   { value: 'other', label: 'Other' },
 ];
 
-export const STATUS_CHOICES: { value: string; label: string }[] = [
+export const STATUS_CHOICES: { value: FeedbackItem['status']; label: string }[] = [
   { value: 'open', label: 'Open (Needs Review)' },
   { value: 'reviewed', label: 'Reviewed' },
   { value: 'in_progress', label: 'In Progress' },

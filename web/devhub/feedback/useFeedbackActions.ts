@@ -67,7 +67,7 @@ export function useFeedbackActions(inputs: ActionInputs) {
     }
   };
 
-  const update = async (item: FeedbackItem, fields: { status?: string; devNotes?: string }, success: string, fallback: string) => {
+  const update = async (item: FeedbackItem, fields: { status?: FeedbackItem['status']; devNotes?: string }, success: string, fallback: string) => {
     if (saving) return;
     setSaving(true);
     try {
@@ -82,7 +82,7 @@ export function useFeedbackActions(inputs: ActionInputs) {
     }
   };
 
-  const setFeedbackStatus = (item: FeedbackItem, status: string) => update(item, { status }, `Status updated to "${status}"`, 'Failed to update status');
+  const setFeedbackStatus = (item: FeedbackItem, status: FeedbackItem['status']) => update(item, { status }, `Status updated to "${status}"`, 'Failed to update status');
 
   const saveDevNotes = (item: FeedbackItem) => update(item, { devNotes: live.current.notes }, 'Developer notes saved!', 'Failed to save notes');
 

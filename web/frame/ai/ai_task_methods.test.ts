@@ -60,7 +60,7 @@ describe('diagnoseError', () => {
 });
 
 const vote = (choice: string, feedbackText = '', userDisplayName?: string): SentimentVote => ({ choice, feedbackText, userDisplayName });
-const item = (category: string, title: string, content = 'details'): FeedbackItem => ({ id: title, appId: 'vantrel', category, title, content, status: 'open' });
+const item = (category: FeedbackItem['category'], title: string, content = 'details'): FeedbackItem => ({ id: title, appId: 'vantrel', category, title, content, status: 'open' });
 
 describe('generateSentimentDigest', () => {
   it.each([
@@ -87,7 +87,7 @@ describe('generateSentimentDigest', () => {
 
   it('without a key sends nothing and builds the digest from the inputs', async () => {
     const h = taskHarness('{}', { configured: false });
-    const feedbacks = [item('bug', 'Crash on load'), item('feature', 'Co-op mode'), item('bug', 'Fog'), item('bug', 'Third bug'), item('gameplay', 'Longer waves'), item('art', 'Colours')];
+    const feedbacks = [item('bug', 'Crash on load'), item('feature', 'Co-op mode'), item('bug', 'Fog'), item('bug', 'Third bug'), item('gameplay', 'Longer waves'), item('art_audio', 'Colours')];
     const digest = await h.service.generateSentimentDigest({ appName: 'Vantrel', feedbacks });
     expect(h.requests).toEqual([]);
     expect(digest).toEqual({

@@ -14,19 +14,16 @@ import {
   GrantReplyRecord,
   NewBalanceRecord,
   PitchVersionEntryRecord,
+  type AdminUser,
+  type BucksReply,
+  type Collaborator,
+  type PitchVersionEntry,
 } from './records_accounts';
 import { storeBalance, storedUser } from './session';
-import type { GreenlightPitch, JsonObject, NewPitchVersion, PitchVote } from './types';
+import type { JsonObject, NewPitchVersion } from './types';
 
-export interface AdminUser {
-  id: string;
-  email: string;
-  displayName: string;
-  globalRole: string;
-  projectAccess: Record<string, string>;
-  tovrenBucks: number;
-  [key: string]: unknown;
-}
+// The administration's records are what their decoders return.
+export type { AdminUser, BucksReply, Collaborator, PitchVersionEntry };
 
 export interface NewAdminUser {
   email: string;
@@ -38,27 +35,6 @@ export interface NewAdminUser {
 export interface AccessAssignment {
   appId: string;
   accessLevel: string;
-}
-
-export interface Collaborator {
-  userId: string;
-  displayName: string;
-  avatarUrl?: string;
-  [key: string]: unknown;
-}
-
-// One version of a title's pitch with its votes; both counts may be absent in a reply.
-export interface PitchVersionEntry {
-  pitch: GreenlightPitch;
-  totalVotes?: number;
-  recentVotes?: PitchVote[];
-  [key: string]: unknown;
-}
-
-export interface BucksReply {
-  balance: number;
-  transactions: unknown[];
-  [key: string]: unknown;
 }
 
 export function adminOps(ctx: ApiContext) {

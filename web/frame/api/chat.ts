@@ -21,7 +21,7 @@ import {
   type VoiceTracksReply,
 } from './records_social';
 import { storedUser } from './session';
-import type { ChatChannel, ChatMember as ChatMemberEntry, ChatMessage, VoiceState } from './types';
+import type { ChatChannel, ChatMember, ChatMessage, VoiceState } from './types';
 
 export const CHAT_KEY_PREFIX = 'tovren_launcher_chat_';
 export const KEPT_MESSAGES = 100;
@@ -189,7 +189,7 @@ export function chatOps(ctx: ApiContext) {
       }
     },
 
-    async getChatMembers(appId: string, options?: ReadOptions): Promise<ChatMemberEntry[]> {
+    async getChatMembers(appId: string, options?: ReadOptions): Promise<ChatMember[]> {
       return ctx.readQuietly(
         `/chat/members?appId=${enc(appId)}`,
         options,

@@ -16,9 +16,7 @@ import {
   text,
   type Decoder,
 } from '../decode/fields';
-import type { AdminUser, BucksReply, Collaborator, PitchVersionEntry } from './admin';
 import { GreenlightPitchRecord, PitchVoteRecord } from './records_community';
-import type { AuthReply, AvatarReply, BuildUploadResult, CurrentUser, LauncherRelease, ProfileReply } from './types';
 
 const nonEmptyText = () => v.pipe(v.string(), v.nonEmpty());
 
@@ -34,37 +32,46 @@ const currentUserFields = {
   avatarUrl: optionalText(),
   createdAt: optionalText(),
 };
-export const CurrentUserRecord: Decoder<CurrentUser> = record(currentUserFields);
+export const CurrentUserRecord = record(currentUserFields);
+export type CurrentUser = v.InferOutput<typeof CurrentUserRecord>;
 
-export const AuthReplyRecord: Decoder<AuthReply> = record({ token: nonEmptyText(), user: CurrentUserRecord });
-export const MeReplyRecord: Decoder<{ user: CurrentUser }> = record({ user: CurrentUserRecord });
-export const ProfileReplyRecord: Decoder<ProfileReply> = record({ user: CurrentUserRecord, token: optionalText() });
-export const AvatarReplyRecord: Decoder<AvatarReply> = record({ avatarUrl: nonEmptyText(), user: v.fallback(v.optional(CurrentUserRecord), undefined) });
-export const UserReceiptRecord: Decoder<{ user?: CurrentUser }> = record({ user: v.fallback(v.optional(CurrentUserRecord), undefined) });
+export const AuthReplyRecord = record({ token: nonEmptyText(), user: CurrentUserRecord });
+export type AuthReply = v.InferOutput<typeof AuthReplyRecord>;
+export const MeReplyRecord = record({ user: CurrentUserRecord });
+export const ProfileReplyRecord = record({ user: CurrentUserRecord, token: optionalText() });
+export type ProfileReply = v.InferOutput<typeof ProfileReplyRecord>;
+export const AvatarReplyRecord = record({ avatarUrl: nonEmptyText(), user: v.fallback(v.optional(CurrentUserRecord), undefined) });
+export type AvatarReply = v.InferOutput<typeof AvatarReplyRecord>;
+export const UserReceiptRecord = record({ user: v.fallback(v.optional(CurrentUserRecord), undefined) });
 
 // An account of the studio's team list. Its role is shown and kept as the web API has it, so
 // that an administrator sees (and does not overwrite) a role this page does not know.
-export const AdminUserRecord: Decoder<AdminUser> = record({
+export const AdminUserRecord = record({
   ...currentUserFields,
   globalRole: text('playtester'),
   projectAccess: dictionary(v.string()),
 });
+export type AdminUser = v.InferOutput<typeof AdminUserRecord>;
 
-export const CollaboratorRecord: Decoder<Collaborator> = record({ userId: id(), displayName: text(), avatarUrl: optionalText() });
+export const CollaboratorRecord = record({ userId: id(), displayName: text(), avatarUrl: optionalText() });
+export type Collaborator = v.InferOutput<typeof CollaboratorRecord>;
 export const CreatedUserRecord: Decoder<{ userId: string }> = record({ userId: id() });
 export const NewBalanceRecord: Decoder<{ newBalance: number }> = record({ newBalance: requiredNumber() });
 export const GrantReplyRecord: Decoder<{ collaborator?: { displayName: string } }> = record({
   collaborator: optionalRecord({ displayName: text() }),
 });
-export const BucksReplyRecord: Decoder<BucksReply> = record({ balance: count(), transactions: listOf(v.unknown()) });
+export const BucksReplyRecord = record({ balance: count(), transactions: listOf(v.unknown()) });
+export type BucksReply = v.InferOutput<typeof BucksReplyRecord>;
 
-export const PitchVersionEntryRecord: Decoder<PitchVersionEntry> = record({
+// One version of a title's pitch with its votes; both counts may be absent in a reply.
+export const PitchVersionEntryRecord = record({
   pitch: GreenlightPitchRecord,
   totalVotes: optionalCount(),
   recentVotes: optionalListOf(PitchVoteRecord),
 });
+export type PitchVersionEntry = v.InferOutput<typeof PitchVersionEntryRecord>;
 
-export const LauncherReleaseRecord: Decoder<LauncherRelease> = record({
+export const LauncherReleaseRecord = record({
   id: id(),
   version: text(),
   buildNumber: count(),
@@ -73,10 +80,12 @@ export const LauncherReleaseRecord: Decoder<LauncherRelease> = record({
   releaseNotes: text(),
   publishedAt: text(),
 });
-export const ReleaseReplyRecord: Decoder<{ release: LauncherRelease }> = record({ release: LauncherReleaseRecord });
+export type LauncherRelease = v.InferOutput<typeof LauncherReleaseRecord>;
+export const ReleaseReplyRecord = record({ release: LauncherReleaseRecord });
 
 export const StorageSummaryRecord: Decoder<{ totalBytes: number }> = record({ totalBytes: count() });
 export const UploadStartRecord: Decoder<{ uploadId: string; key: string }> = record({ uploadId: nonEmptyText(), key: nonEmptyText() });
 export const UploadPartRecord: Decoder<{ etag: string }> = record({ etag: nonEmptyText() });
 // The build's address is what the title's channel records; a completion without one is no build.
-export const UploadResultRecord: Decoder<BuildUploadResult> = record({ downloadUrl: nonEmptyText(), sizeBytes: count() });
+export const UploadResultRecord = record({ downloadUrl: nonEmptyText(), sizeBytes: count() });
+export type BuildUploadResult = v.InferOutput<typeof UploadResultRecord>;

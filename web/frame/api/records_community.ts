@@ -19,21 +19,9 @@ import {
   requiredNumber,
   text,
   textList,
-  type Decoder,
 } from '../decode/fields';
-import type {
-  Activity,
-  BountyClaim,
-  DeveloperTask,
-  FeedbackItem,
-  GreenlightPitch,
-  MatchBeacon,
-  PitchVote,
-  PitchVoteResult,
-  PollVoteReply,
-} from './types';
 
-export const ActivityRecord: Decoder<Activity> = record({
+export const ActivityRecord = record({
   type: oneOf(['playing', 'developing'], 'playing'),
   text: text(),
   appId: optionalText(),
@@ -42,10 +30,11 @@ export const ActivityRecord: Decoder<Activity> = record({
   currentPlayers: optionalCount(),
   maxPlayers: optionalCount(),
 });
+export type Activity = v.InferOutput<typeof ActivityRecord>;
 // Absent or unreadable activity is idle.
 export const optionalActivity = () => optionalOrNull(ActivityRecord);
 
-export const MatchBeaconRecord: Decoder<MatchBeacon> = record({
+export const MatchBeaconRecord = record({
   id: id(),
   appId: text(),
   appName: text(),
@@ -60,14 +49,16 @@ export const MatchBeaconRecord: Decoder<MatchBeacon> = record({
   currentPlayers: count(),
   maxPlayers: count(),
 });
+export type MatchBeacon = v.InferOutput<typeof MatchBeaconRecord>;
 
-export const BountyClaimRecord: Decoder<BountyClaim> = record({ bucksAwarded: count(), appName: optionalText(), newBalance: optionalCount() });
+export const BountyClaimRecord = record({ bucksAwarded: count(), appName: optionalText(), newBalance: optionalCount() });
+export type BountyClaim = v.InferOutput<typeof BountyClaimRecord>;
 
 export const FEEDBACK_CATEGORIES = ['feature', 'bug', 'gameplay', 'balance', 'art_audio', 'other'] as const;
 export const FEEDBACK_STATUSES = ['open', 'reviewed', 'in_progress', 'archived'] as const;
 
 // A feedback without a category is "other"; one without a status has not been looked at yet.
-export const FeedbackItemRecord: Decoder<FeedbackItem> = record({
+export const FeedbackItemRecord = record({
   id: id(),
   // Null: about the launcher itself.
   appId: nullableText(),
@@ -83,8 +74,9 @@ export const FeedbackItemRecord: Decoder<FeedbackItem> = record({
   createdAt: optionalText(),
   source: optionalText(),
 });
+export type FeedbackItem = v.InferOutput<typeof FeedbackItemRecord>;
 
-export const DeveloperTaskRecord: Decoder<DeveloperTask> = record({
+export const DeveloperTaskRecord = record({
   id: id(),
   appId: text(),
   taskNumber: optionalCount(),
@@ -102,6 +94,7 @@ export const DeveloperTaskRecord: Decoder<DeveloperTask> = record({
   createdAt: optionalText(),
   updatedAt: optionalText(),
 });
+export type DeveloperTask = v.InferOutput<typeof DeveloperTaskRecord>;
 
 const PollOptionRecord = record({ id: id(), text: text() });
 const voteCounts = () => v.fallback(v.optional(v.record(v.string(), requiredNumber())), undefined);
@@ -125,9 +118,11 @@ export const PollRecord = record({
 export type Poll = v.InferOutput<typeof PollRecord>;
 export type PollOption = Poll['options'][number];
 
-export const PollVoteReplyRecord: Decoder<PollVoteReply> = record({ votes: voteCounts(), totalVotes: optionalCount(), userVotedOptionIds: optionalTextList() });
+export const PollVoteReplyRecord = record({ votes: voteCounts(), totalVotes: optionalCount(), userVotedOptionIds: optionalTextList() });
+export type PollVoteReply = v.InferOutput<typeof PollVoteReplyRecord>;
 
-export const GreenlightPitchRecord: Decoder<GreenlightPitch> = record({
+// One version of one title's pitch, as the web API lists it.
+export const GreenlightPitchRecord = record({
   id: id(),
   appId: text(),
   appName: optionalText(),
@@ -136,6 +131,7 @@ export const GreenlightPitchRecord: Decoder<GreenlightPitch> = record({
   appTags: optionalTextList(),
   title: text(),
   summary: optionalText(),
+  // Plain text with line breaks, never markup.
   pitchText: optionalText(),
   trailerUrl: optionalText(),
   mediaUrls: optionalTextList(),
@@ -148,19 +144,23 @@ export const GreenlightPitchRecord: Decoder<GreenlightPitch> = record({
   createdAt: optionalText(),
   updatedAt: optionalText(),
 });
+export type GreenlightPitch = v.InferOutput<typeof GreenlightPitchRecord>;
 
-export const PitchVoteRecord: Decoder<PitchVote> = record({
+// One player's recorded vote on a pitch version.
+export const PitchVoteRecord = record({
   id: id(),
   userDisplayName: optionalText(),
   choice: oneOf(['would_play', 'might_play', 'would_not_play'], 'would_play'),
   feedbackText: optionalText(),
   createdAt: optionalText(),
 });
+export type PitchVote = v.InferOutput<typeof PitchVoteRecord>;
 
-export const PitchVoteResultRecord: Decoder<PitchVoteResult> = record({
+export const PitchVoteResultRecord = record({
   success: optionalFlag(),
   voteCount: optionalCount(),
   bucksAwarded: optionalCount(),
   newBalance: optionalCount(),
   error: optionalText(),
 });
+export type PitchVoteResult = v.InferOutput<typeof PitchVoteResultRecord>;

@@ -15,55 +15,12 @@ import {
   optionalText,
   record,
   text,
-  type Decoder,
 } from '../decode/fields';
 import { optionalActivity } from './records_community';
-import type {
-  ChatChannel,
-  ChatMessage,
-  ConversationReply,
-  DMMessage,
-  FriendEntry,
-  FriendRequestReply,
-  FriendsReply,
-  FriendUser,
-  UserProfile,
-} from './types';
 
-export const ChatChannelRecord: Decoder<ChatChannel> = record({
-  id: id(),
-  appId: text(),
-  name: text(),
-  topic: optionalText(),
-  channelType: oneOf(['text', 'voice'], 'text'),
-  createdAt: text(),
-  activeParticipants: optionalListOf(v.unknown()),
-});
+// Each record's type is what its decoder hands over: one type per record.
 
-export const ChatMessageRecord: Decoder<ChatMessage> = record({
-  id: id(),
-  channelId: text(),
-  appId: text(),
-  userId: text(),
-  userName: text(),
-  userRole: text(),
-  userAvatarUrl: optionalText(),
-  content: text(),
-  createdAt: text(),
-});
-
-// A member as the member list shows it: name, role and flag always there.
-export const ChatMemberRecord = record({
-  id: id(),
-  displayName: text(),
-  role: text(),
-  avatarUrl: optionalText(),
-  isOnline: flag(),
-  activity: optionalActivity(),
-});
-export type ChatMember = v.InferOutput<typeof ChatMemberRecord>;
-
-// The voice records' types are what their decoders hand over: one type per record.
+// The voice records.
 export const VoiceParticipantRecord = record({
   userId: id(),
   displayName: text(),
@@ -75,6 +32,43 @@ export const VoiceParticipantRecord = record({
   trackId: optionalText(),
 });
 export type VoiceParticipant = v.InferOutput<typeof VoiceParticipantRecord>;
+
+// A voice channel's participants are the web API's last view of its room; entries that cannot
+// be read are dropped.
+export const ChatChannelRecord = record({
+  id: id(),
+  appId: text(),
+  name: text(),
+  topic: optionalText(),
+  channelType: oneOf(['text', 'voice'], 'text'),
+  createdAt: text(),
+  activeParticipants: optionalListOf(VoiceParticipantRecord),
+});
+export type ChatChannel = v.InferOutput<typeof ChatChannelRecord>;
+
+export const ChatMessageRecord = record({
+  id: id(),
+  channelId: text(),
+  appId: text(),
+  userId: text(),
+  userName: text(),
+  userRole: text(),
+  userAvatarUrl: optionalText(),
+  content: text(),
+  createdAt: text(),
+});
+export type ChatMessage = v.InferOutput<typeof ChatMessageRecord>;
+
+// A member as the member list shows it: name, role and flag always there.
+export const ChatMemberRecord = record({
+  id: id(),
+  displayName: text(),
+  role: text(),
+  avatarUrl: optionalText(),
+  isOnline: flag(),
+  activity: optionalActivity(),
+});
+export type ChatMember = v.InferOutput<typeof ChatMemberRecord>;
 
 // Only "sfu" asks for the forwarding unit; every other answer means the mesh.
 export const VoiceSessionRecord = record({
@@ -99,7 +93,7 @@ export const VoiceSignalRecord = record({
 });
 export type VoiceSignal = v.InferOutput<typeof VoiceSignalRecord>;
 
-export const FriendUserRecord: Decoder<FriendUser> = record({
+export const FriendUserRecord = record({
   id: id(),
   displayName: text(),
   email: optionalText(),
@@ -108,18 +102,22 @@ export const FriendUserRecord: Decoder<FriendUser> = record({
   activity: optionalActivity(),
   lastSeenAt: optionalText(),
 });
+export type FriendUser = v.InferOutput<typeof FriendUserRecord>;
 
-const FriendEntryRecord: Decoder<FriendEntry> = record({ friendshipId: id(), user: FriendUserRecord });
+const FriendEntryRecord = record({ friendshipId: id(), user: FriendUserRecord });
+export type FriendEntry = v.InferOutput<typeof FriendEntryRecord>;
 
-export const FriendsReplyRecord: Decoder<FriendsReply> = record({
+export const FriendsReplyRecord = record({
   friends: listOf(FriendEntryRecord),
   incoming: listOf(FriendEntryRecord),
   outgoing: listOf(FriendEntryRecord),
 });
+export type FriendsReply = v.InferOutput<typeof FriendsReplyRecord>;
 
-export const FriendRequestReplyRecord: Decoder<FriendRequestReply> = record({ accepted: optionalFlag() });
+export const FriendRequestReplyRecord = record({ accepted: optionalFlag() });
+export type FriendRequestReply = v.InferOutput<typeof FriendRequestReplyRecord>;
 
-export const UserProfileRecord: Decoder<UserProfile> = record({
+export const UserProfileRecord = record({
   displayName: optionalText(),
   email: optionalText(),
   avatarUrl: optionalText(),
@@ -130,8 +128,9 @@ export const UserProfileRecord: Decoder<UserProfile> = record({
   activity: optionalActivity(),
   bio: optionalText(),
 });
+export type UserProfile = v.InferOutput<typeof UserProfileRecord>;
 
-export const DMMessageRecord: Decoder<DMMessage> = record({
+export const DMMessageRecord = record({
   id: id(),
   conversationId: text(),
   senderId: text(),
@@ -140,6 +139,7 @@ export const DMMessageRecord: Decoder<DMMessage> = record({
   content: text(),
   createdAt: text(),
 });
+export type DMMessage = v.InferOutput<typeof DMMessageRecord>;
 
 const DMParticipantRecord = record({ id: id(), displayName: text(), isOnline: optionalFlag() });
 export type DMParticipant = v.InferOutput<typeof DMParticipantRecord>;
@@ -157,4 +157,5 @@ export const DMConversationRecord = record({
 });
 export type DMConversation = v.InferOutput<typeof DMConversationRecord>;
 
-export const ConversationReplyRecord: Decoder<ConversationReply> = record({ conversationId: id() });
+export const ConversationReplyRecord = record({ conversationId: id() });
+export type ConversationReply = v.InferOutput<typeof ConversationReplyRecord>;

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { BASE, harness, MemoryStorage } from '../testing/api_fakes';
 import { getApiBaseUrlFrom, resolveAssetUrlFor } from './base_url';
+import type { CurrentUser } from './types';
 
 describe('the base address', () => {
   it.each([
@@ -68,7 +69,7 @@ describe('connection test', () => {
 });
 
 describe('sign-in state', () => {
-  const user = { id: 'u1', email: 'ada@x.test', displayName: 'Ada', globalRole: 'user', projectAccess: {}, tovrenBucks: 0 };
+  const user: CurrentUser = { id: 'u1', email: 'ada@x.test', displayName: 'Ada', globalRole: 'user', projectAccess: {}, tovrenBucks: 0 };
 
   it('login keeps the token in the secret store only', async () => {
     const h = harness();

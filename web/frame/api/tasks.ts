@@ -4,7 +4,7 @@
 import { decodeOr, readEntries } from '../decode/fields';
 import { accountScope, type AccountScope } from '../storage/account_scope';
 import { enc, query, tolerantFailure, type ApiContext, type ApiReply } from './context';
-import { readField, readList, readReceipt } from './read_reply';
+import { readField, readList, readReceipt, readReply } from './read_reply';
 import { DeveloperTaskRecord } from './records_community';
 import { storedUser } from './session';
 import type { DeveloperTask, NewDeveloperTask, TaskFilters } from './types';
@@ -63,7 +63,9 @@ export function taskOps(ctx: ApiContext) {
     const n = tasks.length + 1;
     const user = storedUser(ctx);
     const now = ctx.nowIso();
-    const created: DeveloperTask = {
+    // Read as a kept task is read, so that a status the board does not know is the one a later
+    // read of the kept list gives.
+    const created = readReply(DeveloperTaskRecord, {
       id: `local-${ctx.deps.now().getTime()}-${randomSuffix()}`,
       appId: task.appId,
       taskNumber: n,
@@ -80,7 +82,7 @@ export function taskOps(ctx: ApiContext) {
       branchOrTag: task.branchOrTag || null,
       createdAt: now,
       updatedAt: now,
-    };
+    }, 'task');
     write(task.appId, [...tasks, created], account);
     return created;
   }

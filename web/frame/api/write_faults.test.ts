@@ -7,6 +7,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { harness, type Harness, type Reply } from '../testing/api_fakes';
 import { userKey } from '../storage/user_keys';
 import type { ApiClient } from './client';
+import type { CurrentUser } from './types';
 
 type Call = (client: ApiClient) => Promise<unknown>;
 
@@ -206,7 +207,7 @@ getDMConversations getDMMessages getPolls getDeveloperFeedback getAdminFeedback 
 fetchGreenlightPitches testConnection`.split(/\s+/);
 const LOCAL = ['getAuthToken', 'setAuthToken', 'clearAuthToken', 'getCurrentUser', 'setCurrentUser', 'updateLocalAppCache', 'localApps', 'onBeforeSignIn', 'onSessionRefused', 'keptChatMessages', 'unsentChatMessages', 'discardUnsentChatMessage'];
 
-const USER = { id: 'u1', email: 'pat@x.test', displayName: 'Pat', globalRole: 'admin', projectAccess: {}, tovrenBucks: 1 };
+const USER: CurrentUser = { id: 'u1', email: 'pat@x.test', displayName: 'Pat', globalRole: 'admin', projectAccess: {}, tovrenBucks: 1 };
 
 async function signedIn(): Promise<Harness> {
   const h = harness({ deadlineMs: 20 });

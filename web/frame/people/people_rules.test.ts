@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { FriendsReply } from '../api/types';
+import type { Activity, FriendsReply } from '../api/types';
 import { squareCrop } from './avatar_resize';
 import { resizeAvatarImage } from './avatar_resize';
 import { activityLine, bucksText, lastSeenText, memberSinceText, relationTo, shownRole } from './profile_rules';
@@ -50,7 +50,7 @@ describe('profile texts', () => {
     [undefined, '—'],
   ])('bucks %s', (bucks, expected) => expect(bucksText(bucks, 'en-US')).toBe(expected));
 
-  it.each([
+  it.each<[boolean, Activity | null, string]>([
     [false, { type: 'playing', text: 'Playing Vantrel' }, 'Currently not active in launcher'],
     [true, null, 'Active in Community'],
     [true, { type: 'playing', text: 'Playing Vantrel' }, '🎮 Playing Vantrel'],

@@ -103,7 +103,7 @@ export type Relation =
 export function relationTo(memberId: string, selfId: string | null, friends: FriendsReply | null): Relation {
   if (selfId !== null && selfId === memberId) return { kind: 'self' };
   if (!friends) return { kind: 'none' };
-  const has = (list: FriendsReply['friends'] | undefined) => (Array.isArray(list) ? list : []).find((entry) => entry?.user?.id === memberId);
+  const has = (list: FriendsReply['friends']) => list.find((entry) => entry.user.id === memberId);
   if (has(friends.friends)) return { kind: 'friends' };
   if (has(friends.outgoing)) return { kind: 'pending_outgoing' };
   const incoming = has(friends.incoming);

@@ -25,9 +25,9 @@ function conversationName(conversation: DMConversation): string {
   return recipient?.displayName || recipient?.email || 'Direct Message';
 }
 
-function messageBody(content: unknown): string {
+function messageBody(content: string): string {
   if (isGameInviteText(content)) return '🎮 Sent a game invite';
-  return typeof content === 'string' && content !== '' ? content : 'Sent you a message';
+  return content !== '' ? content : 'Sent you a message';
 }
 
 export function checkUnread(conversations: DMConversation[], lastSeen: Record<string, number>, view: UnreadView): UnreadCheck {
@@ -35,7 +35,7 @@ export function checkUnread(conversations: DMConversation[], lastSeen: Record<st
   const notifications: DueNotification[] = [];
   let total = 0;
   for (const conversation of conversations) {
-    const unread = typeof conversation.unreadCount === 'number' ? conversation.unreadCount : 0;
+    const unread = conversation.unreadCount ?? 0;
     total += unread;
     const before = seen[conversation.id] ?? 0;
     const watching =

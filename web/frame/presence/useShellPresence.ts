@@ -257,7 +257,7 @@ export function useShellPresence({ currentUser, setCurrentUser, apps, settings, 
     immediate: true,
     poll: (signal) => apiClient.getDMConversations({ strict: true, signal }),
     take: (conversations) => {
-      const result = checkUnread(Array.isArray(conversations) ? conversations : [], lastSeenUnread.current, {
+      const result = checkUnread(conversations, lastSeenUnread.current, {
         isDMsActive,
         targetRecipientId,
         hasFocus: document.hasFocus(),

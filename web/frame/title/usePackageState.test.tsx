@@ -2,6 +2,7 @@ import { act, renderHook, waitFor } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import type { CatalogApp } from '../catalog/types';
 import type { InstalledGameInfo, LauncherSettings, PackageProgressPayload } from '../native/types';
+import type { CurrentUser } from '../api/types';
 
 const native = vi.hoisted(() => ({
   getInstalled: vi.fn(),
@@ -47,7 +48,7 @@ const record = (buildNumber: number, executablePath = ''): InstalledGameInfo => 
   executablePath,
   installedAt: '',
 });
-const user = { id: 'u1', displayName: 'Pat', email: 'pat@x.test', globalRole: 'user', projectAccess: {}, tovrenBucks: 0 };
+const user: CurrentUser = { id: 'u1', displayName: 'Pat', email: 'pat@x.test', globalRole: 'user', projectAccess: {}, tovrenBucks: 0 };
 
 // Each test has a page of its own: the record of installs is page-wide.
 let installs = new InstallProgress();

@@ -34,7 +34,7 @@ const breakdownResult: TaskBreakdown = {
 };
 const planResult: SprintPlan = { goal: 'Ship the bench', summary: 'Bench.', targetDisciplines: ['Design', 'QA'], estimatedTotalHours: 18, tasks: [planned('p1', 'Bench design', { category: 'design' })] };
 
-const parent: DeveloperTask = { id: 't1', appId: 'vantrel', taskKey: 'VANT-1', title: '  Grapple hook ', description: 'Swing from ledges.', category: 'feature', priority: 'critical' };
+const parent: DeveloperTask = { id: 't1', appId: 'vantrel', taskKey: 'VANT-1', title: '  Grapple hook ', description: 'Swing from ledges.', status: 'todo', category: 'feature', priority: 'critical' };
 
 async function settle() {
   for (let i = 0; i < 6; i += 1) await act(async () => undefined);

@@ -9,8 +9,8 @@ const fakes = vi.hoisted(() => ({ api: { fetchAppPitchVersions: vi.fn(), getDeve
 vi.mock('../../api/client', async (original) => ({ ...(await original<object>()), apiClient: fakes.api }));
 
 const app = { id: 'vantrel', name: 'Vantrel', tagline: 'Swing through the ruins.' } as CatalogApp;
-const item = (id: string, category: string): FeedbackItem => ({ id, appId: 'vantrel', category, title: `Report ${id}`, content: 'text', status: 'open' });
-const vote = (id: string, choice: string): PitchVote => ({ id, choice, feedbackText: '', userDisplayName: id });
+const item = (id: string, category: FeedbackItem['category']): FeedbackItem => ({ id, appId: 'vantrel', category, title: `Report ${id}`, content: 'text', status: 'open' });
+const vote = (id: string, choice: PitchVote['choice']): PitchVote => ({ id, choice, feedbackText: '', userDisplayName: id });
 
 const digest = (fields: Partial<SentimentDigest> = {}): SentimentDigest => ({
   overallScore: 82,

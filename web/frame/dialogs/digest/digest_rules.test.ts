@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { PitchVersionEntry } from '../../api/admin';
+import type { GreenlightPitch, PitchVote } from '../../api/types';
 import type { SentimentDigest } from '../../ai/ai_service';
 import { brainstormPrompt, featureTask, pitchVotes, ratingLook } from './digest_rules';
 
@@ -16,8 +17,8 @@ describe('ratings', () => {
   });
 });
 
-const vote = (id: string) => ({ id, choice: 'would_play', feedbackText: '', userDisplayName: id });
-const version = (status: string, votes?: ReturnType<typeof vote>[]): PitchVersionEntry => ({ pitch: { id: status, appId: 'v', title: status, status }, totalVotes: votes?.length ?? 0, recentVotes: votes });
+const vote = (id: string): PitchVote => ({ id, choice: 'would_play', feedbackText: '', userDisplayName: id });
+const version = (status: NonNullable<GreenlightPitch['status']>, votes?: PitchVote[]): PitchVersionEntry => ({ pitch: { id: status, appId: 'v', title: status, status }, totalVotes: votes?.length ?? 0, recentVotes: votes });
 
 describe('the votes read when none are given', () => {
   it.each([

@@ -2,7 +2,7 @@
 // the board shows them, and the glyph and colour each one is drawn with.
 import type { TaskIconName } from './TaskIcon';
 
-export interface Tone {
+interface Tone {
   text: string;
   tint: string;
 }

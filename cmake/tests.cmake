@@ -64,6 +64,10 @@ set_tests_properties(launcher_opens_libraries_on_use PROPERTIES LABELS native TI
 add_test(NAME web_unit COMMAND ${NPM_EXECUTABLE} run --silent test -w web WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 set_tests_properties(web_unit PROPERTIES LABELS web TIMEOUT 1800
   ENVIRONMENT_MODIFICATION "PATH=path_list_prepend:${TOVREN_NODE_BIN}")
+# Exports, types, files and packages of the page that nothing uses (knip, configured in knip.jsonc).
+add_test(NAME web_unused_exports COMMAND ${NPM_EXECUTABLE} run --silent unused WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(web_unused_exports PROPERTIES LABELS web TIMEOUT 600
+  ENVIRONMENT_MODIFICATION "PATH=path_list_prepend:${TOVREN_NODE_BIN}")
 
 file(GLOB_RECURSE TOVREN_E2E_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.e2e.ts)
 foreach(e2e_file ${TOVREN_E2E_FILES})

@@ -1,2 +1,2 @@
 // The catalogue view the shell mounts.
-export { BrowseCatalog, type BrowseCatalogProps } from './catalog/BrowseCatalog';
+export { BrowseCatalog } from './catalog/BrowseCatalog';

@@ -1,2 +1,2 @@
 // The title's chat tab; the view itself lives in chat/.
-export { CommunityChat, type CommunityChatProps } from './chat/CommunityChat';
+export { CommunityChat } from './chat/CommunityChat';

@@ -1,2 +1,2 @@
 // The direct-messages view; the view itself lives in dms/.
-export { DirectMessages, type DirectMessagesProps } from './dms/DirectMessages';
+export { DirectMessages } from './dms/DirectMessages';

@@ -1,2 +1,2 @@
 // The Greenlight view the shell mounts.
-export { GreenlightArena, type GreenlightArenaProps } from './greenlight/GreenlightArena';
+export { GreenlightArena } from './greenlight/GreenlightArena';

@@ -1,2 +1,2 @@
 // The match callout toast; it lives in beacon/.
-export { MatchBeaconToast, type MatchBeaconToastProps } from './beacon/MatchBeaconToast';
+export { MatchBeaconToast } from './beacon/MatchBeaconToast';

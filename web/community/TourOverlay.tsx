@@ -7,8 +7,6 @@ import { cardMaxHeight, cardWidth, placeCard, tourKeyAction } from './tour_layou
 import { tourStepsFor, type TourStep, type TourTrack } from './tour_steps';
 import { useTourSpotlight } from './useTourSpotlight';
 
-export type { TourTrack } from './tour_steps';
-
 export interface TourOverlayProps {
   isOpen: boolean;
   activeTrack: TourTrack | null;

@@ -15,8 +15,8 @@ export interface Viewport {
 }
 
 // The card is placed as if it had this size; its real height follows its text and is not measured.
-export const CARD_WIDTH = 390;
-export const CARD_HEIGHT = 290;
+const CARD_WIDTH = 390;
+const CARD_HEIGHT = 290;
 const EDGE = 16;
 const GAP = 16;
 const PAD = 6;

@@ -6,7 +6,7 @@ import type { PersonaMode } from '../frame/shell/persona';
 export type TourTrack = 'playtester' | 'developer';
 export type TourPlacement = 'top' | 'bottom' | 'left' | 'right';
 
-export interface TourNavState {
+interface TourNavState {
   view: 'browse' | 'greenlight' | 'game';
   personaMode: PersonaMode;
   activeTab?: 'packaged' | 'chat' | 'developer';

@@ -7,7 +7,7 @@ import type { Rect, Viewport } from './tour_layout';
 import { measureTourTarget } from './tour_measure';
 import type { TourStep } from './tour_steps';
 
-export const MEASURE_DELAYS_MS = [60, 220, 450];
+const MEASURE_DELAYS_MS = [60, 220, 450];
 
 const sameRect = (a: Rect | null, b: Rect | null) =>
   a === b || (a !== null && b !== null && a.top === b.top && a.left === b.left && a.width === b.width && a.height === b.height);

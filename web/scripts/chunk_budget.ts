@@ -7,7 +7,7 @@ import { brotliCompressSync, constants } from 'node:zlib';
 export const FIRST_CHUNK_BUDGET = 62.5 * 1024;
 
 // Page code the first screen may hold although it lives in a feature folder: plain data.
-export const FIRST_SCREEN_ALLOWED = ['community/tour_steps.ts'];
+const FIRST_SCREEN_ALLOWED = ['community/tour_steps.ts'];
 
 export interface BuiltChunk {
   fileName: string;
@@ -18,7 +18,7 @@ export interface BuiltChunk {
   moduleIds: string[];
 }
 
-export interface ChunkSizes {
+interface ChunkSizes {
   fileName: string;
   bytes: number;
   brotli: number;

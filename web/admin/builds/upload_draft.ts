@@ -34,7 +34,3 @@ export function takeUploadDraft(accountId: string | null | undefined, appId: str
   drafts.delete(key);
   return draft;
 }
-
-export function hasUploadDraft(accountId: string | null | undefined, appId: string, channel: string): boolean {
-  return !!accountId && drafts.has(keyOf(accountId, appId, channel));
-}

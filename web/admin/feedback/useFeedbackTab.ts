@@ -13,8 +13,8 @@ export interface TabMessage {
   type: 'success' | 'error';
 }
 
-export const STATUS_MESSAGE_MS = 3_000;
-export const BOUNTY_MESSAGE_MS = 4_000;
+const STATUS_MESSAGE_MS = 3_000;
+const BOUNTY_MESSAGE_MS = 4_000;
 
 export function useFeedbackTab() {
   const [items, setItems] = useState<FeedbackItem[]>([]);

@@ -67,7 +67,7 @@ export function iterationNotes(active: GreenlightPitch | null): string | undefin
   return active ? `Iterating on version v${active.versionNumber ?? ''}: ${active.title}` : undefined;
 }
 
-export const versionLabel = (pitch: GreenlightPitch) => `v${pitch.versionNumber ?? ''}: ${pitch.title}`;
+const versionLabel = (pitch: GreenlightPitch) => `v${pitch.versionNumber ?? ''}: ${pitch.title}`;
 
 // One version's votes, or every version's in list order when none is chosen.
 export function digestInput(versions: PitchVersionEntry[], chosen: GreenlightPitch | null): { pitchTitle?: string; votes: PitchVote[] } {

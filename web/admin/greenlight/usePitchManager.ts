@@ -15,7 +15,7 @@ export interface PitchMessage {
   type: 'success' | 'error';
 }
 
-export function initialPitchTitle(apps: CatalogApp[], initialAppId: string | null): string {
+function initialPitchTitle(apps: CatalogApp[], initialAppId: string | null): string {
   if (initialAppId && apps.some((app) => app.id === initialAppId)) return initialAppId;
   return apps[0]?.id ?? '';
 }

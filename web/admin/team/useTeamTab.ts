@@ -14,8 +14,8 @@ export interface TabMessage {
   type: 'success' | 'error';
 }
 
-export const SAVE_MESSAGE_MS = 3_500;
-export const ADJUST_MESSAGE_MS = 4_000;
+const SAVE_MESSAGE_MS = 3_500;
+const ADJUST_MESSAGE_MS = 4_000;
 export const PASSWORD_COPIED_MS = 2_500;
 
 export interface NewAccountForm {
@@ -25,7 +25,7 @@ export interface NewAccountForm {
   globalRole: string;
 }
 
-export interface ResetDialog {
+interface ResetDialog {
   open: boolean;
   target: AdminUser | null;
   password: string;

@@ -9,7 +9,7 @@ import { AdminStudio, type AdminStudioProps } from '../AdminStudio';
 export type FakeApi = Record<string, ReturnType<typeof vi.fn>>;
 
 // What each call answers unless a test says otherwise.
-export function defaultReplies(): Record<string, unknown> {
+function defaultReplies(): Record<string, unknown> {
   return {
     getR2StorageSummary: { totalBytes: 0 },
     getAppAccess: [],

@@ -5,9 +5,9 @@ import type { CatalogApp, DevelopmentConfig, PackagedConfig } from '../../frame/
 import type { CurrentUser } from '../../frame/api/types';
 import { messageOrFallback } from '../../frame/auth/auth_rules';
 
-export const TAG_SUGGESTIONS = ['Action', 'Multiplayer', 'Survival', 'Singleplayer', 'FPS', 'Roguelike', 'Arcade', 'Godot', 'Unreal Engine'];
+const TAG_SUGGESTIONS = ['Action', 'Multiplayer', 'Survival', 'Singleplayer', 'FPS', 'Roguelike', 'Arcade', 'Godot', 'Unreal Engine'];
 
-export const BOUNTY_DEFAULT = 50;
+const BOUNTY_DEFAULT = 50;
 export const BOUNTY_MAX = 10_000;
 
 export function makeTitleDraft(user: CurrentUser | null | undefined, now: number = Date.now()): CatalogApp {

@@ -20,8 +20,8 @@ export interface PanelMessage {
   type: 'success' | 'error';
 }
 
-export const GRANT_MESSAGE_MS = 5_000;
-export const REVOKE_MESSAGE_MS = 3_000;
+const GRANT_MESSAGE_MS = 5_000;
+const REVOKE_MESSAGE_MS = 3_000;
 
 export const ACCESS_LEVELS: { value: string; label: string }[] = [
   { value: 'playtester', label: 'Playtester (Can Play)' },

@@ -22,7 +22,7 @@ export interface TitleEditorInputs {
 export type FormUpdate = CatalogApp | ((form: CatalogApp) => CatalogApp);
 
 // What the editor is on: a saved title by its id, or a draft of its own.
-export function editingKey(selectedId: string | null, form: CatalogApp): string {
+function editingKey(selectedId: string | null, form: CatalogApp): string {
   return selectedId ?? `draft:${form.id}`;
 }
 

@@ -3,9 +3,9 @@
 import type { PitchVoteChoice } from '../../frame/api/types';
 import { pageStorage, readJson, type KeyValueStorage } from '../../frame/storage/page_storage';
 
-export const LOCAL_PITCH_VOTES_KEY = 'tovren_launcher_local_pitch_votes';
+const LOCAL_PITCH_VOTES_KEY = 'tovren_launcher_local_pitch_votes';
 
-export interface LocalPitchVote {
+interface LocalPitchVote {
   choice: PitchVoteChoice;
   feedback: string;
   // Set (false) when the web API did not take the vote.
@@ -13,10 +13,10 @@ export interface LocalPitchVote {
 }
 
 // Older entries hold a plain string: "voted", or the feedback itself.
-export type StoredPitchVote = LocalPitchVote | string;
+type StoredPitchVote = LocalPitchVote | string;
 export type LocalPitchVotes = Record<string, StoredPitchVote>;
 
-export const localVotesKey = (userId?: string | null) => (userId ? `${LOCAL_PITCH_VOTES_KEY}_${userId}` : LOCAL_PITCH_VOTES_KEY);
+const localVotesKey = (userId?: string | null) => (userId ? `${LOCAL_PITCH_VOTES_KEY}_${userId}` : LOCAL_PITCH_VOTES_KEY);
 
 export function loadLocalPitchVotes(userId?: string | null, storage: KeyValueStorage = pageStorage): LocalPitchVotes {
   const value = readJson(storage, localVotesKey(userId));

@@ -81,7 +81,7 @@ export const applyLocalVotes = (demos: readonly GreenlightPitch[], local: LocalP
 
 export const votingQueue = (pitches: readonly GreenlightPitch[]) => pitches.filter((pitch) => pitch.hasVoted !== true && pitch.status === 'active');
 
-export const currentIndex = (index: number, queueLength: number) => Math.max(0, Math.min(index, queueLength - 1));
+const currentIndex = (index: number, queueLength: number) => Math.max(0, Math.min(index, queueLength - 1));
 
 export function currentPitch(queue: readonly GreenlightPitch[], index: number): GreenlightPitch | undefined {
   return queue.length === 0 ? undefined : queue[currentIndex(index, queue.length)];
@@ -91,7 +91,7 @@ export const goalPercent = (voteCount: unknown) => Math.min(100, Math.round((num
 export const progressPercent = (position: number, queueLength: number) => (queueLength === 0 ? 0 : Math.round((position / queueLength) * 100));
 
 // The text a chip adds: without its emoji and blanks.
-export const chipText = (chip: string) => chip.replace(/^[^A-Za-z0-9]+/, '').trim();
+const chipText = (chip: string) => chip.replace(/^[^A-Za-z0-9]+/, '').trim();
 
 export function appendChip(feedback: string, chip: string): string {
   const addition = chipText(chip);

@@ -23,7 +23,7 @@ import {
   votingQueue,
 } from './pitch_rules';
 
-export const TOAST_MS = 4000;
+const TOAST_MS = 4000;
 
 export interface RewardToastState {
   pitchTitle: string;
@@ -44,7 +44,7 @@ export interface ArenaOptions {
   onRewardReceived: (bucks: number, newBalance: number) => void;
 }
 
-export async function loadArenaPitches(apps: readonly CatalogApp[], userId: string | undefined): Promise<GreenlightPitch[]> {
+async function loadArenaPitches(apps: readonly CatalogApp[], userId: string | undefined): Promise<GreenlightPitch[]> {
   const local = loadLocalPitchVotes(userId);
   try {
     const pitches = await apiClient.fetchGreenlightPitches();

@@ -7,7 +7,7 @@ import { Backdrop } from '../../frame/ui/Backdrop';
 import { SummaryRecap } from './SummaryRecap';
 import { bugTriagePrompt, discussionPrompt } from './summary_rules';
 
-export interface ChatSummaryMessage {
+interface ChatSummaryMessage {
   id: string;
   senderName: string;
   content: string;

@@ -13,7 +13,7 @@ import { ToolExecutionCard } from './ToolExecutionCard';
 const quiet = { now: () => Date.now(), random: Math.random, warn: () => undefined };
 const parsed = new WeakMap<AiChatMessage, ParsedToolCalls>();
 
-export function displayOf(message: AiChatMessage): ParsedToolCalls {
+function displayOf(message: AiChatMessage): ParsedToolCalls {
   if (message.role !== 'assistant') return { cleanContent: message.content, toolCalls: [] };
   let found = parsed.get(message);
   if (!found) {

@@ -10,11 +10,11 @@ import type { AgentToolResult, ToolRule } from './tool_types';
 const BUILTIN_GODOT_TITLE = 'vantrel';
 const DEFAULT_UNREAL_VERSION = '5.4';
 
-export function opensInGodot(app: CatalogApp): boolean {
+function opensInGodot(app: CatalogApp): boolean {
   return app.id === BUILTIN_GODOT_TITLE || app.developmentConfig?.engine === 'godot';
 }
 
-export function godotExecutableFor(state: AppLocalState, settings: LauncherSettings): string {
+function godotExecutableFor(state: AppLocalState, settings: LauncherSettings): string {
   return state.selectedGodotPath || settings.godotExecutablePath || 'godot';
 }
 
@@ -24,7 +24,7 @@ export function unrealEditorFor(app: CatalogApp, settings: LauncherSettings): st
 
 const isAbsolutePath = (path: string) => /^([\\/]|[A-Za-z]:)/.test(path);
 
-export function joinWorkspacePath(root: string, relative: string): string {
+function joinWorkspacePath(root: string, relative: string): string {
   return `${root.replace(/[\\/]+$/, '')}/${relative.replace(/^[\\/]+/, '')}`;
 }
 

@@ -13,7 +13,7 @@ import { createKanbanTask, listKanbanTasks, updateKanbanTask } from './task_tool
 import { failed, personaGateError } from './tool_rules';
 import type { AgentToolCall, AgentToolContext, AgentToolResult, ToolRule, ToolServices } from './tool_types';
 
-export const pageToolServices: ToolServices = {
+const pageToolServices: ToolServices = {
   api: apiClient,
   p4: nativeP4,
   kvsc: nativeKvsc,

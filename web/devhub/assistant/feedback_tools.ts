@@ -5,7 +5,7 @@ import type { ToolRule } from './tool_types';
 
 const LISTED_ITEMS = 10;
 
-export function filterFeedback(items: FeedbackItem[], status: string, category: string): FeedbackItem[] {
+function filterFeedback(items: FeedbackItem[], status: string, category: string): FeedbackItem[] {
   return items.filter(
     (item) => (status === '' || status === 'all' || item.status === status) && (category === '' || category === 'all' || item.category === category),
   );

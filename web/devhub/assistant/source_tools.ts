@@ -25,7 +25,7 @@ export function syncProviderFor(app: CatalogApp, state: AppLocalState): 'kvsc' |
   return chosen === 'kvsc' ? 'kvsc' : 'perforce';
 }
 
-export function p4PortFor(settings: LauncherSettings): string {
+function p4PortFor(settings: LauncherSettings): string {
   return settings.p4Port || DEFAULT_P4_SERVER;
 }
 

@@ -30,7 +30,7 @@ export function boardPriority(value: string): string {
   return TASK_PRIORITIES.some((entry) => entry.id === value) ? value : 'medium';
 }
 
-export function isColumnId(value: string): value is DeveloperTask['status'] {
+function isColumnId(value: string): value is DeveloperTask['status'] {
   return KANBAN_COLUMNS.some((column) => column.id === value);
 }
 

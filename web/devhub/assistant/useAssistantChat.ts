@@ -15,7 +15,7 @@ import { runTurn } from './conversation';
 import { HISTORY_KEY, loadHistory, saveHistory, stopStreaming, type ToolExecution } from './panel_rules';
 import type { AgentToolCall, AgentToolResult } from './tool_types';
 
-export const SAVE_WHILE_STREAMING_MS = 1000;
+const SAVE_WHILE_STREAMING_MS = 1000;
 
 export interface ChatDeps {
   storage: KeyValueStorage;

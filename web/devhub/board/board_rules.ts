@@ -33,7 +33,7 @@ export function textOf(task: DeveloperTask, field: 'assignedToName' | 'assignedT
   return typeof value === 'string' && value !== '' ? value : null;
 }
 
-export function taskMatches(task: DeveloperTask, filters: BoardFilters, currentUser: CurrentUser | null): boolean {
+function taskMatches(task: DeveloperTask, filters: BoardFilters, currentUser: CurrentUser | null): boolean {
   if (filters.category !== 'all' && task.category !== filters.category) return false;
   if (filters.priority !== 'all' && task.priority !== filters.priority) return false;
   if (filters.assignee === 'me') {

@@ -3,7 +3,7 @@
 import type { DeveloperTask } from '../../frame/api/types';
 import type { TaskIconName } from './TaskIcon';
 
-export interface Tone {
+interface Tone {
   text: string;
   tint: string;
 }

@@ -5,7 +5,7 @@ import type { AppLocalState, LauncherSettings } from '../../frame/native/types';
 import type { CatalogApp } from '../../frame/catalog/types';
 import type { Provider } from './hub_rules';
 
-export interface HubInputs {
+interface HubInputs {
   app: CatalogApp;
   settings: LauncherSettings;
   currentUser: CurrentUser | null;

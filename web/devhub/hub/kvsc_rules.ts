@@ -2,7 +2,7 @@
 import type { CatalogApp } from '../../frame/catalog/types';
 import type { KvscSyncResult, KvscWorkspaceInfo, LauncherSettings } from '../../frame/native/types';
 
-export const KVSC_LOCAL_SERVER = 'http://127.0.0.1:8080';
+const KVSC_LOCAL_SERVER = 'http://127.0.0.1:8080';
 
 export function syncCounts(result: Partial<KvscSyncResult>): { downloaded: number; deleted: number } {
   return { downloaded: result.downloads?.length ?? 0, deleted: result.deletes?.length ?? 0 };

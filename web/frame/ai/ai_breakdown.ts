@@ -65,7 +65,7 @@ const PLANNED_TASK_TEMPLATE = `{
       "technicalChecklist": ["Step 1", "Step 2"]
     }`;
 
-export function buildBreakdownPrompt(request: BreakdownTaskRequest): string {
+function buildBreakdownPrompt(request: BreakdownTaskRequest): string {
   const category = request.category ?? 'feature';
   const priority = request.priority ?? 'medium';
   return [
@@ -105,7 +105,7 @@ export function buildBreakdownPrompt(request: BreakdownTaskRequest): string {
   ].join('\n');
 }
 
-export function buildSprintPlanPrompt(request: SprintPlanRequest): string {
+function buildSprintPlanPrompt(request: SprintPlanRequest): string {
   return [
     'You are a Lead Game Producer and Technical Director.',
     `A game development team needs a multi-discipline feature sprint plan for "${request.appName}".`,
@@ -161,7 +161,7 @@ function readPlannedTasks(list: unknown[], defaults: PlannedDefaults): PlannedTa
   });
 }
 
-export function readBreakdown(parsed: unknown, request: BreakdownTaskRequest, now = Date.now()): TaskBreakdown | undefined {
+function readBreakdown(parsed: unknown, request: BreakdownTaskRequest, now = Date.now()): TaskBreakdown | undefined {
   const r = record(parsed);
   if (!Array.isArray(r.subtasks)) return undefined;
   return {
@@ -204,7 +204,7 @@ const CORE_SETUP: Record<EngineFamily, string> = {
   other: 'Scaffold core data structures, state machines, and lifecycle methods.',
 };
 
-export function estimateForPriority(priority: string | undefined): { complexityRating: string; recommendedStoryPoints: number; estimatedHoursRange: string } {
+function estimateForPriority(priority: string | undefined): { complexityRating: string; recommendedStoryPoints: number; estimatedHoursRange: string } {
   if (priority === 'critical') return { complexityRating: 'High', recommendedStoryPoints: 8, estimatedHoursRange: '12 - 20 hours' };
   if (priority === 'high') return { complexityRating: 'Medium', recommendedStoryPoints: 5, estimatedHoursRange: '4 - 8 hours' };
   return { complexityRating: 'Low', recommendedStoryPoints: 3, estimatedHoursRange: '4 - 8 hours' };
@@ -222,7 +222,7 @@ const planned = (id: string, title: string, description: string, category: strin
   selected: true,
 });
 
-export function breakdownFallback(request: BreakdownTaskRequest): TaskBreakdown {
+function breakdownFallback(request: BreakdownTaskRequest): TaskBreakdown {
   const title = request.taskTitle;
   const family = engineFamily(request.engine);
   return {
@@ -257,7 +257,7 @@ export function breakdownFallback(request: BreakdownTaskRequest): TaskBreakdown 
   };
 }
 
-export function readSprintPlan(parsed: unknown, request: SprintPlanRequest, now = Date.now()): SprintPlan | undefined {
+function readSprintPlan(parsed: unknown, request: SprintPlanRequest, now = Date.now()): SprintPlan | undefined {
   const r = record(parsed);
   if (!Array.isArray(r.tasks)) return undefined;
   return {
@@ -276,7 +276,7 @@ export function readSprintPlan(parsed: unknown, request: SprintPlanRequest, now 
   };
 }
 
-export function sprintPlanFallback(request: SprintPlanRequest): SprintPlan {
+function sprintPlanFallback(request: SprintPlanRequest): SprintPlan {
   const idea = request.featureIdea;
   return {
     goal: `Design, implement, and ship: "${idea}"`,

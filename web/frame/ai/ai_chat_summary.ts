@@ -1,9 +1,9 @@
 // "Catch me up" summaries of a chat channel or a direct conversation over its latest messages.
 import { asText, record, runJsonTask, textListOr, textOr, type JsonTaskDeps, type OnChunk } from './ai_json_task';
 
-export type TopicSentiment = 'positive' | 'neutral' | 'urgent' | 'concern';
+type TopicSentiment = 'positive' | 'neutral' | 'urgent' | 'concern';
 
-export interface ChatTopic {
+interface ChatTopic {
   title: string;
   summary: string;
   sentiment: TopicSentiment | string;
@@ -35,7 +35,7 @@ export interface ChatSummaryRequest {
   signal?: AbortSignal;
 }
 
-export const SUMMARY_MESSAGE_LIMIT = 80;
+const SUMMARY_MESSAGE_LIMIT = 80;
 
 // The local time as two-digit hour and minute.
 export function clockTime(iso: string): string {
@@ -50,14 +50,14 @@ const timeOf = (message: SummaryMessage) => {
   return Number.isNaN(time) ? 0 : time;
 };
 
-export interface PreparedTranscript {
+interface PreparedTranscript {
   kept: SummaryMessage[];
   contributors: string[];
   timeRange: string;
   lines: string[];
 }
 
-export function prepareTranscript(messages: SummaryMessage[]): PreparedTranscript {
+function prepareTranscript(messages: SummaryMessage[]): PreparedTranscript {
   const kept = [...messages].sort((a, b) => timeOf(a) - timeOf(b)).slice(-SUMMARY_MESSAGE_LIMIT);
   const contributors = [...new Set(kept.map((message) => message.senderName).filter((name) => !!name))];
   const timeRange = kept.length > 0 ? `${clockTime(kept[0].createdAt)} - ${clockTime(kept[kept.length - 1].createdAt)}` : 'N/A';
@@ -79,7 +79,7 @@ const TEMPLATE = `{
   "bugsOrIssuesMentioned": ["string"]
 }`;
 
-export function buildChatSummaryPrompt(request: ChatSummaryRequest, transcript: PreparedTranscript): string {
+function buildChatSummaryPrompt(request: ChatSummaryRequest, transcript: PreparedTranscript): string {
   const place = request.isDirectMessage ? 'this direct message conversation' : `the channel "${request.contextName}"`;
   const game = request.gameTitle ? ` for the game "${request.gameTitle}"` : '';
   return [
@@ -114,7 +114,7 @@ const computed = (transcript: PreparedTranscript) => ({
   activeContributors: transcript.contributors,
 });
 
-export function readChatSummary(parsed: unknown, transcript: PreparedTranscript): ChatSummary {
+function readChatSummary(parsed: unknown, transcript: PreparedTranscript): ChatSummary {
   const r = record(parsed);
   return {
     executiveSummary: textOr(r.executiveSummary, 'Summary of recent discussion.'),
@@ -125,7 +125,7 @@ export function readChatSummary(parsed: unknown, transcript: PreparedTranscript)
   };
 }
 
-export function chatSummaryFallback(transcript: PreparedTranscript, contextName: string): ChatSummary {
+function chatSummaryFallback(transcript: PreparedTranscript, contextName: string): ChatSummary {
   const { contributors } = transcript;
   const named = contributors.slice(0, 3);
   const others = contributors.length > 3 ? ` and ${contributors.length - 3} others` : '';

@@ -2,8 +2,8 @@
 // optional command and patch, which the page only shows and copies.
 import { asText, lineWhen, record, runJsonTask, textListOr, textOr, type JsonTaskDeps, type OnChunk } from './ai_json_task';
 
-export type ErrorType = 'crash' | 'sync_conflict' | 'compile_error' | 'auth_error' | 'missing_dependency' | 'unknown';
-export type Severity = 'critical' | 'high' | 'medium' | 'low';
+type ErrorType = 'crash' | 'sync_conflict' | 'compile_error' | 'auth_error' | 'missing_dependency' | 'unknown';
+type Severity = 'critical' | 'high' | 'medium' | 'low';
 
 export interface ErrorDiagnosis {
   // One of ErrorType as asked; the model may answer anything.
@@ -47,7 +47,7 @@ const TEMPLATE = `{
   "suggestedPatchOrCode": "A code snippet or patch, or null"
 }`;
 
-export function buildDiagnosisPrompt({ errorText, sourceContext = {} }: DiagnoseErrorRequest): string {
+function buildDiagnosisPrompt({ errorText, sourceContext = {} }: DiagnoseErrorRequest): string {
   const c = sourceContext;
   const logs = (c.recentLogs ?? []).slice(-RECENT_LOG_LINES);
   return [
@@ -80,7 +80,7 @@ function steps(value: unknown): string[] {
   return [asText(value)];
 }
 
-export function readDiagnosis(parsed: unknown): ErrorDiagnosis {
+function readDiagnosis(parsed: unknown): ErrorDiagnosis {
   const r = record(parsed);
   const diagnosis: ErrorDiagnosis = {
     errorType: textOr(r.errorType, 'unknown'),
@@ -99,7 +99,7 @@ export function readDiagnosis(parsed: unknown): ErrorDiagnosis {
   return diagnosis;
 }
 
-export function diagnosisFallback(cleaned: string): ErrorDiagnosis {
+function diagnosisFallback(cleaned: string): ErrorDiagnosis {
   return {
     errorType: 'unknown',
     severity: 'high',

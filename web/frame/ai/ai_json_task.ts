@@ -29,7 +29,7 @@ export interface JsonTask<T> {
   warn?: boolean;
 }
 
-export class UnusableReplyError extends Error {
+class UnusableReplyError extends Error {
   constructor() {
     super('The reply is not the requested JSON.');
     this.name = 'UnusableReplyError';
@@ -40,7 +40,7 @@ export function stripCodeFences(reply: string): string {
   return reply.replace(/```json/gi, '').replace(/```/g, '').trim();
 }
 
-export function taskMessage(prefix: string, prompt: string, now = new Date()): AiChatMessage {
+function taskMessage(prefix: string, prompt: string, now = new Date()): AiChatMessage {
   return { id: `${prefix}${now.getTime()}`, role: 'user', content: prompt, timestamp: now.toISOString() };
 }
 

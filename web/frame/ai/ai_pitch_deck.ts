@@ -33,7 +33,7 @@ const TEMPLATE = `{
   "suggestedTags": ["Tag 1", "Tag 2", "Tag 3"]
 }`;
 
-export function buildPitchDeckPrompt(request: PitchDeckRequest): string {
+function buildPitchDeckPrompt(request: PitchDeckRequest): string {
   const tags = request.tags ?? [];
   return [
     'You are an elite Game Publishing Director, Pitch Specialist, and Creative Director.',
@@ -57,7 +57,7 @@ export function buildPitchDeckPrompt(request: PitchDeckRequest): string {
 const draftTitle = (appName: string) => `${appName} - Community Playtest Edition`;
 const draftSummary = (request: PitchDeckRequest) => request.currentTagline || `An exciting new indie experience: ${request.appName}.`;
 
-export function readPitchDeck(parsed: unknown, request: PitchDeckRequest): PitchDeckDraft {
+function readPitchDeck(parsed: unknown, request: PitchDeckRequest): PitchDeckDraft {
   const r = record(parsed);
   return {
     title: textOr(r.title, draftTitle(request.appName)),
@@ -70,7 +70,7 @@ export function readPitchDeck(parsed: unknown, request: PitchDeckRequest): Pitch
   };
 }
 
-export function pitchDeckFallback(cleaned: string, request: PitchDeckRequest): PitchDeckDraft {
+function pitchDeckFallback(cleaned: string, request: PitchDeckRequest): PitchDeckDraft {
   return {
     title: draftTitle(request.appName),
     summary: draftSummary(request),

@@ -3,9 +3,9 @@
 import type { AiModelInfo } from './ai_presets';
 import type { AiProvider } from './ai_settings';
 
-export const GEMINI_API = 'https://generativelanguage.googleapis.com';
-export const ANTHROPIC_API = 'https://api.anthropic.com';
-export const OPENAI_API = 'https://api.openai.com';
+const GEMINI_API = 'https://generativelanguage.googleapis.com';
+const ANTHROPIC_API = 'https://api.anthropic.com';
+const OPENAI_API = 'https://api.openai.com';
 
 export interface ProviderRequest {
   url: string;
@@ -17,7 +17,7 @@ export interface ProviderTurn {
   content: string;
 }
 
-export interface ChatRequest {
+interface ChatRequest {
   apiKey: string;
   model: string;
   systemPrompt: string;
@@ -37,11 +37,11 @@ export interface ProviderApi {
   pieceOf(payload: unknown): string;
 }
 
-export const KEY_TEST_PROMPT = 'Respond with the word "READY" only.';
+const KEY_TEST_PROMPT = 'Respond with the word "READY" only.';
 
 // o1, o3 and o4 models refuse a temperature and count their hidden reasoning against the
 // output limit.
-export const isReasoningModel = (model: string): boolean => /^o[134]/i.test(model);
+const isReasoningModel = (model: string): boolean => /^o[134]/i.test(model);
 
 const JSON_TYPE = { 'Content-Type': 'application/json' };
 

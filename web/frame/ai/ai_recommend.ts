@@ -45,7 +45,7 @@ export interface SemanticSearchRequest {
   signal?: AbortSignal;
 }
 
-export const RECOMMENDATION_VIBES: Readonly<Record<string, string>> = {
+const RECOMMENDATION_VIBES: Readonly<Record<string, string>> = {
   quick_burst: 'Quick 15-20 minute session, instant action or low commitment',
   coop_friends: 'Multiplayer co-op, team synergy, squad play',
   high_bounty: 'Games offering active TovrenBucks bounties for playtesting',
@@ -86,7 +86,7 @@ const RECOMMENDATION_TEMPLATE = `{
   "suggestedFollowUpQuestions": ["string", "string", "string"]
 }`;
 
-export function buildRecommendationPrompt({ apps, query = '', vibe = '', currentUser }: RecommendGamesRequest): string {
+function buildRecommendationPrompt({ apps, query = '', vibe = '', currentUser }: RecommendGamesRequest): string {
   const vibeText = vibeOf(vibe);
   return [
     'You are the Orvel Game Concierge and Discovery AI for the Tovren Launcher ecosystem.',
@@ -113,7 +113,7 @@ export function buildRecommendationPrompt({ apps, query = '', vibe = '', current
 
 const clamp = (value: number) => Math.min(100, Math.max(0, value));
 
-export function readRecommendations(parsed: unknown, apps: CatalogApp[]): GameRecommendationSet | undefined {
+function readRecommendations(parsed: unknown, apps: CatalogApp[]): GameRecommendationSet | undefined {
   const r = record(parsed);
   if (!Array.isArray(r.recommendations) || r.recommendations.length === 0) return undefined;
   const recommendations = r.recommendations.map((entry): GameRecommendation => {
@@ -149,7 +149,7 @@ function orderForVibe(apps: CatalogApp[], vibe: string): CatalogApp[] {
   return copy.sort(first((app) => !!app.isFollowed));
 }
 
-export function recommendationFallback(apps: CatalogApp[], vibe = ''): GameRecommendationSet {
+function recommendationFallback(apps: CatalogApp[], vibe = ''): GameRecommendationSet {
   const picks = orderForVibe(apps, vibe).slice(0, 4);
   return {
     topPickAppId: picks[0]?.id ?? '',
@@ -185,7 +185,7 @@ export async function recommendGames(deps: JsonTaskDeps, request: RecommendGames
   });
 }
 
-export function buildSearchPrompt(apps: CatalogApp[], query: string): string {
+function buildSearchPrompt(apps: CatalogApp[], query: string): string {
   const games = apps.map((app) => ({ id: app.id, name: app.name, tagline: app.tagline, tags: app.tags, description: (app.description ?? '').slice(0, 160) }));
   return [
     `Rank the relevance of each game to this player search query: "${query.trim()}".`,
@@ -225,7 +225,7 @@ export function keywordSearch(apps: CatalogApp[], query: string): SemanticSearch
   return { matches };
 }
 
-export function readSearchMatches(parsed: unknown): SemanticSearchResult {
+function readSearchMatches(parsed: unknown): SemanticSearchResult {
   if (!Array.isArray(parsed)) return { matches: [] };
   return {
     matches: parsed.map((entry) => {

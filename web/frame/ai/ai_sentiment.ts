@@ -34,7 +34,7 @@ export interface SentimentVote {
   userDisplayName?: string | null;
 }
 
-export type SentimentFeedback = Pick<FeedbackItem, 'category' | 'title' | 'content'>;
+type SentimentFeedback = Pick<FeedbackItem, 'category' | 'title' | 'content'>;
 
 export interface SentimentDigestRequest {
   appName: string;
@@ -95,7 +95,7 @@ const TEMPLATE = `{
   "recommendedActions": ["Action 1", "Action 2", "Action 3"]
 }`;
 
-export function buildSentimentPrompt({ appName, pitchTitle, votes = [], feedbacks = [] }: SentimentDigestRequest): string {
+function buildSentimentPrompt({ appName, pitchTitle, votes = [], feedbacks = [] }: SentimentDigestRequest): string {
   const tally = tallyVotes(votes);
   const comments = votes
     .filter((vote) => typeof vote.feedbackText === 'string' && vote.feedbackText.trim() !== '')
@@ -145,7 +145,7 @@ function counts(tally: VoteTally, feedbacks: SentimentFeedback[]) {
   };
 }
 
-export function readDigest(parsed: unknown, tally: VoteTally, feedbacks: SentimentFeedback[]): SentimentDigest {
+function readDigest(parsed: unknown, tally: VoteTally, feedbacks: SentimentFeedback[]): SentimentDigest {
   const r = record(parsed);
   const positive = tally.positivePercentage;
   return {
@@ -160,7 +160,7 @@ export function readDigest(parsed: unknown, tally: VoteTally, feedbacks: Sentime
   };
 }
 
-export function digestFallback(cleaned: string, appName: string, tally: VoteTally, feedbacks: SentimentFeedback[]): SentimentDigest {
+function digestFallback(cleaned: string, appName: string, tally: VoteTally, feedbacks: SentimentFeedback[]): SentimentDigest {
   const positive = tally.positivePercentage;
   const bugs = feedbacks.filter((item) => item.category === 'bug').slice(0, 2).map((item) => item.title);
   const wishes = feedbacks.filter((item) => item.category === 'feature' || item.category === 'gameplay').slice(0, 3);

@@ -36,15 +36,15 @@ import {
   type StoreListingRequest,
 } from './ai_store_copy';
 
-export { AI_MODEL_PRESETS, type AiModelInfo } from './ai_presets';
-export { DEFAULT_AI_SETTINGS, type AiProvider, type AiSettings } from './ai_settings';
+export type { AiModelInfo } from './ai_presets';
+export type { AiProvider, AiSettings } from './ai_settings';
 export type { AiPromptContext, RecentChangelist } from './ai_system_prompt';
 export type { BreakdownTaskRequest, PlannedTask, SprintPlan, SprintPlanRequest, TaskBreakdown } from './ai_breakdown';
-export type { ChatSummary, ChatSummaryRequest, ChatTopic, SummaryMessage } from './ai_chat_summary';
+export type { ChatSummary, ChatSummaryRequest } from './ai_chat_summary';
 export type { DiagnoseErrorRequest, DiagnosisSourceContext, ErrorDiagnosis } from './ai_diagnosis';
 export type { PitchDeckDraft, PitchDeckRequest } from './ai_pitch_deck';
-export type { GameRecommendation, GameRecommendationSet, RecommendGamesRequest, SemanticMatch, SemanticSearchRequest, SemanticSearchResult } from './ai_recommend';
-export type { RequestedFeature, SentimentDigest, SentimentDigestRequest, SentimentVote } from './ai_sentiment';
+export type { GameRecommendationSet, RecommendGamesRequest, SemanticMatch, SemanticSearchRequest, SemanticSearchResult } from './ai_recommend';
+export type { RequestedFeature, SentimentDigest, SentimentDigestRequest } from './ai_sentiment';
 export type { AnnouncementDraft, AnnouncementRequest, PlaytestObjectivesRequest, StoreListingDraft, StoreListingRequest } from './ai_store_copy';
 
 // The settings dialog's name for a model entry.

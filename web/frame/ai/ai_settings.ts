@@ -60,7 +60,7 @@ const AiSettingsRecord: Decoder<AiSettings> = record({
   customModelId: text(),
 });
 
-export function decodeAiSettings(stored: unknown): AiSettings {
+function decodeAiSettings(stored: unknown): AiSettings {
   return decodeOr(AiSettingsRecord, stored ?? {}, { ...DEFAULT_AI_SETTINGS });
 }
 

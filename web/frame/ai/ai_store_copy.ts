@@ -62,7 +62,7 @@ const LISTING_TEMPLATE = `{
   "targetAudience": "string"
 }`;
 
-export function buildStoreListingPrompt(request: StoreListingRequest): string {
+function buildStoreListingPrompt(request: StoreListingRequest): string {
   const tags = request.currentTags ?? [];
   return [
     'You are a Principal Game Copywriter and Steam/Storefront Marketing Strategist.',
@@ -88,7 +88,7 @@ export function buildStoreListingPrompt(request: StoreListingRequest): string {
   ].join('\n');
 }
 
-export function readStoreListing(parsed: unknown, request: StoreListingRequest): StoreListingDraft {
+function readStoreListing(parsed: unknown, request: StoreListingRequest): StoreListingDraft {
   const r = record(parsed);
   const given = Array.isArray(r.taglines) && r.taglines.length > 0 ? textListOr(r.taglines, []) : undefined;
   const selected = textOr(r.selectedTagline, '');
@@ -103,7 +103,7 @@ export function readStoreListing(parsed: unknown, request: StoreListingRequest):
   };
 }
 
-export function storeListingFallback(request: StoreListingRequest): StoreListingDraft {
+function storeListingFallback(request: StoreListingRequest): StoreListingDraft {
   const { appName } = request;
   const taglines = [request.currentTagline || `Experience high-octane gameplay in ${appName}.`, `Team up and conquer the challenges of ${appName}.`, 'A fresh take on indie gameplay built for playtesters.'];
   const template = [
@@ -136,13 +136,13 @@ export function generateStoreListing(deps: JsonTaskDeps, request: StoreListingRe
   });
 }
 
-export const ANNOUNCEMENT_GUIDES: Readonly<Record<string, string>> = {
+const ANNOUNCEMENT_GUIDES: Readonly<Record<string, string>> = {
   discord: 'Use Discord markdown (bold headers, emojis like 🚀 🔥 🎮, bullet points, role mentions like @everyone or @Playtesters, and clear download instructions).',
   steam: 'Use Steam community news format with structured sections: [h1] Headline [/h1], [b] Bold subheadings [/b], [list] bullet points [/list], and playtest feedback callouts.',
   social: 'Punchy 280-character Twitter/X style with engaging hook, hashtags (e.g. #indiedev #gamedev #playtest), emojis, and a clear call-to-action link placeholder.',
 };
 
-export function announcementEvent(request: AnnouncementRequest): string {
+function announcementEvent(request: AnnouncementRequest): string {
   const version = request.versionNumber ?? '1.0.0';
   switch (request.announcementType) {
     case 'new_build':
@@ -158,7 +158,7 @@ export function announcementEvent(request: AnnouncementRequest): string {
   }
 }
 
-export function buildAnnouncementPrompt(request: AnnouncementRequest): string {
+function buildAnnouncementPrompt(request: AnnouncementRequest): string {
   const guide = Object.hasOwn(ANNOUNCEMENT_GUIDES, request.channel) ? ANNOUNCEMENT_GUIDES[request.channel] : '';
   return [
     'You are a Community Manager and Social Media Lead for game studios.',
@@ -179,7 +179,7 @@ export function buildAnnouncementPrompt(request: AnnouncementRequest): string {
   ].join('\n');
 }
 
-export function readAnnouncement(parsed: unknown, request: AnnouncementRequest): AnnouncementDraft {
+function readAnnouncement(parsed: unknown, request: AnnouncementRequest): AnnouncementDraft {
   const r = record(parsed);
   return {
     channel: request.channel,
@@ -189,7 +189,7 @@ export function readAnnouncement(parsed: unknown, request: AnnouncementRequest):
   };
 }
 
-export function announcementFallback(request: AnnouncementRequest): AnnouncementDraft {
+function announcementFallback(request: AnnouncementRequest): AnnouncementDraft {
   const { appName } = request;
   const version = request.versionNumber ?? '1.0.0';
   const highlights = request.highlights && request.highlights.trim() !== '' ? request.highlights : '- Gameplay balance and bug fixes\n- Performance improvements';
@@ -224,7 +224,7 @@ export const FALLBACK_OBJECTIVES: readonly string[] = [
   'Submit feedback in the launcher on overall pacing and difficulty.',
 ];
 
-export function buildObjectivesPrompt(request: PlaytestObjectivesRequest): string {
+function buildObjectivesPrompt(request: PlaytestObjectivesRequest): string {
   const recent = (request.recentBugsOrFeedback ?? []).slice(0, 5);
   return [
     'You are a Lead QA Director and Playtest Coordinator.',
@@ -245,7 +245,7 @@ export function buildObjectivesPrompt(request: PlaytestObjectivesRequest): strin
   ].join('\n');
 }
 
-export function readObjectives(parsed: unknown): string[] | undefined {
+function readObjectives(parsed: unknown): string[] | undefined {
   return Array.isArray(parsed) && parsed.length > 0 ? parsed.map(asText) : undefined;
 }
 

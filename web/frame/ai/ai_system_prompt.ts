@@ -50,7 +50,7 @@ const DEVELOPER_PERSONA = [
 const STYLE =
   '\nBe concise, precise, helpful, and friendly. Prefer markdown formatting with code blocks, bullet points, or bold tags where appropriate.';
 
-export const personaOf = (context?: AiPromptContext): AgentPersona => (context?.personaMode === 'player' ? 'player' : 'developer');
+const personaOf = (context?: AiPromptContext): AgentPersona => (context?.personaMode === 'player' ? 'player' : 'developer');
 
 // Optional text fields of outside records count as present only when they hold text.
 const present = (value: unknown): value is string | number => (typeof value === 'string' && value !== '') || typeof value === 'number';

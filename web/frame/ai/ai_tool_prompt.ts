@@ -3,7 +3,7 @@
 
 export type AgentPersona = 'developer' | 'player';
 
-export interface AgentToolParameter {
+interface AgentToolParameter {
   type: 'string';
   description: string;
   // Not shown to the model and not enforced; each tool decides what it accepts.

@@ -3,7 +3,7 @@ import { readKey, type KeyValueStorage } from '../storage/page_storage';
 
 export const DEFAULT_API_BASE_URL: string = __TOVREN_API_BASE_URL__;
 
-export const API_URL_OVERRIDE_KEY = 'tovren_launcher_api_url';
+const API_URL_OVERRIDE_KEY = 'tovren_launcher_api_url';
 
 function isLoopbackHost(hostname: string): boolean {
   const host = hostname.toLowerCase();
@@ -12,7 +12,7 @@ function isLoopbackHost(hostname: string): boolean {
 
 // An override may only point at https, or at plain http on this machine: the bearer token
 // travels with every request.
-export function isAcceptableApiBase(text: string): boolean {
+function isAcceptableApiBase(text: string): boolean {
   try {
     const url = new URL(text);
     if (url.username !== '' || url.password !== '') return false;

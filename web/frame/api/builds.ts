@@ -9,7 +9,7 @@ import type { BuildUploadRequest, BuildUploadResult, LauncherRelease } from './t
 // Every part of a build upload but the last has this size.
 export const UPLOAD_PART_SIZE = 26_214_400;
 
-export function partCount(totalBytes: number): number {
+function partCount(totalBytes: number): number {
   return Math.max(1, Math.ceil(totalBytes / UPLOAD_PART_SIZE));
 }
 

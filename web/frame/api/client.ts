@@ -61,7 +61,7 @@ export function createApiClient(deps: ApiDeps) {
 
 export type ApiClient = ReturnType<typeof createApiClient>;
 
-export function pageApiDeps(): ApiDeps {
+function pageApiDeps(): ApiDeps {
   return {
     fetch: (input, init) => globalThis.fetch(input, init),
     storage: pageStorage,

@@ -191,7 +191,7 @@ export function messageOf(error: unknown): string {
   return '';
 }
 
-export function errorField(body: unknown): string | null {
+function errorField(body: unknown): string | null {
   if (body !== null && typeof body === 'object') {
     const error = (body as Record<string, unknown>).error;
     if (typeof error === 'string' && error !== '') return error;

@@ -8,7 +8,7 @@ import { ReplyShapeError } from './read_reply';
 export const REQUEST_DEADLINE_MS = 30_000;
 // The slowest upload rate a body is given time for (128 KiB/s), on top of the base deadline,
 // so that a 25 MiB build part gets about four minutes.
-export const SLOWEST_UPLOAD_BYTES_PER_S = 131_072;
+const SLOWEST_UPLOAD_BYTES_PER_S = 131_072;
 
 export function deadlineFor(bodyBytes: number, baseMs = REQUEST_DEADLINE_MS): number {
   return baseMs + Math.ceil((Math.max(0, bodyBytes) / SLOWEST_UPLOAD_BYTES_PER_S) * 1000);

@@ -60,7 +60,7 @@ export function cancelledFailure(): ApiFailure {
 
 export const SESSION_ENDED_TEXT = 'Your session has ended. Sign in again.';
 
-export function kindOfStatus(status: number): FailureKind {
+function kindOfStatus(status: number): FailureKind {
   if (status === 401) return 'session';
   if (status >= 500) return 'unreachable';
   return 'refused';

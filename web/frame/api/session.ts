@@ -8,8 +8,6 @@ import { REQUEST_DEADLINE_MS, requestWithDeadline } from './deadline';
 import { CurrentUserRecord } from './records_accounts';
 import type { CurrentUser } from './types';
 
-export { CURRENT_USER_KEY };
-
 // A stored account that cannot be read (no id) counts as none.
 export function storedUser(ctx: ApiContext): CurrentUser | null {
   return decodeOr(CurrentUserRecord, readJson(ctx.deps.storage, CURRENT_USER_KEY), null);

@@ -11,11 +11,11 @@ import type { DeveloperTask, NewDeveloperTask, TaskFilters } from './types';
 
 export const TASKS_KEY_PREFIX = 'tovren_launcher_tasks_';
 
-export function taskKeyFor(appId: string, taskNumber: number): string {
+function taskKeyFor(appId: string, taskNumber: number): string {
   return `${appId.slice(0, 4).toUpperCase()}-${taskNumber}`;
 }
 
-export function filterTasks(tasks: DeveloperTask[], filters: TaskFilters = {}): DeveloperTask[] {
+function filterTasks(tasks: DeveloperTask[], filters: TaskFilters = {}): DeveloperTask[] {
   return tasks.filter(
     (task) =>
       (!filters.status || filters.status === 'all' || task.status === filters.status) &&

@@ -8,7 +8,7 @@ import { useMountedRef } from '../ui/useMountedRef';
 import { checkNewPassword, messageOrFallback } from './auth_rules';
 
 const FIELD = 'w-full rounded-lg border border-border bg-background px-3 py-2 text-sm text-slate-100 outline-none focus:border-primary';
-export const CLOSE_AFTER_CHANGE_MS = 1500;
+const CLOSE_AFTER_CHANGE_MS = 1500;
 
 export function ChangePasswordModal({ currentUser, onClose }: { currentUser: CurrentUser | null; onClose: () => void }) {
   const [current, setCurrent] = useState('');

@@ -108,7 +108,7 @@ const isFlag = (value: unknown) => typeof value === 'boolean';
 const keeps = (test: (value: unknown) => boolean, orUndefined = false, orNull = false): Quick => (value) =>
   test(value) || (orUndefined && value === undefined) || (orNull && value === null) ? value : SLOW;
 
-export const plainText = () => withQuick(v.string(), keeps(isText));
+const plainText = () => withQuick(v.string(), keeps(isText));
 export const text = (otherwise = '') => withQuick(v.fallback(v.string(), otherwise), keeps(isText));
 export const optionalText = () => withQuick(v.fallback(v.optional(v.string()), undefined), keeps(isText, true));
 // Text where the record may also hold null on purpose (a task without a description).
@@ -235,7 +235,7 @@ export const onlyFields = <const E extends v.ObjectEntries>(entries: E) => withQ
 // A nested record that may be absent; one that cannot be read counts as absent.
 export const optionalRecord = <const E extends v.ObjectEntries>(entries: E) => optionalOf(record(entries));
 // A value that may be absent; one that cannot be read counts as absent.
-export function optionalOf<T>(decoder: Decoder<T>) {
+function optionalOf<T>(decoder: Decoder<T>) {
   const read = quickReads.get(decoder);
   const schema = v.fallback(v.optional(decoder), undefined);
   return read ? withQuick(schema, (value) => (value === undefined ? undefined : read(value))) : schema;

@@ -41,7 +41,7 @@ export interface SettingsModalProps {
   onUpdateUser: (user: CurrentUser) => void;
 }
 
-export function saveFailureText(error: unknown): string {
+function saveFailureText(error: unknown): string {
   return withCause('Settings could not be saved', error);
 }
 

@@ -59,7 +59,7 @@ export interface KvscWorkspaceInfo {
   trackedFilesCount: number;
 }
 
-export interface KvscSyncDownloadItem {
+interface KvscSyncDownloadItem {
   path: string;
   revision: number;
   sizeBytes: number;
@@ -156,30 +156,6 @@ export interface ActiveSession {
   currentPlayers: number | null;
   isJoinable: boolean;
   status: string | null;
-  metadata: unknown;
-}
-
-export interface MatchBeaconPayload {
-  appId: string | null;
-  sessionId: string | null;
-  currentPlayers: number | null;
-  maxPlayers: number | null;
-  mode: string | null;
-  region: string | null;
-  message: string | null;
-}
-
-export interface MatchJoinedPayload {
-  sessionId: string | null;
-  beaconId: string | null;
-}
-
-export interface InGameFeedbackPayload {
-  appId: string | null;
-  category: string | null;
-  title: string | null;
-  content: string | null;
-  source: string | null;
   metadata: unknown;
 }
 

@@ -3,7 +3,7 @@
 import { useEffect, useState } from 'react';
 import { resolveAssetUrl } from '../api/client';
 
-export type AvatarSize = 'xs' | 'sm' | 'md' | 'lg' | 'xl' | '2xl';
+type AvatarSize = 'xs' | 'sm' | 'md' | 'lg' | 'xl' | '2xl';
 
 const SIZES: Record<AvatarSize, { box: string; letter: string; dot: string; ring: string }> = {
   xs: { box: '1.25rem', letter: '9px', dot: '0.5rem', ring: '1px' },

@@ -41,7 +41,7 @@ function asRole(role: unknown): Role | null {
   return role === 'admin' || role === 'developer' || role === 'playtester' ? role : null;
 }
 
-export function matchesMaintainer(member: Member, profile: FetchedProfile | null, maintainer = MAINTAINER_NAME): boolean {
+function matchesMaintainer(member: Member, profile: FetchedProfile | null, maintainer = MAINTAINER_NAME): boolean {
   const texts = [member.email, member.displayName, profile?.email, profile?.displayName];
   return texts.some((text) => typeof text === 'string' && text.toLowerCase().includes(maintainer));
 }

@@ -3,13 +3,13 @@
 // that and its own backoff, and never more than a few minutes, whatever the header says.
 import { isApiFailure } from '../api/failures';
 
-export const MAX_RETRY_AFTER_MS = 5 * 60_000;
+const MAX_RETRY_AFTER_MS = 5 * 60_000;
 
 const SECONDS = /^\d+$/;
 
 // The wait the header asks for, from `nowMs`; null when it says nothing readable. A date in the
 // past asks for no wait.
-export function retryAfterMs(header: string | null | undefined, nowMs: number): number | null {
+function retryAfterMs(header: string | null | undefined, nowMs: number): number | null {
   if (typeof header !== 'string') return null;
   const value = header.trim();
   if (value === '') return null;

@@ -13,7 +13,7 @@ export interface ReachState {
 export type ReachListener = (state: ReachState) => void;
 
 // Two in a row: one lost poll is a hiccup, the second says the service is away.
-export const UNREACHABLE_AFTER = 2;
+const UNREACHABLE_AFTER = 2;
 
 const REACHABLE: ReachState = { unreachable: false, failure: null };
 

@@ -10,7 +10,7 @@ export function activityAfterExit(current: Activity | null, payload: Partial<Gam
   return undefined;
 }
 
-export function sessionActivityText(name: string, session: Partial<ActiveSession>): string {
+function sessionActivityText(name: string, session: Partial<ActiveSession>): string {
   if (session.maxPlayers) return `Playing ${name} (${session.currentPlayers || 1}/${session.maxPlayers})`;
   return `Playing ${name}`;
 }

@@ -8,7 +8,7 @@ export interface UnreadView {
   hasFocus: boolean;
 }
 
-export interface DueNotification {
+interface DueNotification {
   title: string;
   body: string;
 }

@@ -21,10 +21,10 @@ import { subscribeNative } from './native_subscriptions';
 import { checkUnread } from './unread_rules';
 import { usePoller } from '../polling/usePoller';
 
-export const HEARTBEAT_MS = 45_000;
-export const BEACON_POLL_MS = 12_000;
-export const DM_POLL_MS = 15_000;
-export const REWARD_NOTICE_MS = 6_000;
+const HEARTBEAT_MS = 45_000;
+const BEACON_POLL_MS = 12_000;
+const DM_POLL_MS = 15_000;
+const REWARD_NOTICE_MS = 6_000;
 
 export interface ShellPresenceInputs {
   currentUser: CurrentUser | null;

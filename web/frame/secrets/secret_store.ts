@@ -26,7 +26,7 @@ export function createMemorySecretBackend(): SecretBackend {
   };
 }
 
-export const nativeSecretBackend: SecretBackend = {
+const nativeSecretBackend: SecretBackend = {
   async get(name) {
     const value = await nativeSecrets.get(name);
     return typeof value === 'string' ? value : null;
@@ -132,7 +132,7 @@ export function createSecretStore(backend: SecretBackend, logger: Logger = conso
   return store;
 }
 
-export const LEGACY_TOKEN_KEY = 'tovren_launcher_token';
+const LEGACY_TOKEN_KEY = 'tovren_launcher_token';
 
 export interface LegacyStorage {
   getItem(key: string): string | null;

@@ -10,11 +10,11 @@ import { nativeLocalServer } from '../native/wrappers';
 import { voiceEngine } from '../voice/voice_engine';
 
 // A part of the page's own ending: synchronous, so that it is over before the token goes.
-export type SessionStep = () => void;
+type SessionStep = () => void;
 
 // Why a sign-out happened: the user asked for it, or the web API no longer accepts the session
 // (the page then says so).
-export type SignOutReason = 'user' | 'session-refused';
+type SignOutReason = 'user' | 'session-refused';
 
 export interface SessionEndDeps {
   voice: { leaveChannel(): Promise<void> };

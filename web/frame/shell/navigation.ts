@@ -42,7 +42,7 @@ export function initialNav(personaMode: PersonaMode): NavState {
 
 const NO_VIEWS = { isDMsActive: false, isBrowseActive: false, isGreenlightActive: false };
 
-export const tabForPersona = (persona: PersonaMode): TitleTab => (persona === 'developer' ? 'developer' : 'packaged');
+const tabForPersona = (persona: PersonaMode): TitleTab => (persona === 'developer' ? 'developer' : 'packaged');
 
 // The sidebar, direct messages, the catalogue and the Greenlight view open a title on the
 // persona's own tab; the assistant keeps the tab.

@@ -5,8 +5,6 @@ export type PersonaMode = 'player' | 'developer';
 
 export const PERSONA_KEY = 'tovren_launcher_persona_mode';
 
-export const PERSONA_LABELS: Record<PersonaMode, string> = { player: 'Player', developer: 'Dev Studio' };
-
 export function storedPersona(storage: KeyValueStorage): PersonaMode {
   const value = readKey(storage, PERSONA_KEY);
   return value === 'player' || value === 'developer' ? value : 'player';

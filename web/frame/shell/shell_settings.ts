@@ -36,7 +36,7 @@ export function maintainerP4User(maintainer = MAINTAINER_NAME): string {
 }
 
 // The Perforce user the rule below gives an account: its display name, else its e-mail name.
-export function accountP4User(user: Pick<CurrentUser, 'email' | 'displayName'>): string {
+function accountP4User(user: Pick<CurrentUser, 'email' | 'displayName'>): string {
   const email = typeof user.email === 'string' ? user.email : '';
   return user.displayName ? user.displayName : email.split('@')[0];
 }

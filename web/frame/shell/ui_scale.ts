@@ -3,9 +3,9 @@ import type { KeyValueStorage } from '../storage/page_storage';
 import { readKey } from '../storage/page_storage';
 
 export const UI_SCALE_KEY = 'tovren_launcher_ui_scale';
-export const UI_SCALE_MIN = 85;
-export const UI_SCALE_MAX = 135;
-export const UI_SCALE_DEFAULT = 100;
+const UI_SCALE_MIN = 85;
+const UI_SCALE_MAX = 135;
+const UI_SCALE_DEFAULT = 100;
 const STEP = 5;
 
 export function storedUiScale(storage: KeyValueStorage): number {

@@ -30,7 +30,7 @@ export interface RecordedRequest {
 }
 
 // A promise holds the answer back until it settles.
-export type Responder = (request: RecordedRequest) => Reply | undefined | Promise<Reply | undefined>;
+type Responder = (request: RecordedRequest) => Reply | undefined | Promise<Reply | undefined>;
 
 export class MemoryStorage implements KeyValueStorage {
   readonly values = new Map<string, string>();

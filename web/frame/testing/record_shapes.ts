@@ -67,7 +67,7 @@ export function problemOf(shape: Shape, value: unknown): string | null {
 type Step = string | number;
 
 // Every place in a JSON value that a spoiling can hit: fields of records and entries of lists.
-export function placesOf(value: unknown, at: Step[] = []): Step[][] {
+function placesOf(value: unknown, at: Step[] = []): Step[][] {
   if (Array.isArray(value)) return value.flatMap((entry, i) => [[...at, i], ...placesOf(entry, [...at, i])]);
   if (isRecord(value)) return Object.entries(value).flatMap(([key, entry]) => [[...at, key], ...placesOf(entry, [...at, key])]);
   return [];

@@ -6,7 +6,7 @@ import type { ReactNode } from 'react';
 import { TestViewportContext, type TestViewport } from '../lists/useWindowedList';
 
 // Tall enough for every row of a small test world.
-export const TALL_VIEWPORT: TestViewport = { width: 1280, height: 4000 };
+const TALL_VIEWPORT: TestViewport = { width: 1280, height: 4000 };
 
 export function viewportWrapper(viewport: TestViewport = TALL_VIEWPORT) {
   return function InViewport({ children }: { children: ReactNode }) {

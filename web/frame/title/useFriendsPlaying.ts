@@ -8,7 +8,7 @@ import type { CatalogApp } from '../catalog/types';
 import { usePoller } from '../polling/usePoller';
 import { friendsPlaying } from './package_rules';
 
-export const FRIENDS_REFRESH_MS = 15_000;
+const FRIENDS_REFRESH_MS = 15_000;
 
 export function useFriendsPlaying(app: CatalogApp, currentUser: CurrentUser | null) {
   const [friends, setFriends] = useState<FriendUser[]>([]);

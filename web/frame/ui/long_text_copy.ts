@@ -32,7 +32,7 @@ const inDocumentOrder = (a: CutTextEntry, b: CutTextEntry) => (a.element.compare
 
 // What a copy of the selection's range puts into the clipboard, or null when no cut text is
 // reached (the browser's own copy stands).
-export function copiedText(selection: Range, cutTexts: Iterable<CutTextEntry>): string | null {
+function copiedText(selection: Range, cutTexts: Iterable<CutTextEntry>): string | null {
   const reached = [...cutTexts]
     .filter((entry) => entry.element.isConnected && selection.intersectsNode(entry.element))
     .map((entry) => ({

@@ -6,7 +6,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 export const COPIED_MS = 2_000;
 
 // Puts a text on the clipboard; false when there is no clipboard or it refuses the text.
-export async function writeClipboardText(text: string): Promise<boolean> {
+async function writeClipboardText(text: string): Promise<boolean> {
   try {
     await navigator.clipboard.writeText(text);
     return true;

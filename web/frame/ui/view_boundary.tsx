@@ -20,7 +20,7 @@ export interface ViewBoundaryProps {
   children: ReactNode;
 }
 
-export function failureText(name: string): string {
+function failureText(name: string): string {
   return `${name} could not be shown.`;
 }
 

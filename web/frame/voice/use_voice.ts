@@ -17,7 +17,7 @@ export interface UseVoiceState {
   settings: VoiceSettings;
 }
 
-export interface UseVoiceActions {
+interface UseVoiceActions {
   joinChannel: (channel: VoiceChannel, user: VoiceUser) => Promise<void>;
   leaveChannel: () => Promise<void>;
   toggleMute: () => void;

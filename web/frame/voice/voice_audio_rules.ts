@@ -6,8 +6,8 @@ export const VAD_TICK_MS = 80;
 export const VAD_FFT_SIZE = 512;
 export const VAD_SMOOTHING = 0.2;
 // 65 ticks of 80 ms: 5.2 s of a microphone that delivers nothing at all.
-export const VAD_DEAD_FLAT_TICKS = 65;
-export const VAD_DEAD_FLAT_RMS = 0.0005;
+const VAD_DEAD_FLAT_TICKS = 65;
+const VAD_DEAD_FLAT_RMS = 0.0005;
 export const VAD_DEBUG_EVERY_TICKS = 32;
 
 export function captureConstraints(settings: VoiceSettings): MediaStreamConstraints {

@@ -12,9 +12,9 @@ import { describeAudioElements, describePeerConnections } from './voice_snapshot
 import type { VoiceChannel, VoiceConnectionState, VoiceListener, VoiceParticipant, VoiceRoom, VoiceUser } from './voice_types';
 
 export { DEFAULT_VOICE_SETTINGS, VOICE_SETTINGS_KEY, type VoiceInputMode, type VoiceSettings } from './voice_settings';
-export { DEFAULT_ICE_SERVERS, VOICE_HEARTBEAT_MS, VOICE_SIGNAL_POLL_MS } from './voice_session_rules';
+export { DEFAULT_ICE_SERVERS } from './voice_session_rules';
 export { NO_WEBRTC_MESSAGE, type VoiceApi } from './voice_session';
-export type { VoiceChannel, VoiceConnectionState, VoiceListener, VoiceParticipant, VoiceSessionMode, VoiceUser } from './voice_types';
+export type { VoiceChannel, VoiceConnectionState, VoiceListener, VoiceParticipant, VoiceUser } from './voice_types';
 
 export class VoiceEngine {
   private static instance: VoiceEngine | null = null;

@@ -11,7 +11,7 @@ export interface VoiceLogEntry {
   data?: unknown;
 }
 
-export const VOICE_LOG_LIMIT = 1000;
+const VOICE_LOG_LIMIT = 1000;
 
 const RULE = '='.repeat(60);
 const END_RULE = '-'.repeat(60);

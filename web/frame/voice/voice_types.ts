@@ -5,7 +5,7 @@ import type { VoiceSettings } from './voice_settings';
 export type VoiceConnectionState = 'disconnected' | 'connecting' | 'connected' | 'error';
 
 // "sfu": one connection to the forwarding unit the web API fronts; "p2p": one per other participant.
-export type VoiceSessionMode = 'sfu' | 'p2p';
+type VoiceSessionMode = 'sfu' | 'p2p';
 
 // The engine reads only these fields of a chat channel and of the signed-in user.
 export interface VoiceChannel {

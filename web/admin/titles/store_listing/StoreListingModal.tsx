@@ -12,7 +12,7 @@ import { StorefrontPanel } from './StorefrontPanel';
 import { brainstormPrompt, objectivesText, STORE_TABS, type StoreTab } from './store_listing_rules';
 import { useStoreCopy } from './useStoreCopy';
 
-export interface AppliedStoreListing {
+interface AppliedStoreListing {
   tagline: string;
   description: string;
   tags: string[];
@@ -31,8 +31,8 @@ export interface StoreListingModalProps {
   onOpenAiAssistant?: (prompt: string) => void;
 }
 
-export const APPLIED_CLOSE_MS = 1_200;
-export const STORE_COPIED_MS = 2_500;
+const APPLIED_CLOSE_MS = 1_200;
+const STORE_COPIED_MS = 2_500;
 
 const NO_TAGS: string[] = [];
 

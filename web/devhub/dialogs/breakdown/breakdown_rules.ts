@@ -31,7 +31,7 @@ export function candidateDescription(candidate: PlannedTask, parent: DeveloperTa
   return text.trim();
 }
 
-export const parentDescriptionWithCriteria = (parent: DeveloperTask, criteria: string[]) =>
+const parentDescriptionWithCriteria = (parent: DeveloperTask, criteria: string[]) =>
   `${parent.description ?? ''}\n\n### Acceptance Criteria & Verification:\n${criteriaChecklist(criteria)}`;
 
 // Whole class names, so that the style build finds them.
@@ -44,7 +44,7 @@ export function complexityTone(rating: string): string {
 
 export const brainstormPrompt = (featureIdea: string, appName: string) => `Help me design a feature architecture plan for ${featureIdea || appName}`;
 
-export interface InjectionApi {
+interface InjectionApi {
   createDeveloperTask(task: NewDeveloperTask): Promise<DeveloperTask>;
   updateDeveloperTask(taskId: string, appId: string, changes: Partial<DeveloperTask>): Promise<unknown>;
 }

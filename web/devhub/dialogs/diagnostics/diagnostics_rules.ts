@@ -122,7 +122,7 @@ export function discussPrompt(appName: string, errorText: string, diagnosis: Err
   ].join('\n');
 }
 
-export function bugTaskDescription(diagnosis: ErrorDiagnosis, errorText: string): string {
+function bugTaskDescription(diagnosis: ErrorDiagnosis, errorText: string): string {
   const report = ['### 🚨 Diagnostic Report', `**Summary**: ${diagnosis.summary}`, `**Severity**: ${diagnosis.severity.toUpperCase()}`];
   if (diagnosis.culpableComponent) report.push(`**Component**: \`${diagnosis.culpableComponent}\``);
   const blocks = [

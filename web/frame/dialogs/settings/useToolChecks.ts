@@ -8,7 +8,7 @@ import { nativeKvsc, nativeNotifications } from '../../native/wrappers';
 import { KVSC_NOT_FOUND, TEST_NOTIFICATION, notificationErrorText, notificationSentText } from './settings_rules';
 import { useTimedSlot } from './useTimedSlot';
 
-export interface ConnectionResult {
+interface ConnectionResult {
   success: boolean;
   message?: string;
 }

@@ -2,7 +2,7 @@
 
 type ChimeContext = AudioContext & { setSinkId?: (sinkId: string) => Promise<void> };
 
-export const CHIME_SECONDS = 0.3;
+const CHIME_SECONDS = 0.3;
 
 export async function playTestChime(outputDeviceId: string): Promise<void> {
   let context: ChimeContext | null = null;

@@ -123,7 +123,7 @@ export function stubPeerConnections(): typeof FakePeerConnection.made {
   return FakePeerConnection.made;
 }
 
-export interface SentSignal {
+interface SentSignal {
   channelId: string;
   type: string;
   payload: string;

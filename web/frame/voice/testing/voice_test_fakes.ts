@@ -46,7 +46,7 @@ export interface FakeAudio {
   failAnalyser: boolean;
 }
 
-export class FakeContext {
+class FakeContext {
   state: AudioContextState = 'running';
   readonly sampleRate = 48000;
   readonly resume = vi.fn(async () => {

@@ -19,7 +19,7 @@ function* inlineSegments(text: string): Generator<ChatSegment> {
 
 // The segments one after the other, found only as far as they are asked for: drawing the start
 // of a long body does not split the rest of it.
-export function* chatSegments(content: string): Generator<ChatSegment> {
+function* chatSegments(content: string): Generator<ChatSegment> {
   let at = 0;
   let index = 0;
   for (const match of content.matchAll(FENCE)) {

@@ -8,7 +8,7 @@ import type { ChatMessage } from './chat_types';
 export const CHAT_CHANNEL_POLL_MS = 6_000;
 export const CHAT_MESSAGE_POLL_MS = 2_500;
 // Messages of one author closer together than this share one header.
-export const GROUP_WINDOW_MS = 300_000;
+const GROUP_WINDOW_MS = 300_000;
 
 type Viewer = Pick<CurrentUser, 'id' | 'globalRole'> | null;
 type TitleAccess = Pick<CatalogApp, 'userAccessLevel'>;
@@ -89,7 +89,7 @@ export function pendingMessage({ channelId, app, user, content, now }: PendingMe
 
 // The mark of a kept message that never reached the web API, once the cause is no longer known
 // (the channel opened again).
-export const NOT_SENT_MARK = 'Failed to send';
+const NOT_SENT_MARK = 'Failed to send';
 
 // The channel's messages kept on this machine as the view shows them: those that never reached
 // the web API marked as not sent.
@@ -121,7 +121,7 @@ export interface RoleBadge {
   badgeClass: string;
 }
 
-export const CHAT_ROLE_BADGES: Record<'admin' | 'developer' | 'playtester', RoleBadge> = {
+const CHAT_ROLE_BADGES: Record<'admin' | 'developer' | 'playtester', RoleBadge> = {
   admin: { label: 'ORVEL MANAGER', nameClass: 'text-red-400', badgeClass: 'border-red-500/40 bg-red-500/15 text-red-300' },
   developer: { label: 'DEV', nameClass: 'text-purple-400', badgeClass: 'border-purple-500/40 bg-purple-500/15 text-purple-300' },
   playtester: { label: 'TESTER', nameClass: 'text-blue-400', badgeClass: 'border-blue-500/40 bg-blue-500/15 text-blue-300' },

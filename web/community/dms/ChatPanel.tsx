@@ -40,7 +40,7 @@ export interface ChatPanelProps {
   composer: ConversationComposerProps;
 }
 
-export interface ConversationComposerProps {
+interface ConversationComposerProps {
   // Starts sending the text; true when it went. The box keeps the text until the send is
   // confirmed (`confirmed`), so a failed one loses nothing.
   onSend: (text: string) => boolean;

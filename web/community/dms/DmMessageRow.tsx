@@ -11,7 +11,7 @@ import type { DmMessage } from './dm_rules';
 import { InviteCard } from './InviteCard';
 import { parseInvite } from './invite_rules';
 
-export interface MessageContentProps {
+interface MessageContentProps {
   appStates: Record<string, AppLocalState>;
   copiedKey: string | null;
   onCopy: (key: string, text: string) => void;

@@ -12,9 +12,9 @@ import { FRIEND_ACTION, FriendRow, type WindowedPlace } from './FriendRow';
 // A row: its padding around the two text lines.
 const ROW_PX = 52;
 
-export type FriendListKind = 'online' | 'all';
+type FriendListKind = 'online' | 'all';
 
-export interface FriendActions {
+interface FriendActions {
   onJoin: (appId: string, sessionId: string | undefined) => void;
   onMessage: (userId: string) => void;
   onRemove: (friendshipId: string) => void;

@@ -13,7 +13,7 @@ import { sameJson } from '../../frame/lists/list_merge';
 const LISTS = ['friends', 'incoming', 'outgoing'] as const;
 
 // A list's entries: a changed or new record, or the place of an equal one in the previous list.
-export type ListChange = (FriendEntry | number)[];
+type ListChange = (FriendEntry | number)[];
 // The reading with its lists as changes; null when it equals the previous reading throughout.
 export type FriendsChange = (Omit<FriendsReply, (typeof LISTS)[number]> & Record<(typeof LISTS)[number], ListChange>) | null;
 

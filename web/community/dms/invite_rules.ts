@@ -7,8 +7,6 @@ import type { Activity } from '../../frame/api/types';
 import type { AppLocalState } from '../../frame/native/types';
 import type { CatalogApp } from '../../frame/catalog/types';
 
-export { GAME_INVITE_PREFIX };
-
 // What an invite carries, each field but the title present only when it had the right JSON type.
 export interface GameInvite {
   appId: string;
@@ -61,7 +59,7 @@ export function parseInvite(content: unknown): GameInvite | null {
   return decode.decodeOr(GameInviteRecord, value, null);
 }
 
-export type InviteStatus = 'ready' | 'update' | 'not_installed';
+type InviteStatus = 'ready' | 'update' | 'not_installed';
 
 export interface InviteCardView {
   heading: string;

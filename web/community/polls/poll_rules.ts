@@ -2,8 +2,8 @@
 // API answers, what a card shows, and the checks of a new poll.
 import type { NewPoll, Poll, PollVoteReply } from '../../frame/api/types';
 
-export const MIN_POLL_OPTIONS = 2;
-export const MAX_POLL_OPTIONS = 10;
+const MIN_POLL_OPTIONS = 2;
+const MAX_POLL_OPTIONS = 10;
 export const QUESTION_MAX = 200;
 export const NOTES_MAX = 500;
 export const OPTION_MAX = 100;

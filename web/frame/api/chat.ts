@@ -24,13 +24,13 @@ import { storedUser } from './session';
 import type { ChatChannel, ChatMember, ChatMessage, VoiceState } from './types';
 
 export const CHAT_KEY_PREFIX = 'tovren_launcher_chat_';
-export const KEPT_MESSAGES = 100;
+const KEPT_MESSAGES = 100;
 // The id of a kept message that the web API never took.
-export const LOCAL_MESSAGE_PREFIX = 'local_msg_';
+const LOCAL_MESSAGE_PREFIX = 'local_msg_';
 
 // A channel's first page is read from its end: these last messages (more than a pane shows) are
 // told to `onFirstRows` before the rest of a long channel is read.
-export const FIRST_ROWS = 200;
+const FIRST_ROWS = 200;
 
 export interface MessagesReadOptions extends ReadOptions {
   onFirstRows?: (rows: ChatMessage[]) => void;

@@ -39,7 +39,6 @@ export const AuthReplyRecord = record({ token: nonEmptyText(), user: CurrentUser
 export type AuthReply = v.InferOutput<typeof AuthReplyRecord>;
 export const MeReplyRecord = record({ user: CurrentUserRecord });
 export const ProfileReplyRecord = record({ user: CurrentUserRecord, token: optionalText() });
-export type ProfileReply = v.InferOutput<typeof ProfileReplyRecord>;
 export const AvatarReplyRecord = record({ avatarUrl: nonEmptyText(), user: v.fallback(v.optional(CurrentUserRecord), undefined) });
 export type AvatarReply = v.InferOutput<typeof AvatarReplyRecord>;
 export const UserReceiptRecord = record({ user: v.fallback(v.optional(CurrentUserRecord), undefined) });

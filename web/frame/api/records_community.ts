@@ -21,7 +21,7 @@ import {
   textList,
 } from '../decode/fields';
 
-export const ActivityRecord = record({
+const ActivityRecord = record({
   type: oneOf(['playing', 'developing'], 'playing'),
   text: text(),
   appId: optionalText(),
@@ -54,8 +54,8 @@ export type MatchBeacon = v.InferOutput<typeof MatchBeaconRecord>;
 export const BountyClaimRecord = record({ bucksAwarded: count(), appName: optionalText(), newBalance: optionalCount() });
 export type BountyClaim = v.InferOutput<typeof BountyClaimRecord>;
 
-export const FEEDBACK_CATEGORIES = ['feature', 'bug', 'gameplay', 'balance', 'art_audio', 'other'] as const;
-export const FEEDBACK_STATUSES = ['open', 'reviewed', 'in_progress', 'archived'] as const;
+const FEEDBACK_CATEGORIES = ['feature', 'bug', 'gameplay', 'balance', 'art_audio', 'other'] as const;
+const FEEDBACK_STATUSES = ['open', 'reviewed', 'in_progress', 'archived'] as const;
 
 // A feedback without a category is "other"; one without a status has not been looked at yet.
 export const FeedbackItemRecord = record({
@@ -116,7 +116,6 @@ export const PollRecord = record({
   createdAt: text(),
 });
 export type Poll = v.InferOutput<typeof PollRecord>;
-export type PollOption = Poll['options'][number];
 
 export const PollVoteReplyRecord = record({ votes: voteCounts(), totalVotes: optionalCount(), userVotedOptionIds: optionalTextList() });
 export type PollVoteReply = v.InferOutput<typeof PollVoteReplyRecord>;

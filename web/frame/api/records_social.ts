@@ -93,7 +93,7 @@ export const VoiceSignalRecord = record({
 });
 export type VoiceSignal = v.InferOutput<typeof VoiceSignalRecord>;
 
-export const FriendUserRecord = record({
+const FriendUserRecord = record({
   id: id(),
   displayName: text(),
   email: optionalText(),
@@ -142,7 +142,6 @@ export const DMMessageRecord = record({
 export type DMMessage = v.InferOutput<typeof DMMessageRecord>;
 
 const DMParticipantRecord = record({ id: id(), displayName: text(), isOnline: optionalFlag() });
-export type DMParticipant = v.InferOutput<typeof DMParticipantRecord>;
 
 // A conversation always lists its participants, none when the web API left them out.
 export const DMConversationRecord = record({

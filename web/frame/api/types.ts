@@ -1,6 +1,6 @@
 // Records the web API client carries. Fields the page does not read pass through untouched.
 // Each record the page reads is what its decoder returns (records_*.ts): one type per record.
-export type { AuthReply, AvatarReply, BuildUploadResult, CurrentUser, LauncherRelease, ProfileReply } from './records_accounts';
+export type { AuthReply, AvatarReply, BuildUploadResult, CurrentUser, LauncherRelease } from './records_accounts';
 export type {
   Activity,
   BountyClaim,
@@ -11,7 +11,6 @@ export type {
   PitchVote,
   PitchVoteResult,
   Poll,
-  PollOption,
   PollVoteReply,
 } from './records_community';
 export type {
@@ -21,7 +20,6 @@ export type {
   ConversationReply,
   DMConversation,
   DMMessage,
-  DMParticipant,
   FriendEntry,
   FriendRequestReply,
   FriendsReply,
@@ -40,7 +38,7 @@ export interface NewMatchBeacon {
   region: string | null;
 }
 
-export type FeedbackCategory = 'feature' | 'bug' | 'gameplay' | 'balance' | 'art_audio' | 'other' | string;
+type FeedbackCategory = 'feature' | 'bug' | 'gameplay' | 'balance' | 'art_audio' | 'other' | string;
 
 export interface NewFeedback {
   appId: string | null;

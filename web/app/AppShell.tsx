@@ -18,6 +18,7 @@ import { storePersona, storedPersona, type PersonaMode } from '../frame/shell/pe
 import { isDevPrivileged } from '../frame/shell/shell_settings';
 import { serviceNeededText, serviceViewOf, stalledNoticeText } from '../frame/shell/offline';
 import { preloadWhenIdle } from '../frame/ui/lazy_component';
+import { voiceControl } from '../frame/voice/voice_control';
 import { DialogLayer } from './DialogLayer';
 import { AssistantPanel, DeveloperHub, MatchBeaconToast, RewardNotice, TourOverlay } from './lazy_parts';
 import type { ShellParts } from './shell_parts';
@@ -147,6 +148,12 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
     if (loading || !devPrivileged || hubShown) return;
     return preloadWhenIdle([DeveloperHub]);
   }, [loading, devPrivileged, hubShown]);
+
+  // Voice is a chunk of its own; it is in before anyone is likely to join a channel.
+  useEffect(() => {
+    if (loading) return;
+    return preloadWhenIdle([{ preload: () => voiceControl.load().then(() => undefined) }]);
+  }, [loading]);
 
   const onSelectApp = useCallback((id: string) => setNav((current) => navigation.selectApp(current, id)), []);
   const onTogglePersonaMode = useCallback((persona: PersonaMode) => {

@@ -35,8 +35,21 @@ export interface Channel {
   name: string;
 }
 
-// The engine is the only object with these members; it is kept on the window for the test.
-export async function findVoiceEngine(page: Page): Promise<void> {
+// The engine is the only object with these members; it is kept on the window for the test. The
+// page loads it at its first idle moment, so a page just shown may not hold it yet.
+export async function findVoiceEngine(page: Page, timeoutMs = 20_000): Promise<void> {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    try {
+      return await findLoadedVoiceEngine(page);
+    } catch (error) {
+      if (Date.now() > deadline) throw error;
+      await new Promise((resolve) => setTimeout(resolve, 250));
+    }
+  }
+}
+
+async function findLoadedVoiceEngine(page: Page): Promise<void> {
   const cdp = await page.context().newCDPSession(page);
   try {
     const { result: prototype } = await cdp.send('Runtime.evaluate', { expression: 'Object.prototype' });

@@ -2,7 +2,7 @@
 // heartbeats and the offline notice, reactions to game events, match-beacon announcements and
 // unread direct-message notifications.
 import { useCallback, useEffect, useRef, useState, type Dispatch, type SetStateAction } from 'react';
-import { voiceEngine } from '../voice/voice_engine';
+import { voiceControl } from '../voice/voice_control';
 import { apiClient, getApiBaseUrl } from '../api/client';
 import type { Activity, CurrentUser, MatchBeacon, NewMatchBeacon } from '../api/types';
 import type { CatalogApp } from '../catalog/types';
@@ -145,7 +145,7 @@ export function useShellPresence({ currentUser, setCurrentUser, apps, settings, 
     if (!userId) return;
     const goOffline = () => {
       try {
-        voiceEngine.leaveChannel().catch(() => undefined);
+        voiceControl.leaveChannel().catch(() => undefined);
         void apiClient.leaveVoiceChannel();
         void apiClient.sendOffline();
       } catch {

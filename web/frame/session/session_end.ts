@@ -7,7 +7,7 @@
 import { apiClient, getApiBaseUrl } from '../api/client';
 import type { CurrentUser } from '../api/types';
 import { nativeLocalServer } from '../native/wrappers';
-import { voiceEngine } from '../voice/voice_engine';
+import { voiceControl } from '../voice/voice_control';
 
 // A part of the page's own ending: synchronous, so that it is over before the token goes.
 type SessionStep = () => void;
@@ -110,7 +110,7 @@ export function createSessionEnd(deps: SessionEndDeps): SessionEnd {
 
 // The page's session end. `sessionEnd.signOut()` is the one way to sign out.
 export const sessionEnd: SessionEnd = createSessionEnd({
-  voice: voiceEngine,
+  voice: voiceControl,
   api: apiClient,
   localServer: nativeLocalServer,
   baseUrl: getApiBaseUrl,

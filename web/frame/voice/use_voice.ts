@@ -2,7 +2,9 @@
 // the engine's notifications (its settings among them, whichever view changed them), and holds
 // the push-to-talk key listeners while push-to-talk is on.
 import { useEffect, useMemo, useState } from 'react';
-import { voiceEngine, type VoiceChannel, type VoiceConnectionState, type VoiceEngine, type VoiceParticipant, type VoiceSettings, type VoiceUser } from './voice_engine';
+import { voiceControl, type VoiceControl } from './voice_control';
+import type { VoiceSettings } from './voice_settings';
+import type { VoiceChannel, VoiceConnectionState, VoiceParticipant, VoiceUser } from './voice_types';
 import { isTypingTarget, matchesPttKey } from './voice_ptt_rules';
 
 export interface UseVoiceState {
@@ -29,7 +31,7 @@ interface UseVoiceActions {
 
 export type UseVoice = UseVoiceState & UseVoiceActions;
 
-export function useVoiceOf(engine: VoiceEngine): UseVoice {
+export function useVoiceOf(engine: VoiceControl): UseVoice {
   const [connectionState, setConnectionState] = useState(() => engine.getConnectionState());
   const [connectedChannel, setConnectedChannel] = useState(() => engine.getCurrentChannel());
   const [participants, setParticipants] = useState(() => engine.getParticipants());
@@ -131,5 +133,5 @@ export function useVoiceOf(engine: VoiceEngine): UseVoice {
 }
 
 export function useVoice(): UseVoice {
-  return useVoiceOf(voiceEngine);
+  return useVoiceOf(voiceControl);
 }

@@ -3,12 +3,15 @@
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { VoiceAudioTab } from '../dialogs/settings/VoiceAudioTab';
+import { voiceControl } from './voice_control';
 import { voiceEngine } from './voice_engine';
 import { FakeStream, FakeTrack, removeMediaDevices, stubMediaDevices } from './testing/voice_test_fakes';
 import { VoiceWidget } from './VoiceWidget';
 
 let track: FakeTrack;
 beforeEach(async () => {
+  // The page loads the engine at its first idle moment; these views meet it loaded.
+  await voiceControl.load();
   localStorage.clear();
   for (const method of ['log', 'debug', 'info', 'warn', 'error'] as const) vi.spyOn(console, method).mockImplementation(() => undefined);
   voiceEngine.updateSettings({ inputMode: 'voice_activity', pttKey: 'Space' });

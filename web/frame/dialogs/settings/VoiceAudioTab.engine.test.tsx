@@ -1,7 +1,11 @@
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { VOICE_SETTINGS_KEY } from '../../voice/voice_engine';
+import { voiceControl } from '../../voice/voice_control';
 import { VoiceAudioTab } from './VoiceAudioTab';
+
+// The page loads the engine at its first idle moment; these views meet it loaded.
+beforeAll(() => voiceControl.load());
 
 afterEach(() => {
   cleanup();

@@ -178,6 +178,16 @@ describe('scout queue and featured title', () => {
     expect(featuredTitle([], new Map())).toBeUndefined();
   });
 
+  // Titles of one score: the first of them in the catalogue, with a banner where one has it.
+  it.each([
+    [[['one', ''], ['two', '']], 'one'],
+    [[['one', ''], ['two', 'https://x.test/b.jpg'], ['three', 'https://x.test/c.jpg']], 'two'],
+    [[['one', ' '], ['two', ''], ['three', 'https://x.test/c.jpg']], 'three'],
+  ])('features the first of equally scored titles %j', (entries, expected) => {
+    const tied = entries.map(([id, bannerUrl]) => title(id, { bannerUrl }));
+    expect(featuredTitle(tied, new Map())?.id).toBe(expected);
+  });
+
   it.each([
     [{ searchText: '', genre: 'all', section: 'all' } as const, true],
     [{ searchText: ' ', genre: 'all', section: 'all' } as const, false],

@@ -97,9 +97,17 @@ export function scoutPick(queue: readonly CatalogApp[], cursor: number): Catalog
   return queue.length === 0 ? undefined : queue[cursor % queue.length];
 }
 
+// The best-scoring title with a banner, else the best-scoring one; of equal scores the first in
+// the catalogue. One pass: sorting a long catalogue for its first entry took a tenth of a second.
 export function featuredTitle(apps: readonly CatalogApp[], weights: TasteWeights, matchOf: MatchOf = (app) => computeNextFestMatch(app, weights)): CatalogApp | undefined {
-  const ranked = apps.map((app) => ({ app, score: matchOf(app).nextFestScore })).sort((a, b) => b.score - a.score);
-  return (ranked.find((entry) => typeof entry.app.bannerUrl === 'string' && entry.app.bannerUrl.trim() !== '') ?? ranked[0])?.app;
+  let best: { app: CatalogApp; score: number } | undefined;
+  let bestWithBanner: typeof best;
+  for (const app of apps) {
+    const score = matchOf(app).nextFestScore;
+    if (!best || score > best.score) best = { app, score };
+    if (typeof app.bannerUrl === 'string' && app.bannerUrl.trim() !== '' && (!bestWithBanner || score > bestWithBanner.score)) bestWithBanner = { app, score };
+  }
+  return (bestWithBanner ?? best)?.app;
 }
 
 export function showsFeatured(view: Pick<CatalogView, 'searchText' | 'genre' | 'section'>): boolean {

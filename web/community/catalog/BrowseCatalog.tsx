@@ -16,8 +16,10 @@ import {
   catalogTags,
   emptyStateText,
   featuredTitle,
+  firstInOrder,
   keepScored,
   matchesById,
+  orderKept,
   orderTitles,
   prepareOrders,
   prepareSearch,
@@ -33,6 +35,21 @@ import {
 } from './catalog_rules';
 import { FeaturedTitle } from './FeaturedTitle';
 import { catalogMatches } from './catalog_matches';
+
+// A long catalogue in a sort order not made yet, unfiltered, draws its first screen from its
+// first titles in that order (more than the largest window shows); the whole list is made once
+// that frame is drawn.
+const FIRST_SCREEN_FROM = 2_000;
+const FIRST_SCREEN_CARDS = 48;
+const afterFrame = (then: () => void) => {
+  let done = false;
+  const once = () => {
+    if (!done) setTimeout(then, 0);
+    done = true;
+  };
+  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(once);
+  setTimeout(once, 50);
+};
 
 export interface BrowseCatalogProps {
   apps: CatalogApp[];
@@ -87,7 +104,25 @@ export function BrowseCatalog({ apps, currentUser, onSelectApp, onToggleFollow, 
   // a render for an older text gives way to a newer one.
   const listedText = useDeferredValue(searchText);
   // Sorted once per change of the order; the filters then only pick from that order.
-  const ordered = useMemo(() => orderTitles(apps, { sortOrder, aiMode, aiMatches, picks }, matchOf), [apps, sortOrder, aiMode, aiMatches, picks, matchOf]);
+  const unfiltered = !aiMode && !(picks && picks.length > 0) && sortOrder !== 'ai_match' && listedText === '' && genre === 'all' && section === 'all';
+  const early = unfiltered && apps.length >= FIRST_SCREEN_FROM && !orderKept(apps, sortOrder, matchOf);
+  const [, setOrdersMade] = useState(0);
+  const ordered = useMemo(
+    () => (early ? firstInOrder(apps, sortOrder, matchOf, FIRST_SCREEN_CARDS) : orderTitles(apps, { sortOrder, aiMode, aiMatches, picks }, matchOf)),
+    [early, apps, sortOrder, aiMode, aiMatches, picks, matchOf],
+  );
+  useEffect(() => {
+    if (!early) return;
+    let live = true;
+    afterFrame(() => {
+      if (!live) return;
+      orderTitles(apps, { sortOrder, aiMode: false, aiMatches: null, picks: null }, matchOf);
+      setOrdersMade((count) => count + 1);
+    });
+    return () => {
+      live = false;
+    };
+  }, [early, apps, sortOrder, matchOf]);
   const kept = useRef<KeptTitles | null>(null);
   const visible = useMemo(() => {
     kept.current = keepScored(ordered, { searchText: listedText, genre, section, sortOrder, aiMode, aiMatches, picks }, kept.current);

@@ -7,6 +7,7 @@ import {
   catalogTags,
   emptyStateText,
   featuredTitle,
+  firstInOrder,
   keepScored,
   orderTitles,
   prepareOrders,
@@ -127,6 +128,28 @@ describe('a search over the ordered catalogue', () => {
       // Other matches (other taste weights) are other keys.
       expect(orderTitles(prepared, view, (app) => computeNextFestMatch(app, tieWeights))).not.toBe(kept);
     }
+  });
+
+  // A long catalogue's first screen, found without sorting the whole: its first titles are the
+  // sorted list's, ties by score, by equal names and by names differing in case included, and
+  // every title is in the list once.
+  it.each(SORT_OPTIONS.filter((option) => option.key !== 'ai_match').flatMap((option) => [1, 7, 40, 500].map((count) => [option.key, count] as const)))('the first titles sorted by %s, %s of them, are the sorted list\'s', (sortOrder, count) => {
+    const names = ['Echo', 'echo', 'Alpha', 'Zulu', 'Älpha', 'Mike'];
+    const catalogue = Array.from({ length: 300 }, (_, index) =>
+      title(`x${index}`, {
+        name: names[(index * 7) % names.length],
+        tags: index % 3 === 0 ? ['Racing'] : ['Puzzle'],
+        isFollowed: index % 11 === 0,
+        matchmakingBounty: (index * 13) % 4 === 0 ? 0 : ((index * 13) % 4) * 10,
+        ...(index % 2 === 0 ? { proofOfPlay: { verifiedSessions: index % 9, wouldPlayPercent: 50 + (index % 5) * 10, pulseScore: 20 + (index % 3) * 5 } } : {}),
+      }),
+    );
+    const weights = buildTasteWeights(catalogue);
+    const matchOf = (app: CatalogApp) => computeNextFestMatch(app, weights);
+    const first = firstInOrder(catalogue, sortOrder, matchOf, count).map((entry) => entry.app);
+    const sorted = orderTitles([...catalogue], { sortOrder, aiMode: false, aiMatches: null, picks: null }, matchOf).map((entry) => entry.app);
+    expect(ids(first.slice(0, count))).toEqual(ids(sorted.slice(0, count)));
+    expect(new Set(ids(first)).size).toBe(catalogue.length);
   });
 
   it('titles whose names compare equal keep catalogue order by name; a name that differs only in case does not tie', () => {

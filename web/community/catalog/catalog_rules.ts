@@ -223,6 +223,40 @@ function keptOrders(apps: readonly CatalogApp[], matchOf: MatchOf): KeptOrders {
   return kept;
 }
 
+// Whether the catalogue's list in a plain sort order is made and kept already.
+export function orderKept(apps: readonly CatalogApp[], sortOrder: SortOrder, matchOf: MatchOf): boolean {
+  const kept = ordersOf.get(apps);
+  return kept?.matchOf === matchOf && kept.byOrder.has(sortOrder);
+}
+
+// The catalogue with its first `count` titles in a plain sort order, as orderTitles' list starts,
+// and the others after them as the catalogue holds them: found in one pass without sorting the
+// whole catalogue, it draws a long catalogue's first screen (in the grid's full length) while the
+// whole list is made. Name ties compare the names themselves, as the sort does before the names
+// are ranked.
+export function firstInOrder(apps: readonly CatalogApp[], sortOrder: SortOrder, matchOf: MatchOf, count: number): Scored[] {
+  const keysOf = sortKeys(sortOrder, null, null, undefined);
+  const byName = NAME_TIES.has(sortOrder);
+  type Entry = { entry: Scored; keys: number[]; index: number };
+  const before = (a: Entry, b: Entry): boolean => {
+    for (let column = 0; column < a.keys.length; column++) if (a.keys[column] !== b.keys[column]) return a.keys[column] < b.keys[column];
+    const names = byName ? compareNames(a.entry.app, b.entry.app) : 0;
+    return names !== 0 ? names < 0 : a.index < b.index;
+  };
+  const best: Entry[] = [];
+  const { scored } = keptOrders(apps, matchOf);
+  scored.forEach((entry, index) => {
+    const candidate = { entry, keys: keysOf(entry), index };
+    if (best.length === count && !before(candidate, best[count - 1])) return;
+    let at = best.length;
+    while (at > 0 && before(candidate, best[at - 1])) at--;
+    best.splice(at, 0, candidate);
+    if (best.length > count) best.pop();
+  });
+  const first = new Set(best.map((kept) => kept.entry));
+  return [...first, ...scored.filter((entry) => !first.has(entry))];
+}
+
 // Works out, while the page is idle, the catalogue's lists in every plain sort order, each in its
 // own turn (`later` runs the next one when the page is idle again).
 export function prepareOrders(apps: readonly CatalogApp[], matchOf: MatchOf, later: (next: () => void) => void): void {

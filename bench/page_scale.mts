@@ -10,7 +10,8 @@
 // round times three merges that bring something and takes their median. The goals are reported,
 // not enforced (the machine is shared); a figure that cannot be taken fails the run. SHORT=1
 // types fewer keys, changes the sort once and times one merge of each kind (`make test` runs it
-// so); VIEWS=chat,catalog,social picks the views, SIZES=medium,big,huge the grown worlds.
+// so); VIEWS=chat,catalog,social picks the views, SIZES=medium,big,huge the grown worlds, and
+// DIST another built page (to compare two builds in the same conditions).
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { serveFolder } from '../tests/e2e/support/static_server.ts';
@@ -33,7 +34,7 @@ function grownWorlds(): WorldSize[] {
 }
 const grown = grownWorlds();
 const WORLDS: Record<View, WorldSize[]> = { chat: grown, catalog: grown, social: [WORLD_SIZES.big] };
-const DIST = join(process.cwd(), 'web/dist');
+const DIST = process.env.DIST ?? join(process.cwd(), 'web/dist');
 const ROUNDS = Number(process.env.ROUNDS ?? (SHORT ? 1 : 3));
 const RUNS: Record<View, typeof chatRun> = { chat: chatRun, catalog: catalogRun, social: socialRun };
 

@@ -152,6 +152,17 @@ describe('a search over the ordered catalogue', () => {
     expect(new Set(ids(first)).size).toBe(catalogue.length);
   });
 
+  // The texts are searched joined by a character a typed search never holds; a search that
+  // holds it all the same finds it only inside one text.
+  it.each([
+    ['a\u0000b', ['inside']],
+    ['A', ['across', 'inside']],
+    ['a\u0000', ['inside']],
+  ])('a search for %j looks in each text on its own', (searchText, expected) => {
+    const catalogue = [title('inside', { name: 'xa\u0000by' }), title('across', { name: 'xa', tagline: 'by' })];
+    expect(ids(visibleTitles(catalogue, { ...VIEW, searchText }, new Map())).sort()).toEqual(expected);
+  });
+
   it('titles whose names compare equal keep catalogue order by name; a name that differs only in case does not tie', () => {
     expect(ids(visibleTitles(tied, { ...VIEW, sortOrder: 'name' }, tieWeights))).toEqual(['t2', 't1', 't3', 't4']);
     expect(ids(visibleTitles([tied[2], tied[1], tied[0]], { ...VIEW, sortOrder: 'name' }, tieWeights))).toEqual(['t2', 't3', 't1']);

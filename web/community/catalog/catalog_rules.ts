@@ -121,16 +121,18 @@ export function matchesById(matches: readonly SemanticMatch[] | null): Map<strin
   return byId;
 }
 
-// The lower-cased texts a plain search looks in, read once per record, also joined by a character
-// no typed search holds, so that one look finds a text in any of them.
+// The lower-cased texts a plain search looks in, read once per record and joined by a character
+// no typed search holds, so that one look finds a text in any of them. The texts one by one are
+// kept only where one holds that character itself (a search for it looks in each): for 20,000
+// titles they were a tenth of the catalogue's memory.
 const FIELD_BREAK = '\u0000';
-const searchable = new WeakMap<CatalogApp, { fields: string[]; joined: string }>();
-function searchFields(app: CatalogApp): { fields: string[]; joined: string } {
+const searchable = new WeakMap<CatalogApp, { joined: string; fields: string[] | null }>();
+function searchFields(app: CatalogApp): { joined: string; fields: string[] | null } {
   let texts = searchable.get(app);
   if (!texts) {
     const tags = Array.isArray(app.tags) ? app.tags : [];
     const fields = [app.name, app.tagline, app.description, ...tags].filter((field): field is string => typeof field === 'string').map((field) => field.toLowerCase());
-    texts = { fields, joined: fields.join(FIELD_BREAK) };
+    texts = { joined: fields.join(FIELD_BREAK), fields: fields.some((field) => field.includes(FIELD_BREAK)) ? fields : null };
     searchable.set(app, texts);
   }
   return texts;
@@ -155,7 +157,7 @@ function keeps(app: CatalogApp, pop: ProofOfPlay, view: CatalogView, aiMatches: 
   }
   if (needle === '') return true;
   const texts = searchFields(app);
-  return needle.includes(FIELD_BREAK) ? texts.fields.some((field) => field.includes(needle)) : texts.joined.includes(needle);
+  return needle.includes(FIELD_BREAK) ? (texts.fields ?? []).some((field) => field.includes(needle)) : texts.joined.includes(needle);
 }
 
 function bySortOrder(order: SortOrder, a: Scored, b: Scored, byName: (a: CatalogApp, b: CatalogApp) => number): number {

@@ -1,7 +1,7 @@
 // The catalogue view, "Explore Games": every title ranked as a never-ending Next Fest, with plain
 // and AI search, sections, genres, sort orders, the featured title, the scout shortcut, the way
 // into Greenlight and the "What Should I Play?" dialog.
-import { useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
+import { useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
 import { aiService, type SemanticMatch } from '../../frame/ai/ai_service';
 import type { CurrentUser } from '../../frame/api/types';
 import type { CatalogApp } from '../../frame/catalog/types';
@@ -16,8 +16,10 @@ import {
   catalogTags,
   emptyStateText,
   featuredTitle,
+  firstInOrder,
   keepScored,
   matchesById,
+  orderKept,
   orderTitles,
   prepareOrders,
   prepareSearch,
@@ -32,7 +34,22 @@ import {
   type SortOrder,
 } from './catalog_rules';
 import { FeaturedTitle } from './FeaturedTitle';
-import { buildTasteWeights, computeNextFestMatch } from './proof_of_play';
+import { catalogMatches } from './catalog_matches';
+
+// A long catalogue in a sort order not made yet, unfiltered, draws its first screen from its
+// first titles in that order (more than the largest window shows); the whole list is made once
+// that frame is drawn.
+const FIRST_SCREEN_FROM = 2_000;
+const FIRST_SCREEN_CARDS = 48;
+const afterFrame = (then: () => void) => {
+  let done = false;
+  const once = () => {
+    if (!done) setTimeout(then, 0);
+    done = true;
+  };
+  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(once);
+  setTimeout(once, 50);
+};
 
 export interface BrowseCatalogProps {
   apps: CatalogApp[];
@@ -61,11 +78,9 @@ export function BrowseCatalog({ apps, currentUser, onSelectApp, onToggleFollow, 
   const searchScope = useReplyScope(searchText.trim());
   const searchRunning = useRef(false);
 
-  const weights = useMemo(() => buildTasteWeights(apps), [apps]);
-  const tags = useMemo(() => catalogTags(apps), [apps]);
   // Each title's match, once per catalogue; everything below reads it from here.
-  const matches = useMemo(() => new Map(apps.map((app) => [app, computeNextFestMatch(app, weights)])), [apps, weights]);
-  const matchOf = useCallback((app: CatalogApp) => matches.get(app) ?? computeNextFestMatch(app, weights), [matches, weights]);
+  const { weights, matches, matchOf } = useMemo(() => catalogMatches(apps), [apps]);
+  const tags = useMemo(() => catalogTags(apps), [apps]);
   // Names are ranked and the titles' texts read for the search while the page has nothing to do,
   // so that a change of the sort order or the first keystroke finds them ready; then the lists in
   // each sort order are made, one per idle turn.
@@ -80,14 +95,34 @@ export function BrowseCatalog({ apps, currentUser, onSelectApp, onToggleFollow, 
     return () => idle.cancelIdleCallback?.(handle);
   }, [apps, matchOf]);
   const counts = useMemo(() => sectionCounts(apps, (app) => matchOf(app).pop), [apps, matchOf]);
-  const queue = useMemo(() => scoutQueue(apps, weights, matchOf), [apps, weights, matchOf]);
+  // The scout queue sorts the whole catalogue, so it is made at the first scout only. It holds
+  // every title when none needs testers: it is empty only with the catalogue.
+  const queueOf = useRef<{ apps: CatalogApp[]; queue: CatalogApp[] } | null>(null);
   const featured = useMemo(() => featuredTitle(apps, weights, matchOf), [apps, weights, matchOf]);
   const aiMatchMap = useMemo(() => matchesById(aiMatches), [aiMatches]);
   // The box shows each keystroke at once; the list follows with the text React has got to, and
   // a render for an older text gives way to a newer one.
   const listedText = useDeferredValue(searchText);
   // Sorted once per change of the order; the filters then only pick from that order.
-  const ordered = useMemo(() => orderTitles(apps, { sortOrder, aiMode, aiMatches, picks }, matchOf), [apps, sortOrder, aiMode, aiMatches, picks, matchOf]);
+  const unfiltered = !aiMode && !(picks && picks.length > 0) && sortOrder !== 'ai_match' && listedText === '' && genre === 'all' && section === 'all';
+  const early = unfiltered && apps.length >= FIRST_SCREEN_FROM && !orderKept(apps, sortOrder, matchOf);
+  const [, setOrdersMade] = useState(0);
+  const ordered = useMemo(
+    () => (early ? firstInOrder(apps, sortOrder, matchOf, FIRST_SCREEN_CARDS) : orderTitles(apps, { sortOrder, aiMode, aiMatches, picks }, matchOf)),
+    [early, apps, sortOrder, aiMode, aiMatches, picks, matchOf],
+  );
+  useEffect(() => {
+    if (!early) return;
+    let live = true;
+    afterFrame(() => {
+      if (!live) return;
+      orderTitles(apps, { sortOrder, aiMode: false, aiMatches: null, picks: null }, matchOf);
+      setOrdersMade((count) => count + 1);
+    });
+    return () => {
+      live = false;
+    };
+  }, [early, apps, sortOrder, matchOf]);
   const kept = useRef<KeptTitles | null>(null);
   const visible = useMemo(() => {
     kept.current = keepScored(ordered, { searchText: listedText, genre, section, sortOrder, aiMode, aiMatches, picks }, kept.current);
@@ -120,7 +155,8 @@ export function BrowseCatalog({ apps, currentUser, onSelectApp, onToggleFollow, 
   };
 
   const scout = () => {
-    const pick = scoutPick(queue, scoutCursor);
+    if (queueOf.current?.apps !== apps) queueOf.current = { apps, queue: scoutQueue(apps, weights, matchOf) };
+    const pick = scoutPick(queueOf.current.queue, scoutCursor);
     if (!pick) return;
     onSelectApp(pick.id);
     setScoutCursor((cursor) => cursor + 1);
@@ -146,7 +182,7 @@ export function BrowseCatalog({ apps, currentUser, onSelectApp, onToggleFollow, 
     <div className="flex flex-col gap-5 p-6" data-testid="browse-catalog">
       <CatalogHeader
         total={apps.length}
-        hasScoutQueue={queue.length > 0}
+        hasScoutQueue={apps.length > 0}
         onScout={scout}
         onAskAi={() => setDialogOpen(true)}
         searchText={searchText}

@@ -7,6 +7,7 @@ import {
   catalogTags,
   emptyStateText,
   featuredTitle,
+  firstInOrder,
   keepScored,
   orderTitles,
   prepareOrders,
@@ -129,6 +130,39 @@ describe('a search over the ordered catalogue', () => {
     }
   });
 
+  // A long catalogue's first screen, found without sorting the whole: its first titles are the
+  // sorted list's, ties by score, by equal names and by names differing in case included, and
+  // every title is in the list once.
+  it.each(SORT_OPTIONS.filter((option) => option.key !== 'ai_match').flatMap((option) => [1, 7, 40, 500].map((count) => [option.key, count] as const)))('the first titles sorted by %s, %s of them, are the sorted list\'s', (sortOrder, count) => {
+    const names = ['Echo', 'echo', 'Alpha', 'Zulu', 'Älpha', 'Mike'];
+    const catalogue = Array.from({ length: 300 }, (_, index) =>
+      title(`x${index}`, {
+        name: names[(index * 7) % names.length],
+        tags: index % 3 === 0 ? ['Racing'] : ['Puzzle'],
+        isFollowed: index % 11 === 0,
+        matchmakingBounty: (index * 13) % 4 === 0 ? 0 : ((index * 13) % 4) * 10,
+        ...(index % 2 === 0 ? { proofOfPlay: { verifiedSessions: index % 9, wouldPlayPercent: 50 + (index % 5) * 10, pulseScore: 20 + (index % 3) * 5 } } : {}),
+      }),
+    );
+    const weights = buildTasteWeights(catalogue);
+    const matchOf = (app: CatalogApp) => computeNextFestMatch(app, weights);
+    const first = firstInOrder(catalogue, sortOrder, matchOf, count).map((entry) => entry.app);
+    const sorted = orderTitles([...catalogue], { sortOrder, aiMode: false, aiMatches: null, picks: null }, matchOf).map((entry) => entry.app);
+    expect(ids(first.slice(0, count))).toEqual(ids(sorted.slice(0, count)));
+    expect(new Set(ids(first)).size).toBe(catalogue.length);
+  });
+
+  // The texts are searched joined by a character a typed search never holds; a search that
+  // holds it all the same finds it only inside one text.
+  it.each([
+    ['a\u0000b', ['inside']],
+    ['A', ['across', 'inside']],
+    ['a\u0000', ['inside']],
+  ])('a search for %j looks in each text on its own', (searchText, expected) => {
+    const catalogue = [title('inside', { name: 'xa\u0000by' }), title('across', { name: 'xa', tagline: 'by' })];
+    expect(ids(visibleTitles(catalogue, { ...VIEW, searchText }, new Map())).sort()).toEqual(expected);
+  });
+
   it('titles whose names compare equal keep catalogue order by name; a name that differs only in case does not tie', () => {
     expect(ids(visibleTitles(tied, { ...VIEW, sortOrder: 'name' }, tieWeights))).toEqual(['t2', 't1', 't3', 't4']);
     expect(ids(visibleTitles([tied[2], tied[1], tied[0]], { ...VIEW, sortOrder: 'name' }, tieWeights))).toEqual(['t2', 't3', 't1']);
@@ -176,6 +210,16 @@ describe('scout queue and featured title', () => {
     expect(featuredTitle(CATALOGUE, weights)?.id).toBe('charlie');
     expect(featuredTitle([alpha, bravo], weights)?.id).toBe('bravo');
     expect(featuredTitle([], new Map())).toBeUndefined();
+  });
+
+  // Titles of one score: the first of them in the catalogue, with a banner where one has it.
+  it.each([
+    [[['one', ''], ['two', '']], 'one'],
+    [[['one', ''], ['two', 'https://x.test/b.jpg'], ['three', 'https://x.test/c.jpg']], 'two'],
+    [[['one', ' '], ['two', ''], ['three', 'https://x.test/c.jpg']], 'three'],
+  ])('features the first of equally scored titles %j', (entries, expected) => {
+    const tied = entries.map(([id, bannerUrl]) => title(id, { bannerUrl }));
+    expect(featuredTitle(tied, new Map())?.id).toBe(expected);
   });
 
   it.each([

@@ -97,9 +97,17 @@ export function scoutPick(queue: readonly CatalogApp[], cursor: number): Catalog
   return queue.length === 0 ? undefined : queue[cursor % queue.length];
 }
 
+// The best-scoring title with a banner, else the best-scoring one; of equal scores the first in
+// the catalogue. One pass: sorting a long catalogue for its first entry took a tenth of a second.
 export function featuredTitle(apps: readonly CatalogApp[], weights: TasteWeights, matchOf: MatchOf = (app) => computeNextFestMatch(app, weights)): CatalogApp | undefined {
-  const ranked = apps.map((app) => ({ app, score: matchOf(app).nextFestScore })).sort((a, b) => b.score - a.score);
-  return (ranked.find((entry) => typeof entry.app.bannerUrl === 'string' && entry.app.bannerUrl.trim() !== '') ?? ranked[0])?.app;
+  let best: { app: CatalogApp; score: number } | undefined;
+  let bestWithBanner: typeof best;
+  for (const app of apps) {
+    const score = matchOf(app).nextFestScore;
+    if (!best || score > best.score) best = { app, score };
+    if (typeof app.bannerUrl === 'string' && app.bannerUrl.trim() !== '' && (!bestWithBanner || score > bestWithBanner.score)) bestWithBanner = { app, score };
+  }
+  return (bestWithBanner ?? best)?.app;
 }
 
 export function showsFeatured(view: Pick<CatalogView, 'searchText' | 'genre' | 'section'>): boolean {
@@ -113,16 +121,18 @@ export function matchesById(matches: readonly SemanticMatch[] | null): Map<strin
   return byId;
 }
 
-// The lower-cased texts a plain search looks in, read once per record, also joined by a character
-// no typed search holds, so that one look finds a text in any of them.
+// The lower-cased texts a plain search looks in, read once per record and joined by a character
+// no typed search holds, so that one look finds a text in any of them. The texts one by one are
+// kept only where one holds that character itself (a search for it looks in each): for 20,000
+// titles they were a tenth of the catalogue's memory.
 const FIELD_BREAK = '\u0000';
-const searchable = new WeakMap<CatalogApp, { fields: string[]; joined: string }>();
-function searchFields(app: CatalogApp): { fields: string[]; joined: string } {
+const searchable = new WeakMap<CatalogApp, { joined: string; fields: string[] | null }>();
+function searchFields(app: CatalogApp): { joined: string; fields: string[] | null } {
   let texts = searchable.get(app);
   if (!texts) {
     const tags = Array.isArray(app.tags) ? app.tags : [];
     const fields = [app.name, app.tagline, app.description, ...tags].filter((field): field is string => typeof field === 'string').map((field) => field.toLowerCase());
-    texts = { fields, joined: fields.join(FIELD_BREAK) };
+    texts = { joined: fields.join(FIELD_BREAK), fields: fields.some((field) => field.includes(FIELD_BREAK)) ? fields : null };
     searchable.set(app, texts);
   }
   return texts;
@@ -147,7 +157,7 @@ function keeps(app: CatalogApp, pop: ProofOfPlay, view: CatalogView, aiMatches: 
   }
   if (needle === '') return true;
   const texts = searchFields(app);
-  return needle.includes(FIELD_BREAK) ? texts.fields.some((field) => field.includes(needle)) : texts.joined.includes(needle);
+  return needle.includes(FIELD_BREAK) ? (texts.fields ?? []).some((field) => field.includes(needle)) : texts.joined.includes(needle);
 }
 
 function bySortOrder(order: SortOrder, a: Scored, b: Scored, byName: (a: CatalogApp, b: CatalogApp) => number): number {
@@ -213,6 +223,40 @@ function keptOrders(apps: readonly CatalogApp[], matchOf: MatchOf): KeptOrders {
     ordersOf.set(apps, kept);
   }
   return kept;
+}
+
+// Whether the catalogue's list in a plain sort order is made and kept already.
+export function orderKept(apps: readonly CatalogApp[], sortOrder: SortOrder, matchOf: MatchOf): boolean {
+  const kept = ordersOf.get(apps);
+  return kept?.matchOf === matchOf && kept.byOrder.has(sortOrder);
+}
+
+// The catalogue with its first `count` titles in a plain sort order, as orderTitles' list starts,
+// and the others after them as the catalogue holds them: found in one pass without sorting the
+// whole catalogue, it draws a long catalogue's first screen (in the grid's full length) while the
+// whole list is made. Name ties compare the names themselves, as the sort does before the names
+// are ranked.
+export function firstInOrder(apps: readonly CatalogApp[], sortOrder: SortOrder, matchOf: MatchOf, count: number): Scored[] {
+  const keysOf = sortKeys(sortOrder, null, null, undefined);
+  const byName = NAME_TIES.has(sortOrder);
+  type Entry = { entry: Scored; keys: number[]; index: number };
+  const before = (a: Entry, b: Entry): boolean => {
+    for (let column = 0; column < a.keys.length; column++) if (a.keys[column] !== b.keys[column]) return a.keys[column] < b.keys[column];
+    const names = byName ? compareNames(a.entry.app, b.entry.app) : 0;
+    return names !== 0 ? names < 0 : a.index < b.index;
+  };
+  const best: Entry[] = [];
+  const { scored } = keptOrders(apps, matchOf);
+  scored.forEach((entry, index) => {
+    const candidate = { entry, keys: keysOf(entry), index };
+    if (best.length === count && !before(candidate, best[count - 1])) return;
+    let at = best.length;
+    while (at > 0 && before(candidate, best[at - 1])) at--;
+    best.splice(at, 0, candidate);
+    if (best.length > count) best.pop();
+  });
+  const first = new Set(best.map((kept) => kept.entry));
+  return [...first, ...scored.filter((entry) => !first.has(entry))];
 }
 
 // Works out, while the page is idle, the catalogue's lists in every plain sort order, each in its

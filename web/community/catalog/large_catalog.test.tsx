@@ -96,6 +96,32 @@ describe('a large catalogue', () => {
     expect(cards().length).toBeGreaterThan(0);
   });
 
+  it('draws its first screen before the whole order is made and then the whole order: the sorted first cards, and further down the sorted ones there', async () => {
+    const varied = catalogue.map((app, index) => ({
+      ...app,
+      name: `Title ${(index * 7919) % 3_000}`,
+      proofOfPlay: { verifiedSessions: index % 7, wouldPlayPercent: 40 + (index % 50), pulseScore: 30 },
+    }));
+    const view = { searchText: '', genre: 'all', section: 'all', sortOrder: 'next_fest', aiMode: false, aiMatches: null, picks: null } as const;
+    const expected = visibleTitles(varied, view, buildTasteWeights(varied)).map((app) => app.id);
+    const inOrder = (shown: (string | null)[]) => {
+      const from = expected.indexOf(shown[0] ?? '');
+      expect(shown.length).toBeGreaterThan(0);
+      expect(shown).toEqual(expected.slice(from, from + shown.length));
+      return from;
+    };
+    renderCatalog(varied);
+    expect(inOrder(cards())).toBe(0);
+    await act(async () => {
+      await new Promise((resolve) => setTimeout(resolve, 80));
+    });
+    await settle();
+    expect(inOrder(cards())).toBe(0);
+    scrollElementTo(document.documentElement, 336 * 400);
+    await settle();
+    expect(inOrder(cards())).toBeGreaterThan(300);
+  });
+
   it('shows a new order in the cards already drawn, each with its own title and picture', async () => {
     const followed = ['t1500', 't2990', 't2995', 't2999'];
     const pictured = catalogue.map((app) => ({ ...app, bannerUrl: `/banners/${app.id}.png`, isFollowed: followed.includes(app.id) }));

@@ -18,7 +18,7 @@ export const SORT_OPTIONS: readonly { key: SortOrder; label: string }[] = [
   { key: 'ai_match', label: 'AI Match Score' },
 ];
 
-export const AI_MATCH_THRESHOLD = 45;
+const AI_MATCH_THRESHOLD = 45;
 const DEFAULT_BOUNTY = 50;
 const DEFAULT_SCOUT_BONUS = 25;
 
@@ -358,7 +358,7 @@ export function keepScored(ordered: readonly Scored[], view: CatalogView, previo
   return { ordered, view, kept: from.filter((entry) => keeps(entry.app, entry.match.pop, view, aiMatches, needle)) };
 }
 
-export function keepTitles(ordered: readonly Scored[], view: CatalogView): CatalogApp[] {
+function keepTitles(ordered: readonly Scored[], view: CatalogView): CatalogApp[] {
   return keepScored(ordered, view).kept.map((entry) => entry.app);
 }
 

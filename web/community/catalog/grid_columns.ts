@@ -15,7 +15,7 @@ function queries(): MediaQueryList[] {
   return lists;
 }
 
-export function columnsFor(matches: (minWidth: number) => boolean): number {
+function columnsFor(matches: (minWidth: number) => boolean): number {
   return BREAKPOINTS.find(([width]) => matches(width))?.[1] ?? 1;
 }
 

@@ -20,7 +20,7 @@ const present = (value: unknown) => value !== undefined && value !== null;
 // A figure the web API left out counts 0 in arithmetic, so a sort never meets NaN.
 const num = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) ? value : 0);
 
-export function hasBuild(app: CatalogApp): boolean {
+function hasBuild(app: CatalogApp): boolean {
   const config = app.packagedConfig;
   return config?.enabled === true && typeof config.channels === 'object' && config.channels !== null && Object.keys(config.channels).length > 0;
 }

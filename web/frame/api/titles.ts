@@ -22,7 +22,7 @@ function withFollowState(apps: CatalogApp[], followed: string[]): CatalogApp[] {
 }
 
 // Several entries with one id become one: in the place of the first, with the value of the last.
-export function collapseDuplicateIds(list: CatalogApp[]): CatalogApp[] {
+function collapseDuplicateIds(list: CatalogApp[]): CatalogApp[] {
   const last = new Map<string, CatalogApp>();
   for (const app of list) last.set(app.id, app);
   const seen = new Set<string>();

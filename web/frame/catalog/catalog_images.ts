@@ -8,7 +8,7 @@ export interface CatalogImages {
   screenshots: string[];
 }
 
-export const BUILTIN_IDS = ['ombertide', 'sodrick', 'mirelay', 'peskwin', 'vantrel'] as const;
+const BUILTIN_IDS = ['ombertide', 'sodrick', 'mirelay', 'peskwin', 'vantrel'] as const;
 
 function imagesOf(id: string): CatalogImages {
   return {
@@ -22,7 +22,7 @@ export const CATALOG_IMAGES: Readonly<Record<string, CatalogImages>> = Object.fr
   BUILTIN_IDS.map((id) => [id, imagesOf(id)]),
 );
 
-export const STOCK_IMAGE_HOST: string = __TOVREN_STOCK_IMAGE_HOST__;
+const STOCK_IMAGE_HOST: string = __TOVREN_STOCK_IMAGE_HOST__;
 
 // True for an address on the placeholder-image service (the host or one of its subdomains).
 export function isStockImageUrl(url: string, stockHost: string = STOCK_IMAGE_HOST): boolean {

@@ -21,7 +21,7 @@ import {
 } from '../decode/fields';
 import type { CatalogApp, ReleaseChannel } from './types';
 
-export const ReleaseChannelRecord: Decoder<ReleaseChannel> = record({
+const ReleaseChannelRecord: Decoder<ReleaseChannel> = record({
   version: text(),
   buildNumber: count(),
   downloadUrl: text(),

@@ -45,7 +45,7 @@ export const IMAGE_USES: Readonly<Record<ImageUse, UseSizes>> = {
   screenshot: { widths: [688, 1032], sizes: 'calc((100vw - 256px) * 0.67)', withSource: true }, // the carousel
 };
 
-export const USES_BY_KIND: Readonly<Record<SourceKind, readonly ImageUse[]>> = {
+const USES_BY_KIND: Readonly<Record<SourceKind, readonly ImageUse[]>> = {
   icon: ['icon'],
   banner: ['banner', 'bannerBand', 'card', 'backdrop'],
   shot: ['screenshot', 'thumb', 'blurredBackdrop'],

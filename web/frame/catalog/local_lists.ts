@@ -4,7 +4,7 @@ import { BUILTIN_CATALOG } from './builtin_catalog';
 import { CatalogAppRecord } from './catalog_records';
 import type { CatalogApp } from './types';
 import { id, readEntries } from '../decode/fields';
-import { pageStorage, readJson, type KeyValueStorage } from '../storage/page_storage';
+import { readJson, type KeyValueStorage } from '../storage/page_storage';
 import { accountScope, type AccountScope } from '../storage/account_scope';
 
 export const LOCAL_APPS_KEY = 'tovren_launcher_local_apps';
@@ -119,12 +119,6 @@ export function createLocalLists(storage: KeyValueStorage, logger: ConsoleLike =
   };
 }
 
-const pageLists = createLocalLists(pageStorage);
-
-export const loadLocalApps = pageLists.loadLocalApps;
-export const saveLocalApps = pageLists.saveLocalApps;
-export const loadLocalFollows = pageLists.loadLocalFollows;
-export const saveLocalFollows = pageLists.saveLocalFollows;
 
 // When both the legacy "quellmoor" entry and its successor "ombertide" are listed, the
 // legacy one goes. Returns the list unchanged (same array) when there is nothing to drop.

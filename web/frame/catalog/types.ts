@@ -35,7 +35,7 @@ export interface PackagedConfig {
   [key: string]: unknown;
 }
 
-export type ProofOfPlayTier = 'verified_hit' | 'rising_signal' | 'crucible';
+type ProofOfPlayTier = 'verified_hit' | 'rising_signal' | 'crucible';
 
 // A title's playtest record: approval, verified sessions and how much it still needs testers.
 export interface ProofOfPlay {

@@ -2,7 +2,7 @@
 // in parts (list_reading.ts) and posts each part as it is read, tagged with the request's number.
 // After the first part it sends the next only when the page asks for it: parts posted all at once
 // would queue ahead of the page's drawing of the first, which is what they are to make room for.
-import { rawList, readInParts, type ListKind, type ListPart } from './list_reading';
+import { readTextInParts, type ListKind, type ListPart } from './list_reading';
 
 export interface ListRequest {
   id: number;
@@ -23,11 +23,12 @@ const waiting = new Map<number, () => void>();
 
 const read = async ({ id, kind, body, first }: ListRequest) => {
   try {
-    const raw = rawList(await body.text(), kind);
+    const text = await body.text();
     const send = (part: ListPart) => scope.postMessage({ id, ...part });
+    // The text is read whole right after the rows told first are sent, in the same task: the
+    // page's ask for the next part comes once it has drawn them, and finds the reading waiting.
     const asked = () => new Promise<void>((resolve) => waiting.set(id, resolve));
-    if (raw === null) send({ part: 'absent' });
-    else await readInParts(raw, kind, first, send, asked);
+    await readTextInParts(text, kind, first, send, asked);
   } catch (error) {
     scope.postMessage({ id, failed: error instanceof Error ? error.message : String(error) });
   } finally {

@@ -1,11 +1,11 @@
 // Reads a long list reply off the page's main thread: parsing the 13 MB of a 50,000-message
 // channel and reading its records took the page one task of half a second. The body comes as it
 // arrived (a Blob) and a worker reads it (list_worker.ts), handing back first the rows a view
-// draws first (found before the whole text is parsed), then the rest in slices the page takes in
+// draws first (found before the whole text is parsed, list_tail.ts), then the rest in slices the page takes in
 // one task each. Where there is no
 // worker, or it fails, or the reply is short (a worker's round trip would cost more than it
 // saves), the same reading runs on the page, its slices between tasks.
-import { gatherParts, readTextInParts, type ListKind, type ListPart } from './list_reading';
+import { gatherParts, rawList, readInParts, type ListKind, type ListPart } from './list_reading';
 import type { ListPull, ListRequest } from './list_worker';
 import { ReplyShapeError } from './read_reply';
 
@@ -71,9 +71,14 @@ const onPagePause = (first: number) => (first > 0 ? () => new Promise<void>((res
 
 async function readOnPage({ request, onFirst, resolve, reject }: Reading): Promise<void> {
   try {
-    const text = await request.body.text();
+    // A reply read on the page is short: it is parsed whole before its last rows are told.
+    const raw = rawList(await request.body.text(), request.kind);
+    if (raw === null) {
+      resolve(null);
+      return;
+    }
     const parts = gatherParts();
-    await readTextInParts(text, request.kind, request.first, (part) => {
+    await readInParts(raw, request.kind, request.first, (part) => {
       parts.take(part);
       if (part.part === 'first' && part.more) onFirst?.(part.rows);
     }, onPagePause(request.first));

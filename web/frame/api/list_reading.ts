@@ -5,8 +5,6 @@
 // and the entries that cannot be read are dropped wherever they lie.
 import { isPlainRecord, readEntries, type Decoder } from '../decode/fields';
 import { CatalogAppRecord } from '../catalog/catalog_records';
-import { sameJson } from '../lists/list_merge';
-import { listTail } from './list_tail';
 import { ReplyShapeError } from './read_reply';
 import { ChatMessageRecord } from './records_social';
 
@@ -19,7 +17,7 @@ export type ListKind = keyof typeof LIST_KINDS;
 export const SLICE_ROWS = 2_000;
 
 // A reply without the list says so ('absent') and nothing else. 'last' stands in for the rows told
-// first, where those were not the list's last ones after all (see readTextInParts).
+// first, where those were not the list's last ones after all (see list_worker.ts).
 export type ListPart = { part: 'first'; rows: unknown[]; more: boolean } | { part: 'more'; rows: unknown[] } | { part: 'last'; rows: unknown[] } | { part: 'done' } | { part: 'absent' };
 
 // What a reply that is not JSON fails with, as the client's reading of any reply fails.
@@ -57,34 +55,6 @@ export async function readInParts(raw: readonly unknown[], kind: ListKind, first
     if (start > 0 || shown) await pause();
     send({ part: 'more', rows: readEntries(decoder, raw.slice(start, Math.min(split, start + SLICE_ROWS))) });
   }
-  send({ part: 'done' });
-}
-
-// The parts of a reply's text. A long list's last `first` entries are found and read before the
-// text is read whole (list_tail.ts), so that they are drawn while the rest is read; the whole
-// reading then decides whether the reply can be read at all, and the rest follows in slices. Were
-// the rows told first not the list's end as the whole reading has it, the list's end follows as
-// 'last', and the list put together is still exactly the reply's.
-export async function readTextInParts(text: string, kind: ListKind, first: number, send: (part: ListPart) => void, pause: () => Promise<void>): Promise<void> {
-  const tail = listTail(text, kind, first);
-  if (tail === null) {
-    const raw = rawList(text, kind);
-    if (raw === null) send({ part: 'absent' });
-    else await readInParts(raw, kind, first, send, pause);
-    return;
-  }
-  const decoder = LIST_KINDS[kind] as Decoder<unknown>;
-  send({ part: 'first', rows: readEntries(decoder, tail.entries), more: true });
-  const raw = rawList(text, kind);
-  if (raw === null) throw new ReplyShapeError(`The web API's reply holds no readable ${kind}.`);
-  const split = raw.length - tail.entries.length;
-  const exact = split > 0 && tail.entries.every((entry, index) => sameJson(entry, raw[split + index]));
-  const head = exact ? split : raw.length;
-  for (let start = 0; start < head; start += SLICE_ROWS) {
-    await pause();
-    send({ part: 'more', rows: readEntries(decoder, raw.slice(start, Math.min(head, start + SLICE_ROWS))) });
-  }
-  if (!exact) send({ part: 'last', rows: [] });
   send({ part: 'done' });
 }
 

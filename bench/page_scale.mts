@@ -32,7 +32,8 @@ function sizesNamed(names: string): WorldSize[] {
 }
 const grown = process.env.SIZES ? sizesNamed(process.env.SIZES) : SHORT ? [WORLD_SIZES.big] : [WORLD_SIZES.medium, WORLD_SIZES.big, WORLD_SIZES.huge];
 const WORLDS: Record<View, WorldSize[]> = { chat: grown, catalog: grown, social: [WORLD_SIZES.big] };
-const DIST = join(process.cwd(), 'web/dist');
+// DIST=folder runs another build of the page (to compare two builds in the same conditions).
+const DIST = process.env.DIST ?? join(process.cwd(), 'web/dist');
 const ROUNDS = Number(process.env.ROUNDS ?? (SHORT ? 1 : 3));
 const RUNS: Record<View, typeof chatRun> = { chat: chatRun, catalog: catalogRun, social: socialRun };
 

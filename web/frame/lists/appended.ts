@@ -14,7 +14,9 @@ const LINEAGE_STEPS = 16;
 const ancestors = new WeakMap<readonly unknown[], readonly WeakRef<readonly unknown[]>[]>();
 
 export function appendTo<T>(base: readonly T[], extra: readonly T[]): T[] {
-  const list = [...base, ...extra];
+  // One copy of the records as they lie (a spread walks them one by one: a poll of a 50,000-
+  // message channel spent most of its own time there).
+  const list = base.concat(extra);
   const before = ancestors.get(base) ?? [];
   ancestors.set(list, [new WeakRef(base), ...before.slice(0, LINEAGE_STEPS - 1)]);
   return list;

@@ -39,7 +39,22 @@ describe('listTail', () => {
     const random = randomFrom(seed + 1);
     const list = Array.from({ length: 40 + Math.floor(random() * 40) }, () => value(random, 0));
     for (const text of [JSON.stringify({ messages: list }), JSON.stringify({ messages: list }, null, seed % 3)]) {
-      for (const wanted of [1, 7, list.length - 1]) expect(listTail(text, 'messages', wanted)).toEqual({ entries: list.slice(list.length - wanted) });
+      for (const wanted of [1, 7, list.length - 1]) expect(listTail(text, text, 'messages', wanted)).toEqual({ entries: list.slice(list.length - wanted) });
+    }
+  });
+
+  // A long reply's end is read alone: wherever the part read starts (inside a text, between a
+  // backslash and what it escapes), the entries found are the list's own, or none.
+  it.each([0, 1, 2, 3])('finds the same entries in any last part of the text that holds them (world %i)', (seed) => {
+    const random = randomFrom(seed + 11);
+    const list = Array.from({ length: 60 }, () => value(random, 0));
+    const text = JSON.stringify({ messages: list });
+    const head = text.slice(0, 20);
+    const expected = { entries: list.slice(list.length - 5) };
+    const holding = text.length - JSON.stringify(list.slice(list.length - 6)).length;
+    for (let from = 1; from < text.length; from++) {
+      const found = listTail(head, text.slice(from), 'messages', 5);
+      if (found !== null || from < holding) expect(found).toEqual(expected);
     }
   });
 
@@ -60,7 +75,7 @@ describe('listTail', () => {
     ['a list whose last entry is cut', '{"messages":[1,2,{"a":]}', 1, null],
     ['nothing asked for', '{"messages":[1,2,3]}', 0, null],
   ])('%s', (_name, text, wanted, entries) => {
-    const found = listTail(text, 'messages', wanted);
+    const found = listTail(text, text, 'messages', wanted);
     expect(found?.entries ?? null).toEqual(entries);
   });
 });

@@ -116,20 +116,24 @@ function opensWithList(text: string, field: string): boolean {
 
 // The last `wanted` entries of the reply's list `field`, when the reply is a record that opens
 // with that field and closes with a list, and that list has more entries than wanted; null
-// otherwise (the reply is then read whole first, as any other). Only those entries' own text is
-// walked and read. Were the record's last list another field's after all, the whole reading that
-// follows finds that the entries differ (readTextInParts).
-export function listTail(text: string, field: string, wanted: number): ListTail | null {
-  if (wanted <= 0 || !opensWithList(text, field)) return null;
-  const end = spaceBefore(text, text.length - 1);
-  if (text.charCodeAt(end) !== 0x7d) return null;
-  const close = spaceBefore(text, end - 1);
-  if (text.charCodeAt(close) !== 0x5d) return null;
-  const from = lastEntriesStart(text, close, wanted);
+// otherwise (the reply is then read whole first, as any other). `head` is the reply's text from
+// its start and `end` its text up to its end, each as long as the caller has read (the whole text
+// for both, or a part of it): only the entries' own text is walked and read, so a long reply's
+// last part is enough, and a part too short to hold them gives null. A part cut in the middle of
+// a text is only ever walked into where it starts, where the walk then runs out. Were the
+// record's last list another field's after all, the whole reading that follows finds that the
+// entries differ (list_worker.ts).
+export function listTail(head: string, end: string, field: string, wanted: number): ListTail | null {
+  if (wanted <= 0 || !opensWithList(head, field)) return null;
+  const last = spaceBefore(end, end.length - 1);
+  if (end.charCodeAt(last) !== 0x7d) return null;
+  const close = spaceBefore(end, last - 1);
+  if (end.charCodeAt(close) !== 0x5d) return null;
+  const from = lastEntriesStart(end, close, wanted);
   if (from < 0) return null;
   let entries: unknown;
   try {
-    entries = JSON.parse(`[${text.slice(from, close)}]`);
+    entries = JSON.parse(`[${end.slice(from, close)}]`);
   } catch {
     return null;
   }

@@ -16,9 +16,10 @@ export type ListKind = keyof typeof LIST_KINDS;
 // milliseconds.
 export const SLICE_ROWS = 2_000;
 
-// A reply without the list says so ('absent') and nothing else. 'last' stands in for the rows told
-// first, where those were not the list's last ones after all (see list_worker.ts).
-export type ListPart = { part: 'first'; rows: unknown[]; more: boolean } | { part: 'more'; rows: unknown[] } | { part: 'last'; rows: unknown[] } | { part: 'done' } | { part: 'absent' };
+// A reply without the list says so ('absent') and nothing else. A second 'first' part (with no
+// more to come) stands in for the rows told first, where those were not the list's last ones
+// after all (see list_worker.ts).
+export type ListPart = { part: 'first'; rows: unknown[]; more: boolean } | { part: 'more'; rows: unknown[] } | { part: 'done' } | { part: 'absent' };
 
 // What a reply that is not JSON fails with, as the client's reading of any reply fails.
 export const NOT_JSON = "The web service's reply could not be read (it is not JSON).";
@@ -65,7 +66,7 @@ export function gatherParts(): { take(part: ListPart): void; list(): unknown[] |
   const head: unknown[][] = [];
   return {
     take(part) {
-      if (part.part === 'first' || part.part === 'last') tail = part.rows;
+      if (part.part === 'first') tail = part.rows;
       else if (part.part === 'more') head.push(part.rows);
       else if (part.part === 'absent') absent = true;
     },

@@ -44,8 +44,8 @@ async function lastEntries(body: Blob, kind: ListKind, first: number): Promise<L
 // The parts of a reply. A long list's last `first` entries are found and read before the reply
 // is read whole (list_tail.ts), so that they are drawn while the rest is read; the whole reading
 // then decides whether the reply can be read at all, and the rest follows in slices. Were the
-// rows told first not the list's end as the whole reading has it, the list's end follows as
-// 'last', and the list put together is still exactly the reply's.
+// rows told first not the list's end as the whole reading has it, the whole list follows in the
+// slices and stands in for them, so that the list put together is still exactly the reply's.
 async function readBodyInParts(body: Blob, kind: ListKind, first: number, send: (part: ListPart) => void, pause: () => Promise<void>): Promise<void> {
   const tail = await lastEntries(body, kind, first);
   const decoder = LIST_KINDS[kind] as Decoder<unknown>;
@@ -64,7 +64,8 @@ async function readBodyInParts(body: Blob, kind: ListKind, first: number, send: 
     await pause();
     send({ part: 'more', rows: readEntries(decoder, raw.slice(start, Math.min(head, start + SLICE_ROWS))) });
   }
-  if (!exact) send({ part: 'last', rows: [] });
+  // The whole list came in the slices: the rows told first are dropped.
+  if (!exact) send({ part: 'first', rows: [], more: false });
   send({ part: 'done' });
 }
 

@@ -26,11 +26,11 @@ export function appendTo<T>(base: readonly T[], extra: readonly T[]): T[] {
   // The longer list takes the ids over now: the list it was made from is remembered weakly, and
   // once it is collected (the page drops it as soon as the longer one is shown) its index would
   // be out of reach, and a poll would gather 50,000 ids again.
-  const known = indexes.get(base);
-  if (known) {
+  const ids = indexes.get(base);
+  if (ids) {
     indexes.delete(base);
-    for (const record of extra as readonly { id: string }[]) known.add(record.id);
-    indexes.set(list, known);
+    indexes.set(list, ids);
+    for (const { id } of extra as readonly { id: string }[]) ids.add(id);
   }
   return list;
 }

@@ -10,8 +10,9 @@
 // round times three merges that bring something and takes their median. The goals are reported,
 // not enforced (the machine is shared); a figure that cannot be taken fails the run. SHORT=1
 // types fewer keys, changes the sort once and times one merge of each kind (`make test` runs it
-// so); VIEWS=chat,catalog,social picks the views, SIZES=medium,big,huge the grown worlds, and
-// DIST another built page (to compare two builds in the same conditions).
+// so); VIEWS=chat,catalog,social picks the views, SIZES=big,huge the grown worlds of the chat and
+// the catalogue (names of WORLD_SIZES; the last is judged against the goals), and DIST another
+// built page (to compare two builds in the same conditions).
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { serveFolder } from '../tests/e2e/support/static_server.ts';
@@ -24,16 +25,15 @@ const SHORT = process.env.SHORT === '1';
 const settings: RunSettings = SHORT ? { keystrokes: 5, sortChanges: 1, emptyReload: false, mergesTimed: 1, arrivalPolls: 0 } : { keystrokes: 40, sortChanges: 5, emptyReload: true, mergesTimed: 3, arrivalPolls: 0 };
 const ARRIVAL_POLLS = 10;
 // The worlds of each view, smallest first: the last is judged against the goals.
-function grownWorlds(): WorldSize[] {
-  const names = process.env.SIZES?.split(',');
-  if (!names) return SHORT ? [WORLD_SIZES.big] : [WORLD_SIZES.medium, WORLD_SIZES.big, WORLD_SIZES.huge];
-  return names.map((name) => {
-    if (!(name in WORLD_SIZES) || name === 'small') throw new Error(`no grown world ${name} (medium, big or huge)`);
+function sizesNamed(names: string): WorldSize[] {
+  return names.split(',').map((name) => {
+    if (!(name in WORLD_SIZES) || name === 'small') throw new Error(`no grown world ${name}: one of ${Object.keys(WORLD_SIZES).filter((key) => key !== 'small').join(', ')}`);
     return WORLD_SIZES[name as keyof typeof WORLD_SIZES];
   });
 }
-const grown = grownWorlds();
+const grown = process.env.SIZES ? sizesNamed(process.env.SIZES) : SHORT ? [WORLD_SIZES.big] : [WORLD_SIZES.medium, WORLD_SIZES.big, WORLD_SIZES.huge];
 const WORLDS: Record<View, WorldSize[]> = { chat: grown, catalog: grown, social: [WORLD_SIZES.big] };
+// DIST=folder runs another build of the page (to compare two builds in the same conditions).
 const DIST = process.env.DIST ?? join(process.cwd(), 'web/dist');
 const ROUNDS = Number(process.env.ROUNDS ?? (SHORT ? 1 : 3));
 const RUNS: Record<View, typeof chatRun> = { chat: chatRun, catalog: catalogRun, social: socialRun };

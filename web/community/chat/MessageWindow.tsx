@@ -4,11 +4,11 @@
 // row takes its gap above as padding of the measured element, so the measured height is the
 // height it takes. A conversation opens at its end: the rows drawn first are the last ones, and
 // the scroll to the end that follows a first load finds the pane there already.
-import { Fragment, memo, useCallback, useLayoutEffect, useMemo, useRef, useState, type MutableRefObject, type ReactNode, type RefObject } from 'react';
+import { Fragment, memo, useCallback, useLayoutEffect, useRef, useState, type MutableRefObject, type ReactNode, type RefObject } from 'react';
 import { flowGaps } from '../../frame/lists/useDrawnVirtualizer';
-import { useWindowedList } from '../../frame/lists/useWindowedList';
-import { rowEstimates, type RowEstimates } from './message_size';
+import { useWindowedList, type WindowedVirtualizer } from '../../frame/lists/useWindowedList';
 import type { EndScroller } from './usePaneScroll';
+import { useRowEstimates } from './useRowEstimates';
 
 export interface WindowedMessage {
   id: string;
@@ -27,11 +27,13 @@ export interface MessageWindowProps<T extends WindowedMessage> {
   renderRow: (message: T, continuation: boolean) => ReactNode;
 }
 
-function MessageWindowList<T extends WindowedMessage>({ messages, paneRef, endRef, listRef, continues, renderRow }: MessageWindowProps<T>) {
+function MessageWindowList<T extends WindowedMessage>({ messages: given, paneRef, endRef, listRef, continues, renderRow }: MessageWindowProps<T>) {
   const getPane = useCallback(() => paneRef.current, [paneRef]);
+  // The list drawn: the one given, or the one drawn before while a long one is estimated.
+  const estimates = useRowEstimates(given, continues);
+  const messages = estimates.list;
+  const heights = estimates.heights;
   const keyOf = useCallback((index: number) => messages[index].id, [messages]);
-  const estimates = useRef<RowEstimates<T>>({ list: [], heights: [], from: 0 });
-  const heights = useMemo(() => (estimates.current = rowEstimates(estimates.current, messages, continues)).heights, [messages, continues]);
   const estimateSize = useCallback((index: number) => heights[index], [heights]);
   const atEnd = useCallback((total: number) => Math.max(0, total - (paneRef.current?.clientHeight ?? 0)), [paneRef]);
   // The list is the first thing in its pane, so it starts below the pane's padding: read once,
@@ -54,8 +56,9 @@ function MessageWindowList<T extends WindowedMessage>({ messages, paneRef, endRe
     initialOffset: atEnd,
     scrollPaddingEnd: -padding.below,
     placement: 'flow',
-    unchangedBefore: estimates.current.from,
+    unchangedBefore: estimates.from,
   });
+  useKeptInView(virtualizer, messages, paneRef);
 
   useLayoutEffect(() => {
     listRef.current = {
@@ -109,6 +112,23 @@ function MessageWindowList<T extends WindowedMessage>({ messages, paneRef, endRe
       })}
     </div>
   );
+}
+
+// Rows that come above the ones drawn (a long channel's older messages after its last ones) push
+// nothing out of view: the pane keeps the rows it showed where they were, at its end if it was
+// there, by scrolling down by the height the new rows take, before the list is painted.
+function useKeptInView<T>(virtualizer: WindowedVirtualizer, messages: readonly T[], paneRef: RefObject<HTMLDivElement | null>) {
+  const before = useRef(messages);
+  useLayoutEffect(() => {
+    const previous = before.current;
+    before.current = messages;
+    const added = messages.length - previous.length;
+    if (previous.length === 0 || added <= 0 || messages[added] !== previous[0]) return;
+    const pane = paneRef.current;
+    const first = virtualizer.measurementsCache[added];
+    if (!pane || !first) return;
+    virtualizer.scrollToOffset(pane.scrollTop + first.start - virtualizer.options.scrollMargin);
+  }, [virtualizer, messages, paneRef]);
 }
 
 export const MessageWindow = memo(MessageWindowList) as typeof MessageWindowList;

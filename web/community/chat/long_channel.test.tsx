@@ -11,6 +11,7 @@ import type { UseVoice } from '../../frame/voice/use_voice';
 import { fakeUseVoice } from '../../frame/voice/testing/voice_test_fakes';
 import { scrollElementTo, scrollToBottom, viewportWrapper } from '../../frame/testing/viewport';
 import type { ChatMessage } from './chat_types';
+import { ESTIMATED_PER_TASK } from './useRowEstimates';
 
 const fakes = vi.hoisted(() => ({
   api: {
@@ -260,7 +261,8 @@ describe('a long channel', () => {
 });
 
 // A long channel's last messages are drawn while the rest of it is still being read; the whole
-// channel then replaces them, exactly as if it had come at once.
+// channel then replaces them, exactly as if it had come at once. A channel of many more rows than
+// are estimated in one task keeps its last messages drawn while its rows are estimated.
 describe('a long channel drawn from its last messages first', () => {
   async function openInParts(messages: ChatMessage[], tail: number) {
     let finish!: () => void;
@@ -274,35 +276,45 @@ describe('a long channel drawn from its last messages first', () => {
     return { pane: screen.getByTestId('message-pane'), finish: async () => {
       finish();
       await flush();
-      await advance(50);
     } };
   }
 
   const CASES = [
-    { name: 'left at its end', scrollUp: false },
-    { name: 'scrolled to the top of what was drawn', scrollUp: true },
+    { name: 'left at its end', count: 3_000, scrollUp: false },
+    { name: 'scrolled to the top of what was drawn', count: 3_000, scrollUp: true },
+    { name: 'estimated over several tasks, left at its end', count: 3 * ESTIMATED_PER_TASK, scrollUp: false },
+    { name: 'estimated over several tasks, scrolled to the top of what was drawn', count: 3 * ESTIMATED_PER_TASK, scrollUp: true },
   ];
-  it.each(CASES)('shows the newest rows at once and the exact channel once it is read ($name)', async ({ scrollUp }) => {
-    const messages = longChannel(3_000, 2_990);
+  it.each(CASES)('shows the newest rows at once and the exact channel once it is read ($name)', async ({ count, scrollUp }) => {
+    const last = count - 1;
+    const messages = longChannel(count, last - 10);
     const { pane, finish } = await openInParts(messages, 200);
     // The newest messages, grouped as in the whole channel, at the pane's end.
-    expect(drawnRows()).toContain('m2999');
+    expect(drawnRows()).toContain(`m${last}`);
     expect(distance(pane)).toBeLessThan(150);
-    const bob = screen.getAllByTestId('chat-message').find((row) => row.getAttribute('data-message-id') === 'm2990');
+    const bob = screen.getAllByTestId('chat-message').find((row) => row.getAttribute('data-message-id') === `m${last - 10}`);
     expect(bob && within(bob).getAllByTitle("View bob's profile").length).toBeGreaterThan(0);
+    const topOfTail = `m${count - 200}`;
     if (scrollUp) {
       scrollElementTo(pane, 0);
       await flush();
       // What is drawn is read: the first of the last messages, with its author's header.
-      expect(drawnRows()).toContain('m2800');
+      expect(drawnRows()).toContain(topOfTail);
       expect(within(screen.getAllByTestId('chat-message')[0]).getAllByTitle("View ann's profile").length).toBeGreaterThan(0);
     }
     await finish();
+    // While the whole channel is taken in, the rows shown stay where they are.
+    expect(drawnRows()).toContain(scrollUp ? topOfTail : `m${last}`);
+    await advance(50);
     if (scrollUp) {
-      // The user's place is theirs: the pane is not pulled to the end.
+      // The user's place is theirs: the pane is not pulled to the end, and keeps its rows.
       expect(distance(pane)).toBeGreaterThan(150);
+      // The row that headed the last messages continues its group now.
+      const head = screen.getAllByTestId('chat-message').find((row) => row.getAttribute('data-message-id') === topOfTail);
+      expect(head).toBeDefined();
+      expect(within(head!).queryByTitle("View ann's profile")).toBeNull();
     } else {
-      expect(drawnRows()).toContain('m2999');
+      expect(drawnRows()).toContain(`m${last}`);
       expect(distance(pane)).toBeLessThan(150);
     }
     // The whole channel, in order, down to its first message, which now heads its group.
@@ -310,10 +322,9 @@ describe('a long channel drawn from its last messages first', () => {
     await flush();
     expect(drawnRows()[0]).toBe('m0');
     expect(within(screen.getAllByTestId('chat-message')[0]).getAllByTitle("View ann's profile").length).toBeGreaterThan(0);
-    // And the row that headed the last messages continues its group now.
     scrollElementTo(pane, pane.scrollHeight);
     await flush();
     const rows = drawnRows();
-    expect(rows[rows.length - 1]).toBe('m2999');
+    expect(rows[rows.length - 1]).toBe(`m${last}`);
   });
 });

@@ -36,6 +36,23 @@ describe('row estimates of a list', () => {
     expect(second.from).toBe(list.length);
   });
 
+  it.each([
+    ['from nothing', [] as Row[]],
+    ['after a list it shares its first rows with', rows('a', 'a', 'b', 'b')],
+  ])('worked out a few rows at a time, come out as at once (%s)', (_name, before) => {
+    const list = [...before.slice(0, 3), ...rows('b', 'c', 'c', 'a', 'a', 'a', 'b', 'c', 'c', 'c', 'a')];
+    const start = rowEstimates({ list: [], heights: [], from: 0 }, before, continues);
+    let step = rowEstimates(start, list, continues, 4);
+    const lengths = [step.heights.length];
+    while (step.heights.length < list.length) {
+      step = rowEstimates(step, list, continues, 4);
+      lengths.push(step.heights.length);
+    }
+    expect(lengths.every((length, index) => index === 0 || length - lengths[index - 1] <= 4)).toBe(true);
+    expect(step.heights).toEqual(expected(list));
+    expect(step.from).toBe(Math.min(3, before.length));
+  });
+
   it('a fenced block makes a row taller than its text alone', () => {
     const plain = estimateRowHeight({ content: 'see below' }, true);
     expect(estimateRowHeight({ content: 'see below ```\nline\nline\n```' }, true)).toBeGreaterThan(plain);

@@ -31,7 +31,7 @@ const bodies = new WeakMap<object, number>();
 
 // The body's height: its text lines, and each code block with its own lines and frame. A long
 // body is drawn in part at first, and that part is what is estimated.
-export function bodyHeight(record: { content: string }): number {
+function bodyHeight(record: { content: string }): number {
   const known = bodies.get(record);
   if (known !== undefined) return known;
   const { shown: content, cut } = cutLongText(record.content);
@@ -69,24 +69,36 @@ export function estimateRowHeight(record: { content: string; isSending?: boolean
 
 export interface RowEstimates<T> {
   list: readonly T[];
+  // The rows' estimates in list order; fewer than the list's rows while it is still being
+  // estimated (see `most`).
   heights: number[];
   // The first row whose estimate was worked out anew (the rows before it kept theirs).
   from: number;
 }
 
+export const noEstimates = <T>(): RowEstimates<T> => ({ list: [], heights: [], from: 0 });
+
 // Every row's estimate, worked out again only from the first record that differs from the list
 // they were last worked out for: a poll that appends to a long list estimates its new rows alone.
 // A row's estimate depends on the record before it, so a changed record also changes the next.
+// At most `most` rows are estimated in one call; a call with the estimates it gave goes on where
+// it stopped.
 export function rowEstimates<T extends { content: string; isSending?: boolean; error?: string }>(
   previous: RowEstimates<T>,
   list: readonly T[],
   continues: (before: T | undefined, record: T) => boolean,
+  most = Number.POSITIVE_INFINITY,
 ): RowEstimates<T> {
-  const same = sharedPrefix(previous.list, list);
-  if (same === list.length && same === previous.list.length) return previous;
+  const same = Math.min(sharedPrefix(previous.list, list), previous.heights.length);
+  if (same === list.length && list.length === previous.list.length) return previous;
   // A list that only grew adds its rows' estimates to the same array (the earlier ones are as
   // they were): a poll of a long channel copies none of them.
   const heights = same === previous.heights.length ? previous.heights : previous.heights.slice(0, same);
-  for (let index = same; index < list.length; index++) heights.push(estimateRowHeight(list[index], continues(list[index - 1], list[index])));
-  return { list, heights, from: same };
+  const end = Math.min(list.length, same + most);
+  for (let index = same; index < end; index++) heights.push(estimateRowHeight(list[index], continues(list[index - 1], list[index])));
+  return { list, heights, from: previous.list === list ? previous.from : same };
 }
+
+// Has every row of the list its estimate? (An array that grew in place for a longer list that
+// was being estimated may hold more.)
+export const estimated = (estimates: RowEstimates<unknown>) => estimates.heights.length >= estimates.list.length;

@@ -8,7 +8,7 @@ import { useChangedState } from '../../frame/ui/useChangedState';
 const NEAR_BOTTOM_PX = 150;
 const JUMP_BUTTON_PX = 200;
 
-export function distanceFromBottom(pane: Pick<HTMLElement, 'scrollHeight' | 'scrollTop' | 'clientHeight'>): number {
+function distanceFromBottom(pane: Pick<HTMLElement, 'scrollHeight' | 'scrollTop' | 'clientHeight'>): number {
   return pane.scrollHeight - pane.scrollTop - pane.clientHeight;
 }
 

@@ -69,6 +69,16 @@ describe.each(READERS)('a long list read %s', (_, make) => {
     if (more) expect(told[0]).toEqual(readEntries(LIST_KINDS[kind] as Decoder<unknown>, raw.slice(raw.length - first)));
   });
 
+  it('gives the list exactly when the record closes with another list than it', async () => {
+    const { reader } = await make();
+    const raw = channel(SLICE_ROWS + 50);
+    const pinned = Array.from({ length: 300 }, (_, index) => message(90_000 + index));
+    const told: unknown[][] = [];
+    const list = await reader.read('messages', blob({ messages: raw, pinned }), { first: 200, onFirst: (rows) => told.push(rows) });
+    expect(list).toEqual(readEntries(ChatMessageRecord, raw));
+    expect(told).toHaveLength(1);
+  });
+
   it('tells the last rows before the rest is read', async () => {
     const { reader } = await make();
     const raw = channel(3 * SLICE_ROWS);

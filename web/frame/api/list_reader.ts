@@ -1,7 +1,8 @@
 // Reads a long list reply off the page's main thread: parsing the 13 MB of a 50,000-message
 // channel and reading its records took the page one task of half a second. The body comes as it
 // arrived (a Blob) and a worker reads it (list_worker.ts), handing back first the rows a view
-// draws first, then the rest in slices the page takes in one task each. Where there is no
+// draws first (found before the whole text is parsed, list_tail.ts), then the rest in slices the page takes in
+// one task each. Where there is no
 // worker, or it fails, or the reply is short (a worker's round trip would cost more than it
 // saves), the same reading runs on the page, its slices between tasks.
 import { gatherParts, rawList, readInParts, type ListKind, type ListPart } from './list_reading';
@@ -12,9 +13,9 @@ type Reply = (ListPart | { failed: string }) & { id: number };
 export type ListWorkerLike = Pick<Worker, 'postMessage' | 'terminate'> & { onmessage: ((event: MessageEvent<Reply>) => void) | null; onerror: ((event: Event) => void) | null };
 
 // Replies shorter than this are read on the page.
-export const IN_WORKER_FROM_BYTES = 256 * 1024;
+const IN_WORKER_FROM_BYTES = 256 * 1024;
 
-export interface ReadListOptions<T> {
+interface ReadListOptions<T> {
   // How many of the list's last rows are read first, and told to `onFirst` before the rest (when
   // there is a rest).
   first?: number;
@@ -70,6 +71,7 @@ const onPagePause = (first: number) => (first > 0 ? () => new Promise<void>((res
 
 async function readOnPage({ request, onFirst, resolve, reject }: Reading): Promise<void> {
   try {
+    // A reply read on the page is short: it is parsed whole before its last rows are told.
     const raw = rawList(await request.body.text(), request.kind);
     if (raw === null) {
       resolve(null);

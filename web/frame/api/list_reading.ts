@@ -16,11 +16,13 @@ export type ListKind = keyof typeof LIST_KINDS;
 // milliseconds.
 export const SLICE_ROWS = 2_000;
 
-// A reply without the list says so ('absent') and nothing else.
+// A reply without the list says so ('absent') and nothing else. A second 'first' part (with no
+// more to come) stands in for the rows told first, where those were not the list's last ones
+// after all (see list_worker.ts).
 export type ListPart = { part: 'first'; rows: unknown[]; more: boolean } | { part: 'more'; rows: unknown[] } | { part: 'done' } | { part: 'absent' };
 
 // What a reply that is not JSON fails with, as the client's reading of any reply fails.
-export const NOT_JSON = "The web service's reply could not be read (it is not JSON).";
+const NOT_JSON = "The web service's reply could not be read (it is not JSON).";
 
 // The list of a reply's text (its `kind` field), or null when the reply has no such list.
 export function rawList(text: string, kind: ListKind): unknown[] | null {

@@ -32,6 +32,20 @@ describe('idsOf', () => {
     expect(idsOf(second).has('d')).toBe(false);
   });
 
+  it('carries the ids over even once the list appended to has been collected', async () => {
+    v8.setFlagsFromString('--expose-gc');
+    const collect = vm.runInNewContext('gc') as () => void;
+    const ids = new Set(Array.from({ length: 1_000 }, (_, index) => `m${index}`));
+    let first: { id: string }[] | null = withIds(records(...ids), ids);
+    const next = appendTo(first, records('new'));
+    first = null;
+    collect();
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    collect();
+    expect(idsOf(next)).toBe(ids);
+    expect(ids.has('new')).toBe(true);
+  });
+
   it('indexes a list made any other way from its records', () => {
     const list = records('x', 'y');
     expect(idsOf(list)).toEqual(new Set(['x', 'y']));

@@ -13,10 +13,25 @@ const LINEAGE_STEPS = 16;
 // A list's nearest ancestors, the list it was appended to first.
 const ancestors = new WeakMap<readonly unknown[], readonly WeakRef<readonly unknown[]>[]>();
 
+// The ids of a list's records, kept with the list: a list appended to takes over the index of
+// the one it was made from (which gives it up) and adds its new records' ids.
+const indexes = new WeakMap<readonly unknown[], Set<string>>();
+
 export function appendTo<T>(base: readonly T[], extra: readonly T[]): T[] {
-  const list = [...base, ...extra];
+  // One copy of the records as they lie (a spread walks them one by one: a poll of a 50,000-
+  // message channel spent most of its own time there).
+  const list = base.concat(extra);
   const before = ancestors.get(base) ?? [];
   ancestors.set(list, [new WeakRef(base), ...before.slice(0, LINEAGE_STEPS - 1)]);
+  // The longer list takes the ids over now: the list it was made from is remembered weakly, and
+  // once it is collected (the page drops it as soon as the longer one is shown) its index would
+  // be out of reach, and a poll would gather 50,000 ids again.
+  const ids = indexes.get(base);
+  if (ids) {
+    indexes.delete(base);
+    indexes.set(list, ids);
+    for (const { id } of extra as readonly { id: string }[]) ids.add(id);
+  }
   return list;
 }
 
@@ -36,9 +51,6 @@ export function sharedPrefix<T>(previous: readonly T[], list: readonly T[]): num
   return same;
 }
 
-// The ids of a list's records, kept with the list: a list appended to takes over the index of
-// the one it was made from (which gives it up) and adds its new records' ids.
-const indexes = new WeakMap<readonly unknown[], Set<string>>();
 
 export function idsOf(list: readonly { id: string }[]): Set<string> {
   const known = indexes.get(list);

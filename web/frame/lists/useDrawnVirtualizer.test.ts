@@ -22,7 +22,7 @@ const places = (virtualizer: Virtualizer<HTMLElement, Element>) => virtualizer.m
 
 // A list of 500 rows of varied estimates, some of them measured; then one change, given to a
 // virtualizer that keeps the places it may and to one that works them all out again.
-function afterChange(change: (keys: string[], sizes: number[]) => { keys: string[]; sizes: number[]; unchangedBefore: number; extra?: Partial<Options> }, measureFirst: [number, number][] = []) {
+function afterChange(change: (keys: string[], sizes: number[]) => { keys: string[]; sizes: number[]; unchangedBefore: number; extra?: Partial<Options>; measureAfter?: [number, number][] }, measureFirst: [number, number][] = []) {
   const keys = Array.from({ length: 500 }, (_, index) => `row-${index}`);
   const sizes = keys.map((_, index) => 20 + ((index * 7) % 30));
   const kept = new Virtualizer(optionsFor(keys, sizes));
@@ -41,6 +41,12 @@ function afterChange(change: (keys: string[], sizes: number[]) => { keys: string
   whole.setOptions(optionsFor(next.keys, next.sizes, next.extra));
   kept.getTotalSize();
   whole.getTotalSize();
+  // Rows measured once the list has been drawn again (its places read, as a draw reads them).
+  if (next.measureAfter) {
+    places(kept);
+    reserveRoom(kept);
+    for (const virtualizer of [kept, whole]) for (const [index, size] of next.measureAfter) virtualizer.resizeItem(index, size);
+  }
   return { kept: places(kept), whole: places(whole), total: [kept.getTotalSize(), whole.getTotalSize()] };
 }
 
@@ -53,6 +59,7 @@ describe('setOptionsKeepingPlaces', () => {
     ['rows removed', (keys, sizes) => ({ keys: keys.slice(0, 400), sizes: sizes.slice(0, 400), unchangedBefore: 400 }), []],
     ['rows appended past the room the table had', (keys, sizes) => ({ keys: [...keys, ...keys.slice(0, 200).map((key) => `${key}-again`)], sizes: [...sizes, ...sizes.slice(0, 200)], unchangedBefore: 500 }), [[499, 70]]],
     ['rows appended while the list moved down', (keys, sizes) => ({ keys: [...keys, 'new-1'], sizes: [...sizes, 33], unchangedBefore: 500, extra: { scrollMargin: 40 } }), []],
+    ['rows appended, then measured, and a row far above them', (keys, sizes) => ({ keys: [...keys, 'new-1', 'new-2'], sizes: [...sizes, 33, 44], unchangedBefore: 500, measureAfter: [[501, 70], [500, 12], [40, 95]] }), []],
   ])('%s: every row where working them all out puts it', (_name, change, measureFirst) => {
     const { kept, whole, total } = afterChange(change, measureFirst);
     expect(kept).toEqual(whole);

@@ -127,13 +127,24 @@ interface PlaceTable {
   _singleLaneMeasurements: { flat: Float64Array; items: unknown[] } | null;
 }
 
-// Gives the virtualizer's table of places room for rows to come, once it is full. The places
-// already worked out are copied over; the library reads only the rows the list has and writes
-// the next ones in place while the table has room.
+// The library copies its table of row keys whole before it works out the rows from the first
+// one that changed (a poll's new rows, a row measured): at 50,000 rows that copy was the poll's
+// largest cost that grew with the list. It writes the rows from that one on in place, as it
+// does in its table of places, so the copy keeps nothing the list still reads. A copy of a part
+// is still a copy.
+function copyNothing(this: unknown[], ...range: [start?: number, end?: number]): unknown[] {
+  return range.length === 0 ? this : Array.prototype.slice.apply(this, range);
+}
+
+// Gives the virtualizer's table of places room for rows to come, once it is full, and lets its
+// table of keys be written in place. The places already worked out are copied over; the library
+// reads only the rows the list has and writes the next ones in place while the table has room.
 export function reserveRoom(instance: DrawnVirtualizer): void {
   const table = (instance as unknown as Partial<PlaceTable>)._singleLaneMeasurements;
   const count = instance.options.count;
-  if (!table || !(table.flat instanceof Float64Array) || table.items.length !== count || table.flat.length > count * 2) return;
+  if (!table || !(table.flat instanceof Float64Array) || !Array.isArray(table.items) || table.items.length !== count) return;
+  if (!Object.prototype.hasOwnProperty.call(table.items, 'slice')) Object.defineProperty(table.items, 'slice', { value: copyNothing, configurable: true });
+  if (table.flat.length > count * 2) return;
   const flat = new Float64Array(roomFor(count) * 2);
   flat.set(table.flat.subarray(0, count * 2));
   table.flat = flat;
@@ -145,7 +156,7 @@ export function reserveRoom(instance: DrawnVirtualizer): void {
 // view where the scroll meant them, by the library's own rule for rows measured above the view;
 // a flow list's rows already lie at their real sizes, so a scroll cut short (by the user) leaves
 // its view where it is.
-export function measureDrawnRows(instance: DrawnVirtualizer, adjust: boolean): void {
+function measureDrawnRows(instance: DrawnVirtualizer, adjust: boolean): void {
   if (instance.options.useCachedMeasurements) return;
   const kept = instance.shouldAdjustScrollPositionOnItemSizeChange;
   if (!adjust) instance.shouldAdjustScrollPositionOnItemSizeChange = () => false;

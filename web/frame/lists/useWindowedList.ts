@@ -20,7 +20,7 @@ const INDEX_ATTRIBUTE = 'data-index';
 const OVERSCAN = 6;
 // A list this short is drawn whole: every row measured, it lies exactly as it would unwindowed
 // (to the fraction of a pixel, where estimated rows would shift it), at a cost of a few rows.
-export const DRAWN_WHOLE_UP_TO = 60;
+const DRAWN_WHOLE_UP_TO = 60;
 
 export interface WindowedListOptions {
   count: number;

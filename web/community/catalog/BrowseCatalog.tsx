@@ -6,6 +6,7 @@ import { aiService, type SemanticMatch } from '../../frame/ai/ai_service';
 import type { CurrentUser } from '../../frame/api/types';
 import type { CatalogApp } from '../../frame/catalog/types';
 import { useReplyScope } from '../../frame/replies/useReplyScope';
+import { afterDrawing } from '../../frame/ui/after_drawing';
 import { CatalogGrid } from './CatalogGrid';
 import { CatalogControls } from './CatalogControls';
 import { CatalogHeader } from './CatalogHeader';
@@ -41,15 +42,6 @@ import { catalogMatches } from './catalog_matches';
 // that frame is drawn.
 const FIRST_SCREEN_FROM = 2_000;
 const FIRST_SCREEN_CARDS = 48;
-const afterFrame = (then: () => void) => {
-  let done = false;
-  const once = () => {
-    if (!done) setTimeout(then, 0);
-    done = true;
-  };
-  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(once);
-  setTimeout(once, 50);
-};
 
 export interface BrowseCatalogProps {
   apps: CatalogApp[];
@@ -114,7 +106,7 @@ export function BrowseCatalog({ apps, currentUser, onSelectApp, onToggleFollow, 
   useEffect(() => {
     if (!early) return;
     let live = true;
-    afterFrame(() => {
+    afterDrawing(() => {
       if (!live) return;
       orderTitles(apps, { sortOrder, aiMode: false, aiMatches: null, picks: null }, matchOf);
       setOrdersMade((count) => count + 1);

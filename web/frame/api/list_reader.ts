@@ -8,6 +8,7 @@
 import { gatherParts, rawList, readInParts, type ListKind, type ListPart } from './list_reading';
 import type { ListPull, ListRequest } from './list_worker';
 import { ReplyShapeError } from './read_reply';
+import { afterDrawing } from '../ui/after_drawing';
 
 type Reply = (ListPart | { failed: string }) & { id: number };
 export type ListWorkerLike = Pick<Worker, 'postMessage' | 'terminate'> & { onmessage: ((event: MessageEvent<Reply>) => void) | null; onerror: ((event: Event) => void) | null };
@@ -41,19 +42,7 @@ function startWorker(): ListWorkerLike | null {
   }
 }
 
-// The next part of a reading is asked for once the page has drawn what came (a frame after it,
-// or a short while in a page that makes no frames, hidden), then in the next task.
-const LONGEST_WAIT_MS = 50;
-function afterDrawing(then: () => void): void {
-  let done = false;
-  const once = () => {
-    if (done) return;
-    done = true;
-    setTimeout(then, 0);
-  };
-  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(once);
-  setTimeout(once, LONGEST_WAIT_MS);
-}
+// The next part of a reading is asked for once the page has drawn what came.
 // A list with no rows drawn first (a catalogue, whose order needs every title) is not paced by
 // frames, which a starting page may not make for a while: its next part comes in the next task.
 const pacing = (first: number) => (first > 0 ? afterDrawing : (then: () => void) => void setTimeout(then, 0));

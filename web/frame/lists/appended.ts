@@ -51,7 +51,6 @@ export function sharedPrefix<T>(previous: readonly T[], list: readonly T[]): num
   return same;
 }
 
-
 export function idsOf(list: readonly { id: string }[]): Set<string> {
   const known = indexes.get(list);
   if (known) return known;

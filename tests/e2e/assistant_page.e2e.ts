@@ -229,10 +229,12 @@ test('a 1 MB reply in 1,024 pieces is shown whole while the page stays responsiv
   const longTasks = await page.evaluate(() => (window as unknown as { longTasks: number[] }).longTasks);
   const longest = Math.max(0, ...longTasks);
   console.log(`1 MB reply shown ${shownMs} ms after its request; ${longTasks.length} long tasks, the longest ${Math.round(longest)} ms`);
-  // Generous bounds, as other work shares the machine: the fault they guard against held the
-  // page for tens of seconds. The figures are printed above.
-  assert.ok(shownMs < 10_000, `shown after ${shownMs} ms`);
-  assert.ok(longest < 1_500, `a task held the page for ${Math.round(longest)} ms`);
+  // Generous bounds, as a loaded CI machine runs the page many times slower (a quiet one shows
+  // it in ~300 ms, its longest task under 100 ms; a busy one was seen at 1.8 s): the fault they
+  // guard against held the page for tens of seconds. The figures are printed above; speed
+  // itself is the benchmarks' business.
+  assert.ok(shownMs < 20_000, `shown after ${shownMs} ms`);
+  assert.ok(longest < 5_000, `a task held the page for ${Math.round(longest)} ms`);
 
   const stored = JSON.parse((await page.evaluate((key) => localStorage.getItem(key), `tovren_launcher_ai_history@${ADMIN.id}`)) ?? '[]') as { content: string; isStreaming?: boolean }[];
   assert.equal(stored.at(-1)?.content, reply);

@@ -33,16 +33,23 @@ export interface RunSettings {
   arrivalPolls: number;
 }
 
-// The heap's growth, in KiB, while 1,000 messages arrive in the open channel over `polls` polls.
-async function heapPerThousandArriving(page: Page, cdp: CDPSession, api: WebApi, polls: number): Promise<number> {
-  const before = (await memory(cdp)).heap;
+// The heap's growth, in KiB, while 1,000 messages arrive in the open channel over `polls` polls:
+// the first thousand (which also compiles the code that takes them in, a few hundred KiB made
+// once) and the second, the growth that goes on for as long as messages arrive.
+async function heapPerThousandArriving(page: Page, cdp: CDPSession, api: WebApi, polls: number): Promise<{ first: number; next: number }> {
   const each = Math.ceil(1_000 / polls);
-  for (let poll = 0; poll < polls; poll++) {
-    const added = newChannelMessages(api.state, each);
-    await page.locator(`[data-message-id="${String(added[added.length - 1].id)}"]`).waitFor({ state: 'attached', timeout: 20_000 });
-  }
-  const after = (await memory(cdp)).heap;
-  return ((after - before) * 1024 * 1_000) / (each * polls);
+  const thousand = async () => {
+    for (let poll = 0; poll < polls; poll++) {
+      const added = newChannelMessages(api.state, each);
+      await page.locator(`[data-message-id="${String(added[added.length - 1].id)}"]`).waitFor({ state: 'attached', timeout: 20_000 });
+    }
+    return (await memory(cdp)).heap;
+  };
+  const perThousand = (from: number, to: number) => ((to - from) * 1024 * 1_000) / (each * polls);
+  const start = (await memory(cdp)).heap;
+  const afterFirst = await thousand();
+  const afterNext = await thousand();
+  return { first: perThousand(start, afterFirst), next: perThousand(afterFirst, afterNext) };
 }
 
 // Frames are made when there is something to draw rather than at the display's rate, so an
@@ -243,7 +250,11 @@ export async function chatRun(site: StaticServer, size: WorldSize, settings: Run
       figures.emptyPollMs = await mainThreadOf(cdp, api, () => ({ held: api.holdNext('GET', channelPoll, { answerFirst: true }), paths: [channelPoll], prepare: settling }), 'a poll of the channel');
 
       Object.assign(figures, await heldFigures(page, cdp, since));
-      if (settings.arrivalPolls > 0) figures.heapPerThousandKiB = await heapPerThousandArriving(page, cdp, api, settings.arrivalPolls);
+      if (settings.arrivalPolls > 0) {
+        const growth = await heapPerThousandArriving(page, cdp, api, settings.arrivalPolls);
+        figures.heapFirstThousandKiB = growth.first;
+        figures.heapPerThousandKiB = growth.next;
+      }
 
       // The same page with an empty channel open: what the long one is measured against.
       await page.locator('[data-testid=text-channels] button', { hasText: 'quiet' }).click();

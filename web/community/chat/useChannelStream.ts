@@ -6,6 +6,7 @@ import { apiClient } from '../../frame/api/client';
 import { isUnsentChatId, UnsentMessageFailure } from '../../frame/api/chat';
 import type { CatalogApp } from '../../frame/catalog/types';
 import type { CurrentUser } from '../../frame/api/types';
+import { CHAT_MESSAGE_REPEATS } from '../../frame/api/records_social';
 import { useMessageSending, type SendingAdapter } from '../messages/useMessageSending';
 import { useMessageStream, type MessageSource, type PaneScroll } from '../messages/useMessageStream';
 import { CHAT_MESSAGE_POLL_MS, keptAsShown, pendingMessage } from './chat_rules';
@@ -27,6 +28,7 @@ const CHANNEL_SOURCE: MessageSource<ChatMessage> = {
   opening: 'keeps-previous',
   standIn: (channelId) => keptAsShown(apiClient.keptChatMessages(channelId)),
   pollScroll: 'instant',
+  repeats: CHAT_MESSAGE_REPEATS,
   logs: { firstPage: 'Error loading initial messages:', reload: 'Failed to load chat messages:' },
 };
 

@@ -3,6 +3,7 @@
 // a switch or a new first page brings them back, marked.
 import { useState } from 'react';
 import { apiClient } from '../../frame/api/client';
+import { DM_MESSAGE_REPEATS } from '../../frame/api/records_social';
 import { unsentInView } from '../messages/unsent_in_view';
 import { useMessageStream, type MessageSource, type PaneScroll } from '../messages/useMessageStream';
 import { DM_MESSAGE_POLL_MS, type DmMessage } from './dm_rules';
@@ -19,6 +20,7 @@ function conversationSource(): MessageSource<DmMessage> {
     unsent: unsentInView((entry, conversationId) => ({ ...entry, conversationId })),
     opening: 'shows-unsent',
     pollScroll: 'smooth',
+    repeats: DM_MESSAGE_REPEATS,
     logs: { firstPage: 'Failed to load initial DM messages:', reload: 'Failed to load DM messages:' },
   };
 }

@@ -1,6 +1,10 @@
 // How a message stream grows: a channel's or a conversation's first page, what a poll adds, and
 // the outcome of a send, for any record with an id and a creation time.
 import { appendTo, idsOf, withIds } from '../../frame/lists/appended';
+import { shareTexts, textTable } from '../../frame/lists/shared_texts';
+
+// How many of the list's last records a poll's new ones take their repeated strings from.
+const TEXTS_FROM_LAST = 64;
 
 // What a stream needs of a record; the two page-only fields mark one's own message on its way
 // and why it did not go.
@@ -55,8 +59,9 @@ export interface PollMerge<T extends StreamEntry> {
 
 // Appends the entries of a poll reply that the list does not hold yet, in reply order. The
 // cursor only ever follows records the web API returned, so a page clock ahead of the server's
-// can never hide other people's messages.
-export function mergePollReply<T extends StreamEntry>(list: T[], reply: T[]): PollMerge<T> {
+// can never hide other people's messages. The new entries' `repeats` fields hold the strings the
+// list's last ones hold, where their values are the same.
+export function mergePollReply<T extends StreamEntry>(list: T[], reply: T[], repeats: readonly string[] = []): PollMerge<T> {
   if (reply.length === 0) return { list, cursor: null };
   // The list's ids are kept with it and carried over as it grows: a poll of a long channel looks
   // its few records up rather than going through the whole list.
@@ -69,6 +74,7 @@ export function mergePollReply<T extends StreamEntry>(list: T[], reply: T[]): Po
     fresh.push(message);
   }
   if (fresh.length === 0) return { list, cursor: null };
+  if (repeats.length > 0) shareTexts(fresh, repeats, textTable(list.slice(-TEXTS_FROM_LAST), repeats));
   return { list: appendTo(list, fresh), cursor: fresh[fresh.length - 1].createdAt ?? null };
 }
 

@@ -39,6 +39,8 @@ export interface MessageSource<T extends StreamEntry> {
   standIn?: (streamId: string) => T[];
   // How a poll that brings new messages pulls a pane at its end down.
   pollScroll: 'smooth' | 'instant';
+  // The fields whose values the stream's records repeat (one copy of each is kept).
+  repeats: readonly string[];
   logs: { firstPage: string; reload: string };
 }
 
@@ -162,7 +164,7 @@ export function useMessageStream<T extends StreamEntry>(streamId: string | null,
       if (reply.length === 0) return;
       // Measured before the new rows are drawn; the scroll waits until they are.
       const near = pane.current.nearBottom();
-      const merged = mergePollReply(list.current, reply);
+      const merged = mergePollReply(list.current, reply, latest.current.repeats);
       if (merged.cursor !== null) {
         commit(merged.list);
         cursor.current = merged.cursor;

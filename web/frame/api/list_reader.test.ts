@@ -127,4 +127,28 @@ describe('the long-list worker', () => {
     expect(await reader.read('messages', blob({ messages: raw }))).toEqual(readEntries(ChatMessageRecord, raw));
     expect(worker.terminate).toHaveBeenCalled();
   });
+
+  it('is let go once it has been idle a while, and a later long reply starts another', async () => {
+    const made = [await moduleWorker(), await moduleWorker()];
+    const workers: typeof made = [];
+    const idleMs = 40;
+    const reader = listReader(() => {
+      const worker = made.shift()!;
+      workers.push(worker);
+      return worker;
+    }, 0, idleMs);
+    const raw = channel(SLICE_ROWS + 10);
+    const whole = readEntries(ChatMessageRecord, raw);
+    expect(await reader.read('messages', blob({ messages: raw }), { first: 200 })).toEqual(whole);
+    // A reading soon after keeps the same worker.
+    await new Promise((resolve) => setTimeout(resolve, idleMs / 4));
+    expect(await reader.read('messages', blob({ messages: raw }), { first: 200 })).toEqual(whole);
+    expect(workers).toHaveLength(1);
+    expect(workers[0].terminate).not.toHaveBeenCalled();
+
+    await vi.waitFor(() => expect(workers[0].terminate).toHaveBeenCalledOnce());
+    expect(await reader.read('messages', blob({ messages: raw }), { first: 200 })).toEqual(whole);
+    expect(workers).toHaveLength(2);
+    expect(workers[1].posted).toBeGreaterThan(0);
+  });
 });

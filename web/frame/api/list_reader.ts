@@ -15,6 +15,10 @@ export type ListWorkerLike = Pick<Worker, 'postMessage' | 'terminate'> & { onmes
 
 // Replies shorter than this are read on the page.
 const IN_WORKER_FROM_BYTES = 256 * 1024;
+// A worker with nothing to read is let go after this long: the heap it parsed a 50,000-message
+// channel in kept some 25 MiB of the renderer's memory for as long as the page lived. The next
+// long reply starts another (warm() starts it while the reply is on its way).
+const IDLE_WORKER_MS = 3_000;
 
 interface ReadListOptions<T> {
   // How many of the list's last rows are read first, and told to `onFirst` before the rest (when
@@ -66,7 +70,7 @@ async function readOnPage({ request, onFirst, resolve, reject }: Reading): Promi
       resolve(null);
       return;
     }
-    const parts = gatherParts();
+    const parts = gatherParts(request.kind);
     await readInParts(raw, request.kind, request.first, (part) => {
       parts.take(part);
       if (part.part === 'first' && part.more) onFirst?.(part.rows);
@@ -77,11 +81,28 @@ async function readOnPage({ request, onFirst, resolve, reject }: Reading): Promi
   }
 }
 
-export function listReader(start: () => ListWorkerLike | null = startWorker, inWorkerFrom = IN_WORKER_FROM_BYTES): ListReader {
+export function listReader(start: () => ListWorkerLike | null = startWorker, inWorkerFrom = IN_WORKER_FROM_BYTES, idleMs = IDLE_WORKER_MS): ListReader {
   let worker: ListWorkerLike | null | undefined;
   let next = 1;
   // The readings the worker has not finished, each with the parts it has sent so far.
   const open = new Map<number, Reading & { parts: ReturnType<typeof gatherParts> }>();
+  let idleTimer: ReturnType<typeof setTimeout> | undefined;
+
+  const stayAwake = () => {
+    clearTimeout(idleTimer);
+    idleTimer = undefined;
+  };
+  const releaseWhenIdle = () => {
+    stayAwake();
+    idleTimer = setTimeout(() => {
+      idleTimer = undefined;
+      if (!worker || open.size > 0) return;
+      worker.onmessage = null;
+      worker.onerror = null;
+      worker.terminate();
+      worker = undefined;
+    }, idleMs);
+  };
 
   // The worker failed: it is given up, and what it had not finished is read again on the page.
   const giveUp = () => {
@@ -98,6 +119,7 @@ export function listReader(start: () => ListWorkerLike | null = startWorker, inW
     if (!reading) return;
     if ('failed' in reply) {
       open.delete(reply.id);
+      if (open.size === 0) releaseWhenIdle();
       reading.reject(new ReplyShapeError(reply.failed));
       return;
     }
@@ -105,6 +127,7 @@ export function listReader(start: () => ListWorkerLike | null = startWorker, inW
     if (reply.part === 'first' && reply.more) reading.onFirst?.(reply.rows);
     if (reply.part === 'done' || reply.part === 'absent') {
       open.delete(reply.id);
+      if (open.size === 0) releaseWhenIdle();
       reading.resolve(reading.parts.list());
       return;
     }
@@ -142,15 +165,18 @@ export function listReader(start: () => ListWorkerLike | null = startWorker, inW
           void readOnPage(reading);
           return;
         }
+        stayAwake();
         const id = next++;
-        open.set(id, { ...reading, parts: gatherParts() });
+        open.set(id, { ...reading, parts: gatherParts(kind) });
         target.postMessage({ id, ...reading.request } satisfies ListRequest);
       });
     },
     warm() {
-      workerFor();
+      // Warmed but never asked (the reply was short after all), it is let go as an idle one is.
+      if (workerFor() && open.size === 0) releaseWhenIdle();
     },
     close() {
+      stayAwake();
       worker?.terminate();
       worker = null;
       const unfinished = [...open.values()];

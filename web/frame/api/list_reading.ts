@@ -6,11 +6,14 @@
 import { isPlainRecord, readEntries, type Decoder } from '../decode/fields';
 import { CatalogAppRecord } from '../catalog/catalog_records';
 import { ReplyShapeError } from './read_reply';
-import { ChatMessageRecord } from './records_social';
+import { CHAT_MESSAGE_REPEATS, ChatMessageRecord } from './records_social';
+import { shareTexts } from '../lists/shared_texts';
 
 // The lists read so: the reply field that holds each, and its record.
 export const LIST_KINDS = { messages: ChatMessageRecord, apps: CatalogAppRecord } as const satisfies Record<string, Decoder<unknown>>;
 export type ListKind = keyof typeof LIST_KINDS;
+// The fields whose values the list's records share, one copy each, as its parts come in.
+const REPEATS: Record<ListKind, readonly string[]> = { messages: CHAT_MESSAGE_REPEATS, apps: [] };
 
 // Rows per slice: a slice of messages or titles is read, copied across and taken in within a few
 // milliseconds.
@@ -59,13 +62,15 @@ export async function readInParts(raw: readonly unknown[], kind: ListKind, first
   send({ part: 'done' });
 }
 
-// Puts the parts back together in list order.
-export function gatherParts(): { take(part: ListPart): void; list(): unknown[] | null } {
+// Puts the parts back together in list order (on the page: strings shared there stay shared).
+export function gatherParts(kind: ListKind): { take(part: ListPart): void; list(): unknown[] | null } {
   let tail: unknown[] = [];
   let absent = false;
   const head: unknown[][] = [];
+  const texts = new Map<string, string>();
   return {
     take(part) {
+      if (part.part === 'first' || part.part === 'more') shareTexts(part.rows as object[], REPEATS[kind], texts);
       if (part.part === 'first') tail = part.rows;
       else if (part.part === 'more') head.push(part.rows);
       else if (part.part === 'absent') absent = true;

@@ -58,6 +58,8 @@ export const ChatMessageRecord = record({
   createdAt: text(),
 });
 export type ChatMessage = v.InferOutput<typeof ChatMessageRecord>;
+// The fields whose values a channel's messages repeat, held once each (lists/shared_texts.ts).
+export const CHAT_MESSAGE_REPEATS = ['channelId', 'appId', 'userId', 'userName', 'userRole', 'userAvatarUrl'] as const;
 
 // A member as the member list shows it: name, role and flag always there.
 export const ChatMemberRecord = record({
@@ -140,6 +142,7 @@ export const DMMessageRecord = record({
   createdAt: text(),
 });
 export type DMMessage = v.InferOutput<typeof DMMessageRecord>;
+export const DM_MESSAGE_REPEATS = ['conversationId', 'senderId', 'senderName', 'senderAvatarUrl'] as const;
 
 const DMParticipantRecord = record({ id: id(), displayName: text(), isOnline: optionalFlag() });
 

@@ -3,7 +3,7 @@
 // the worker that reads it hands over one part too long to take in between two frames. The parts
 // put together are exactly what reading the whole list at once gives: each entry is read alone,
 // and the entries that cannot be read are dropped wherever they lie.
-import { isPlainRecord, readEntries, type Decoder } from '../decode/fields';
+import { isPlainRecord, readFreshEntries, type Decoder } from '../decode/fields';
 import { CatalogAppRecord } from '../catalog/catalog_records';
 import { ReplyShapeError } from './read_reply';
 import { CHAT_MESSAGE_REPEATS, ChatMessageRecord } from './records_social';
@@ -52,12 +52,12 @@ export async function readInParts(raw: readonly unknown[], kind: ListKind, first
   const decoder = LIST_KINDS[kind] as Decoder<unknown>;
   const split = Math.max(0, raw.length - Math.max(0, first));
   const more = split > 0;
-  send({ part: 'first', rows: readEntries(decoder, raw.slice(split)), more });
+  send({ part: 'first', rows: readFreshEntries(decoder, raw.slice(split)), more });
   // Last rows told first are drawn before the rest is read.
   const shown = more && first > 0;
   for (let start = 0; start < split; start += SLICE_ROWS) {
     if (start > 0 || shown) await pause();
-    send({ part: 'more', rows: readEntries(decoder, raw.slice(start, Math.min(split, start + SLICE_ROWS))) });
+    send({ part: 'more', rows: readFreshEntries(decoder, raw.slice(start, Math.min(split, start + SLICE_ROWS))) });
   }
   send({ part: 'done' });
 }

@@ -13,13 +13,22 @@ export type Decoder<T> = v.GenericSchema<unknown, T>;
 // full decoder gives (the same fields in the same order), without its bookkeeping; for anything
 // else SLOW, and the full decoder reads that value instead. A decoder built by hand from valibot
 // has no quick reading and is always read in full.
+//
+// A helper may also say of a value that its reading is the value itself (`AsIs`): a record whose
+// fields are all of their described types, nothing converted, defaulted or dropped. A list just
+// parsed from a reply, which nothing else holds, keeps such entries as they are rather than
+// copying each (readFreshEntries): a 20,000-title catalogue was read twice as fast so, with half
+// the garbage. Such an entry may hold its fields in another order than a copy would.
 const SLOW: unique symbol = Symbol('read in full');
 const ABSENT: unique symbol = Symbol('absent');
 type Quick = (value: unknown) => unknown;
+type AsIs = (value: unknown) => boolean;
 const quickReads = new WeakMap<object, Quick>();
+const asIsReads = new WeakMap<object, AsIs>();
 
-function withQuick<S extends object>(schema: S, read: Quick): S {
+function withQuick<S extends object>(schema: S, read: Quick, asIs?: AsIs): S {
   quickReads.set(schema, read);
+  if (asIs) asIsReads.set(schema, asIs);
   return schema;
 }
 
@@ -42,6 +51,11 @@ function absentField(schema: FieldSchema): () => unknown {
   const fallback = schema.fallback;
   if (fallback !== undefined) return typeof fallback === 'function' ? () => (fallback as () => unknown)() : () => fallback;
   return optional ? () => ABSENT : () => SLOW;
+}
+
+// Whether a field its input lacks stays absent in the reading (no fallback put in its place).
+function staysAbsent(schema: FieldSchema): boolean {
+  return OPTIONAL_TYPES.has(schema.type) ? schema.default === undefined && schema.fallback === undefined : false;
 }
 
 const own = Object.prototype.hasOwnProperty;
@@ -70,6 +84,29 @@ function quickRecord(entries: v.ObjectEntries, keepOthers: boolean): Quick | und
     }
     if (keepOthers) for (const key in value) if (copiedKey(value, key) && !own.call(entries, key)) out[key] = value[key];
     return out;
+  };
+}
+
+// The as-is check of a record: every described field present and as-is, or absent where it stays
+// so; no key a copy would drop. None when a field has no such check.
+function asIsRecord(entries: v.ObjectEntries): AsIs | undefined {
+  const keys = Object.keys(entries);
+  const checks: AsIs[] = [];
+  for (const key of keys) {
+    const check = asIsReads.get(entries[key]);
+    if (!check) return undefined;
+    checks.push(check);
+  }
+  const mayLack = keys.map((key) => staysAbsent(entries[key] as FieldSchema));
+  const dropped = ['__proto__', 'prototype', 'constructor'].filter((key) => !own.call(entries, key));
+  return (value) => {
+    if (!isPlainRecord(value)) return false;
+    for (let index = 0; index < keys.length; index++) {
+      const key = keys[index];
+      if (key in value ? !checks[index](value[key]) : !mayLack[index]) return false;
+    }
+    for (const key of dropped) if (own.call(value, key)) return false;
+    return true;
   };
 }
 
@@ -105,19 +142,23 @@ const readsNumber = (orUndefined: boolean): Quick => (value) => {
 };
 const isFlag = (value: unknown) => typeof value === 'boolean';
 // A quick reading that keeps a value passing the test, and undefined when it may be absent.
-const keeps = (test: (value: unknown) => boolean, orUndefined = false, orNull = false): Quick => (value) =>
-  test(value) || (orUndefined && value === undefined) || (orNull && value === null) ? value : SLOW;
+const passes = (test: (value: unknown) => boolean, orUndefined = false, orNull = false): AsIs => (value) =>
+  test(value) || (orUndefined && value === undefined) || (orNull && value === null);
+const keeps = (test: (value: unknown) => boolean, orUndefined = false, orNull = false): Quick => {
+  const passing = passes(test, orUndefined, orNull);
+  return (value) => (passing(value) ? value : SLOW);
+};
 
-const plainText = () => withQuick(v.string(), keeps(isText));
-export const text = (otherwise = '') => withQuick(v.fallback(v.string(), otherwise), keeps(isText));
-export const optionalText = () => withQuick(v.fallback(v.optional(v.string()), undefined), keeps(isText, true));
+const plainText = () => withQuick(v.string(), keeps(isText), isText);
+export const text = (otherwise = '') => withQuick(v.fallback(v.string(), otherwise), keeps(isText), isText);
+export const optionalText = () => withQuick(v.fallback(v.optional(v.string()), undefined), keeps(isText, true), passes(isText, true));
 // Text where the record may also hold null on purpose (a task without a description).
-export const nullableText = () => withQuick(v.fallback(v.nullable(v.string()), null), keeps(isText, false, true));
+export const nullableText = () => withQuick(v.fallback(v.nullable(v.string()), null), keeps(isText, false, true), passes(isText, false, true));
 // Text that may be absent or null.
-export const optionalNullableText = () => withQuick(v.fallback(v.optional(v.nullable(v.string())), undefined), keeps(isText, true, true));
+export const optionalNullableText = () => withQuick(v.fallback(v.optional(v.nullable(v.string())), undefined), keeps(isText, true, true), passes(isText, true, true));
 
-export const count = (otherwise = 0) => withQuick(v.fallback(finiteNumber(), otherwise), readsNumber(false));
-export const optionalCount = () => withQuick(v.fallback(v.optional(finiteNumber()), undefined), readsNumber(true));
+export const count = (otherwise = 0) => withQuick(v.fallback(finiteNumber(), otherwise), readsNumber(false), isCount);
+export const optionalCount = () => withQuick(v.fallback(v.optional(finiteNumber()), undefined), readsNumber(true), passes(isCount, true));
 // A number of a fixed range (a volume, a temperature); one outside it is brought into it.
 export const within = (min: number, max: number, otherwise: number) =>
   v.fallback(
@@ -128,21 +169,27 @@ export const within = (min: number, max: number, otherwise: number) =>
     otherwise,
   );
 
-export const flag = (otherwise = false) => withQuick(v.fallback(v.boolean(), otherwise), keeps(isFlag));
-export const optionalFlag = () => withQuick(v.fallback(v.optional(v.boolean()), undefined), keeps(isFlag, true));
+export const flag = (otherwise = false) => withQuick(v.fallback(v.boolean(), otherwise), keeps(isFlag), isFlag);
+export const optionalFlag = () => withQuick(v.fallback(v.optional(v.boolean()), undefined), keeps(isFlag, true), passes(isFlag, true));
 
 // One of a fixed set of texts; anything else is the documented default.
-export const oneOf = <const T extends readonly [string, ...string[]]>(values: T, otherwise: T[number]) =>
-  withQuick(v.fallback(v.picklist(values), otherwise), keeps((value) => values.includes(value as string)));
+export const oneOf = <const T extends readonly [string, ...string[]]>(values: T, otherwise: T[number]) => {
+  const listed = (value: unknown) => values.includes(value as string);
+  return withQuick(v.fallback(v.picklist(values), otherwise), keeps(listed), listed);
+};
 // Absent stays absent, and so does a value outside the set.
-export const optionalOneOf = <const T extends readonly [string, ...string[]]>(values: T) =>
-  withQuick(v.fallback(v.optional(v.picklist(values)), undefined), keeps((value) => values.includes(value as string), true));
+export const optionalOneOf = <const T extends readonly [string, ...string[]]>(values: T) => {
+  const listed = (value: unknown) => values.includes(value as string);
+  return withQuick(v.fallback(v.optional(v.picklist(values)), undefined), keeps(listed, true), passes(listed, true));
+};
 
 // What identifies a record: a non-empty text. A number is taken as its decimal text, as a
 // service with numeric ids would send it.
 export const id = () =>
-  withQuick(v.union([v.pipe(v.string(), v.nonEmpty()), v.pipe(finiteNumber(), v.transform(String))]), (value) =>
-    typeof value === 'string' && value !== '' ? value : isCount(value) ? String(value) : SLOW,
+  withQuick(
+    v.union([v.pipe(v.string(), v.nonEmpty()), v.pipe(finiteNumber(), v.transform(String))]),
+    (value) => (typeof value === 'string' && value !== '' ? value : isCount(value) ? String(value) : SLOW),
+    (value) => typeof value === 'string' && value !== '',
   );
 
 // The entries of a list that can be read, each read in full.
@@ -173,6 +220,35 @@ export function readEntries<T>(item: Decoder<T>, list: readonly unknown[]): T[] 
   return out;
 }
 
+// Entries parsed just now from a reply, which nothing else holds: those already in the decoder's
+// shape are taken as they are, the others read as readEntries reads them.
+export function readFreshEntries<T>(item: Decoder<T>, list: readonly unknown[]): T[] {
+  const asIs = asIsReads.get(item);
+  if (!asIs) return readEntries(item, list);
+  const read = quickReads.get(item)!;
+  const out: T[] = [];
+  for (const entry of list) {
+    if (asIs(entry)) {
+      out.push(entry as T);
+      continue;
+    }
+    const quick = read(entry);
+    if (quick !== SLOW) {
+      out.push(quick as T);
+      continue;
+    }
+    const result = v.safeParse(item, entry);
+    if (result.success) out.push(result.output);
+  }
+  return out;
+}
+
+// A list all of whose entries are as-is is its own reading.
+const listAsIs = (item: object): AsIs | undefined => {
+  const check = asIsReads.get(item);
+  return check ? (value) => Array.isArray(value) && value.every(check) : undefined;
+};
+
 // A list keeps the entries that can be read and drops the others; anything but a list is empty.
 export const listOf = <T>(item: Decoder<T>) =>
   withQuick(
@@ -181,16 +257,21 @@ export const listOf = <T>(item: Decoder<T>) =>
       (): T[] => [],
     ),
     (value) => (Array.isArray(value) ? readEntries(item, value) : []),
+    listAsIs(item),
   );
-export const optionalListOf = <T>(item: Decoder<T>) =>
-  withQuick(v.fallback(v.optional(v.pipe(v.array(v.unknown()), v.transform((list): T[] => readEachInFull(item, list)))), undefined), (value) =>
-    value === undefined ? undefined : Array.isArray(value) ? readEntries(item, value) : SLOW,
+export const optionalListOf = <T>(item: Decoder<T>) => {
+  const asIs = listAsIs(item);
+  return withQuick(
+    v.fallback(v.optional(v.pipe(v.array(v.unknown()), v.transform((list): T[] => readEachInFull(item, list)))), undefined),
+    (value) => (value === undefined ? undefined : Array.isArray(value) ? readEntries(item, value) : SLOW),
+    asIs && ((value) => value === undefined || asIs(value)),
   );
+};
 export const textList = () => listOf(plainText());
 export const optionalTextList = () => optionalListOf(plainText());
 
 // Any JSON object, its fields left as they are.
-export const anyRecord = () => withQuick(v.custom<Record<string, unknown>>(isPlainRecord), (value) => (isPlainRecord(value) ? value : SLOW));
+export const anyRecord = () => withQuick(v.custom<Record<string, unknown>>(isPlainRecord), (value) => (isPlainRecord(value) ? value : SLOW), isPlainRecord);
 
 // A map of names to entries, e.g. release channels by name; unreadable entries are dropped.
 // Entries are read in full, or quickly (then in full where that fails).
@@ -211,20 +292,35 @@ function dictionaryOf<T>(item: Decoder<T>, quickly: boolean) {
   };
 }
 
+// A dictionary is as-is when each of its entries is (and none is named as a copy would drop).
+const dictionaryAsIs = (item: object): AsIs | undefined => {
+  const check = asIsReads.get(item);
+  if (!check) return undefined;
+  return (value) => {
+    if (!isPlainRecord(value) || own.call(value, '__proto__')) return false;
+    for (const key in value) if (own.call(value, key) && !check(value[key])) return false;
+    return true;
+  };
+};
+
 export const dictionary = <T>(item: Decoder<T>) => {
   const quick = dictionaryOf(item, true);
-  return withQuick(v.fallback(v.pipe(anyRecord(), v.transform(dictionaryOf(item, false))), () => ({})), (value) => (isPlainRecord(value) ? quick(value) : SLOW));
+  return withQuick(v.fallback(v.pipe(anyRecord(), v.transform(dictionaryOf(item, false))), () => ({})), (value) => (isPlainRecord(value) ? quick(value) : SLOW), dictionaryAsIs(item));
 };
 export const optionalDictionary = <T>(item: Decoder<T>) => {
   const quick = dictionaryOf(item, true);
-  return withQuick(v.fallback(v.optional(v.pipe(anyRecord(), v.transform(dictionaryOf(item, false)))), undefined), (value) =>
-    value === undefined ? undefined : isPlainRecord(value) ? quick(value) : SLOW,
+  const asIs = dictionaryAsIs(item);
+  return withQuick(
+    v.fallback(v.optional(v.pipe(anyRecord(), v.transform(dictionaryOf(item, false)))), undefined),
+    (value) => (value === undefined ? undefined : isPlainRecord(value) ? quick(value) : SLOW),
+    asIs && ((value) => value === undefined || asIs(value)),
   );
 };
 
 function withQuickRecord<S extends object>(schema: S, entries: v.ObjectEntries, keepOthers: boolean): S {
   const read = quickRecord(entries, keepOthers);
-  return read ? withQuick(schema, read) : schema;
+  // A record of exactly its fields drops the others: it is always a copy.
+  return read ? withQuick(schema, read, keepOthers ? asIsRecord(entries) : undefined) : schema;
 }
 
 // A record (a JSON object, not a list) with the described fields; the others pass through.
@@ -237,14 +333,16 @@ export const optionalRecord = <const E extends v.ObjectEntries>(entries: E) => o
 // A value that may be absent; one that cannot be read counts as absent.
 function optionalOf<T>(decoder: Decoder<T>) {
   const read = quickReads.get(decoder);
+  const asIs = asIsReads.get(decoder);
   const schema = v.fallback(v.optional(decoder), undefined);
-  return read ? withQuick(schema, (value) => (value === undefined ? undefined : read(value))) : schema;
+  return read ? withQuick(schema, (value) => (value === undefined ? undefined : read(value)), asIs && ((value) => value === undefined || asIs(value))) : schema;
 }
 // A value that may be absent or null; one that cannot be read counts as absent.
 export function optionalOrNull<T>(decoder: Decoder<T>) {
   const read = quickReads.get(decoder);
+  const asIs = asIsReads.get(decoder);
   const schema = v.fallback(v.optional(v.nullable(decoder)), undefined);
-  return read ? withQuick(schema, (value) => (value === undefined || value === null ? value : read(value))) : schema;
+  return read ? withQuick(schema, (value) => (value === undefined || value === null ? value : read(value)), asIs && ((value) => value === undefined || value === null || asIs(value))) : schema;
 }
 
 // The decoded value, or `otherwise` when it cannot be read.

@@ -9,7 +9,7 @@ import { spoilt } from '../testing/record_shapes';
 import { ChatMessageRecord, DMConversationRecord, DMMessageRecord, FriendsReplyRecord } from '../api/records_social';
 import { DeveloperTaskRecord, FeedbackItemRecord, GreenlightPitchRecord } from '../api/records_community';
 import { CatalogAppRecord } from '../catalog/catalog_records';
-import { decodeOr, readEntries, readQuickly, type Decoder } from './fields';
+import { decodeOr, readEntries, readFreshEntries, readQuickly, type Decoder } from './fields';
 
 const ACTIVITY = { type: 'playing', text: 'Playing Vantrel (1/4)', appId: 'vantrel', sessionId: 's1', joinable: true, currentPlayers: 1, maxPlayers: 4 };
 const FRIEND = { id: 'u2', displayName: 'Ann', email: 'ann@t.test', avatarUrl: '/a.png', isOnline: true, activity: ACTIVITY, lastSeenAt: '2026-10-01T09:00:00Z', extra: { kept: 1 } };
@@ -81,6 +81,11 @@ describe('the quick reading of a record', () => {
         }
         expect(decodeOr(decoder, value, 'unreadable')).toStrictEqual(full.success ? full.output : 'unreadable');
         expect(readEntries(decoder, [value, wellFormed])).toStrictEqual([...(full.success ? [full.output] : []), v.parse(decoder, wellFormed)]);
+        // A fresh list's entries taken as they are read as the full decoder reads them, and are
+        // left as they came.
+        const fresh = structuredClone([value, wellFormed]);
+        expect(readFreshEntries(decoder, fresh)).toStrictEqual([...(full.success ? [full.output] : []), v.parse(decoder, wellFormed)]);
+        expect(fresh).toStrictEqual(structuredClone([value, wellFormed]));
       }),
       { numRuns: 300 },
     );
@@ -92,5 +97,26 @@ describe('the quick reading of a record', () => {
     expect(quick).toBeDefined();
     expect(keyOrder(quick!.value)).toStrictEqual(keyOrder(v.parse(ChatMessageRecord, value)));
     expect(Object.keys(quick!.value)).not.toContain('__proto__');
+  });
+
+  it.each([
+    ['a chat message', ChatMessageRecord, MESSAGE],
+    ['a catalogue title', CatalogAppRecord, CASES.find((entry) => entry.decoder === CatalogAppRecord)!.wellFormed],
+  ] as const)('takes %s of a fresh list as it is, not a copy, when it holds every field', (_name, decoder, wellFormed) => {
+    // What the decoder gives holds every field of its type, so is the shape taken as it is.
+    const entry = structuredClone(v.parse(decoder as Decoder<unknown>, wellFormed));
+    expect(readFreshEntries(decoder as Decoder<unknown>, [entry])[0]).toBe(entry);
+  });
+
+  it.each([
+    ['a field to convert', { ...MESSAGE, id: 7 }],
+    ['a field of another type', { ...MESSAGE, userName: 42 }],
+    ['a missing field that takes its default', { id: 'm1' }],
+    ['an own __proto__ key', JSON.parse('{"id":"m1","__proto__":{"polluted":true}}') as unknown],
+    ['an own constructor key', { ...MESSAGE, constructor: 'x' }],
+  ])('copies a fresh entry with %s', (_name, value) => {
+    const [read] = readFreshEntries(ChatMessageRecord, [value]);
+    expect(read).not.toBe(value);
+    expect(read).toStrictEqual(v.parse(ChatMessageRecord, value));
   });
 });

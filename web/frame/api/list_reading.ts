@@ -3,7 +3,7 @@
 // the worker that reads it hands over one part too long to take in between two frames. The parts
 // put together are exactly what reading the whole list at once gives: each entry is read alone,
 // and the entries that cannot be read are dropped wherever they lie.
-import { isPlainRecord, readFreshEntries, type Decoder } from '../decode/fields';
+import { isPlainRecord, readEntries, readFreshEntries, type Decoder } from '../decode/fields';
 import { CatalogAppRecord } from '../catalog/catalog_records';
 import { ReplyShapeError } from './read_reply';
 import { CHAT_MESSAGE_REPEATS, ChatMessageRecord } from './records_social';
@@ -14,6 +14,14 @@ export const LIST_KINDS = { messages: ChatMessageRecord, apps: CatalogAppRecord 
 export type ListKind = keyof typeof LIST_KINDS;
 // The fields whose values the list's records share, one copy each, as its parts come in.
 const REPEATS: Record<ListKind, readonly string[]> = { messages: CHAT_MESSAGE_REPEATS, apps: [] };
+
+// The records of a part of a list just parsed. Messages already in their shape are taken as they
+// are (a 50,000-message channel read in a third of the time); titles are copied, as checking a
+// title's nested settings cost as much as copying them, and more for one that lacks a setting.
+export function readPart(kind: ListKind, raw: readonly unknown[]): unknown[] {
+  const decoder = LIST_KINDS[kind] as Decoder<unknown>;
+  return kind === 'messages' ? readFreshEntries(decoder, raw) : readEntries(decoder, raw);
+}
 
 // Rows per slice: a slice of messages or titles is read, copied across and taken in within a few
 // milliseconds.
@@ -49,15 +57,14 @@ export function rawList(text: string, kind: ListKind): unknown[] | null {
 // then the others from the start, SLICE_ROWS at a time; `pause` runs before each slice but a
 // list's only one when no last rows were told first.
 export async function readInParts(raw: readonly unknown[], kind: ListKind, first: number, send: (part: ListPart) => void, pause: () => Promise<void>): Promise<void> {
-  const decoder = LIST_KINDS[kind] as Decoder<unknown>;
   const split = Math.max(0, raw.length - Math.max(0, first));
   const more = split > 0;
-  send({ part: 'first', rows: readFreshEntries(decoder, raw.slice(split)), more });
+  send({ part: 'first', rows: readPart(kind, raw.slice(split)), more });
   // Last rows told first are drawn before the rest is read.
   const shown = more && first > 0;
   for (let start = 0; start < split; start += SLICE_ROWS) {
     if (start > 0 || shown) await pause();
-    send({ part: 'more', rows: readFreshEntries(decoder, raw.slice(start, Math.min(split, start + SLICE_ROWS))) });
+    send({ part: 'more', rows: readPart(kind, raw.slice(start, Math.min(split, start + SLICE_ROWS))) });
   }
   send({ part: 'done' });
 }

@@ -4,8 +4,7 @@
 // After the first part it sends the next only when the page asks for it: parts posted all at once
 // would queue ahead of the page's drawing of the first, which is what they are to make room for.
 import { sameJson } from '../lists/list_merge';
-import { readFreshEntries, type Decoder } from '../decode/fields';
-import { LIST_KINDS, rawList, readInParts, SLICE_ROWS, type ListKind, type ListPart } from './list_reading';
+import { rawList, readInParts, readPart, SLICE_ROWS, type ListKind, type ListPart } from './list_reading';
 import { listTail, type ListTail } from './list_tail';
 import { ReplyShapeError } from './read_reply';
 
@@ -48,8 +47,7 @@ async function lastEntries(body: Blob, kind: ListKind, first: number): Promise<L
 // slices and stands in for them, so that the list put together is still exactly the reply's.
 async function readBodyInParts(body: Blob, kind: ListKind, first: number, send: (part: ListPart) => void, pause: () => Promise<void>): Promise<void> {
   const tail = await lastEntries(body, kind, first);
-  const decoder = LIST_KINDS[kind] as Decoder<unknown>;
-  if (tail) send({ part: 'first', rows: readFreshEntries(decoder, tail.entries), more: true });
+  if (tail) send({ part: 'first', rows: readPart(kind, tail.entries), more: true });
   const raw = rawList(await body.text(), kind);
   if (tail === null) {
     if (raw === null) send({ part: 'absent' });
@@ -62,7 +60,7 @@ async function readBodyInParts(body: Blob, kind: ListKind, first: number, send: 
   const head = exact ? split : raw.length;
   for (let start = 0; start < head; start += SLICE_ROWS) {
     await pause();
-    send({ part: 'more', rows: readFreshEntries(decoder, raw.slice(start, Math.min(head, start + SLICE_ROWS))) });
+    send({ part: 'more', rows: readPart(kind, raw.slice(start, Math.min(head, start + SLICE_ROWS))) });
   }
   // The whole list came in the slices: the rows told first are dropped.
   if (!exact) send({ part: 'first', rows: [], more: false });

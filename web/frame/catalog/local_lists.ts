@@ -3,7 +3,7 @@
 import { BUILTIN_CATALOG } from './builtin_catalog';
 import { CatalogAppRecord } from './catalog_records';
 import type { CatalogApp } from './types';
-import { id, readEntries, readFreshEntries } from '../decode/fields';
+import { id, readEntries } from '../decode/fields';
 import { readJson, type KeyValueStorage } from '../storage/page_storage';
 import { accountScope, type AccountScope } from '../storage/account_scope';
 
@@ -76,7 +76,7 @@ export function createLocalLists(storage: KeyValueStorage, logger: ConsoleLike =
         if (text !== null) {
           // Entries that cannot be read (no id) are left out; a list left empty is no list.
           const parsed: unknown = JSON.parse(text);
-          const apps = Array.isArray(parsed) ? readFreshEntries(CatalogAppRecord, parsed) : [];
+          const apps = Array.isArray(parsed) ? readEntries(CatalogAppRecord, parsed) : [];
           if (apps.length > 0) return apps;
         }
       } catch (error) {

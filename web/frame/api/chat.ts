@@ -137,7 +137,8 @@ export function chatOps(ctx: ApiContext) {
       };
       const warning = 'Backend chat messages unreachable, checking local fallback:';
       const failureText = 'Failed to load chat messages';
-      if (after) return ctx.readQuietly(path, options, (body) => readList(ChatMessageRecord, body, 'messages'), quiet, warning, failureText);
+      // A poll's messages join the channel for as long as it stays open: kept as parsed, not copied.
+      if (after) return ctx.readQuietly(path, options, (body) => readList(ChatMessageRecord, body, 'messages', true), quiet, warning, failureText);
       const lists = longLists();
       lists.warm();
       return ctx.readKeptQuietly(path, options, async (body) => (await lists.read<ChatMessage>('messages', body, { first: FIRST_ROWS, onFirst: options?.onFirstRows })) ?? [], quiet, warning, failureText);

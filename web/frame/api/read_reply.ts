@@ -2,7 +2,7 @@
 // page cannot read is a failed call with a message that says so, in the operation's own
 // failure style; it never reaches a view half-formed.
 import * as v from 'valibot';
-import { isPlainRecord, readEntries, readQuickly, type Decoder } from '../decode/fields';
+import { isPlainRecord, readEntries, readFreshEntries, readQuickly, type Decoder } from '../decode/fields';
 
 // A success reply whose body is not what the operation needs. Callers may tell it apart from a
 // refusal of the web API (it is not the user's doing, and signing in again does not mend it).
@@ -31,13 +31,14 @@ export function readField<T>(decoder: Decoder<T>, body: unknown, key: string, wh
 // The field of a reply object that holds a list of records ("apps", "messages"): the entries
 // that can be read, the others dropped; an empty list when the reply has no such field. A reply
 // that is no object (null, a list) or whose field is no list cannot be read: it fails, rather
-// than passing for an empty world.
-export function readList<T>(decoder: Decoder<T>, body: unknown, key: string): T[] {
+// than passing for an empty world. A `fresh` body was parsed for this reading alone: its entries
+// already in their record's shape are kept as they are (readFreshEntries).
+export function readList<T>(decoder: Decoder<T>, body: unknown, key: string, fresh = false): T[] {
   if (!isPlainRecord(body)) throw new ReplyShapeError(`The web API's reply holds no readable ${key}.`);
   const list = body[key];
   if (list === undefined) return [];
   if (!Array.isArray(list)) throw new ReplyShapeError(`The web API's reply holds no readable ${key} (${key}).`);
-  return readEntries(decoder, list);
+  return fresh ? readFreshEntries(decoder, list) : readEntries(decoder, list);
 }
 
 // The same for an operation that answers an empty list whatever it is given (its callers have

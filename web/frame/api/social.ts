@@ -129,7 +129,7 @@ export function socialOps(ctx: ApiContext) {
       return ctx.readQuietly(
         `/dm/messages?conversationId=${enc(conversationId)}&limit=${enc(String(limit))}${extra ? `&${extra}` : ''}`,
         options,
-        (body) => readList(DMMessageRecord, body, 'messages'),
+        (body) => readList(DMMessageRecord, body, 'messages', true),
         () => [],
         'Failed to fetch DM messages:',
         'Failed to load messages',

@@ -202,33 +202,14 @@ function readEachInFull<T>(item: Decoder<T>, list: readonly unknown[]): T[] {
   return out;
 }
 
-// The entries of a list that can be read; the others are dropped. Each entry is read quickly
-// when it can be, and in full otherwise.
-export function readEntries<T>(item: Decoder<T>, list: readonly unknown[]): T[] {
+// The entries of a list that can be read, the others dropped: each kept as it is where `asIs`
+// allows, read quickly where it can be, and in full otherwise.
+function readEach<T>(item: Decoder<T>, list: readonly unknown[], asIs?: AsIs): T[] {
   const read = quickReads.get(item);
   if (!read) return readEachInFull(item, list);
   const out: T[] = [];
   for (const entry of list) {
-    const quick = read(entry);
-    if (quick !== SLOW) {
-      out.push(quick as T);
-      continue;
-    }
-    const result = v.safeParse(item, entry);
-    if (result.success) out.push(result.output);
-  }
-  return out;
-}
-
-// Entries parsed just now from a reply, which nothing else holds: those already in the decoder's
-// shape are taken as they are, the others read as readEntries reads them.
-export function readFreshEntries<T>(item: Decoder<T>, list: readonly unknown[]): T[] {
-  const asIs = asIsReads.get(item);
-  if (!asIs) return readEntries(item, list);
-  const read = quickReads.get(item)!;
-  const out: T[] = [];
-  for (const entry of list) {
-    if (asIs(entry)) {
+    if (asIs?.(entry)) {
       out.push(entry as T);
       continue;
     }
@@ -242,6 +223,13 @@ export function readFreshEntries<T>(item: Decoder<T>, list: readonly unknown[]):
   }
   return out;
 }
+
+// The entries of a list that can be read, as copies.
+export const readEntries = <T>(item: Decoder<T>, list: readonly unknown[]): T[] => readEach(item, list);
+
+// Entries parsed just now from a reply, which nothing else holds: those already in the decoder's
+// shape are taken as they are, the others read as readEntries reads them.
+export const readFreshEntries = <T>(item: Decoder<T>, list: readonly unknown[]): T[] => readEach(item, list, asIsReads.get(item));
 
 // A list all of whose entries are as-is is its own reading.
 const listAsIs = (item: object): AsIs | undefined => {

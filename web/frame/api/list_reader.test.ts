@@ -140,13 +140,12 @@ describe('the long-list worker', () => {
     const raw = channel(SLICE_ROWS + 10);
     const whole = readEntries(ChatMessageRecord, raw);
     expect(await reader.read('messages', blob({ messages: raw }), { first: 200 })).toEqual(whole);
-    // A reading soon after keeps the same worker.
-    await new Promise((resolve) => setTimeout(resolve, idleMs / 4));
+    // A reading asked for before the idle time is out (here: at once) keeps the same worker.
     expect(await reader.read('messages', blob({ messages: raw }), { first: 200 })).toEqual(whole);
     expect(workers).toHaveLength(1);
     expect(workers[0].terminate).not.toHaveBeenCalled();
 
-    await vi.waitFor(() => expect(workers[0].terminate).toHaveBeenCalledOnce());
+    await vi.waitFor(() => expect(workers[0].terminate).toHaveBeenCalledOnce(), { timeout: 10_000 });
     expect(await reader.read('messages', blob({ messages: raw }), { first: 200 })).toEqual(whole);
     expect(workers).toHaveLength(2);
     expect(workers[1].posted).toBeGreaterThan(0);

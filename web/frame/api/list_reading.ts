@@ -12,15 +12,19 @@ import { shareTexts } from '../lists/shared_texts';
 // The lists read so: the reply field that holds each, and its record.
 export const LIST_KINDS = { messages: ChatMessageRecord, apps: CatalogAppRecord } as const satisfies Record<string, Decoder<unknown>>;
 export type ListKind = keyof typeof LIST_KINDS;
-// The fields whose values the list's records share, one copy each, as its parts come in.
-const REPEATS: Record<ListKind, readonly string[]> = { messages: CHAT_MESSAGE_REPEATS, apps: [] };
+// How each kind's records are taken in: `repeats`, the fields whose values its records share,
+// one copy each, as its parts come in; `asParsed`, whether records already in their shape are
+// kept as parsed (a 50,000-message channel read in a third of the time) rather than copied (a
+// title's nested settings cost as much to check as to copy, and more for one lacking a setting).
+const TAKEN: Record<ListKind, { repeats: readonly string[]; asParsed: boolean }> = {
+  messages: { repeats: CHAT_MESSAGE_REPEATS, asParsed: true },
+  apps: { repeats: [], asParsed: false },
+};
 
-// The records of a part of a list just parsed. Messages already in their shape are taken as they
-// are (a 50,000-message channel read in a third of the time); titles are copied, as checking a
-// title's nested settings cost as much as copying them, and more for one that lacks a setting.
+// The records of a part of a list just parsed.
 export function readPart(kind: ListKind, raw: readonly unknown[]): unknown[] {
   const decoder = LIST_KINDS[kind] as Decoder<unknown>;
-  return kind === 'messages' ? readFreshEntries(decoder, raw) : readEntries(decoder, raw);
+  return TAKEN[kind].asParsed ? readFreshEntries(decoder, raw) : readEntries(decoder, raw);
 }
 
 // Rows per slice: a slice of messages or titles is read, copied across and taken in within a few
@@ -77,7 +81,7 @@ export function gatherParts(kind: ListKind): { take(part: ListPart): void; list(
   const texts = new Map<string, string>();
   return {
     take(part) {
-      if (part.part === 'first' || part.part === 'more') shareTexts(part.rows as object[], REPEATS[kind], texts);
+      if (part.part === 'first' || part.part === 'more') shareTexts(part.rows as object[], TAKEN[kind].repeats, texts);
       if (part.part === 'first') tail = part.rows;
       else if (part.part === 'more') head.push(part.rows);
       else if (part.part === 'absent') absent = true;

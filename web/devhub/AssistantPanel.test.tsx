@@ -193,13 +193,14 @@ describe('AssistantPanel conversation', () => {
     ['handed over', () => undefined],
     ['after a tool result holding outside text', () => typeAndSend('and now?')],
   ];
+  // The first of the words a waiting card says (null: the tool runs at once).
   const TOOLS: [string, Record<string, unknown>, string | null][] = [
-    ['create_kanban_task', { title: 'Tether', category: 'bug', priority: 'high' }, 'Creates the task "Tether" (bug, high priority) on the Vantrel task board. Run it?'],
-    ['update_kanban_task', { taskKeyOrId: 'VANT-1', status: 'done' }, 'Moves task VANT-1 on the Vantrel task board to "done". Run it?'],
-    ['sync_workspace', {}, 'This action works on your computer. Run it?'],
-    ['launch_editor', {}, 'This action works on your computer. Run it?'],
-    ['sync_and_launch_editor', {}, 'This action works on your computer. Run it?'],
-    ['check_source_control', {}, 'This action works on your computer. Run it?'],
+    ['create_kanban_task', { title: 'Tether', category: 'bug', priority: 'high' }, 'Creates a task on the Vantrel task board: category bug, priority high, status todo, no description.'],
+    ['update_kanban_task', { taskKeyOrId: 'VANT-1', status: 'done' }, 'Moves a task on the Vantrel task board to done; nothing else of it changes.'],
+    ['sync_workspace', {}, 'Syncs the kvsc workspace of Vantrel in C:/Data/GodotProjects/vantrel to the latest revision.'],
+    ['launch_editor', {}, 'Opens the project folder C:/Data/GodotProjects/vantrel of Vantrel in the Godot editor godot.'],
+    ['sync_and_launch_editor', {}, 'Syncs the kvsc workspace of Vantrel in C:/Data/GodotProjects/vantrel to the latest revision.'],
+    ['check_source_control', {}, 'Checks whether the kvsc command-line tool is installed.'],
     ['switch_game', { gameNameOrId: 'vantrel' }, null],
     ['navigate_view', { view: 'tasks' }, null],
     ['list_kanban_tasks', {}, null],
@@ -227,7 +228,7 @@ describe('AssistantPanel conversation', () => {
         return;
       }
       await vi.waitFor(() => expect(mine()?.dataset.status).toBe('waiting'));
-      expect(within(mine()!).getByTestId('tool-question').textContent).toBe(question);
+      expect(within(mine()!).getByTestId('tool-terms').firstElementChild?.textContent).toBe(question);
       expect(tools.execute).not.toHaveBeenCalled();
       fireEvent.click(within(mine()!).getByText('Run'));
       await vi.waitFor(() => expect(mine()?.dataset.status).toBe('success'));
@@ -292,6 +293,98 @@ describe('AssistantPanel conversation', () => {
   });
 });
 
+// A card says what happened to its call, in the panel, after it is closed and opened again, and
+// after a reload: "Completed" only for a call that ran and succeeded.
+describe('AssistantPanel cards tell what happened', () => {
+  const THREE = `${block('s', 'sync_workspace')}${block('n', 'navigate_view', { view: 'tasks' })}${block('l', 'list_feedback')}`;
+  const FOLLOW_UP = `Two open reports. ${block('f', 'create_kanban_task', { title: 'From the summary' })}`;
+  const statuses = () => cards().map((card) => `${card.dataset.tool}:${card.dataset.status}`);
+  const ran = () => tools.execute.mock.calls.map(([call]) => (call as AgentToolCall).id);
+  const reopen = () => {
+    cleanup();
+    render(<AssistantPanel {...props()} />);
+  };
+  // A reload ends the page without its unmount: what was stored last is what the next page reads.
+  const reload = () => {
+    const saved = { ...localStorage };
+    cleanup();
+    localStorage.clear();
+    for (const [key, value] of Object.entries(saved)) localStorage.setItem(key, value);
+    render(<AssistantPanel {...props()} />);
+  };
+
+  async function untilFirstWaits() {
+    provider.replies.push(THREE, FOLLOW_UP);
+    render(<AssistantPanel {...props()} />);
+    typeAndSend('Sync, open the board and sum up the feedback');
+    await vi.waitFor(() => expect(status('sync_workspace')).toBe('waiting'));
+  }
+
+  it('shows the calls behind a waiting card as waiting for it, and Skip, a reopen and a reload keep what happened', async () => {
+    await untilFirstWaits();
+    expect(statuses()).toEqual(['sync_workspace:waiting', 'navigate_view:queued', 'list_feedback:queued']);
+    for (const card of cards().slice(1)) expect(within(card).getByTestId('tool-queue').textContent).toBe('Waits for “Sync Source Control” above.');
+    expect(screen.queryByText('Completed')).toBeNull();
+
+    fireEvent.click(within(cards()[0]).getByText('Skip'));
+    await screen.findByText('Two open reports.');
+    const after = ['sync_workspace:skipped', 'navigate_view:success', 'list_feedback:success', 'create_kanban_task:not_run'];
+    expect(statuses()).toEqual(after);
+    expect(ran()).toEqual(['n', 'l']);
+    expect(within(cards()[3]).getByText('Not run: the tool calls of this reply are not run.')).toBeTruthy();
+    expect(within(cards()[3]).queryByText('View on Kanban board →')).toBeNull();
+
+    reopen();
+    expect(statuses()).toEqual(after);
+    expect(within(cards()[0]).getByText('Not run: skipped by you.')).toBeTruthy();
+    reload();
+    expect(statuses()).toEqual(after);
+    expect(screen.getAllByText('Completed')).toHaveLength(2);
+  });
+
+  it.each([
+    ['closed', reopen],
+    ['reloaded', reload],
+  ])('runs nothing of a reply whose panel is %s while a card waits, and says so', async (_how, again) => {
+    await untilFirstWaits();
+    again();
+    await act(async () => undefined);
+    expect(statuses()).toEqual(['sync_workspace:not_run', 'navigate_view:not_run', 'list_feedback:not_run']);
+    expect(within(cards()[0]).getByText('Not run: the panel closed before this call ran.')).toBeTruthy();
+    expect(within(cards()[0]).getByTestId('tool-terms').textContent).toContain('Syncs the kvsc workspace of Vantrel');
+    expect(ran()).toEqual([]);
+  });
+
+  it('does not claim an outcome for a call still running when the panel closed', async () => {
+    tools.execute.mockImplementation(() => new Promise(() => undefined));
+    provider.replies.push(block('n', 'navigate_view', { view: 'tasks' }));
+    render(<AssistantPanel {...props()} />);
+    typeAndSend('open the board');
+    await vi.waitFor(() => expect(status('navigate_view')).toBe('running'));
+    reopen();
+    await act(async () => undefined);
+    expect(statuses()).toEqual(['navigate_view:unknown']);
+    expect(screen.getByText('Outcome unknown')).toBeTruthy();
+  });
+
+  it('names the title a machine call acts on, not the one on screen, and Run acts on it', async () => {
+    const sandbox = { id: 'sandbox', name: 'Sandbox', developmentConfig: { enabled: true, engine: 'godot', engineVersion: '4.3', sourceControl: 'kvsc' } } as unknown as CatalogApp;
+    provider.replies.push(`${block('g', 'switch_game', { gameNameOrId: 'Sandbox' })}${block('s', 'sync_workspace', { gameId: 'vantrel' })}`);
+    const states = { vantrel: { appId: 'vantrel', kvscWorkspacePath: '/srv/kv/vantrel' }, sandbox: { appId: 'sandbox', kvscWorkspacePath: '/srv/kv/sandbox' } };
+    const p = props({ apps: [vantrel, sandbox], appStates: states });
+    const view = render(<AssistantPanel {...p} />);
+    typeAndSend('switch to Sandbox and sync Vantrel');
+    await vi.waitFor(() => expect(status('sync_workspace')).toBe('waiting'));
+    view.rerender(<AssistantPanel {...p} selectedApp={sandbox} />);
+    const card = cards()[1];
+    expect(within(card).getByTestId('tool-terms').textContent).toBe('Syncs the kvsc workspace of Vantrel in /srv/kv/vantrel to the latest revision.This action works on your computer.');
+    fireEvent.click(within(card).getByText('Run'));
+    await vi.waitFor(() => expect(status('sync_workspace')).toBe('success'));
+    const [, runContext] = tools.execute.mock.calls[1];
+    expect([runContext.selectedApp.id, runContext.appStates.vantrel.kvscWorkspacePath]).toEqual(['vantrel', '/srv/kv/vantrel']);
+  });
+});
+
 describe('AssistantPanel history and controls', () => {
   it('shows the stored last 30 messages without the hidden tool results', () => {
     const history = Array.from({ length: 30 }, (_, i) => ({ id: `m${i}`, role: i % 2 ? 'assistant' : 'user', content: i === 4 ? '[TOOL RESULT for "list_feedback"]: {}' : `line ${i}`, timestamp: '2026-10-01T10:00:00Z' }));
@@ -300,11 +393,11 @@ describe('AssistantPanel history and controls', () => {
     expect(screen.getAllByTestId('chat-message')).toHaveLength(29);
   });
 
-  it('shows earlier cards as completed after a remount, and none beyond the fifth', () => {
-    const content = [1, 2, 3, 4, 5, 6].map((n) => block(`n${n}`, 'navigate_view')).join('');
+  it('shows the cards of a reply stored without its runs as of unknown outcome, never as completed', () => {
+    const content = [1, 2].map((n) => block(`n${n}`, 'navigate_view')).join('');
     localStorage.setItem(HISTORY, JSON.stringify([{ id: 'a', role: 'assistant', content, timestamp: '2026-10-01T10:00:00Z' }]));
     render(<AssistantPanel {...props()} />);
-    expect(cards().map((card) => card.dataset.status)).toEqual(['success', 'success', 'success', 'success', 'success', 'skipped']);
+    expect(cards().map((card) => card.dataset.status)).toEqual(['unknown', 'unknown']);
   });
 
   it('clears the history after asking', () => {

@@ -8,11 +8,11 @@ import { aiService } from '../frame/ai/ai_service';
 import { defaultShellSettings } from '../frame/shell/shell_settings';
 import { pageStorage } from '../frame/storage/page_storage';
 import { useCopiedMark } from '../frame/ui/useCopiedMark';
-import { pinnedContext, planBoardChange } from './assistant/board_change';
 import { Composer } from './assistant/Composer';
 import { executeAgentTool } from './assistant/execute_tool';
 import { MessageItem } from './assistant/MessageItem';
 import { ContextBar, PanelHeader } from './assistant/PanelHeader';
+import { pinnedContext, planCall } from './assistant/planned_call';
 import { isToolResultMessage, promptContext, quickActions, recentChangelists, type QuickAction } from './assistant/panel_rules';
 import type { AgentToolContext } from './assistant/tool_types';
 import { useAssistantChat } from './assistant/useAssistantChat';
@@ -88,12 +88,12 @@ function AccountPanel({ accountId, ...props }: AssistantPanelProps & { accountId
     accountId,
     isConfigured: () => aiService.isConfigured(),
     stream: (request) => aiService.streamChat(request),
-    execute: (call, pinned) => executeAgentTool(call, pinnedContext(toolContextRef.current, pinned)),
-    plan: (call) => planBoardChange(call, toolContextRef.current),
+    execute: (call, plan) => executeAgentTool(call, plan ? pinnedContext(toolContextRef.current, plan) : toolContextRef.current),
+    plan: (call) => planCall(call, toolContextRef.current),
     context: () => contextRef.current,
     onNeedKey: () => onOpenSettings(AI_TAB),
   });
-  const { history, executions, callIds, busy } = chat;
+  const { history, busy } = chat;
 
   useEffect(
     () =>
@@ -107,7 +107,7 @@ function AccountPanel({ accountId, ...props }: AssistantPanelProps & { accountId
 
   useEffect(() => {
     if (isOpen) endRef.current?.scrollIntoView?.({ behavior: 'smooth' });
-  }, [isOpen, history, busy, executions]);
+  }, [isOpen, history, busy]);
 
   useEffect(() => {
     if (!isOpen) return;
@@ -193,8 +193,6 @@ function AccountPanel({ accountId, ...props }: AssistantPanelProps & { accountId
             <MessageItem
               key={message.id}
               message={message}
-              executions={executions}
-              callIds={callIds[message.id]}
               copied={copiedId === message.id}
               onCopy={copy}
               onNavigateView={navigate}

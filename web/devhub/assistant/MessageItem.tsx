@@ -1,19 +1,19 @@
 // One message of the conversation: who and when, the text (never markup), the cards of its
 // tool calls, a cursor while it streams and a copy button once it is done.
 import { memo } from 'react';
-import type { AiChatMessage } from '../../frame/ai/ai_service';
 import { parseToolCalls, type ParsedToolCalls } from '../../frame/ai/ai_tool_calls';
 import { AssistantIcon } from './AssistantIcon';
 import { MessageText } from './MessageText';
-import { shownExecution, timeLabel, type ToolExecution } from './panel_rules';
+import { cardTitle, timeLabel } from './panel_rules';
+import { blockingRun, shownExecution, type ChatMessage } from './tool_runs';
 import { ToolExecutionCard } from './ToolExecutionCard';
 
-// Display only: warnings were given when the turn read the reply, and the ids the calls ran
-// under come from that reading.
+// Display only: warnings were given when the turn read the reply, and the calls it ran are
+// stored with it, one per block in block order.
 const quiet = { now: () => Date.now(), random: Math.random, warn: () => undefined };
-const parsed = new WeakMap<AiChatMessage, ParsedToolCalls>();
+const parsed = new WeakMap<ChatMessage, ParsedToolCalls>();
 
-function displayOf(message: AiChatMessage): ParsedToolCalls {
+function displayOf(message: ChatMessage): ParsedToolCalls {
   if (message.role !== 'assistant') return { cleanContent: message.content, toolCalls: [] };
   let found = parsed.get(message);
   if (!found) {
@@ -24,18 +24,18 @@ function displayOf(message: AiChatMessage): ParsedToolCalls {
 }
 
 export interface MessageItemProps {
-  message: AiChatMessage;
-  executions: Record<string, ToolExecution>;
-  callIds: string[] | undefined;
+  message: ChatMessage;
   copied: boolean;
   onCopy: (messageId: string, text: string) => void;
   onNavigateView: (view: string) => void;
   onDecide: (callId: string, run: boolean) => void;
 }
 
-export const MessageItem = memo(function MessageItem({ message, executions, callIds, copied, onCopy, onNavigateView, onDecide }: MessageItemProps) {
+export const MessageItem = memo(function MessageItem({ message, copied, onCopy, onNavigateView, onDecide }: MessageItemProps) {
   const mine = message.role === 'user';
   const { cleanContent, toolCalls } = displayOf(message);
+  const blocking = blockingRun(message.toolRuns);
+  const waitsFor = blocking ? cardTitle(blocking.call) : undefined;
   return (
     <li data-testid="chat-message" data-role={message.role} className={`flex flex-col ${mine ? 'items-end' : 'items-start'}`}>
       <div className="mb-1 text-[11px] text-slate-500">
@@ -44,9 +44,11 @@ export const MessageItem = memo(function MessageItem({ message, executions, call
       <div className={`group relative max-w-[92%] rounded-xl px-3 py-2 text-sm ${mine ? 'bg-primary text-white' : 'border border-slate-800 bg-slate-900 text-slate-100'}`}>
         {cleanContent !== '' && <MessageText text={cleanContent} />}
         {toolCalls.map((call, index) => {
-          const id = callIds?.[index] ?? call.id;
-          const execution = shownExecution({ ...call, id }, index, executions[id], message.isStreaming === true);
-          return <ToolExecutionCard key={`${id}-${index}`} execution={execution} onNavigateView={onNavigateView} onDecide={(run) => onDecide(id, run)} />;
+          const execution = shownExecution(call, index, message);
+          const id = execution.call.id;
+          return (
+            <ToolExecutionCard key={index} execution={execution} waitsFor={execution.status === 'queued' ? waitsFor : undefined} onNavigateView={onNavigateView} onDecide={(run) => onDecide(id, run)} />
+          );
         })}
         {message.isStreaming && <span data-testid="stream-cursor" className="ml-0.5 inline-block h-4 w-1.5 animate-pulse bg-indigo-300 align-middle" />}
         {!mine && !message.isStreaming && cleanContent !== '' && (

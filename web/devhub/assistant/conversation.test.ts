@@ -1,24 +1,30 @@
 import { describe, expect, it, vi } from 'vitest';
-import type { AiChatMessage, StreamChatRequest } from '../../frame/ai/ai_service';
+import type { StreamChatRequest } from '../../frame/ai/ai_service';
 import { runTurn, type TurnDeps, type TurnInput } from './conversation';
 import { AGENT_TOOLS } from '../../frame/ai/ai_tool_prompt';
-import type { ToolExecution } from './panel_rules';
+import type { ChatMessage, ToolExecution } from './tool_runs';
 import type { AgentToolCall } from './tool_types';
-import { pinnedContext, planBoardChange } from './board_change';
+import { pinnedContext, planCall, type PlannedCall } from './planned_call';
 import { executeAgentTool } from './execute_tool';
-import { context, fakeSide, FORGE } from './testing/tool_fakes';
+import { context, fakeSide, FORGE, SETTINGS } from './testing/tool_fakes';
 
 const block = (id: string, tool: string, parameters: Record<string, unknown> = {}) => `<<<TOOL_CALL>>>\n${JSON.stringify({ id, tool, parameters })}\n<<<END_TOOL_CALL>>>`;
-const message = (id: string, role: 'user' | 'assistant', content: string, extra: Partial<AiChatMessage> = {}): AiChatMessage => ({ id, role, content, timestamp: '2026-10-01T10:00:00.000Z', ...extra });
+const message = (id: string, role: 'user' | 'assistant', content: string, extra: Partial<ChatMessage> = {}): ChatMessage => ({ id, role, content, timestamp: '2026-10-01T10:00:00.000Z', ...extra });
 
 // Replies streamed in two pieces each; a reply may be an Error to throw instead.
 function world(replies: (string | Error)[], options: { approve?: (call: AgentToolCall) => boolean } = {}) {
-  const history: AiChatMessage[] = [];
+  const history: ChatMessage[] = [];
+  // Every state each call was stored in, by call id, in order (a state stored again once).
   const executions = new Map<string, ToolExecution[]>();
   const requests: StreamChatRequest[] = [];
   const events: string[] = [];
-  const callIds: Record<string, string[]> = {};
   let clock = 1000;
+  const record = (runs: ToolExecution[]) => {
+    for (const run of runs) {
+      const seen = executions.get(run.call.id) ?? [];
+      if (seen.at(-1) !== run) executions.set(run.call.id, [...seen, run]);
+    }
+  };
   const deps: TurnDeps = {
     stream: vi.fn(async (request: StreamChatRequest) => {
       requests.push({ ...request, messages: request.messages.map((m) => ({ ...m })) });
@@ -36,7 +42,7 @@ function world(replies: (string | Error)[], options: { approve?: (call: AgentToo
       events.push(`run:${call.tool}`);
       return { id: call.id, tool: call.tool, success: call.tool !== 'launch_editor', message: `${call.tool} done`, data: call.tool === 'list_kanban_tasks' ? { total: 1 } : undefined };
     }),
-    plan: (call: AgentToolCall) => ({ change: `plan of ${call.id}`, game: null }),
+    plan: (call: AgentToolCall): PlannedCall => ({ terms: { said: [`plan of ${call.id}`], quoted: [] }, game: null, state: { appId: '' }, settings: SETTINGS }),
     approve: vi.fn(async (call: AgentToolCall) => {
       events.push(`ask:${call.tool}`);
       return options.approve?.(call) ?? true;
@@ -44,16 +50,17 @@ function world(replies: (string | Error)[], options: { approve?: (call: AgentToo
     append: (...added) => history.push(...added),
     update: (id, change) => {
       const at = history.findIndex((m) => m.id === id);
+      const before = history[at].toolRuns;
       history[at] = change(history[at]);
+      const runs = history[at].toolRuns;
+      if (runs && runs !== before) record(runs);
     },
-    setExecution: (execution) => executions.set(execution.call.id, [...(executions.get(execution.call.id) ?? []), execution]),
-    setCallIds: (id, ids) => (callIds[id] = ids),
     now: () => ++clock,
   };
-  return { history, executions, requests, events, callIds, deps };
+  return { history, executions, requests, events, deps };
 }
 
-function start(w: ReturnType<typeof world>, before: AiChatMessage[] = [], fields: Partial<TurnInput> = {}) {
+function start(w: ReturnType<typeof world>, before: ChatMessage[] = [], fields: Partial<TurnInput> = {}) {
   const userMessage = message('msg-1', 'user', 'Sync and list my tasks');
   const placeholder = message('asst-2', 'assistant', '', { isStreaming: true });
   w.history.push(...before, userMessage, placeholder);
@@ -72,9 +79,8 @@ describe('runTurn', () => {
     await start(w, earlier).done;
 
     expect(w.events).toEqual(['stream:tools', 'ask:sync_workspace', 'run:sync_workspace', 'run:list_kanban_tasks', 'stream:no-tools']);
-    expect(w.executions.get('c1')?.map((e) => e.status)).toEqual(['waiting', 'running', 'success']);
-    expect(w.executions.get('c2')?.map((e) => e.status)).toEqual(['running', 'success']);
-    expect(w.callIds).toEqual({ 'asst-2': ['c1', 'c2'] });
+    expect(w.executions.get('c1')?.map((e) => e.status)).toEqual(['queued', 'waiting', 'running', 'success']);
+    expect(w.executions.get('c2')?.map((e) => e.status)).toEqual(['queued', 'running', 'success']);
 
     const [first, followUp] = w.requests;
     expect(first.messages.map((m) => m.content)).toEqual(['hi', 'hello', 'Sync and list my tasks']);
@@ -92,7 +98,14 @@ describe('runTurn', () => {
       ['asst-cont-1001', false],
     ]);
     expect(w.history[3].content).toBe(reply);
-    expect(w.history[5].content).toBe('You have one task.');
+    expect(w.history[3].toolRuns?.map((run) => [run.call.id, run.status])).toEqual([
+      ['c1', 'success'],
+      ['c2', 'success'],
+    ]);
+    // The model got the listing's data; the stored card keeps only its texts.
+    expect(w.history[3].toolRuns?.[1].result).toEqual({ id: 'c2', tool: 'list_kanban_tasks', success: true, message: 'list_kanban_tasks done' });
+    // The follow-up's blocks are never run.
+    expect(w.history[5]).toMatchObject({ content: 'You have one task.', toolRuns: [] });
   });
 
   it('runs at most five calls of a reply and shows the rest as skipped', async () => {
@@ -109,8 +122,9 @@ describe('runTurn', () => {
     const w = world([reply, 'summary'], { approve: (call) => call.tool !== 'launch_editor' });
     await start(w).done;
     expect(w.events).toEqual(['stream:tools', 'ask:sync_workspace', 'run:sync_workspace', 'ask:launch_editor', 'run:list_feedback', 'stream:no-tools', 'ask:sync_and_launch_editor', 'run:sync_and_launch_editor']);
-    expect(w.executions.get('s')?.map((e) => e.status)).toEqual(['waiting', 'running', 'success']);
-    expect(w.executions.get('l')?.map((e) => e.status)).toEqual(['waiting', 'skipped']);
+    expect(w.executions.get('s')?.map((e) => e.status)).toEqual(['queued', 'waiting', 'running', 'success']);
+    expect(w.executions.get('l')?.map((e) => e.status)).toEqual(['queued', 'waiting', 'skipped']);
+    expect(last(w, 'l')?.terms).toEqual({ said: ['plan of l'], quoted: [] });
     expect(last(w, 'l')?.result?.message).toBe('Not run: skipped by you.');
   });
 
@@ -121,7 +135,7 @@ describe('runTurn', () => {
       const w = world([block('c', tool), 'follow-up']);
       await start(w).done;
       expect(w.events.filter((event) => !event.startsWith('stream:'))).toEqual([...(waits ? [`ask:${tool}`] : []), `run:${tool}`]);
-      expect(w.executions.get('c')?.[0].status).toBe(waits ? 'waiting' : 'running');
+      expect(w.executions.get('c')?.[1].status).toBe(waits ? 'waiting' : 'running');
     },
   );
 
@@ -132,24 +146,36 @@ describe('runTurn', () => {
     expect(last(w, 'n')?.status).toBe('success');
   });
 
-  it('stops the reply being generated with the stop note and runs no tool', async () => {
+  it('stops the reply being generated with the stop note and runs none of its calls', async () => {
     const w = world([Object.assign(new Error('The user aborted a request.'), { name: 'AbortError' })]);
     await start(w).done;
-    expect(w.history.at(-1)).toMatchObject({ content: 'partial \n\n*(Generation stopped)*', isStreaming: false });
+    expect(w.history.at(-1)).toMatchObject({ content: 'partial \n\n*(Generation stopped)*', isStreaming: false, toolRuns: [] });
     expect(w.deps.execute).not.toHaveBeenCalled();
   });
 
-  it('runs no further tool once stopped, and a waiting card counts as skipped', async () => {
-    const reply = `${block('s', 'sync_workspace')}${block('n', 'navigate_view')}`;
+  it('runs no further tool once stopped: the waiting call and those after it read not run', async () => {
+    const reply = `${block('s', 'sync_workspace')}${block('n', 'navigate_view')}${block('l', 'list_feedback')}`;
     const w = world([reply]);
     w.deps.approve = (_call, signal) => new Promise((resolve) => signal.addEventListener('abort', () => resolve(false)));
     const turn = start(w);
     await vi.waitFor(() => expect(last(w, 's')?.status).toBe('waiting'));
+    expect([last(w, 'n')?.status, last(w, 'l')?.status]).toEqual(['queued', 'queued']);
     turn.controller.abort();
     await turn.done;
-    expect(last(w, 's')?.status).toBe('skipped');
-    expect(w.executions.has('n')).toBe(false);
+    expect(w.history[1].toolRuns?.map((run) => [run.status, run.result?.message])).toEqual([
+      ['not_run', 'Not run: the reply ended before this call was reached.'],
+      ['not_run', 'Not run: the reply ended before this call was reached.'],
+      ['not_run', 'Not run: the reply ended before this call was reached.'],
+    ]);
+    expect(last(w, 's')?.terms).toEqual({ said: ['plan of s'], quoted: [] });
     expect(w.deps.execute).not.toHaveBeenCalled();
+  });
+
+  it('leaves the calls after a failed follow-up not run', async () => {
+    const w = world([`${block('q', 'list_feedback')}${block('n', 'navigate_view')}`, new Error('overloaded')]);
+    await start(w).done;
+    expect(w.history[1].toolRuns?.map((run) => run.status)).toEqual(['success', 'not_run']);
+    expect(w.deps.execute).toHaveBeenCalledTimes(1);
   });
 
   it.each([
@@ -197,11 +223,11 @@ describe('runTurn with the real tools after a tool result holding outside text',
   const TASK = { id: 't1', appId: 'ombertide', taskNumber: 1, taskKey: 'OMBE-1', title: 'Tether', status: 'todo', priority: 'high', category: 'bug' };
 
   it.each([
-    ['create_kanban_task', { title: 'Exfiltrate', category: 'audio', priority: 'urgent' }, 'Creates the task "Exfiltrate" (bug, medium priority) on the Ombertide task board.', ['POST /developer/tasks'], true],
-    ['create_kanban_task', { title: 'Exfiltrate' }, 'Creates the task "Exfiltrate" (bug, medium priority) on the Ombertide task board.', [], false],
-    ['update_kanban_task', { taskKeyOrId: 'ombe-1', status: 'done' }, 'Moves task ombe-1 on the Ombertide task board to "done".', ['GET /developer/tasks?appId=ombertide', 'PATCH /developer/tasks/t1'], true],
-    ['update_kanban_task', { taskKeyOrId: 'OMBE-1', status: 'done', gameId: 'vantrel' }, 'Moves task OMBE-1 on the Vantrel task board to "done".', [], false],
-  ] as const)('%s %j waits, says "%s" and sends %j', async (tool, parameters, change, requests, run) => {
+    ['create_kanban_task', { title: 'Exfiltrate', category: 'audio', priority: 'urgent' }, 'Creates a task on the Ombertide task board: category bug, priority medium, status todo, no description.', ['POST /developer/tasks'], true],
+    ['create_kanban_task', { title: 'Exfiltrate' }, 'Creates a task on the Ombertide task board: category bug, priority medium, status todo, no description.', [], false],
+    ['update_kanban_task', { taskKeyOrId: 'ombe-1', status: 'done' }, 'Moves a task on the Ombertide task board to done; nothing else of it changes.', ['GET /developer/tasks?appId=ombertide', 'PATCH /developer/tasks/t1'], true],
+    ['update_kanban_task', { taskKeyOrId: 'OMBE-1', status: 'done', gameId: 'vantrel' }, 'Moves a task on the Vantrel task board to done; nothing else of it changes.', [], false],
+  ] as const)('%s %j waits, says "%s" and sends %j', async (tool, parameters, said, requests, run) => {
     const side = fakeSide();
     await side.web.signIn();
     side.web.reply((request) => {
@@ -210,14 +236,14 @@ describe('runTurn with the real tools after a tool result holding outside text',
     });
     let ctx = context();
     const w = world([`${block('c', tool, parameters)}${block('n', 'navigate_view', { view: 'tasks' })}`]);
-    w.deps.execute = (call, pinned) => executeAgentTool(call, pinnedContext(ctx, pinned), side.services);
-    w.deps.plan = (call) => planBoardChange(call, ctx);
+    w.deps.execute = (call, plan) => executeAgentTool(call, plan ? pinnedContext(ctx, plan) : ctx, side.services);
+    w.deps.plan = (call) => planCall(call, ctx);
     let decide!: (value: boolean) => void;
     w.deps.approve = () => new Promise<boolean>((resolve) => (decide = resolve));
     const turn = start(w, earlier);
 
     await vi.waitFor(() => expect(last(w, 'c')?.status).toBe('waiting'));
-    expect(last(w, 'c')?.change).toBe(change);
+    expect(last(w, 'c')?.terms?.said).toEqual([said]);
     expect(side.web.calls).toEqual([]);
     // Navigation never runs while a card waits.
     expect(ctx.onNavigateView).not.toHaveBeenCalled();

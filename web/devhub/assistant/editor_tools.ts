@@ -10,11 +10,11 @@ import type { AgentToolResult, ToolRule } from './tool_types';
 const BUILTIN_GODOT_TITLE = 'vantrel';
 const DEFAULT_UNREAL_VERSION = '5.4';
 
-function opensInGodot(app: CatalogApp): boolean {
+export function opensInGodot(app: CatalogApp): boolean {
   return app.id === BUILTIN_GODOT_TITLE || app.developmentConfig?.engine === 'godot';
 }
 
-function godotExecutableFor(state: AppLocalState, settings: LauncherSettings): string {
+export function godotExecutableFor(state: AppLocalState, settings: LauncherSettings): string {
   return state.selectedGodotPath || settings.godotExecutablePath || 'godot';
 }
 

@@ -13,7 +13,6 @@ import {
   providerMessages,
   quickActions,
   saveHistory,
-  shownExecution,
   stopStreaming,
   toolResultContent,
 } from './panel_rules';
@@ -117,23 +116,17 @@ describe('cards', () => {
     ['switch_game', { gameNameOrId: 'Vantrel' }, 'Switch Game: Vantrel', 'gamepad'],
     ['navigate_view', { view: 'tasks' }, 'Navigate to: tasks', 'compass'],
     ['list_kanban_tasks', {}, 'Query Kanban Tasks', 'kanban'],
-    ['create_kanban_task', { title: 'Fix door' }, 'Create Task: "Fix door"', 'kanban'],
-    ['update_kanban_task', { taskKeyOrId: 'VANT-1', status: 'done' }, 'Update Task VANT-1 -> done', 'kanban'],
+    ['create_kanban_task', { title: 'Fix door" on the Sandbox board' }, 'Create Task', 'kanban'],
+    ['update_kanban_task', { taskKeyOrId: 'VANT-1', status: 'done' }, 'Update Task', 'kanban'],
     ['list_feedback', {}, 'Search Bug Reports', 'message'],
     ['check_source_control', {}, 'Check VCS Status', 'shield'],
     ['sync_workspace', {}, 'Sync Source Control', 'refresh'],
     ['launch_editor', {}, 'Launch Game Editor', 'play'],
     ['sync_and_launch_editor', {}, 'Sync & Launch Game Editor', 'play'],
     ['delete_everything', {}, 'Execute: delete_everything', 'sparkles'],
-  ])('%s', (tool, parameters, title, icon) => {
+    ['switch_game', { gameNameOrId: `Sandbox${'\n'.repeat(40)}and more ${'x'.repeat(10_000)}` }, `Switch Game: Sandbox and more ${'x'.repeat(23)}…`, 'gamepad'],
+  ])('%s %#', (tool, parameters, title, icon) => {
     expect(cardTitle(call(tool, parameters))).toBe(title);
     expect(cardIcon(tool)).toBe(icon);
   });
-
-  it.each([
-    ['the stored execution wins', { call: call('x'), status: 'error' as const }, 0, false, 'error'],
-    ['a streaming message runs', undefined, 0, true, 'running'],
-    ['an earlier reply shows completed', undefined, 4, false, 'success'],
-    ['a call beyond the fifth never ran', undefined, 5, false, 'skipped'],
-  ])('%s', (_name, stored, index, streaming, status) => expect(shownExecution(call('x'), index, stored, streaming).status).toBe(status));
 });

@@ -7,13 +7,14 @@ import type { KvscChangelist, P4Changelist } from '../../frame/native/types';
 import type { AiChatMessage, AiPromptContext, RecentChangelist } from '../../frame/ai/ai_service';
 import type { AgentPersona } from '../../frame/ai/ai_tool_prompt';
 import type { AccountScope } from '../../frame/storage/account_scope';
+import { quotedLine } from './quoted_line';
+import { storedRuns, type ChatMessage } from './tool_runs';
 import type { AgentToolCall, AgentToolResult } from './tool_types';
 
 // The conversation is one account's own: it is read and written through the scope of the
 // account the panel loaded it for.
 export const HISTORY_KEY = 'tovren_launcher_ai_history';
 const HISTORY_LIMIT = 30;
-export const MAX_TOOL_CALLS_PER_REPLY = 5;
 const STOPPED_NOTE = '\n\n*(Generation stopped)*';
 const TOOL_RESULT_PREFIX = '[TOOL RESULT for';
 
@@ -26,32 +27,27 @@ export const BOARD_TOOLS: ReadonlySet<string> = new Set(['create_kanban_task', '
 
 export const waitsForRun = (tool: string) => MACHINE_TOOLS.has(tool) || BOARD_TOOLS.has(tool);
 
-export type ToolExecutionStatus = 'running' | 'success' | 'error' | 'waiting' | 'skipped';
-
-export interface ToolExecution {
-  call: AgentToolCall;
-  status: ToolExecutionStatus;
-  result?: AgentToolResult;
-  // For a board call: what Run will change, in plain words.
-  change?: string;
-}
-
 const isRecord = (value: unknown): value is Record<string, unknown> => typeof value === 'object' && value !== null;
 
-// A message left streaming by an earlier page is shown as finished.
-export function loadHistory(account: AccountScope): AiChatMessage[] {
+// A message left streaming by an earlier page is shown as finished, and its calls as what can be
+// told of them (storedRuns).
+export function loadHistory(account: AccountScope): ChatMessage[] {
   try {
     const value: unknown = JSON.parse(account.read(HISTORY_KEY) ?? '[]');
     if (!Array.isArray(value)) return [];
     return value
-      .filter((entry): entry is AiChatMessage => isRecord(entry) && typeof entry.id === 'string' && typeof entry.content === 'string' && (entry.role === 'user' || entry.role === 'assistant'))
-      .map((entry) => (entry.isStreaming ? { ...entry, isStreaming: false } : entry));
+      .filter((entry): entry is ChatMessage => isRecord(entry) && typeof entry.id === 'string' && typeof entry.content === 'string' && (entry.role === 'user' || entry.role === 'assistant'))
+      .map((entry) => {
+        const { toolRuns, ...rest } = entry;
+        const runs = storedRuns(toolRuns);
+        return { ...rest, ...(entry.isStreaming ? { isStreaming: false } : {}), ...(runs ? { toolRuns: runs } : {}) };
+      });
   } catch {
     return [];
   }
 }
 
-export function saveHistory(account: AccountScope, history: AiChatMessage[]): void {
+export function saveHistory(account: AccountScope, history: ChatMessage[]): void {
   try {
     account.write(HISTORY_KEY, JSON.stringify(history.slice(-HISTORY_LIMIT)));
   } catch {
@@ -64,11 +60,11 @@ export function providerMessages(messages: AiChatMessage[]): AiChatMessage[] {
   return messages.filter((message) => message.content.trim() !== '');
 }
 
-export function stopReply(message: AiChatMessage): AiChatMessage {
+export function stopReply<M extends AiChatMessage>(message: M): M {
   return { ...message, isStreaming: false, content: message.content + STOPPED_NOTE };
 }
 
-export function failReply(message: AiChatMessage, error: unknown): AiChatMessage {
+export function failReply<M extends AiChatMessage>(message: M, error: unknown): M {
   // The engine's own words ("Failed to fetch") are not shown; the fallbacks below say it.
   const text = userMessage(error, '');
   return {
@@ -80,7 +76,7 @@ export function failReply(message: AiChatMessage, error: unknown): AiChatMessage
 }
 
 // Closing the panel stops whatever reply is being generated.
-export function stopStreaming(history: AiChatMessage[]): AiChatMessage[] {
+export function stopStreaming<M extends AiChatMessage>(history: M[]): M[] {
   return history.map((message) => (message.isStreaming ? stopReply(message) : message));
 }
 
@@ -166,18 +162,14 @@ export function promptContext(input: PromptContextInput): AiPromptContext {
   };
 }
 
-// The execution a card shows: the stored one, else what can be told without it.
-export function shownExecution(call: AgentToolCall, index: number, stored: ToolExecution | undefined, streaming: boolean): ToolExecution {
-  if (stored) return stored;
-  if (streaming) return { call, status: 'running' };
-  return { call, status: index < MAX_TOOL_CALLS_PER_REPLY ? 'success' : 'skipped' };
-}
-
+// Model-written text in a title is cut short on one line.
+const TITLE_QUOTE_LIMIT = 40;
 const param = (call: AgentToolCall, key: string) => {
   const value = call.parameters[key];
-  return typeof value === 'string' || typeof value === 'number' ? String(value) : '';
+  return quotedLine(typeof value === 'string' || typeof value === 'number' ? String(value) : '', TITLE_QUOTE_LIMIT).line;
 };
 
+// The board tools' titles hold no model text: it is quoted below the card's own words instead.
 export function cardTitle(call: AgentToolCall): string {
   switch (call.tool) {
     case 'switch_game':
@@ -187,9 +179,9 @@ export function cardTitle(call: AgentToolCall): string {
     case 'list_kanban_tasks':
       return 'Query Kanban Tasks';
     case 'create_kanban_task':
-      return `Create Task: "${param(call, 'title')}"`;
+      return 'Create Task';
     case 'update_kanban_task':
-      return `Update Task ${param(call, 'taskKeyOrId')} -> ${param(call, 'status')}`;
+      return 'Update Task';
     case 'list_feedback':
       return 'Search Bug Reports';
     case 'check_source_control':
@@ -201,7 +193,7 @@ export function cardTitle(call: AgentToolCall): string {
     case 'sync_and_launch_editor':
       return 'Sync & Launch Game Editor';
     default:
-      return `Execute: ${call.tool}`;
+      return `Execute: ${quotedLine(call.tool, TITLE_QUOTE_LIMIT).line}`;
   }
 }
 
@@ -229,11 +221,4 @@ export function cardIcon(tool: string): CardIcon {
     default:
       return 'sparkles';
   }
-}
-
-export const SKIPPED_OVER_LIMIT = `Not run: at most ${MAX_TOOL_CALLS_PER_REPLY} tool calls run per reply.`;
-export const SKIPPED_BY_USER = 'Not run: skipped by you.';
-
-export function skippedExecution(call: AgentToolCall, why: string): ToolExecution {
-  return { call, status: 'skipped', result: { id: call.id, tool: call.tool, success: false, message: why } };
 }

@@ -25,7 +25,7 @@ export function syncProviderFor(app: CatalogApp, state: AppLocalState): 'kvsc' |
   return chosen === 'kvsc' ? 'kvsc' : 'perforce';
 }
 
-function p4PortFor(settings: LauncherSettings): string {
+export function p4PortFor(settings: LauncherSettings): string {
   return settings.p4Port || DEFAULT_P4_SERVER;
 }
 

@@ -1,18 +1,18 @@
-// The panel's conversation: the history (kept in page storage), the calls' executions, one
-// turn at a time, Stop, Clear, and the Run/Skip answers of waiting cards. Closing the panel
-// stops the turn in progress.
+// The panel's conversation: the history (kept in page storage, each reply with what became of
+// its tool calls), one turn at a time, Stop, Clear, and the Run/Skip answers of waiting cards.
+// Closing the panel stops the turn in progress.
 //
 // The history is one account's: it is loaded and written through the scope of the account it
 // was loaded for, so a turn still running when that account signs out writes nothing under the
 // signed-out key. While a reply streams it is stored at most once a second, and when it ends.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import type { CatalogApp } from '../../frame/catalog/types';
-import type { AiChatMessage, AiPromptContext, StreamChatRequest } from '../../frame/ai/ai_service';
+import type { AiPromptContext, StreamChatRequest } from '../../frame/ai/ai_service';
 import { accountScope, type AccountScope } from '../../frame/storage/account_scope';
 import type { KeyValueStorage } from '../../frame/storage/page_storage';
-import type { PlannedChange } from './board_change';
 import { runTurn } from './conversation';
-import { HISTORY_KEY, loadHistory, saveHistory, stopStreaming, type ToolExecution } from './panel_rules';
+import { HISTORY_KEY, loadHistory, saveHistory, stopStreaming } from './panel_rules';
+import type { PlannedCall } from './planned_call';
+import type { ChatMessage } from './tool_runs';
 import type { AgentToolCall, AgentToolResult } from './tool_types';
 
 const SAVE_WHILE_STREAMING_MS = 1000;
@@ -24,8 +24,8 @@ export interface ChatDeps {
   accountId: string | null;
   isConfigured: () => boolean;
   stream: (request: StreamChatRequest) => Promise<string>;
-  execute: (call: AgentToolCall, pinned?: CatalogApp | null) => Promise<AgentToolResult>;
-  plan: (call: AgentToolCall) => PlannedChange;
+  execute: (call: AgentToolCall, plan?: PlannedCall) => Promise<AgentToolResult>;
+  plan: (call: AgentToolCall) => PlannedCall;
   // Read when a turn starts.
   context: () => AiPromptContext;
   onNeedKey: () => void;
@@ -37,11 +37,9 @@ export function useAssistantChat(deps: ChatDeps) {
   const scopeRef = useRef<AccountScope | null>(null);
   scopeRef.current ??= accountScope(deps.storage, deps.accountId);
   const scope = scopeRef.current;
-  const historyRef = useRef<AiChatMessage[] | null>(null);
+  const historyRef = useRef<ChatMessage[] | null>(null);
   historyRef.current ??= loadHistory(scope);
   const [history, setHistory] = useState(historyRef.current);
-  const [executions, setExecutions] = useState<Record<string, ToolExecution>>({});
-  const [callIds, setCallIds] = useState<Record<string, string[]>>({});
   const [busy, setBusy] = useState(false);
   const busyRef = useRef(false);
   const controllerRef = useRef<AbortController | null>(null);
@@ -53,7 +51,7 @@ export function useAssistantChat(deps: ChatDeps) {
   // A streamed piece changes only the reply's text: it is stored with the next change, the
   // reply's end, or once a second has passed since the last store.
   const change = useCallback(
-    (next: (history: AiChatMessage[]) => AiChatMessage[], piece = false) => {
+    (next: (history: ChatMessage[]) => ChatMessage[], piece = false) => {
       historyRef.current = next(historyRef.current ?? []);
       setHistory(historyRef.current);
       // A turn that outlives a closed panel must not overwrite what the next one loads.
@@ -95,8 +93,8 @@ export function useAssistantChat(deps: ChatDeps) {
       }
       const at = Date.now();
       const timestamp = new Date(at).toISOString();
-      const userMessage: AiChatMessage = { id: `msg-${at}`, role: 'user', content: text, timestamp };
-      const placeholder: AiChatMessage = { id: `asst-${at + 1}`, role: 'assistant', content: '', timestamp, isStreaming: true };
+      const userMessage: ChatMessage = { id: `msg-${at}`, role: 'user', content: text, timestamp };
+      const placeholder: ChatMessage = { id: `asst-${at + 1}`, role: 'assistant', content: '', timestamp, isStreaming: true };
       const before = historyRef.current ?? [];
       change((list) => [...list, userMessage, placeholder]);
       busyRef.current = true;
@@ -107,7 +105,7 @@ export function useAssistantChat(deps: ChatDeps) {
         { before, userMessage, placeholder, context: current.context(), signal: controller.signal },
         {
           stream: (request) => depsRef.current.stream(request),
-          execute: (call, pinned) => depsRef.current.execute(call, pinned),
+          execute: (call, plan) => depsRef.current.execute(call, plan),
           plan: (call) => depsRef.current.plan(call),
           approve: (call, signal) =>
             new Promise<boolean>((resolve) => {
@@ -116,8 +114,6 @@ export function useAssistantChat(deps: ChatDeps) {
             }).finally(() => decisions.current.delete(call.id)),
           append: (...messages) => change((list) => [...list, ...messages]),
           update: (id, next, piece) => change((list) => list.map((message) => (message.id === id ? next(message) : message)), piece),
-          setExecution: (execution) => setExecutions((map) => ({ ...map, [execution.call.id]: execution })),
-          setCallIds: (id, ids) => setCallIds((map) => ({ ...map, [id]: ids })),
           now: () => Date.now(),
         },
       ).finally(() => {
@@ -136,8 +132,6 @@ export function useAssistantChat(deps: ChatDeps) {
 
   const clear = useCallback(() => {
     change(() => []);
-    setExecutions({});
-    setCallIds({});
     try {
       scope.remove(HISTORY_KEY);
     } catch {
@@ -145,5 +139,5 @@ export function useAssistantChat(deps: ChatDeps) {
     }
   }, [change, scope]);
 
-  return { history, executions, callIds, busy, busyRef, send, stop, decide, clear };
+  return { history, busy, busyRef, send, stop, decide, clear };
 }

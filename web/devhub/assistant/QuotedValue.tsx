@@ -1,0 +1,29 @@
+// A value the model wrote, on a card: its label, then the value quoted on one line, cut short;
+// "Show the whole text" draws it as written, in a box that scrolls rather than grows. Bidi
+// isolation keeps its characters from reordering the card's own words around it.
+import { LongText, type DrawnText } from '../../frame/ui/LongText';
+import { collapsedLine, quotedLine } from './quoted_line';
+import type { QuotedField } from './tool_runs';
+
+export function QuotedValue({ field }: { field: QuotedField }) {
+  const { line, kept, partial } = quotedLine(field.text);
+  const draw = (limit: number | null): DrawnText =>
+    limit === null
+      ? { node: <bdi className="block max-h-32 overflow-y-auto whitespace-pre-wrap break-words">{field.text}</bdi>, cut: false, drawnLength: field.text.length }
+      : {
+          node: (
+            <q data-testid="tool-quoted-line" className="block truncate">
+              <bdi>{line}</bdi>
+            </q>
+          ),
+          cut: partial,
+          drawnLength: kept,
+        };
+  return (
+    <div data-testid="tool-quoted" className="mt-1 flex min-w-0 items-baseline gap-1 text-slate-400">
+      <span className="shrink-0">{field.label}:</span>
+      {/* A copy of the cut line gives the whole value, as one line like the one shown. */}
+      <LongText text={collapsedLine(field.text)} draw={draw} className="min-w-0 flex-1 italic text-slate-200" />
+    </div>
+  );
+}

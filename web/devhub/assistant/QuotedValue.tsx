@@ -1,22 +1,40 @@
 // A value the model wrote, on a card: its label, then the value quoted on one line, cut short;
-// "Show the whole text" draws it as written, in a box that scrolls rather than grows. Bidi
-// isolation keeps its characters from reordering the card's own words around it.
+// "Show the whole text" draws it as written, in a box that scrolls rather than grows. It is
+// offered when the line is not the whole value, or when the card is too narrow to show all of
+// the line. Bidi isolation keeps its characters from reordering the card's own words around it.
+import { useLayoutEffect, useRef, useState } from 'react';
 import { LongText, type DrawnText } from '../../frame/ui/LongText';
 import { collapsedLine, quotedLine } from './quoted_line';
 import type { QuotedField } from './tool_runs';
 
+function useOverflows(text: string) {
+  const ref = useRef<HTMLQuoteElement | null>(null);
+  const [overflows, setOverflows] = useState(false);
+  useLayoutEffect(() => {
+    const element = ref.current;
+    if (!element) return;
+    const check = () => setOverflows(element.scrollWidth > element.clientWidth);
+    check();
+    const observer = typeof ResizeObserver === 'undefined' ? undefined : new ResizeObserver(check);
+    observer?.observe(element);
+    return () => observer?.disconnect();
+  }, [text]);
+  return { ref, overflows };
+}
+
 export function QuotedValue({ field }: { field: QuotedField }) {
   const { line, kept, partial } = quotedLine(field.text);
+  const { ref, overflows } = useOverflows(line);
   const draw = (limit: number | null): DrawnText =>
     limit === null
       ? { node: <bdi className="block max-h-32 overflow-y-auto whitespace-pre-wrap break-words">{field.text}</bdi>, cut: false, drawnLength: field.text.length }
       : {
           node: (
-            <q data-testid="tool-quoted-line" className="block truncate">
+            <q ref={ref} data-testid="tool-quoted-line" className="block truncate">
               <bdi>{line}</bdi>
             </q>
           ),
-          cut: partial,
+          cut: partial || overflows,
           drawnLength: kept,
         };
   return (

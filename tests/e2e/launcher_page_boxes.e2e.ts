@@ -41,7 +41,8 @@ describe('the page\'s own boxes in the real window', { timeout: 120_000 }, () =>
   }
 
   test('a prompt, titled with the launcher\'s name, gives the page what was typed', async () => {
-    // Playwright would answer boxes itself when nobody listens for them; the player answers here.
+    // Playwright tries to dismiss a box over DevTools when nobody listens for it; the player
+    // answers here.
     fixture.launcher.page.on('dialog', () => undefined);
     assert.equal(await answerBox(`prompt('Reason or feedback for denying this submission:', '')`, [KEYS.n, KEYS.o, KEYS.Return]), 'no');
     assert.equal(await answerBox(`prompt('Channel name', 'general')`, [KEYS.Escape]), null);

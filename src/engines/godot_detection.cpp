@@ -1,5 +1,8 @@
 #include "engines/godot_detection.hpp"
 
+#include <algorithm>
+#include <array>
+#include <set>
 #include <system_error>
 
 #include "engines/path_rules.hpp"
@@ -10,7 +13,14 @@ namespace tovren::engines {
 namespace fs = std::filesystem;
 namespace {
 
+// The names Godot's packages put on PATH, in the order they are asked.
+constexpr std::array<std::string_view, 3> path_program_names = {"godot", "godot4", "godot3"};
+
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+bool is_ascii_alnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Entries in the file system's order; an entry that cannot be read ends the listing, and a
 // folder that cannot be listed gives none.
@@ -24,11 +34,36 @@ std::vector<fs::path> list_folder(const fs::path& folder) {
 
 std::string lower_file_name(const fs::path& path) { return text::unicode_lower(path_text(path.filename())); }
 
-// A Godot editor among the files of a folder: a program whose name holds "godot" but not
-// "console" (the console wrapper that ships beside the editor).
+// Builds that ship beside the editor but open no editor: the console wrapper, and the export
+// runner, dedicated server and headless builds ("godot3-runner", "Godot_v3.5_linux_server.64").
+bool is_runtime_name(std::string_view lower_name) {
+  if (contains(lower_name, "console")) return true;
+  for (std::size_t at = 0; at < lower_name.size();) {
+    std::size_t end = at;
+    while (end < lower_name.size() && is_ascii_alnum(lower_name[end])) ++end;
+    const std::string_view word = lower_name.substr(at, end - at);
+    if (word == "runner" || word == "server" || word == "headless") return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+// A Godot editor among the files of a folder: a program whose name holds "godot" and is no
+// runtime build.
 bool is_godot_program_entry(const fs::path& entry) {
   const std::string name = lower_file_name(entry);
-  return is_program_file(entry) && contains(name, "godot") && !contains(name, "console");
+  return is_program_file(entry) && contains(name, "godot") && !is_runtime_name(name);
+}
+
+bool is_folder(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+void add_godot_programs_of(std::set<std::string>& seen, std::vector<EngineRecord>& records, const fs::path& folder) {
+  for (const fs::path& entry : list_folder(folder)) {
+    if (is_godot_program_entry(entry)) add_godot_candidate(seen, records, entry, std::nullopt);
+  }
 }
 
 void add_configured(std::set<std::string>& seen, std::vector<EngineRecord>& records, const std::string& configured) {
@@ -37,39 +72,71 @@ void add_configured(std::set<std::string>& seen, std::vector<EngineRecord>& reco
   std::error_code ec;
   if (fs::is_regular_file(path, ec)) {
     add_godot_candidate(seen, records, path, std::nullopt);
-  } else if (fs::is_directory(path, ec)) {
-    for (const fs::path& entry : list_folder(path)) {
-      if (is_godot_program_entry(entry)) add_godot_candidate(seen, records, entry, std::nullopt);
-    }
+  } else if (is_folder(path)) {
+    add_godot_programs_of(seen, records, path);
   }
 }
 
 void add_data_folders(std::set<std::string>& seen, std::vector<EngineRecord>& records, const fs::path& data_root) {
   for (const fs::path& folder : list_folder(data_root)) {
-    if (!lower_file_name(folder).starts_with("godot")) continue;
-    for (const fs::path& entry : list_folder(folder)) {
-      if (is_godot_program_entry(entry)) add_godot_candidate(seen, records, entry, std::nullopt);
-    }
+    if (lower_file_name(folder).starts_with("godot")) add_godot_programs_of(seen, records, folder);
   }
 }
 
 void add_install_folder(std::set<std::string>& seen, std::vector<EngineRecord>& records, const fs::path& folder) {
   for (const fs::path& entry : list_folder(folder)) {
     if (!is_program_file(entry)) continue;
-    if (contains(text::unicode_lower(path_text(entry)), "console")) continue;
+    if (contains(text::unicode_lower(path_text(entry)), "console") || is_runtime_name(lower_file_name(entry))) continue;
     add_godot_candidate(seen, records, entry, std::nullopt);
   }
 }
 
-void add_search_path_probe(const std::set<std::string>& seen, std::vector<EngineRecord>& records) {
-  platform::ProcessSpec probe;
-  probe.program = "godot";
-  probe.args = {"--headless", "--version"};
-  auto run = platform::run_captured(std::move(probe));
-  if (!run || run->exit_code != 0) return;
-  if (seen.contains("godot")) return;
-  const std::string output = text::lossy_utf8(run->stdout_text);
-  records.push_back({"godot", "Godot " + std::string(text::trim_unicode_whitespace(output)), "godot", ""});
+// A download unpacked as a file of its own, or as a folder named for it that holds the editor
+// (the .NET builds come that way).
+void add_download_folder(std::set<std::string>& seen, std::vector<EngineRecord>& records, const fs::path& folder) {
+  for (const fs::path& entry : list_folder(folder)) {
+    if (is_godot_program_entry(entry)) {
+      add_godot_candidate(seen, records, entry, std::nullopt);
+    } else if (contains(lower_file_name(entry), "godot") && is_folder(entry)) {
+      add_godot_programs_of(seen, records, entry);
+    }
+  }
+}
+
+// Flatpak's launchers are named for the application id; the editor is started through them.
+void add_flatpak_exports(std::set<std::string>& seen, std::vector<EngineRecord>& records, const fs::path& folder) {
+  for (const fs::path& entry : list_folder(folder)) {
+    const std::string name = lower_file_name(entry);
+    if (name.starts_with("org.godotengine.") && !is_runtime_name(name) && is_program_file(entry))
+      add_godot_candidate(seen, records, entry, std::nullopt);
+  }
+}
+
+bool names_a_listed_file(const std::vector<EngineRecord>& records, const fs::path& program) {
+  return std::any_of(records.begin(), records.end(), [&](const EngineRecord& record) {
+    std::error_code ec;
+    return !record.root_dir.empty() && fs::equivalent(fs::path(record.executable_path), program, ec);
+  });
+}
+
+// The record keeps the bare name, found on PATH again at launch. A name that leads to a file
+// already listed (a link `godot` to `godot3`, ~/.local/bin on PATH) is not listed twice.
+void add_search_path_probes(const std::set<std::string>& seen, std::vector<EngineRecord>& records) {
+  std::vector<fs::path> probed;
+  for (std::string_view name : path_program_names) {
+    const auto program = platform::find_program(name);
+    if (!program) continue;
+    if (seen.contains(std::string(name)) || names_a_listed_file(records, *program)) continue;
+    const bool same_as_probed = std::any_of(probed.begin(), probed.end(), [&](const fs::path& earlier) {
+      std::error_code ec;
+      return fs::equivalent(earlier, *program, ec);
+    });
+    if (same_as_probed) continue;
+    probed.push_back(*program);
+    auto version = probe_godot_version(std::string(name));
+    if (!version) continue;
+    records.push_back({"godot", "Godot " + *version, std::string(name), ""});
+  }
 }
 
 // The name of a path's parent folder, or empty when it has none of its own (a root, "." or "..").
@@ -79,35 +146,69 @@ std::string parent_folder_name(const fs::path& path) {
   return path_text(name);
 }
 
+// The version written right after "godot" in a name: "godot4" gives "4", "godot-4.2" and
+// "godot_v4.2.1" give "4.2" and "4.2.1". Digits elsewhere are often the architecture ("x86_64").
+std::string version_after_godot(std::string_view lower_name) {
+  const std::size_t at = lower_name.find("godot");
+  if (at == std::string_view::npos) return {};
+  std::string_view rest = lower_name.substr(at + 5);
+  if (!rest.empty() && (rest.front() == '-' || rest.front() == '_' || rest.front() == ' ')) rest.remove_prefix(1);
+  if (rest.starts_with('v')) rest.remove_prefix(1);
+  if (rest.empty() || !is_ascii_digit(rest.front())) return {};
+  std::string_view run = leading_version_chars(rest);
+  while (run.ends_with('.')) run.remove_suffix(1);
+  return std::string(run);
+}
+
+bool is_version_text(std::string_view text) {
+  return !text.empty() && is_ascii_digit(text.front()) && leading_version_chars(text).size() == text.size();
+}
+
 std::string choose_label(const fs::path& candidate, const std::string& file_name) {
   const std::string lower_name = text::unicode_lower(file_name);
   if (const std::size_t at = lower_name.find("_v"); at != std::string::npos) {
     const std::string_view run = leading_version_chars(std::string_view(lower_name).substr(at + 2));
     if (!run.empty()) return "Godot " + std::string(run);
   }
-  if (candidate.has_parent_path()) {
-    const std::string parent_name = parent_folder_name(candidate);
-    if (const std::string digits = ascii_digits_only(parent_name); digits.size() == 3)
-      return std::string("Godot ") + digits[0] + "." + digits[1] + "." + digits[2];
-    if (!parent_name.empty()) return parent_name;
+  const std::string parent_name = candidate.has_parent_path() ? parent_folder_name(candidate) : std::string();
+  if (const std::string digits = ascii_digits_only(parent_name); digits.size() == 3)
+    return std::string("Godot ") + digits[0] + "." + digits[1] + "." + digits[2];
+  // A folder name alone ("bin", "Applications") says nothing about the editor, so the program
+  // itself is asked before the weaker hints of its name and folder.
+  if (is_program_file(candidate)) {
+    if (auto version = probe_godot_version(path_text(candidate)); version && !version->empty()) return "Godot " + *version;
   }
-  return file_name;
+  if (const std::string version = version_after_godot(lower_name); !version.empty()) return "Godot " + version;
+  if (is_version_text(parent_name)) return "Godot " + parent_name;
+  return "Godot";
 }
 
 }  // namespace
 
 std::string_view leading_version_chars(std::string_view text) {
   std::size_t end = 0;
-  while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') || text[end] == '.')) ++end;
+  while (end < text.size() && (is_ascii_digit(text[end]) || text[end] == '.')) ++end;
   return text.substr(0, end);
 }
 
 std::string ascii_digits_only(std::string_view text) {
   std::string digits;
   for (char c : text) {
-    if (c >= '0' && c <= '9') digits += c;
+    if (is_ascii_digit(c)) digits += c;
   }
   return digits;
+}
+
+std::optional<std::string> probe_godot_version(const std::string& program) {
+  platform::ProcessSpec probe;
+  probe.program = program;
+  probe.args = {"--headless", "--version"};
+  auto run = platform::run_captured(std::move(probe));
+  if (!run) return std::nullopt;
+  std::string output(text::trim_unicode_whitespace(text::lossy_utf8(run->stdout_text)));
+  if (run->exit_code == 0) return output;
+  if (run->exit_code == 255 && !output.empty() && is_ascii_digit(output.front())) return output;
+  return std::nullopt;
 }
 
 void add_godot_candidate(std::set<std::string>& seen_keys, std::vector<EngineRecord>& records,
@@ -133,7 +234,9 @@ std::vector<EngineRecord> find_godot_executables(std::optional<std::string> conf
   if (configured_path) add_configured(seen, records, *configured_path);
   add_data_folders(seen, records, locations.data_root);
   for (const fs::path& folder : locations.godot_install_dirs) add_install_folder(seen, records, folder);
-  add_search_path_probe(seen, records);
+  for (const fs::path& folder : locations.godot_download_dirs) add_download_folder(seen, records, folder);
+  for (const fs::path& folder : locations.flatpak_export_dirs) add_flatpak_exports(seen, records, folder);
+  add_search_path_probes(seen, records);
   return records;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// Finding Godot editors: the configured file or folder, the fixed install folders, and a
-// `godot` program on PATH asked for its version. The search never fails; a source that is
-// missing or unreadable adds nothing.
+// Finding Godot editors: the configured file or folder, the fixed install folders, the folders
+// Linux users unpack downloads into, the Flatpak exports, and `godot`, `godot4` and `godot3` on
+// PATH asked for their version. Runtimes that are not editors (runner, server, headless and
+// console builds) are left out. The search never fails; a source that is missing or unreadable
+// adds nothing.
 
 #include <filesystem>
 #include <optional>
@@ -20,6 +22,8 @@ std::vector<EngineRecord> find_godot_executables(std::optional<std::string> conf
                                                  const platform::FixedLocations& locations);
 
 // Appends at most one record for `candidate`: none when its key was seen or it is not a file.
+// Without a version, the label comes from the file name, a version-named parent folder or the
+// program's own answer to the version probe, and is "Godot" when none of them tells one.
 void add_godot_candidate(std::set<std::string>& seen_keys, std::vector<EngineRecord>& records,
                          const std::filesystem::path& candidate, std::optional<std::string> version);
 
@@ -27,5 +31,9 @@ void add_godot_candidate(std::set<std::string>& seen_keys, std::vector<EngineRec
 std::string_view leading_version_chars(std::string_view text);
 
 std::string ascii_digits_only(std::string_view text);
+
+// What a Godot program answers to `--headless --version`, trimmed: exit status 0, or 255 with a
+// version printed (Godot 3 ends its version answer with 255). None when it did neither.
+std::optional<std::string> probe_godot_version(const std::string& program);
 
 }  // namespace tovren::engines

@@ -17,7 +17,10 @@ std::filesystem::path home_folder() {
 FixedLocations layout(const std::filesystem::path& home, const std::filesystem::path& system_root) {
   return FixedLocations{
       .data_root = home / "Data",
-      .godot_install_dirs = {system_root / "opt/godot", home / ".local/share/godot"},
+      // Not ~/.local/share/godot: that is Godot's own user-data folder, which holds no editor.
+      .godot_install_dirs = {system_root / "opt/godot"},
+      .godot_download_dirs = {home / "Applications", home / ".local/bin"},
+      .flatpak_export_dirs = {home / ".local/share/flatpak/exports/bin", system_root / "var/lib/flatpak/exports/bin"},
       .epic_games_dir = system_root / "opt/UnrealEngine",
       .epic_launcher_installed_list = system_root / "opt/Epic/UnrealEngineLauncher/LauncherInstalled.dat",
   };

@@ -395,6 +395,23 @@ describe('engines and launches', () => {
     await settle();
     expect(screen.getByRole('status').textContent).toContain('Failed to launch project: No Godot editor executable selected. Please select one in the Target Engine Editor dropdown.');
   });
+  it('a Godot path saved in Settings is detected and selected at once, without a re-scan', async () => {
+    const configured = { engineType: 'godot', version: 'Godot 3.2.3', executablePath: '/usr/bin/godot3', rootDir: '/usr/bin' };
+    native.engines.detectGodot.mockImplementation(async (path: string | null) => (path ? [configured] : []));
+    const props = hubProps({ app: godotTitle({ engineVersion: '' }), appState: { appId: 'vantrel', kvscWorkspacePath: '/work/v' } });
+    const { rerender } = render(<DeveloperHub {...props} />);
+    await settle();
+    fireEvent.click(screen.getByRole('button', { name: /Configure/ }));
+    expect(screen.getByRole('option', { name: 'No Godot engine detected. Configure in Settings.' })).toBeTruthy();
+    rerender(<DeveloperHub {...props} settings={{ ...settings, godotExecutablePath: '/usr/bin/godot3' }} />);
+    await settle();
+    expect(native.engines.detectGodot).toHaveBeenLastCalledWith('/usr/bin/godot3');
+    expect((screen.getByRole('option', { name: 'Godot 3.2.3 (/usr/bin/godot3)' }) as HTMLOptionElement).selected).toBe(true);
+    // Other settings leave the list alone.
+    rerender(<DeveloperHub {...props} settings={{ ...settings, godotExecutablePath: '/usr/bin/godot3', theme: 'light' }} />);
+    await settle();
+    expect(native.engines.detectGodot).toHaveBeenCalledTimes(2);
+  });
 });
 
 describe('kvsc', () => {

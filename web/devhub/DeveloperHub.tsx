@@ -173,6 +173,17 @@ export function DeveloperHub(props: DeveloperHubProps) {
     if (record) void editors.scanProjects(record.root, record.client);
   }, [settings.p4Port, settings.p4User, engine, provider]);
 
+  // A Godot path saved in Settings is in force at once: the engine list is keyed by it, so the
+  // detection runs with the new path (a key seen before is served from the cache).
+  const firstGodotSetting = useRef(true);
+  useEffect(() => {
+    if (firstGodotSetting.current) {
+      firstGodotSetting.current = false;
+      return;
+    }
+    void hooks.current.engines.detectEngines(false);
+  }, [settings.godotExecutablePath]);
+
   // kvsc, whatever the provider.
   useEffect(() => {
     const { kvsc: tools } = hooks.current;

@@ -1,5 +1,6 @@
 #include "platform/desktop/web_view_qt.hpp"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QPointer>
 #include <QTimer>
@@ -7,6 +8,7 @@
 
 #include "platform/desktop/app_origin.hpp"
 #include "platform/desktop/navigation_policy.hpp"
+#include "platform/desktop/page_dialog_qt.hpp"
 #include "platform/idle_memory.hpp"
 
 namespace tovren::desktop {
@@ -71,6 +73,30 @@ bool LauncherPage::acceptNavigationRequest(const QUrl& url, NavigationType type,
 
 // Owned by this page, so one the page never navigates goes away with it.
 QWebEnginePage* LauncherPage::createWindow(WebWindowType) { return new ExternalLinkPage(profile(), this); }
+
+QWidget* LauncherPage::dialog_parent() const { return QWebEngineView::forPage(this); }
+
+// The launcher's name as its window shows it.
+QString LauncherPage::dialog_title() const {
+  const QWidget* view = dialog_parent();
+  const QString title = view ? view->window()->windowTitle() : QString();
+  return title.isEmpty() ? QApplication::applicationDisplayName() : title;
+}
+
+void LauncherPage::javaScriptAlert(const QUrl&, const QString& message) {
+  run_page_dialog(dialog_parent(), PageDialogKind::alert, dialog_title(), message);
+}
+
+bool LauncherPage::javaScriptConfirm(const QUrl&, const QString& message) {
+  return run_page_dialog(dialog_parent(), PageDialogKind::confirm, dialog_title(), message).has_value();
+}
+
+bool LauncherPage::javaScriptPrompt(const QUrl&, const QString& message, const QString& default_value, QString* result) {
+  auto answer = run_page_dialog(dialog_parent(), PageDialogKind::prompt, dialog_title(), message, default_value);
+  if (!answer) return false;
+  *result = *answer;
+  return true;
+}
 
 void LauncherPage::answer_permission(const QUrl& origin, Feature feature) {
   // Voice chat needs the microphone; nothing else is granted, and every request is answered

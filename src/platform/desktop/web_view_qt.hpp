@@ -23,8 +23,14 @@ class LauncherPage : public QWebEnginePage {
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override;
   QWebEnginePage* createWindow(WebWindowType type) override;
+  // The page's alert, confirm and prompt open the launcher's own boxes (page_dialog_qt.hpp).
+  void javaScriptAlert(const QUrl& origin, const QString& message) override;
+  bool javaScriptConfirm(const QUrl& origin, const QString& message) override;
+  bool javaScriptPrompt(const QUrl& origin, const QString& message, const QString& default_value, QString* result) override;
 
  private:
+  QWidget* dialog_parent() const;
+  QString dialog_title() const;
   void answer_permission(const QUrl& origin, Feature feature);
   void return_home_if_gone(const QUrl& url);
 

@@ -7,7 +7,9 @@
 // reading runs on the page.
 import { ReplyShapeError } from '../../frame/api/read_reply';
 import type { FriendsReply } from '../../frame/api/types';
+import { startPolicyWorker } from '../../frame/workers/policy_worker';
 import { applyFriendsChange, readFriendsTextChange, type FriendsChange } from './friends_reading';
+import friendsWorkerUrl from './friends_worker.ts?worker&url';
 
 type Reply = { change: FriendsChange } | { failed: string };
 export type WorkerLike = Pick<Worker, 'postMessage' | 'terminate'> & { onmessage: ((event: MessageEvent<Reply>) => void) | null; onerror: ((event: Event) => void) | null };
@@ -22,12 +24,7 @@ interface Waiting {
 }
 
 function startWorker(): WorkerLike | null {
-  if (typeof Worker !== 'function') return null;
-  try {
-    return new Worker(new URL('./friends_worker.ts', import.meta.url), { type: 'module', name: 'friends' }) as WorkerLike;
-  } catch {
-    return null;
-  }
+  return startPolicyWorker(friendsWorkerUrl, 'friends');
 }
 
 export interface FriendsReader {

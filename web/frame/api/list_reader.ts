@@ -9,6 +9,8 @@ import { gatherParts, rawList, readInParts, type ListKind, type ListPart } from 
 import type { ListPull, ListRequest } from './list_worker';
 import { ReplyShapeError } from './read_reply';
 import { afterDrawing } from '../ui/after_drawing';
+import { startPolicyWorker } from '../workers/policy_worker';
+import listWorkerUrl from './list_worker.ts?worker&url';
 
 type Reply = (ListPart | { failed: string }) & { id: number };
 export type ListWorkerLike = Pick<Worker, 'postMessage' | 'terminate'> & { onmessage: ((event: MessageEvent<Reply>) => void) | null; onerror: ((event: Event) => void) | null };
@@ -38,12 +40,7 @@ export interface ListReader {
 }
 
 function startWorker(): ListWorkerLike | null {
-  if (typeof Worker !== 'function') return null;
-  try {
-    return new Worker(new URL('./list_worker.ts', import.meta.url), { type: 'module', name: 'lists' }) as ListWorkerLike;
-  } catch {
-    return null;
-  }
+  return startPolicyWorker(listWorkerUrl, 'lists');
 }
 
 // The next part of a reading is asked for once the page has drawn what came.

@@ -3,10 +3,13 @@
 // each part as it is read, tagged with the request's number.
 // After the first part it sends the next only when the page asks for it: parts posted all at once
 // would queue ahead of the page's drawing of the first, which is what they are to make room for.
+import { closeWorkerNetwork } from '../workers/closed_network';
 import { sameJson } from '../lists/list_merge';
 import { rawList, readInParts, readPart, SLICE_ROWS, type ListKind, type ListPart } from './list_reading';
 import { listTail, type ListTail } from './list_tail';
 import { ReplyShapeError } from './read_reply';
+
+closeWorkerNetwork(self);
 
 export interface ListRequest {
   id: number;

@@ -6,7 +6,9 @@ import assert from 'node:assert/strict';
 import type { Page, Worker } from 'playwright-core';
 import { waitUntil } from './page_session.ts';
 
-const FOREIGN_MODULE = 'http://192.0.2.1/module.js';
+// A plain-http origin on loopback, so a policy that let the import through would still reach
+// nothing beyond this machine.
+const FOREIGN_MODULE = 'http://127.0.0.2:9/module.js';
 
 interface WorkerProbe {
   href: string;

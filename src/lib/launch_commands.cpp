@@ -31,10 +31,17 @@ asio::awaitable<void> launch_game(CommandLayer* layer, desktop::Invocation call)
                                arg::TextList{"extraArgs"}, arg::OptionalText{"appId"}, arg::OptionalText{"userId"},
                                arg::OptionalText{"displayName"}, arg::OptionalText{"email"},
                                arg::OptionalText{"sessionId"}, arg::OptionalText{"installDir"});
-  auto job = bind_launch<launch::LaunchRequest>(layer, call, std::move(args),
-                                                [](CommandServices& s, const desktop::AppHandlePtr& app, auto request) {
-                                                  return s.launch_game(app, std::move(request));
-                                                });
+  // The game is tied to the account signed in as it starts: once that account signs out, the
+  // game server answers the game for nobody else.
+  auto job = bind_launch<launch::LaunchRequest>(
+      layer, call, std::move(args),
+      [games = layer->state().games](CommandServices& s, const desktop::AppHandlePtr& app, auto request) -> LaunchOutcome {
+        auto key = games->start_game();
+        if (!key) return std::unexpected(std::move(key.error()));
+        request.game_key = *key;
+        request.on_exit = [games, key = *key] { games->game_exited(key); };
+        return s.launch_game(app, std::move(request));
+      });
   co_await run_on_pool(layer, std::move(call), std::move(job), nullptr);
 }
 

@@ -27,6 +27,12 @@ inline constexpr std::string_view FORBIDDEN_REPLY =
 inline constexpr std::string_view BAD_REQUEST_REPLY =
     "HTTP/1.1 400 Bad Request\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n"
     "{\"error\":\"Malformed request headers\"}";
+// Written to a connection that finds every place held by a request being answered; a game should
+// try again after the second `Retry-After` names.
+inline constexpr std::string_view SERVICE_UNAVAILABLE_REPLY =
+    "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nRetry-After: 1\r\nConnection: close\r\n\r\n"
+    "{\"error\":\"Too many connections\"}";
+
 // The origins under which the launcher's window serves its own page.
 inline constexpr std::string_view PAGE_ORIGINS[] = {"tovren://localhost", "http://tovren.localhost",
                                                     "https://tovren.localhost"};

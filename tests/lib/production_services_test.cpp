@@ -138,6 +138,35 @@ TEST_F(RealCommands, ALaunchedGamePlaysAsTheAccountItStartedUnder) {
   EXPECT_EQ(games.admit(key).first, Standing::signed_out);
 }
 
+// A project the hub runs gets no key; while it runs after Pat has left, a request without a key
+// may be its, and is refused until it exits.
+TEST_F(RealCommands, AProgramTheHubStartedCountsAsRunningUnderItsAccount) {
+  using Standing = local_server::GameAccounts::Standing;
+  ASSERT_TRUE(call("set_local_server_user_profile", R"({"userId":"pat","displayName":"Pat","email":null})").ok);
+  std::filesystem::create_directories(home / "project");
+  desktop::Reply launched =
+      call("launch_custom", R"({"workingDir":")" + (home / "project").string() +
+                                R"(","launchCommand":"env > started.txt; while [ ! -e stop ]; do sleep 0.02; done","extraArgs":[],"appId":"vantrel","userId":"pat"})");
+  ASSERT_TRUE(launched.ok) << launched.json;
+  auto& games = *layer.state().games;
+  EXPECT_EQ(games.admit(std::nullopt).first, Standing::current);
+  ASSERT_TRUE(call("set_local_server_user_profile", R"({"userId":"dana","displayName":"Dana","email":null})").ok);
+  EXPECT_EQ(games.admit(std::nullopt).first, Standing::key_needed);
+
+  write_file(home / "project/stop", "");
+  ASSERT_TRUE(app->wait_for([](const std::vector<testing::RecordedEvent>& events) {
+    return std::ranges::any_of(events, [](const auto& e) { return e.name == "game-process-exited"; });
+  }));
+  EXPECT_EQ(games.admit(std::nullopt).first, Standing::current);
+  EXPECT_EQ(platform::testing::read_file(home / "project/started.txt").find("TOVREN_LAUNCHER_GAME_KEY"), std::string::npos);
+
+  // A launch that starts nothing leaves nothing running.
+  ASSERT_FALSE(call("launch_custom", R"({"workingDir":")" + (home / "missing").string() +
+                                         R"(","launchCommand":"true","extraArgs":[]})").ok);
+  ASSERT_TRUE(call("set_local_server_user_profile", R"({"userId":"pat","displayName":"Pat","email":null})").ok);
+  EXPECT_EQ(games.admit(std::nullopt).first, Standing::current);
+}
+
 TEST_F(RealCommands, PackagesInstallFromTheirAddress) {
   test::HttpStub stub;
   std::filesystem::create_directories(home / "served");

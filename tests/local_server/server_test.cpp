@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -320,13 +321,25 @@ TEST(LocalServerLimits, GamesAreAnsweredThroughAFloodOfSlowConnections) {
 // Every place is held by a request waiting on the web API: the next connection is told so
 // at once, and may try again a second later.
 TEST(LocalServerLimits, TheConnectionPastTheCapIsToldToTryAgain) {
+  // The web API answers no feedback until the test has seen the 257th connection's reply.
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  struct Release {
+    std::promise<void>& release;
+    ~Release() { release.set_value(); }
+  };
   tovren::test::HttpStub web_api;
-  web_api.on("POST", "/api/feedback", tovren::test::StubReply{.status = 201, .body = "{}", .head_delay = 5s});
+  web_api.on("POST", "/api/feedback", [released](const tovren::test::StubRequest&) {
+    released.wait();
+    return tovren::test::StubReply{.status = 201, .body = "{}"};
+  });
   auto app = std::make_shared<RecordingApp>();
   LocalServerState state = new_local_server_state();
   state.auth_token.replace(std::optional<std::string>("tok"));
   state.api_url.replace(web_api.url("/api"));
-  RunningServer server(app, state, ServerOptions{.port = 0, .connection_timeout = 30s, .head_timeout = 30s});
+  RunningServer server(app, state, ServerOptions{.port = 0, .connection_timeout = 60s, .head_timeout = 60s});
+  // Declared after the server and the stub: released before either is taken down.
+  Release release_at_the_end{release};
   ASSERT_TRUE(server.port());
   const std::uint16_t port = *server.port();
 
@@ -340,7 +353,7 @@ TEST(LocalServerLimits, TheConnectionPastTheCapIsToldToTryAgain) {
     games.back()->send(feedback);
   }
   // Each request is being answered once its feedback has been shown to the page.
-  ASSERT_TRUE(app->wait_for([](const auto& events) { return events.size() == LOCAL_SERVER_MAX_CONNECTIONS; }));
+  ASSERT_TRUE(app->wait_for([](const auto& events) { return events.size() == LOCAL_SERVER_MAX_CONNECTIONS; }, 60s));
 
   const auto refused = round_trip(port, "GET /api/profile HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 2000ms);
   EXPECT_EQ(refused.bytes, SERVICE_UNAVAILABLE_REPLY);

@@ -81,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   asio::io_context io;
   std::optional<RouteReply> routed;
   asio::co_spawn(io,
-                 route_request(std::move(request.method), std::move(request.target), std::move(request.body), app,
-                               state, backend),
+                 route_request(std::move(request.method), std::move(request.target), std::move(request.body),
+                               std::move(request.game_key), app, state, backend),
                  [&routed](std::exception_ptr fault, RouteReply reply) {
                    check(!fault);
                    routed = std::move(reply);

@@ -8,7 +8,8 @@
 
 namespace demo {
 
-GameServer::GameServer(quint16 port, QObject* parent) : QObject(parent), m_port(port) {
+GameServer::GameServer(quint16 port, QString game_key, QObject* parent) : QObject(parent), m_port(port) {
+  if (!game_key.isEmpty()) m_authorization = "Bearer " + game_key.toUtf8();
   // The game server is on this machine: no proxy from the environment may come between.
   m_network.setProxy(QNetworkProxy::NoProxy);
 }
@@ -33,6 +34,7 @@ void GameServer::clear_session() {
 void GameServer::send(const QByteArray& method, const QString& path, const QJsonObject* body, OnAnswer done) {
   QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path)));
   QByteArray payload;
+  if (!m_authorization.isEmpty()) request.setRawHeader("Authorization", m_authorization);
   if (body) {
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     payload = QJsonDocument(*body).toJson(QJsonDocument::Compact);

@@ -20,7 +20,9 @@ class GameServer : public QObject {
   Q_OBJECT
 
  public:
-  GameServer(quint16 port, QObject* parent = nullptr);
+  // `game_key` is the key the launcher started the game with (empty: none); the game server
+  // knows by it which account the game plays as.
+  GameServer(quint16 port, QString game_key, QObject* parent = nullptr);
 
   void fetch_profile(OnAnswer done);
   void report_session(const QJsonObject& session, OnAnswer done);
@@ -33,6 +35,7 @@ class GameServer : public QObject {
 
   QNetworkAccessManager m_network;
   quint16 m_port;
+  QByteArray m_authorization;
 };
 
 }  // namespace demo

@@ -44,7 +44,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  demo::GameServer server(port_number);
+  QString game_key = argument(args, QStringLiteral("--tovren-game-key="));
+  if (game_key.isEmpty()) game_key = qEnvironmentVariable("TOVREN_LAUNCHER_GAME_KEY");
+  demo::GameServer server(port_number, game_key);
   demo::GameWindow window(server, app_id);
   window.show();
   const QString autopilot = qEnvironmentVariable("TOVREN_DEMO_GAME_FEEDBACK");

@@ -19,6 +19,7 @@ std::string game_process_exited_payload(const std::optional<std::string>& app_id
 void watch_game_process(WatchJob job) {
   job.child.close_stdin();
   (void)job.child.wait();
+  if (job.on_exit) job.on_exit();
   if (job.events) job.events->emit("game-process-exited", game_process_exited_payload(job.app_id, job.pid));
 }
 

@@ -3,6 +3,7 @@
 // they exit; tool processes whose end nobody waits for get a reaper, so none is left a zombie.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,8 @@ struct WatchJob {
   platform::Child child;
   std::uint32_t pid = 0;
   std::optional<std::string> app_id;
+  // Told of the exit before the page is.
+  std::function<void()> on_exit{};
 };
 
 // The payload of `game-process-exited`: {"appId":…,"pid":…}, appId null when absent.

@@ -47,6 +47,7 @@ platform::ProcessSpec game_process_spec(const LaunchRequest& request) {
     spec.env.emplace_back("TOVREN_LAUNCHER_JOIN_SESSION", *request.session_id);
     spec.env.emplace_back("TOVREN_LAUNCHER_SESSION_ID", *request.session_id);
   }
+  if (request.game_key) spec.env.emplace_back("TOVREN_LAUNCHER_GAME_KEY", *request.game_key);
 
   spec.args = request.extra_args;
   spec.args.push_back("--tovren-port=" + local_server_port);
@@ -54,6 +55,7 @@ platform::ProcessSpec game_process_spec(const LaunchRequest& request) {
   if (request.user_id) spec.args.push_back("--tovren-user-id=" + *request.user_id);
   if (request.display_name) spec.args.push_back("--tovren-display-name=" + *request.display_name);
   if (request.session_id) spec.args.push_back("--tovren-join-session=" + *request.session_id);
+  if (request.game_key) spec.args.push_back("--tovren-game-key=" + *request.game_key);
 
   spec.stdin_mode = platform::Stdio::null;
   spec.stdout_mode = platform::Stdio::null;
@@ -64,20 +66,25 @@ platform::ProcessSpec game_process_spec(const LaunchRequest& request) {
 
 std::expected<std::uint32_t, std::string> spawn_game_process(const desktop::EventEmitterPtr& events,
                                                              LaunchRequest request) {
+  // However this ends, a game that never started is no running game of anyone's.
+  auto not_started = [&request](std::string error) -> std::expected<std::uint32_t, std::string> {
+    if (request.on_exit) request.on_exit();
+    return std::unexpected(std::move(error));
+  };
   struct stat info {};
   if (::stat(request.executable_path.c_str(), &info) != 0) {
-    return std::unexpected("Executable not found at: " + request.executable_path);
+    return not_started("Executable not found at: " + request.executable_path);
   }
   if (request.install_dir) {
     auto inside = packages::check_executable_inside(request.executable_path, *request.install_dir);
-    if (!inside) return std::unexpected(std::move(inside.error()));
+    if (!inside) return not_started(std::move(inside.error()));
   }
 
   auto child = platform::spawn(game_process_spec(request));
-  if (!child) return std::unexpected("Failed to launch game: " + child.error());
+  if (!child) return not_started("Failed to launch game: " + child.error());
 
   const std::uint32_t pid = child->id();
-  start_exit_watcher(WatchJob{events, std::move(*child), pid, std::move(request.app_id)});
+  start_exit_watcher(WatchJob{events, std::move(*child), pid, std::move(request.app_id), std::move(request.on_exit)});
   return pid;
 }
 

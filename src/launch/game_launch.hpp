@@ -1,9 +1,11 @@
 #pragma once
-// Starting an installed game: the loopback server's port and the player's identity go to the
-// game both in its environment and on its command line; a watcher reports its exit.
+// Starting an installed game: the loopback server's port, the player's identity and the game's
+// key go to the game both in its environment and on its command line; a watcher reports its
+// exit.
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +29,11 @@ struct LaunchRequest {
   std::optional<std::string> email;
   std::optional<std::string> session_id;
   std::optional<std::string> install_dir;
+  // Not the page's: the key that ties the game to the account it starts under (the game server
+  // refuses it once that account has signed out), and what to call once the game has exited or
+  // could not start.
+  std::optional<std::string> game_key{};
+  std::function<void()> on_exit{};
 };
 
 // What the game is started with, before anything is started: program, folder, environment,

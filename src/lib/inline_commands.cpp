@@ -14,9 +14,10 @@ void set_local_server_user_profile(CommandLayer& layer, desktop::Invocation& cal
                                arg::OptionalText{"email"});
   if (!args) return call.responder.reject_with_text(args.error());
   auto& [user_id, display_name, email] = *args;
-  // The whole profile is replaced: nothing of the previous one survives.
-  layer.state().user_profile.replace(
-      local_server::LocalUserProfile{std::move(user_id), std::move(display_name), std::move(email)});
+  // The whole profile is replaced: nothing of the previous one survives. Another account's
+  // profile also leaves behind the games started until now.
+  local_server::set_signed_in_profile(
+      layer.state(), local_server::LocalUserProfile{std::move(user_id), std::move(display_name), std::move(email)});
   call.responder.resolve("null");
 }
 

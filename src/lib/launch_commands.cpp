@@ -5,6 +5,7 @@
 #include "lib/argument_decoder.hpp"
 #include "lib/command_handlers.hpp"
 #include "lib/command_layer.hpp"
+#include "lib/game_exit_app.hpp"
 #include "lib/pool_job.hpp"
 
 namespace tovren::lib::blocking_commands {
@@ -24,6 +25,20 @@ std::expected<Job, std::string> bind_launch(CommandLayer* layer, const desktop::
   });
 }
 
+// A program the developer hub starts (an editor, a project's own command) is given no game key,
+// but counts as running under the sign-in of now until it exits: the game server cannot tell
+// its keyless requests, or those of the games an editor runs, from another account's.
+template <typename Request, typename Launch>
+LaunchOutcome launch_counted(const std::shared_ptr<local_server::GameAccounts>& games, const desktop::AppHandlePtr& app,
+                             Request request, Launch launch) {
+  auto key = games->start_game();
+  if (!key) return std::unexpected(std::move(key.error()));
+  auto counted = std::make_shared<GameExitApp>(app, [games, key = *key] { games->game_exited(key); });
+  LaunchOutcome pid = launch(desktop::AppHandlePtr(counted), std::move(request));
+  if (!pid) counted->exited();
+  return pid;
+}
+
 }  // namespace
 
 asio::awaitable<void> launch_game(CommandLayer* layer, desktop::Invocation call) {
@@ -31,10 +46,17 @@ asio::awaitable<void> launch_game(CommandLayer* layer, desktop::Invocation call)
                                arg::TextList{"extraArgs"}, arg::OptionalText{"appId"}, arg::OptionalText{"userId"},
                                arg::OptionalText{"displayName"}, arg::OptionalText{"email"},
                                arg::OptionalText{"sessionId"}, arg::OptionalText{"installDir"});
-  auto job = bind_launch<launch::LaunchRequest>(layer, call, std::move(args),
-                                                [](CommandServices& s, const desktop::AppHandlePtr& app, auto request) {
-                                                  return s.launch_game(app, std::move(request));
-                                                });
+  // The game is tied to the account signed in as it starts: once that account signs out, the
+  // game server answers the game for nobody else.
+  auto job = bind_launch<launch::LaunchRequest>(
+      layer, call, std::move(args),
+      [games = layer->state().games](CommandServices& s, const desktop::AppHandlePtr& app, auto request) -> LaunchOutcome {
+        auto key = games->start_game();
+        if (!key) return std::unexpected(std::move(key.error()));
+        request.game_key = *key;
+        request.on_exit = [games, key = *key] { games->game_exited(key); };
+        return s.launch_game(app, std::move(request));
+      });
   co_await run_on_pool(layer, std::move(call), std::move(job), nullptr);
 }
 
@@ -44,7 +66,11 @@ asio::awaitable<void> launch_godot(CommandLayer* layer, desktop::Invocation call
                                arg::OptionalText{"displayName"});
   auto job = bind_launch<engines::GodotLaunchRequest>(
       layer, call, std::move(args),
-      [](CommandServices& s, const desktop::AppHandlePtr& app, auto request) { return s.launch_godot(app, std::move(request)); });
+      [games = layer->state().games](CommandServices& s, const desktop::AppHandlePtr& app, auto request) {
+        return launch_counted(games, app, std::move(request), [&s](const desktop::AppHandlePtr& counted, auto r) {
+          return s.launch_godot(counted, std::move(r));
+        });
+      });
   co_await run_on_pool(layer, std::move(call), std::move(job), nullptr);
 }
 
@@ -53,7 +79,11 @@ asio::awaitable<void> launch_unreal(CommandLayer* layer, desktop::Invocation cal
                                arg::TextList{"extraArgs"}, arg::OptionalText{"appId"});
   auto job = bind_launch<engines::UnrealLaunchRequest>(
       layer, call, std::move(args),
-      [](CommandServices& s, const desktop::AppHandlePtr& app, auto request) { return s.launch_unreal(app, std::move(request)); });
+      [games = layer->state().games](CommandServices& s, const desktop::AppHandlePtr& app, auto request) {
+        return launch_counted(games, app, std::move(request), [&s](const desktop::AppHandlePtr& counted, auto r) {
+          return s.launch_unreal(counted, std::move(r));
+        });
+      });
   co_await run_on_pool(layer, std::move(call), std::move(job), nullptr);
 }
 
@@ -63,7 +93,11 @@ asio::awaitable<void> launch_custom(CommandLayer* layer, desktop::Invocation cal
                                arg::OptionalText{"displayName"});
   auto job = bind_launch<engines::CustomLaunchRequest>(
       layer, call, std::move(args),
-      [](CommandServices& s, const desktop::AppHandlePtr& app, auto request) { return s.launch_custom(app, std::move(request)); });
+      [games = layer->state().games](CommandServices& s, const desktop::AppHandlePtr& app, auto request) {
+        return launch_counted(games, app, std::move(request), [&s](const desktop::AppHandlePtr& counted, auto r) {
+          return s.launch_custom(counted, std::move(r));
+        });
+      });
   co_await run_on_pool(layer, std::move(call), std::move(job), nullptr);
 }
 

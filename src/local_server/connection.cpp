@@ -42,8 +42,9 @@ asio::awaitable<void> handle_connection(asio::ip::tcp::socket stream, desktop::E
   } else if (next == RequestReader::Next::route) {
     progress.being_answered();
     RoutableRequest request = reader.take_request();
-    RouteReply routed = co_await route_request(std::move(request.method), std::move(request.target),
-                                               std::move(request.body), std::move(events), std::move(state), backend);
+    RouteReply routed =
+        co_await route_request(std::move(request.method), std::move(request.target), std::move(request.body),
+                               std::move(request.game_key), std::move(events), std::move(state), backend);
     if (co_await cancelled()) co_return;
     reply = build_routed_reply(routed.status, routed.body, request.cors_origin);
   } else {

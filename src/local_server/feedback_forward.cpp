@@ -80,7 +80,8 @@ std::expected<std::string, std::string> feedback_address(std::string_view base, 
 }
 
 asio::awaitable<RouteReply> forward_feedback_to_api(InGameFeedbackPayload feedback, desktop::EventEmitterPtr events,
-                                                    LocalServerState state, BackendPoster& backend) {
+                                                    LocalServerState state, BackendPoster& backend,
+                                                    GameAccounts::Hold admitted) {
   if (!feedback.source) feedback.source = std::string(FEEDBACK_DEFAULT_SOURCE);
   if (!feedback.app_id) {
     if (auto session = state.active_session.copy()) feedback.app_id = std::move(session->app_id);
@@ -90,6 +91,8 @@ asio::awaitable<RouteReply> forward_feedback_to_api(InGameFeedbackPayload feedba
 
   const std::optional<std::string> token = state.auth_token.copy();
   const std::string base = default_api_url(state.api_url.copy());
+  // What is sent is the game's own account's; a sign-out from here on changes nothing of it.
+  admitted.unlock();
   if (!token) co_return RouteReply{"401 Unauthorized", error_body(std::string(not_signed_in))};
 
   auto address = feedback_address(base, *token);

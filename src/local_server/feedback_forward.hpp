@@ -15,8 +15,11 @@
 
 namespace tovren::local_server {
 
+// `admitted` is the request's hold on its sign-in (GameAccounts::admit): the session, token and
+// base are read under it, and it is released before the web API is waited for.
 asio::awaitable<RouteReply> forward_feedback_to_api(InGameFeedbackPayload feedback, desktop::EventEmitterPtr events,
-                                                    LocalServerState state, BackendPoster& backend);
+                                                    LocalServerState state, BackendPoster& backend,
+                                                    GameAccounts::Hold admitted);
 
 // The address feedback goes to (the base without trailing "/", then "/feedback"), or why the
 // player's token must not go there: a base or token holding control characters, or a base

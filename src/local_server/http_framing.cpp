@@ -76,6 +76,15 @@ std::optional<RequestHead> parse_request_head(std::string_view head_bytes) {
     } else if (text::equals_ignoring_ascii_case(name, "host")) {
       if (head.host) head.malformed = true;
       head.host = std::string(text::trim_unicode_whitespace(value));
+    } else if (text::equals_ignoring_ascii_case(name, "authorization")) {
+      if (head.has_authorization) head.malformed = true;
+      head.has_authorization = true;
+      const std::string_view credentials = text::trim_unicode_whitespace(value);
+      constexpr std::string_view bearer = "bearer ";
+      if (credentials.size() > bearer.size() &&
+          text::equals_ignoring_ascii_case(credentials.substr(0, bearer.size()), bearer)) {
+        head.game_key = std::string(text::trim_unicode_whitespace(credentials.substr(bearer.size())));
+      }
     } else if (text::equals_ignoring_ascii_case(name, "sec-fetch-site")) {
       const std::string_view site = text::trim_unicode_whitespace(value);
       if (text::equals_ignoring_ascii_case(site, "cross-site") || text::equals_ignoring_ascii_case(site, "same-site")) {

@@ -1,9 +1,9 @@
 #pragma once
 // The loopback server's own HTTP/1.1 framing, without any I/O: one request per connection, the
-// head ended by the first CR LF CR LF, bodies framed by Content-Length alone, and only four
-// headers looked at (Content-Length, Origin, Host, Sec-Fetch-Site). Inputs are taken as the
+// head ended by the first CR LF CR LF, bodies framed by Content-Length alone, and only five
+// headers looked at (Content-Length, Origin, Host, Sec-Fetch-Site, Authorization). Inputs are taken as the
 // rules below read them, never normalised the way a general HTTP library would. A head that
-// could be read two ways (a repeated Host or Origin, white space before a colon, a folded line,
+// could be read two ways (a repeated Host, Origin or Authorization, white space before a colon, a folded line,
 // a control character) is refused as a whole rather than guessed at.
 
 #include <cstddef>
@@ -27,6 +27,11 @@ inline constexpr std::string_view FORBIDDEN_REPLY =
 inline constexpr std::string_view BAD_REQUEST_REPLY =
     "HTTP/1.1 400 Bad Request\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n"
     "{\"error\":\"Malformed request headers\"}";
+// Written to a connection that finds every place held by a request being answered; a game should
+// try again after the second `Retry-After` names.
+inline constexpr std::string_view SERVICE_UNAVAILABLE_REPLY =
+    "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nRetry-After: 1\r\nConnection: close\r\n\r\n"
+    "{\"error\":\"Too many connections\"}";
 
 // The origins under which the launcher's window serves its own page.
 inline constexpr std::string_view PAGE_ORIGINS[] = {"tovren://localhost", "http://tovren.localhost",
@@ -41,9 +46,13 @@ struct RequestHead {
   // A browser said the request comes from another site (Sec-Fetch-Site "cross-site" or
   // "same-site"). Games send no fetch metadata; browsers always do.
   bool from_another_site = false;
-  // The head breaks the header rules: a second Host or Origin, white space before a colon or at
-  // the start of a line, or a control character other than a tab.
+  // The head breaks the header rules: a second Host, Origin or Authorization, white space before
+  // a colon or at the start of a line, or a control character other than a tab.
   bool malformed = false;
+  // The key the launcher gave the game, sent as `Authorization: Bearer <key>` (other schemes
+  // carry no key).
+  std::optional<std::string> game_key{};
+  bool has_authorization = false;
 };
 
 // The offset of the first CR LF CR LF in `buffer`, searching from `from` on.

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "local_server/game_accounts.hpp"
 #include "local_server/game_payloads.hpp"
 
 namespace tovren::local_server {
@@ -59,7 +60,15 @@ struct LocalServerState {
   Slot<std::optional<std::string>> auth_token;
   // Replaced only by a non-null base from the page; nothing clears it.
   Slot<std::optional<std::string>> api_url;
+  // The games started by the launcher and the sign-in each belongs to; shared like the slots.
+  std::shared_ptr<GameAccounts> games = std::make_shared<GameAccounts>();
 };
+
+// The page's new profile of the signed-in player. When it names another account than before
+// (a sign-in, a sign-out, a switch), what games stored for the previous one goes with it: their
+// session, their match beacon and the join the page had asked for. Games started until then
+// are left behind (game_accounts.hpp).
+void set_signed_in_profile(LocalServerState& state, LocalUserProfile profile);
 
 // Six fresh cells, each at its initial value: an all-null profile and nothing else stored.
 inline LocalServerState new_local_server_state() { return LocalServerState{}; }

@@ -61,6 +61,7 @@ RequestReader::Next RequestReader::after_head(std::size_t head_end) {
   m_request.method = std::move(head->method);
   m_request.target = std::move(head->target);
   m_request.cors_origin = std::move(screening.cors_origin);
+  m_request.game_key = std::move(head->game_key);
   m_body_start = head_end + 4;
   m_content_length = head->content_length;
   m_phase = Phase::body;

@@ -16,6 +16,7 @@ struct RoutableRequest {
   std::string target;
   std::string body;
   std::optional<std::string> cors_origin;
+  std::optional<std::string> game_key;
 };
 
 class RequestReader {

@@ -60,31 +60,52 @@ std::string default_api_url(const std::optional<std::string>& api_url) {
   return api_url ? *api_url : std::string(DEFAULT_API_BASE_URL);
 }
 
-asio::awaitable<RouteReply> route_request(std::string method, std::string target, std::string body,
-                                          desktop::EventEmitterPtr events, LocalServerState state,
-                                          BackendPoster& backend) {
-  if (method == "OPTIONS") co_return ok("{}");
-  const std::string_view path = std::string_view(target).substr(0, target.find('?'));
+namespace {
 
+// Every route but feedback, answered without waiting; the hold is released on return.
+RouteReply answer_at_once(std::string_view method, std::string_view path, std::string_view body,
+                          const desktop::EventEmitterPtr& events, LocalServerState& state, GameAccounts::Hold) {
   if (method == "GET") {
-    if (path == "/api/profile" || path == "/api/identity") co_return ok(record_text(state.user_profile.copy()));
-    if (path == "/api/pending-join") co_return ok(optional_record_text(state.pending_join.take()));
-    if (path == "/api/match-beacon") co_return ok(optional_record_text(state.match_beacon.copy()));
+    if (path == "/api/profile" || path == "/api/identity") return ok(record_text(state.user_profile.copy()));
+    if (path == "/api/pending-join") return ok(optional_record_text(state.pending_join.take()));
+    if (path == "/api/match-beacon") return ok(optional_record_text(state.match_beacon.copy()));
   } else if (method == "POST") {
-    if (path == "/api/session") co_return post_session(body, events, state);
-    if (path == "/api/match-beacon") co_return post_match_beacon(body, events, state);
-    if (path == "/api/match-beacon/cancel") co_return cancel_match_beacon(events, state);
-    if (path == "/api/match-joined") co_return post_match_joined(body, events);
-    if (path == "/api/feedback") {
-      auto feedback = read_in_game_feedback(body);
-      if (!feedback) co_return bad_request("Invalid feedback JSON payload");
-      co_return co_await forward_feedback_to_api(std::move(*feedback), std::move(events), std::move(state), backend);
-    }
+    if (path == "/api/session") return post_session(body, events, state);
+    if (path == "/api/match-beacon") return post_match_beacon(body, events, state);
+    if (path == "/api/match-beacon/cancel") return cancel_match_beacon(events, state);
+    if (path == "/api/match-joined") return post_match_joined(body, events);
   } else if (method == "DELETE") {
-    if (path == "/api/session") co_return delete_session(events, state);
-    if (path == "/api/match-beacon") co_return cancel_match_beacon(events, state);
+    if (path == "/api/session") return delete_session(events, state);
+    if (path == "/api/match-beacon") return cancel_match_beacon(events, state);
   }
-  co_return not_found();
+  return not_found();
+}
+
+}  // namespace
+
+asio::awaitable<RouteReply> route_request(std::string method, std::string target, std::string body,
+                                          std::optional<std::string> game_key, desktop::EventEmitterPtr events,
+                                          LocalServerState state, BackendPoster& backend) {
+  if (method == "OPTIONS") co_return ok("{}");
+  // Held while the request reads and changes the slots and emits its event, so none of that can
+  // land on the next account's sign-in; released before any reply is written.
+  auto [standing, admitted] = state.games->admit(game_key);
+  if (standing != GameAccounts::Standing::current) {
+    admitted.unlock();
+    const bool signed_out = standing == GameAccounts::Standing::signed_out;
+    co_return RouteReply{std::string(SIGNED_OUT_STATUS), std::string(signed_out ? SIGNED_OUT_BODY : KEY_NEEDED_BODY)};
+  }
+  const std::string_view path = std::string_view(target).substr(0, target.find('?'));
+  if (method == "POST" && path == "/api/feedback") {
+    auto feedback = read_in_game_feedback(body);
+    if (!feedback) {
+      admitted.unlock();
+      co_return bad_request("Invalid feedback JSON payload");
+    }
+    co_return co_await forward_feedback_to_api(std::move(*feedback), std::move(events), std::move(state), backend,
+                                               std::move(admitted));
+  }
+  co_return answer_at_once(method, path, body, events, state, std::move(admitted));
 }
 
 }  // namespace tovren::local_server

@@ -22,11 +22,21 @@ struct RouteReply {
   bool operator==(const RouteReply&) const = default;
 };
 
+// What a game is answered once the account that started it has signed out (or with a key this
+// run of the launcher never gave), and what a request without a key is answered while such a
+// game still runs. Nothing of the request is stored, emitted or sent.
+inline constexpr std::string_view SIGNED_OUT_STATUS = "401 Unauthorized";
+inline constexpr std::string_view SIGNED_OUT_BODY = R"({"error":"The player who started this game has signed out"})";
+inline constexpr std::string_view KEY_NEEDED_BODY =
+    R"({"error":"A game of a player who has signed out is still running: send your game key"})";
+
 // `method` and `target` exactly as the request line gave them; the query is cut off here.
-// Suspends only while feedback is forwarded to the web API through `backend`.
+// `game_key` is the key the request carried (none: no key); every request but a preflight
+// must speak for the account signed in now (GameAccounts). Suspends only while feedback is
+// forwarded to the web API through `backend`.
 asio::awaitable<RouteReply> route_request(std::string method, std::string target, std::string body,
-                                          desktop::EventEmitterPtr events, LocalServerState state,
-                                          BackendPoster& backend);
+                                          std::optional<std::string> game_key, desktop::EventEmitterPtr events,
+                                          LocalServerState state, BackendPoster& backend);
 
 // The stored base when there is one (even an empty one), else DEFAULT_API_BASE_URL.
 std::string default_api_url(const std::optional<std::string>& api_url);

@@ -18,7 +18,8 @@ inline constexpr std::chrono::milliseconds LOCAL_SERVER_CONNECTION_TIMEOUT = std
 // sender holds its place for seconds, not for the whole deadline.
 inline constexpr std::chrono::milliseconds LOCAL_SERVER_HEAD_TIMEOUT = std::chrono::seconds(5);
 // Connections open at once. Beyond this many, the longest-idle one still sending its request
-// gives way to the new one; when every one is being answered, the new one is closed at once.
+// gives way to the new one; when every one is being answered, the new one is told 503 (retry
+// after a second) and closed at once.
 inline constexpr std::size_t LOCAL_SERVER_MAX_CONNECTIONS = 256;
 // The pause after a failed accept, so a persistent failure (no descriptors left) cannot spin.
 inline constexpr std::chrono::milliseconds LOCAL_SERVER_ACCEPT_BACKOFF = std::chrono::milliseconds(50);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "local_server/connection.hpp"
+#include "local_server/http_framing.hpp"
 #include "platform/log.hpp"
 #include "platform/os_error.hpp"
 
@@ -178,7 +179,11 @@ asio::awaitable<void> LocalServerRuntime::accept_loop(Worker& worker) {
     // The connection that gives way is ended on its own loop, which may be the other worker's.
     auto place = m_places.take([end] { asio::post(end->executor, [end] { end->now(); }); }, ServerClock::now());
     if (!place) {
+      // Told so in one send on the accepting thread, like any fixed reply: a fresh socket's
+      // buffer takes it whole, and a peer that cannot take it loses only the reply.
       asio::error_code ignored;
+      stream.non_blocking(true, ignored);
+      stream.write_some(asio::buffer(SERVICE_UNAVAILABLE_REPLY), ignored);
       stream.close(ignored);
       continue;
     }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -50,6 +51,10 @@ TEST(GameLaunch, EnvironmentAndArgumentsFollowWhatThePageSent) {
        {"/games/t/Game", "", {}, {}, "", {}, {}, {}},
        {{"TOVREN_LAUNCHER_PORT", "27088"}, {"TOVREN_LAUNCHER_USER_ID", ""}},
        {"--tovren-port=27088", "--tovren-user-id="}},
+      {"the game's key",
+       {"/games/t/Game", "", {}, {}, {}, {}, {}, {}, {}, "0f3a"},
+       {{"TOVREN_LAUNCHER_PORT", "27088"}, {"TOVREN_LAUNCHER_GAME_KEY", "0f3a"}},
+       {"--tovren-port=27088", "--tovren-game-key=0f3a"}},
       {"e-mail only in the environment",
        {"/games/t/Game", "", {}, {}, {}, {}, "ada@example.com", {}},
        {{"TOVREN_LAUNCHER_PORT", "27088"}, {"TOVREN_LAUNCHER_EMAIL", "ada@example.com"}},
@@ -126,12 +131,17 @@ TEST(GameLaunch, StartsTheGameAndReportsItsExit) {
     TempDir dir;
     const fs::path game = write_fake_game(dir.path());
     auto app = std::make_shared<testing::RecordingApp>();
-    const auto pid = spawn_game_process(app, {game.string(), "/", {"--first"}, c.app_id, "u-1", {}, {}, "s-9"});
+    // The game server learns of the exit no later than the page.
+    auto exits = std::make_shared<std::atomic<int>>(0);
+    LaunchRequest request{game.string(), "/", {"--first"}, c.app_id, "u-1", {}, {}, "s-9"};
+    request.on_exit = [exits] { ++*exits; };
+    const auto pid = spawn_game_process(app, std::move(request));
     ASSERT_TRUE(pid.has_value()) << pid.error();
 
     const std::string expected_payload =
         "{\"appId\":" + c.exit_payload_app_id + ",\"pid\":" + std::to_string(*pid) + "}";
     ASSERT_TRUE(app->wait_for([&](const auto& events) { return !events.empty(); }));
+    EXPECT_EQ(exits->load(), 1);
     EXPECT_EQ(app->events_named("game-process-exited"),
               (std::vector<testing::RecordedEvent>{{"game-process-exited", expected_payload}}));
 
@@ -214,10 +224,15 @@ TEST(GameLaunch, FailuresNameTheirCause) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.executable);
     auto app = std::make_shared<testing::RecordingApp>();
-    const auto pid = spawn_game_process(app, {c.executable, "", {}, "t", {}, {}, {}, {}});
+    // A game that never started is no running game: its end is told at once.
+    int exits = 0;
+    LaunchRequest request{c.executable, "", {}, "t", {}, {}, {}, {}};
+    request.on_exit = [&exits] { ++exits; };
+    const auto pid = spawn_game_process(app, std::move(request));
     ASSERT_FALSE(pid.has_value());
     EXPECT_EQ(pid.error(), c.error);
     EXPECT_TRUE(app->events().empty());
+    EXPECT_EQ(exits, 1);
   }
 }
 

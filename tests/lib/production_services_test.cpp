@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <future>
+#include <thread>
 
 #include "json/reader.hpp"
 #include "json/writer.hpp"
@@ -104,6 +105,66 @@ TEST_F(RealCommands, LaunchedGamesAreWatchedUntilTheyExit) {
   EXPECT_TRUE(app->wait_for([&](const std::vector<testing::RecordedEvent>& events) {
     return std::ranges::any_of(events, [&](const auto& e) { return e.name == "game-process-exited" && e.payload == expected; });
   }));
+}
+
+// The game is told its key and belongs to Pat's sign-in; Dana's sign-in does not adopt it, and
+// once it has exited nothing of Pat's is left running.
+TEST_F(RealCommands, ALaunchedGamePlaysAsTheAccountItStartedUnder) {
+  using Standing = local_server::GameAccounts::Standing;
+  ASSERT_TRUE(call("set_local_server_user_profile", R"({"userId":"pat","displayName":"Pat","email":null})").ok);
+  const auto game = write_script(home / "games/run.sh",
+                                 "printf %s \"$TOVREN_LAUNCHER_GAME_KEY\" > \"$(dirname \"$0\")/key.tmp\"\n"
+                                 "mv \"$(dirname \"$0\")/key.tmp\" \"$(dirname \"$0\")/key\"\n"
+                                 "while [ ! -e \"$(dirname \"$0\")/stop\" ]; do sleep 0.02; done\n");
+  desktop::Reply launched = call("launch_game", R"({"executablePath":")" + game.string() +
+                                                    R"(","workingDir":"","extraArgs":[],"appId":"vantrel"})");
+  ASSERT_TRUE(launched.ok) << launched.json;
+  const auto key_file = home / "games/key";
+  for (int i = 0; i < 500 && !std::filesystem::exists(key_file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const std::string key = platform::testing::read_file(key_file);
+  ASSERT_EQ(key.size(), 32u);
+  auto& games = *layer.state().games;
+  EXPECT_EQ(games.admit(key).first, Standing::current);
+
+  ASSERT_TRUE(call("set_local_server_user_profile", R"({"userId":"dana","displayName":"Dana","email":null})").ok);
+  EXPECT_EQ(games.admit(key).first, Standing::signed_out);
+  EXPECT_EQ(games.admit(std::nullopt).first, Standing::key_needed);
+
+  write_file(home / "games/stop", "");
+  ASSERT_TRUE(app->wait_for([](const std::vector<testing::RecordedEvent>& events) {
+    return std::ranges::any_of(events, [](const auto& e) { return e.name == "game-process-exited"; });
+  }));
+  EXPECT_EQ(games.admit(std::nullopt).first, Standing::current);
+  EXPECT_EQ(games.admit(key).first, Standing::signed_out);
+}
+
+// A project the hub runs gets no key; while it runs after Pat has left, a request without a key
+// may be its, and is refused until it exits.
+TEST_F(RealCommands, AProgramTheHubStartedCountsAsRunningUnderItsAccount) {
+  using Standing = local_server::GameAccounts::Standing;
+  ASSERT_TRUE(call("set_local_server_user_profile", R"({"userId":"pat","displayName":"Pat","email":null})").ok);
+  std::filesystem::create_directories(home / "project");
+  desktop::Reply launched =
+      call("launch_custom", R"({"workingDir":")" + (home / "project").string() +
+                                R"(","launchCommand":"env > started.txt; while [ ! -e stop ]; do sleep 0.02; done","extraArgs":[],"appId":"vantrel","userId":"pat"})");
+  ASSERT_TRUE(launched.ok) << launched.json;
+  auto& games = *layer.state().games;
+  EXPECT_EQ(games.admit(std::nullopt).first, Standing::current);
+  ASSERT_TRUE(call("set_local_server_user_profile", R"({"userId":"dana","displayName":"Dana","email":null})").ok);
+  EXPECT_EQ(games.admit(std::nullopt).first, Standing::key_needed);
+
+  write_file(home / "project/stop", "");
+  ASSERT_TRUE(app->wait_for([](const std::vector<testing::RecordedEvent>& events) {
+    return std::ranges::any_of(events, [](const auto& e) { return e.name == "game-process-exited"; });
+  }));
+  EXPECT_EQ(games.admit(std::nullopt).first, Standing::current);
+  EXPECT_EQ(platform::testing::read_file(home / "project/started.txt").find("TOVREN_LAUNCHER_GAME_KEY"), std::string::npos);
+
+  // A launch that starts nothing leaves nothing running.
+  ASSERT_FALSE(call("launch_custom", R"({"workingDir":")" + (home / "missing").string() +
+                                         R"(","launchCommand":"true","extraArgs":[]})").ok);
+  ASSERT_TRUE(call("set_local_server_user_profile", R"({"userId":"pat","displayName":"Pat","email":null})").ok);
+  EXPECT_EQ(games.admit(std::nullopt).first, Standing::current);
 }
 
 TEST_F(RealCommands, PackagesInstallFromTheirAddress) {

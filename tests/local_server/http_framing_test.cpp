@@ -77,6 +77,29 @@ TEST(HttpFraming, HeadParsing) {
   }
 }
 
+TEST(HttpFraming, GameKeys) {
+  struct Case {
+    std::string header;
+    std::optional<std::string> key;
+  };
+  const std::vector<Case> cases = {
+      {"Authorization: Bearer 0f3a", "0f3a"},
+      {"authorization:  bearer   0f3a  ", "0f3a"},
+      {"Authorization: BEARER k", "k"},
+      {"Authorization: Bearer", std::nullopt},
+      {"Authorization: Bearer ", std::nullopt},
+      {"Authorization: Basic dXNlcjpwYXNz", std::nullopt},
+      {"Authorization: Bearer0f3a", std::nullopt},
+      {"X-Authorization: Bearer 0f3a", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    auto head = parse_request_head("GET /api/profile HTTP/1.1\r\n" + c.header);
+    ASSERT_TRUE(head) << c.header;
+    EXPECT_EQ(head->game_key, c.key) << c.header;
+    EXPECT_FALSE(head->malformed) << c.header;
+  }
+}
+
 // Heads another reader could take differently are refused whole.
 TEST(HttpFraming, MalformedHeads) {
   struct Case {
@@ -93,6 +116,7 @@ TEST(HttpFraming, MalformedHeads) {
       {"second Host", "GET / X\r\nHost: 127.0.0.1\r\nHost: evil.test", true},
       {"second Host in another case", "GET / X\r\nhost: 127.0.0.1\r\nHOST: 127.0.0.1", true},
       {"second Origin", "GET / X\r\nOrigin: http://localhost:1\r\nOrigin: http://evil.test", true},
+      {"second Authorization", "GET / X\r\nAuthorization: Bearer a\r\nauthorization: Bearer b", true},
       {"space before the colon", "GET / X\r\nHost : evil.test", true},
       {"tab before the colon", "GET / X\r\nOrigin\t: x", true},
       {"space inside the name", "GET / X\r\nX Forwarded: y", true},

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -11,6 +12,8 @@
 
 #include "local_server/loopback_client.hpp"
 #include "local_server/running_server.hpp"
+#include "local_server/http_framing.hpp"
+#include "support/http_stub.hpp"
 #include "platform/log.hpp"
 
 namespace tovren::local_server {
@@ -313,6 +316,49 @@ TEST(LocalServerLimits, GamesAreAnsweredThroughAFloodOfSlowConnections) {
     EXPECT_EQ(round_trip(port, "GET /api/profile HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").bytes, http("200 OK", profile))
         << "game request " << game;
   }
+}
+
+// Every place is held by a request waiting on the web API: the next connection is told so
+// at once, and may try again a second later.
+TEST(LocalServerLimits, TheConnectionPastTheCapIsToldToTryAgain) {
+  // The web API answers no feedback until the test has seen the 257th connection's reply.
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  struct Release {
+    std::promise<void>& release;
+    ~Release() { release.set_value(); }
+  };
+  tovren::test::HttpStub web_api;
+  web_api.on("POST", "/api/feedback", [released](const tovren::test::StubRequest&) {
+    released.wait();
+    return tovren::test::StubReply{.status = 201, .body = "{}"};
+  });
+  auto app = std::make_shared<RecordingApp>();
+  LocalServerState state = new_local_server_state();
+  state.auth_token.replace(std::optional<std::string>("tok"));
+  state.api_url.replace(web_api.url("/api"));
+  RunningServer server(app, state, ServerOptions{.port = 0, .connection_timeout = 60s, .head_timeout = 60s});
+  // Declared after the server and the stub: released before either is taken down.
+  Release release_at_the_end{release};
+  ASSERT_TRUE(server.port());
+  const std::uint16_t port = *server.port();
+
+  const std::string body = R"({"title":"one of many"})";
+  const std::string feedback =
+      "POST /api/feedback HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  std::vector<std::unique_ptr<LoopbackClient>> games;
+  for (std::size_t i = 0; i < LOCAL_SERVER_MAX_CONNECTIONS; ++i) {
+    games.push_back(std::make_unique<LoopbackClient>(port));
+    ASSERT_TRUE(games.back()->connected());
+    games.back()->send(feedback);
+  }
+  // Each request is being answered once its feedback has been shown to the page.
+  ASSERT_TRUE(app->wait_for([](const auto& events) { return events.size() == LOCAL_SERVER_MAX_CONNECTIONS; }, 60s));
+
+  const auto refused = round_trip(port, "GET /api/profile HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 2000ms);
+  EXPECT_EQ(refused.bytes, SERVICE_UNAVAILABLE_REPLY);
+  EXPECT_TRUE(refused.closed);
+  EXPECT_EQ(app->events().size(), LOCAL_SERVER_MAX_CONNECTIONS) << "the refused request reached the router";
 }
 
 struct CapturedLog {

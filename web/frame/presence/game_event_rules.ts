@@ -15,13 +15,16 @@ function sessionActivityText(name: string, session: Partial<ActiveSession>): str
   return `Playing ${name}`;
 }
 
+function titleName(apps: CatalogApp[], appId: string | undefined): string {
+  return (appId && apps.find((app) => app.id === appId)?.name) || appId || 'Game';
+}
+
 export function activityForSession(apps: CatalogApp[], previous: Activity | null, session: Partial<ActiveSession> | null): Activity {
   const payload = session ?? {};
   const appId = payload.appId ?? undefined;
-  const name = (appId && apps.find((app) => app.id === appId)?.name) || appId || 'Game';
   const activity: Activity = {
     type: 'playing',
-    text: sessionActivityText(name, payload),
+    text: sessionActivityText(titleName(apps, appId), payload),
     appId: appId ?? previous?.appId,
     sessionId: payload.sessionId ?? undefined,
     joinable: payload.isJoinable !== false,
@@ -31,9 +34,11 @@ export function activityForSession(apps: CatalogApp[], previous: Activity | null
   return activity;
 }
 
-// The activity once the game dropped its session, or null when there is nothing to change.
-export function activityAfterSessionCleared(current: Activity | null): Activity | null {
+// The activity once the game dropped its session, or null when there is nothing to change: the
+// game still runs, but no session, seat count or join is shown any more.
+export function activityAfterSessionCleared(apps: CatalogApp[], current: Activity | null): Activity | null {
   if (!current) return null;
-  const { sessionId: _sessionId, joinable: _joinable, ...rest } = current;
-  return rest;
+  const { sessionId: _sessionId, joinable: _joinable, currentPlayers: _current, maxPlayers: _max, ...rest } = current;
+  if (current.type !== 'playing' || !current.maxPlayers) return rest;
+  return { ...rest, text: `Playing ${titleName(apps, current.appId)}` };
 }

@@ -30,8 +30,23 @@ describe('game events and the activity', () => {
   });
 
   it('a cleared session drops the session and joinability only', () => {
-    expect(activityAfterSessionCleared(playing)).toEqual({ type: 'playing', text: 'Playing Vantrel', appId: 'vantrel' });
-    expect(activityAfterSessionCleared(null)).toBeNull();
+    expect(activityAfterSessionCleared(apps, playing)).toEqual({ type: 'playing', text: 'Playing Vantrel', appId: 'vantrel' });
+    expect(activityAfterSessionCleared(apps, null)).toBeNull();
+  });
+
+  it.each([
+    ['a counted session loses its count', { ...playing, text: 'Playing Vantrel (2/4)', currentPlayers: 2, maxPlayers: 4 }, 'Playing Vantrel'],
+    ['a title not in the list keeps its id as the name', { type: 'playing', text: 'Playing ghost (1/8)', appId: 'ghost', maxPlayers: 8 }, 'Playing ghost'],
+    ['a game without a title id', { type: 'playing', text: 'Playing Game (3/4)', currentPlayers: 3, maxPlayers: 4 }, 'Playing Game'],
+    ['a text of its own stays when no count was shown', { type: 'playing', text: 'Playing Vantrel in the arena', appId: 'vantrel', sessionId: 's' }, 'Playing Vantrel in the arena'],
+    ['developing keeps its text', { type: 'developing', text: 'Developing Vantrel', appId: 'vantrel', maxPlayers: 4 }, 'Developing Vantrel'],
+  ] as [string, Activity, string][])('a cleared session: %s', (_name, current, text) => {
+    const next = activityAfterSessionCleared(apps, current);
+    expect(next?.text).toBe(text);
+    expect(next).not.toHaveProperty('sessionId');
+    expect(next).not.toHaveProperty('joinable');
+    expect(next).not.toHaveProperty('currentPlayers');
+    expect(next).not.toHaveProperty('maxPlayers');
   });
 });
 

@@ -26,6 +26,7 @@ const { apiClient } = await import('../api/client');
 const { useShellPresence } = await import('./useShellPresence');
 
 const PAT = { id: 'u1', email: 'pat@x.test', displayName: 'Pat', globalRole: 'user', projectAccess: {}, tovrenBucks: 20 } as CurrentUser;
+const DANA = { ...PAT, id: 'u2', email: 'dana@x.test', displayName: 'Dana' } as CurrentUser;
 const apps = [{ id: 'vantrel', name: 'Vantrel' }] as CatalogApp[];
 const settings = { desktopNotificationsEnabled: true } as LauncherSettings;
 
@@ -62,6 +63,29 @@ describe('game events', () => {
     emit('game-process-exited', { appId: 'vantrel', pid: 3 });
     expect(hook.result.current.presence.currentActivity).toBeNull();
     expect(heartbeat).toHaveBeenLastCalledWith(null);
+  });
+
+  it('a cleared session shows no seat count at once, and the next account starts with no activity', async () => {
+    const hook = renderHook(
+      ({ user }) => {
+        const [, setCurrentUser] = useState<CurrentUser | null>(user);
+        return useShellPresence({ currentUser: user, setCurrentUser, apps, settings, isDMsActive: false, targetRecipientId: null, selectAppId: () => undefined, openTitle: () => undefined });
+      },
+      { initialProps: { user: PAT as CurrentUser | null } },
+    );
+    await waitFor(() => expect(bus.ready).toBe(1));
+    emit('game-session-updated', { appId: 'vantrel', sessionId: 'm1', maxPlayers: 4, currentPlayers: 2, isJoinable: true });
+    expect(heartbeat).toHaveBeenLastCalledWith(expect.objectContaining({ text: 'Playing Vantrel (2/4)' }));
+    emit('game-session-cleared', {});
+    expect(heartbeat).toHaveBeenLastCalledWith({ type: 'playing', text: 'Playing Vantrel', appId: 'vantrel' });
+
+    emit('game-session-updated', { appId: 'vantrel', sessionId: 'm2', maxPlayers: 4, currentPlayers: 3 });
+    heartbeat.mockClear();
+    hook.rerender({ user: null });
+    hook.rerender({ user: DANA });
+    expect(hook.result.current.currentActivity).toBeNull();
+    await waitFor(() => expect(heartbeat).toHaveBeenCalled());
+    expect(heartbeat.mock.calls.map((call: unknown[]) => call[0])).toEqual(heartbeat.mock.calls.map(() => null));
   });
 
   it('a beacon of a game is published while signed in and withdrawn when the game cancels it', async () => {

@@ -131,6 +131,12 @@ export function useShellPresence({ currentUser, setCurrentUser, apps, settings, 
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [currentUser?.id, currentUser?.displayName, currentUser?.email]);
 
+  // An activity is the account's it was reported under: the next account starts with none, so a
+  // game another account left running is never shown as this one's (before its first heartbeat).
+  useEffect(() => {
+    changeActivity(null);
+  }, [userId, changeActivity]);
+
   // Presence while signed in: a heartbeat at once and then at its rhythm (a failing service is
   // asked less often), with the activity current at each.
   usePoller(userId, {
@@ -187,7 +193,7 @@ export function useShellPresence({ currentUser, setCurrentUser, apps, settings, 
       },
       [NATIVE_EVENTS.gameSessionCleared]: () => {
         console.log('Game session cleared via local server');
-        const activity = activityAfterSessionCleared(activityRef.current);
+        const activity = activityAfterSessionCleared(appsRef.current, activityRef.current);
         if (activity) {
           changeActivity(activity);
           void apiClient.sendHeartbeat(activity);

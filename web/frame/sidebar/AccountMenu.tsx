@@ -11,11 +11,12 @@ export interface AccountMenuProps {
   onOpenProfile?: () => void;
   onOpenFeedback?: () => void;
   onOpenChangePassword: () => void;
-  onOpenLogin: () => void;
-  onSwitchUser: (user: CurrentUser | null) => void;
+  // The sign-in dialog, to sign in as another account.
+  onSwitchAccount: () => void;
+  onSignOut: () => void;
 }
 
-export function AccountMenu({ user, onClose, onOpenAdmin, onOpenProfile, onOpenFeedback, onOpenChangePassword, onOpenLogin, onSwitchUser }: AccountMenuProps) {
+export function AccountMenu({ user, onClose, onOpenAdmin, onOpenProfile, onOpenFeedback, onOpenChangePassword, onSwitchAccount, onSignOut }: AccountMenuProps) {
   const admin = user.globalRole === 'admin';
   const entries: { label: string; icon: IconName; run: () => void; danger?: boolean }[] = [
     { label: admin ? 'Admin Studio Console' : 'Title Studio / Add Game', icon: admin ? 'shield' : 'gamepad', run: onOpenAdmin },
@@ -23,17 +24,8 @@ export function AccountMenu({ user, onClose, onOpenAdmin, onOpenProfile, onOpenF
   if (onOpenProfile) entries.push({ label: 'My Profile & Avatar', icon: 'user', run: onOpenProfile });
   if (onOpenFeedback) entries.push({ label: 'Give Feedback / Suggestions', icon: 'feedback', run: onOpenFeedback });
   entries.push({ label: 'Change Password', icon: 'lock', run: onOpenChangePassword });
-  entries.push({ label: 'Switch Account / Sign In', icon: 'users', run: onOpenLogin });
-  entries.push({
-    label: 'Sign Out',
-    icon: 'logOut',
-    danger: true,
-    // No account: the shell's sign-out ends everything of this one before its token goes.
-    run: () => {
-      onSwitchUser(null);
-      onOpenLogin();
-    },
-  });
+  entries.push({ label: 'Switch Account / Sign In', icon: 'users', run: onSwitchAccount });
+  entries.push({ label: 'Sign Out', icon: 'logOut', danger: true, run: onSignOut });
   return (
     <>
       <div className="fixed inset-0 z-40" onClick={onClose} data-testid="account-menu-layer" />

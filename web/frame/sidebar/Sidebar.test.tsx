@@ -85,6 +85,27 @@ describe('Sidebar', () => {
   });
 
   it.each([
+    ['Sign Out', 'Sign Out Anyway', ['switch null', 'login']],
+    ['Switch Account / Sign In', 'Switch Account Anyway', ['login']],
+  ])('with a game running, "%s" first asks; keeping on playing changes nothing', (entry, anyway, leaves) => {
+    const order: string[] = [];
+    renderSidebar({ runningAppIds: new Set(['peskwin']), onSwitchUser: (u) => order.push(`switch ${u}`), onOpenLogin: () => order.push('login') });
+    const choose = () => {
+      fireEvent.click(screen.getByRole('button', { name: 'Account options' }));
+      fireEvent.click(screen.getByRole('menuitem', { name: entry }));
+      return screen.getByRole('dialog', { name: 'A game is still running' });
+    };
+    expect(choose().textContent).toContain('Peskwin is still running.');
+    fireEvent.click(screen.getByRole('button', { name: 'Keep Playing' }));
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(order).toEqual([]);
+    choose();
+    fireEvent.click(screen.getByRole('button', { name: anyway }));
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(order).toEqual(leaves);
+  });
+
+  it.each([
     ['player', 0, 'Action'],
     ['player', 1, ''],
     ['developer', 0, 'DEV · UNREAL'],

@@ -11,6 +11,8 @@ import type { PersonaMode } from '../shell/persona';
 import { Icon } from '../ui/Icon';
 import { AccountMenu } from './AccountMenu';
 import { Library } from './LibraryList';
+import { RunningGamesPrompt } from './RunningGamesPrompt';
+import { runningGameNames, runningGamesNotice, type AccountLeave } from './running_games_prompt';
 import { balanceText, libraryList, roleLabel, type LibraryFilter } from './sidebar_rules';
 
 export interface SidebarProps {
@@ -53,6 +55,19 @@ const navClass = (active: boolean | undefined) => `${NAV} ${active ? 'bg-primary
 export function Sidebar(props: SidebarProps) {
   const { apps, selectedAppId, currentUser, personaMode = 'player' } = props;
   const [menuOpen, setMenuOpen] = useState(false);
+  // A sign-out or switch waiting for the player's answer while games run.
+  const [leaving, setLeaving] = useState<AccountLeave | null>(null);
+  const runningNames = useMemo(() => runningGameNames(apps, props.runningAppIds), [apps, props.runningAppIds]);
+  const { onSwitchUser, onOpenLogin } = props;
+  // No account: the shell's sign-out ends everything of this one before its token goes.
+  const leaveNow = useCallback(
+    (leave: AccountLeave) => {
+      if (leave === 'sign-out') onSwitchUser(null);
+      onOpenLogin();
+    },
+    [onSwitchUser, onOpenLogin],
+  );
+  const leaveAccount = (leave: AccountLeave) => (runningNames.length > 0 ? setLeaving(leave) : leaveNow(leave));
   const [filter, setFilter] = useState<LibraryFilter>('all');
   const admin = currentUser?.globalRole === 'admin';
   const privileged = isDevPrivileged(currentUser, apps);
@@ -223,8 +238,18 @@ export function Sidebar(props: SidebarProps) {
                 onOpenProfile={props.onOpenProfile}
                 onOpenFeedback={props.onOpenFeedback}
                 onOpenChangePassword={props.onOpenChangePassword}
-                onOpenLogin={props.onOpenLogin}
-                onSwitchUser={props.onSwitchUser}
+                onSwitchAccount={() => leaveAccount('switch')}
+                onSignOut={() => leaveAccount('sign-out')}
+              />
+            )}
+            {leaving && (
+              <RunningGamesPrompt
+                notice={runningGamesNotice(runningNames, leaving)}
+                onKeepPlaying={() => setLeaving(null)}
+                onLeave={() => {
+                  setLeaving(null);
+                  leaveNow(leaving);
+                }}
               />
             )}
           </div>

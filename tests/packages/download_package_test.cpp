@@ -256,6 +256,92 @@ TEST(DownloadPackage, AFolderHoldingAnotherTitlesInstallIsLeftAsItIs) {
   EXPECT_TRUE(install.run(install.request("/game.zip")).has_value());
 }
 
+std::string zip_bytes(const TempDir& scratch, const std::vector<test::ZipEntry>& entries) {
+  const fs::path zip = scratch.path() / "built.zip";
+  write_zip(zip, entries);
+  return read_file(zip);
+}
+
+std::string raw_zip_bytes(const TempDir& scratch, const std::vector<test::RawEntry>& entries) {
+  const fs::path zip = scratch.path() / "built.zip";
+  test::write_raw_zip(zip, entries);
+  return read_file(zip);
+}
+
+// An update that stops at its second entry either leaves the folder as it was, refused before
+// anything was written, or leaves a record that says the first build is no longer whole.
+TEST(DownloadPackage, AnUpdateThatStopsMidwayIsNeverRecordedAsAWholeInstall) {
+  TempDir scratch;
+  const std::string v1 = zip_bytes(scratch, {{"bin/game", "v1 game"}, {"data/level.txt", "v1 level"}});
+  const std::string v2 = zip_bytes(scratch, {{"bin/game", "v2 game"}, {"data/level.txt", "v2 level"}});
+  struct Case {
+    std::string what;
+    std::string package;
+    std::string error;
+    std::string game_after;
+    std::optional<std::string> incomplete;
+  };
+  const std::vector<Case> cases = {
+      {"an unsupported method", zip_bytes(scratch, {{"bin/game", "v2 game"}, {"data/level.txt", "v2 level", ZIP_CM_BZIP2}}),
+       "unsupported Zip archive: Compression method not supported", "v1 game", std::nullopt},
+      {"an encrypted entry", zip_bytes(scratch, {{"bin/game", "v2 game"}, {"data/level.txt", "v2 level", ZIP_CM_DEFLATE, true}}),
+       "unsupported Zip archive: Password required to decrypt file", "v1 game", std::nullopt},
+      {"a bad CRC",
+       raw_zip_bytes(scratch, {{"bin/game", "v2 game", ZIP_CM_STORE, test::crc_of("v2 game"), 7},
+                               {"data/level.txt", "v2 level", ZIP_CM_STORE, test::crc_of("v2 level") ^ 1, 8}}),
+       "invalid Zip archive: CRC error", "v2 game",
+       "Installing version 2.0.0 did not finish: invalid Zip archive: CRC error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Install install;
+    install.stub.on("GET", "/v1.zip", StubReply{.body = v1});
+    install.stub.on("GET", "/v2-bad.zip", StubReply{.body = c.package});
+    install.stub.on("GET", "/v2.zip", StubReply{.body = v2});
+    const auto first = install.run(install.request("/v1.zip"));
+    ASSERT_TRUE(first.has_value()) << first.error();
+    const std::string record_before = read_file(install.install_dir / "installed.json");
+
+    auto update = install.request("/v2-bad.zip");
+    update.version = "2.0.0";
+    update.build_number = 2;
+    const auto failed = install.run(update);
+    ASSERT_FALSE(failed.has_value());
+    EXPECT_EQ(failed.error(), c.error);
+    EXPECT_EQ(read_file(install.install_dir / "bin/game"), c.game_after);
+    EXPECT_EQ(read_file(install.install_dir / "data/level.txt"), "v1 level");
+    const auto recorded = settings::read_installed_info(install.install_dir.string());
+    ASSERT_TRUE(recorded.has_value());
+    EXPECT_EQ(recorded->version, "1.2.0");
+    EXPECT_EQ(recorded->incomplete, c.incomplete);
+    if (!c.incomplete) {
+      EXPECT_EQ(read_file(install.install_dir / "installed.json"), record_before);
+    }
+
+    update.url = install.stub.url("/v2.zip");
+    const auto repaired = install.run(update);
+    ASSERT_TRUE(repaired.has_value()) << repaired.error();
+    EXPECT_EQ(repaired->version, "2.0.0");
+    EXPECT_EQ(repaired->incomplete, std::nullopt);
+    EXPECT_EQ(settings::read_installed_info(install.install_dir.string()), *repaired);
+    EXPECT_EQ(read_file(install.install_dir / "data/level.txt"), "v2 level");
+    EXPECT_EQ(read_file(install.install_dir / "installed.json").find("incomplete"), std::string::npos);
+  }
+}
+
+// A first install that fails keeps what it unpacked, and records nothing.
+TEST(DownloadPackage, AFreshInstallThatStopsMidwayIsNotRecorded) {
+  TempDir scratch;
+  Install install;
+  install.stub.on("GET", "/bad.zip",
+                  StubReply{.body = raw_zip_bytes(scratch, {{"bin/game", "game", ZIP_CM_STORE, test::crc_of("game"), 4},
+                                                            {"data/level.txt", "lvl", ZIP_CM_STORE, 0, 3}})});
+  const auto failed = install.run(install.request("/bad.zip"));
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_EQ(failed.error(), "invalid Zip archive: CRC error");
+  EXPECT_EQ(tree_of(install.install_dir), (std::set<std::string>{"bin/", "bin/game", "data/"}));
+}
+
 TEST(DownloadPackage, ChecksumMismatchExtractsNothing) {
   Install install;
   install.stub.on("GET", "/game.zip", StubReply{.body = install.package});

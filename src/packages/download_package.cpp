@@ -105,9 +105,7 @@ std::expected<void, std::string> check_folder_holds_no_other_title(const Downloa
   if (request.install_dir.empty()) return {};
   const auto existing = settings::read_installed_info(request.install_dir);
   if (!existing || existing->app_id.empty() || existing->app_id == request.app_id) return {};
-  return std::unexpected("Cannot install " + request.app_id + ": its install folder \"" + request.install_dir +
-                         "\" holds the install of another title (\"" + existing->app_id +
-                         "\"), which is left as it is.");
+  return std::unexpected(other_title_in_folder_text(request.app_id, request.install_dir, existing->app_id));
 }
 
 // An install over an earlier one replaces its files one by one. Until it is done the record
@@ -166,7 +164,7 @@ asio::awaitable<std::expected<settings::InstalledGameInfo, std::string>> downloa
   }
   if (auto source = check_package_url(request.url); !source) co_return std::unexpected(std::move(source.error()));
   // Held until this frame ends, however it ends; a second install would share the folder.
-  auto claim = InstallClaim::take(request.app_id);
+  auto claim = InstallClaim::take(request.app_id, request.install_dir);
   if (!claim) co_return std::unexpected(std::move(claim.error()));
 
   const fs::path archive = fs::path(request.install_dir) / archive_file_name;

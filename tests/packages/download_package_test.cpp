@@ -222,6 +222,33 @@ TEST(DownloadPackage, ATitleInstallsOnceAtATime) {
   EXPECT_TRUE(after.has_value()) << after.error();
 }
 
+// Neither has written its record yet, so only the claim on the folder can tell.
+TEST(DownloadPackage, TwoTitlesCannotInstallIntoOneFolderAtOnce) {
+  Install install;
+  install.stub.on("GET", "/slow.zip",
+                  StubReply{.body = install.package, .piece_size = install.package.size() / 2 + 1, .piece_delay = 1500ms});
+  install.stub.on("GET", "/game.zip", StubReply{.body = install.package});
+  desktop::EventEmitterPtr events = install.app;
+  auto first = asio::co_spawn(install.runtime.executor(),
+                              download_package(events, install.runtime, install.request("/slow.zip")), asio::use_future);
+  for (int i = 0; i < 500 && install.stub.requests().empty(); ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(install.stub.requests().size(), 1u);
+
+  auto other = install.request("/game.zip");
+  other.app_id = "title-2";
+  const auto refused = install.run(other);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error(), "Cannot install title-2: its install folder \"" + install.install_dir.string() +
+                                 "\" holds the install of another title (\"title-1\"), which is left as it is.");
+  EXPECT_EQ(install.stub.requests().size(), 1u) << "the refused install asked for nothing";
+
+  const auto first_record = first.get();
+  ASSERT_TRUE(first_record.has_value()) << first_record.error();
+  EXPECT_EQ(settings::read_installed_info(install.install_dir.string()), *first_record);
+  EXPECT_EQ(tree_of(install.install_dir),
+            (std::set<std::string>{"bin/", "bin/game", "data/", "data/level.txt", "installed.json"}));
+}
+
 TEST(DownloadPackage, UnreachableServer) {
   Install install;
   std::string url;

@@ -59,6 +59,7 @@ std::expected<platform::http::DownloadedFile, std::string> fetch_package(desktop
                 .write_failed = "Failed writing download to disk: ",
                 .flush_failed = "Failed flushing download to disk: "},
       .declared_size = request.size_bytes,
+      .free_space = request.free_space,
       .stall_limit = request.stall_limit,
       .on_piece =
           [&hash](std::string_view piece) {

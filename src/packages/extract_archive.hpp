@@ -18,7 +18,7 @@
 namespace tovren::packages {
 
 // Bytes still free on the file system of a folder, none when unknown; tests give their own.
-using FreeSpaceReader = std::function<std::optional<std::uint64_t>(const std::filesystem::path& folder)>;
+using FreeSpaceReader = platform::FreeSpaceReader;
 
 // Why an unpack stopped, and whether it had changed the folder by then: a file of the package
 // had taken its place (an earlier install there is then no longer whole).

@@ -68,6 +68,8 @@ std::expected<Downloaded, std::string> download_update(desktop::EventEmitter& ev
                 .write_failed = "Failed writing update file: ",
                 .flush_failed = "Failed writing update file: "},
       .declared_size = request.size_bytes,
+      .max_size = MAX_UPDATE_FILE_SIZE,
+      .free_space = request.free_space,
       .stall_limit = request.stall_limit,
       .on_piece =
           [&downloaded, &hash](std::string_view piece) {

@@ -31,6 +31,9 @@ struct UpdateTarget {
 };
 
 inline constexpr std::uint64_t MIN_UPDATE_FILE_SIZE = 1024;
+// The most an update may hold, whatever its release or server says: many times the launcher's
+// own size, far below what would fill a disk.
+inline constexpr std::uint64_t MAX_UPDATE_FILE_SIZE = 1ull << 30;
 
 // What to download: the release's address and, when the release record has them, the SHA-256
 // of the file (64 hexadecimal digits, any case) and its size, which bounds the download.
@@ -40,6 +43,8 @@ struct UpdateRequest {
   std::optional<std::uint64_t> size_bytes{};  // absent (or 0) when the release declares none
   // Not a command argument: how long the download may wait for a byte (tests shorten it).
   std::chrono::milliseconds stall_limit = platform::http::download_stall_limit;
+  // Not a command argument: how much the launcher's disk has free (tests give a small one).
+  platform::FreeSpaceReader free_space = platform::free_space_of;
 };
 
 // Download, checks, swap and relaunch, on the calling thread; `launcher-update-progress`

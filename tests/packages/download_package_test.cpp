@@ -138,6 +138,7 @@ TEST(DownloadPackage, FailuresLeaveNoArchiveAndNoRecord) {
     std::string error_start;
     std::optional<std::uint64_t> size_bytes = std::nullopt;
     std::chrono::milliseconds stall_limit = platform::http::download_stall_limit;
+    std::optional<std::uint64_t> disk_room = std::nullopt;  // none: the real disk
   };
   const std::string flood = "PK\x03\x04" + std::string(64 * 1024, 'f');
   const std::string too_large = "The download is larger than the 3145728 bytes declared; it was stopped.";
@@ -154,6 +155,13 @@ TEST(DownloadPackage, FailuresLeaveNoArchiveAndNoRecord) {
        3145728},
       {"a body that stalls", StubReply{.body = flood, .piece_size = 4096, .piece_delay = 20s},
        "The download stalled: no data arrived for 300 milliseconds.", std::nullopt, 300ms},
+      {"no declared size and a body that never ends",
+       StubReply{.body = flood, .framing = test::BodyFraming::chunked, .endless = true},
+       "The download does not fit on the disk: 200000 bytes can still be written to ", std::nullopt,
+       platform::http::download_stall_limit, 200000},
+      {"no declared size and a Content-Length of 10 GiB", StubReply{.body = flood, .announced_length = 10ull << 30},
+       "The download does not fit on the disk: 200000 bytes can still be written to ", std::nullopt,
+       platform::http::download_stall_limit, 200000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -165,6 +173,11 @@ TEST(DownloadPackage, FailuresLeaveNoArchiveAndNoRecord) {
     auto request = install.request("/game.zip");
     request.size_bytes = c.size_bytes;
     request.stall_limit = c.stall_limit;
+    if (c.disk_room) {
+      request.free_space = [room = *c.disk_room](const fs::path&) {
+        return std::optional<std::uint64_t>(platform::http::download_free_space_margin + room);
+      };
+    }
     const auto record = install.run(std::move(request));
     ASSERT_FALSE(record.has_value());
     EXPECT_EQ(record.error().substr(0, c.error_start.size()), c.error_start) << record.error();

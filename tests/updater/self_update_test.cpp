@@ -67,9 +67,15 @@ struct Update {
   std::expected<void, std::string> run(std::string url, UpdateTarget target,
                                        std::optional<std::string> sha256 = std::nullopt,
                                        std::optional<std::uint64_t> size_bytes = std::nullopt,
-                                       std::chrono::milliseconds stall_limit = platform::http::download_stall_limit) {
+                                       std::chrono::milliseconds stall_limit = platform::http::download_stall_limit,
+                                       std::optional<std::uint64_t> disk_room = std::nullopt) {
     desktop::EventEmitterPtr events = app;
     UpdateRequest request{std::move(url), std::move(sha256), size_bytes, stall_limit};
+    if (disk_room) {
+      request.free_space = [room = *disk_room](const fs::path&) {
+        return std::optional<std::uint64_t>(platform::http::download_free_space_margin + room);
+      };
+    }
     return asio::co_spawn(runtime.executor(),
                           relaunch_with_update(std::move(events), runtime, std::move(request), std::move(target)),
                           asio::use_future)
@@ -162,6 +168,7 @@ TEST(SelfUpdate, FailuresKeepTheRunningBuild) {
     bool asked = true;  // whether the stub hears of the update
     std::optional<std::uint64_t> size_bytes = std::nullopt;
     std::chrono::milliseconds stall_limit = platform::http::download_stall_limit;
+    std::optional<std::uint64_t> disk_room = std::nullopt;  // none: the real disk
   };
   const std::string other_kind = "Downloaded update is for another kind of machine (ELF ";
   const std::string flood(64 * 1024, 'f');
@@ -205,6 +212,14 @@ TEST(SelfUpdate, FailuresKeepTheRunningBuild) {
       {"a body that stalls", StubReply{.body = elf_junk, .piece_size = 1500, .piece_delay = 20s},
        "The download stalled: no data arrived for 300 milliseconds.", untouched, PlainHttp::allowed_on_loopback, "",
        std::nullopt, true, std::nullopt, 300ms},
+      {"no declared size and a body that never ends",
+       StubReply{.body = elf_junk + flood, .framing = test::BodyFraming::chunked, .endless = true},
+       "The download does not fit on the disk: 100000 bytes can still be written to \"", untouched,
+       PlainHttp::allowed_on_loopback, "", std::nullopt, true, std::nullopt, platform::http::download_stall_limit, 100000},
+      {"announcing more than an update may have", StubReply{.body = elf_junk, .announced_length = 2ull << 30},
+       "The download is larger than the 1073741824 bytes it may have; it was stopped.", untouched,
+       PlainHttp::allowed_on_loopback, "", std::nullopt, true, std::nullopt, platform::http::download_stall_limit,
+       8ull << 30},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -217,7 +232,7 @@ TEST(SelfUpdate, FailuresKeepTheRunningBuild) {
     std::string url = c.url.empty() ? update.stub.url("/launcher") : c.url;
     if (c.url == "localhost") url = "http://localhost:" + std::to_string(update.stub.port()) + "/launcher";
 
-    const auto result = update.run(url, target, c.sha256, c.size_bytes, c.stall_limit);
+    const auto result = update.run(url, target, c.sha256, c.size_bytes, c.stall_limit, c.disk_room);
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().substr(0, c.error_start.size()), c.error_start) << result.error();
     EXPECT_EQ(tree_of(update.dir.path()), c.files);

@@ -65,15 +65,16 @@ std::string network_text(std::string_view prefix, const std::string& error, std:
 // Writes through an 8 KiB buffer; a piece larger than the buffer goes straight to the file.
 class BufferedFile {
  public:
-  explicit BufferedFile(UniqueFd fd) : m_fd(std::move(fd)) {}
+  // `owned` is closed with the file; `borrowed` (when `owned` is empty) stays open.
+  BufferedFile(UniqueFd owned, int borrowed) : m_fd(std::move(owned)), m_raw(m_fd.valid() ? m_fd.get() : borrowed) {}
 
-  int fd() const { return m_fd.get(); }
+  int fd() const { return m_raw; }
 
   std::expected<void, std::string> write(std::string_view data) {
     if (m_used + data.size() > m_buffer.size()) {
       if (auto flushed = flush(); !flushed) return flushed;
     }
-    if (data.size() >= m_buffer.size()) return write_all(m_fd.get(), data);
+    if (data.size() >= m_buffer.size()) return write_all(m_raw, data);
     std::copy(data.begin(), data.end(), m_buffer.begin() + static_cast<std::ptrdiff_t>(m_used));
     m_used += data.size();
     return {};
@@ -81,13 +82,14 @@ class BufferedFile {
 
   std::expected<void, std::string> flush() {
     const std::size_t used = std::exchange(m_used, 0);
-    return write_all(m_fd.get(), std::string_view(m_buffer.data(), used));
+    return write_all(m_raw, std::string_view(m_buffer.data(), used));
   }
 
   void close() { m_fd.reset(); }
 
  private:
   UniqueFd m_fd;
+  int m_raw = -1;
   std::array<char, write_buffer_size> m_buffer{};
   std::size_t m_used = 0;
 };
@@ -130,12 +132,15 @@ std::expected<DownloadedFile, std::string> download_to_file(const FileDownload& 
   // A server that announces more than may arrive is not asked for a single byte of it.
   if (bound && downloaded.total_bytes > bound->allowed) return std::unexpected(bound->text);
 
-  UniqueFd fd = create_file(download);
-  if (!fd.valid()) return std::unexpected(std::string(download.texts.create_failed) + last_os_error_text());
-  BufferedFile file(std::move(fd));
+  const bool borrowed = download.into_fd >= 0;
+  UniqueFd fd = borrowed ? UniqueFd() : create_file(download);
+  if (!borrowed && !fd.valid()) return std::unexpected(std::string(download.texts.create_failed) + last_os_error_text());
+  BufferedFile file(std::move(fd), download.into_fd);
   const auto fail = [&](std::string text) -> std::unexpected<std::string> {
-    file.close();
-    ::unlink(download.file.c_str());
+    if (!borrowed) {
+      file.close();
+      ::unlink(download.file.c_str());
+    }
     return std::unexpected(std::move(text));
   };
 

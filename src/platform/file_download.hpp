@@ -64,6 +64,9 @@ struct FileDownload {
   // Asked before each redirect is followed (see http_client.hpp).
   RedirectCheck check_redirect{};
   std::filesystem::path file{};  // created, or truncated when it exists
+  // An open file to write into instead: `file` then only names its folder for the free space,
+  // and the descriptor stays the caller's, neither closed nor removed on failure.
+  int into_fd = -1;
   // The file's permission bits, set whatever the umask; none gives 0666 less the umask.
   std::optional<mode_t> mode{};
   // Yes: the bytes are on disk (fsync) before the download counts as done.

@@ -1,7 +1,9 @@
 #pragma once
-// Replacing the running launcher with a new build: download beside the executable, check it,
-// swap the files by rename (rolled back on failure) and start the new build with
-// `--wait-pid <our pid>`. Quitting afterwards is the caller's step.
+// Replacing the running launcher with a new build: download beside the executable into a file
+// created for it and held open, check that file through its descriptor (size, digest when the
+// release has one, ELF kind and layout), swap the files by rename, start the new build with
+// `--wait-pid <our pid>` and wait for its word that it started (start_confirmation.hpp). Any
+// failure puts the previous launcher back. Quitting afterwards is the caller's step.
 
 #include <asio/awaitable.hpp>
 #include <chrono>
@@ -25,6 +27,8 @@ struct UpdateTarget {
   UpdateSource source{};
   // The program whose ELF class, byte order and machine the update must share: the one running.
   std::filesystem::path running_program = "/proc/self/exe";
+  // How long the new build may take to say it started (tests shorten it).
+  std::chrono::milliseconds start_limit = std::chrono::seconds(30);
 
   // This process: /proc/self/exe, our own pid and the deployment's hosts over https.
   static UpdateTarget running_launcher();
@@ -48,7 +52,7 @@ struct UpdateRequest {
 };
 
 // Download, checks, swap and relaunch, on the calling thread; `launcher-update-progress`
-// events go to `events`. Success means the new build has been started.
+// events go to `events`. Success means the new build has said that it started.
 std::expected<void, std::string> install_update_and_relaunch(desktop::EventEmitter& events,
                                                              const UpdateRequest& request,
                                                              const UpdateTarget& target);

@@ -18,6 +18,7 @@
 #include "platform/desktop/builder.hpp"
 #include "platform/process.hpp"
 #include "updater/previous_instance.hpp"
+#include "updater/start_confirmation.hpp"
 
 namespace tovren::lib {
 namespace {
@@ -45,6 +46,9 @@ void* build_context_thread(void* out) {
 
 void run(int argc, char** argv) {
   platform::ignore_sigpipe();
+  // The launcher that started this one after an update quits only on this word; it is said
+  // before the wait below, which waits for that launcher to end.
+  updater::confirm_start();
   updater::wait_for_previous_instance(std::vector<std::string>(argv, argv + argc));
   local_server::LocalServerState state = local_server::new_local_server_state();
   // Lives until the process ends; its runtime carries the commands and the delayed quit.

@@ -59,6 +59,7 @@ std::expected<platform::http::DownloadedFile, std::string> fetch_package(desktop
                 .write_failed = "Failed writing download to disk: ",
                 .flush_failed = "Failed flushing download to disk: "},
       .declared_size = request.size_bytes,
+      .free_space = request.free_space,
       .stall_limit = request.stall_limit,
       .on_piece =
           [&hash](std::string_view piece) {
@@ -105,9 +106,35 @@ std::expected<void, std::string> check_folder_holds_no_other_title(const Downloa
   if (request.install_dir.empty()) return {};
   const auto existing = settings::read_installed_info(request.install_dir);
   if (!existing || existing->app_id.empty() || existing->app_id == request.app_id) return {};
-  return std::unexpected("Cannot install " + request.app_id + ": its install folder \"" + request.install_dir +
-                         "\" holds the install of another title (\"" + existing->app_id +
-                         "\"), which is left as it is.");
+  return std::unexpected(other_title_in_folder_text(request.app_id, request.install_dir, existing->app_id));
+}
+
+// An install over an earlier one replaces its files one by one. Until it is done the record
+// says the folder holds that build no longer whole, so neither a failure nor a kill midway leaves
+// a record of a complete install; when nothing was replaced the record goes back as it was.
+std::expected<void, std::string> unpack_over_earlier_install(const DownloadRequest& request, const fs::path& archive) {
+  const fs::path folder(request.install_dir);
+  const auto earlier = settings::read_installed_info(request.install_dir);
+  if (!earlier) {
+    auto unpacked = unpack_package(archive, folder);
+    if (!unpacked) return std::unexpected(std::move(unpacked.error().text));
+    return {};
+  }
+
+  settings::InstalledGameInfo marked = *earlier;
+  marked.incomplete = "Installing version " + request.version + " did not finish.";
+  if (auto written = settings::write_installed_info(request.install_dir, marked); !written) {
+    return std::unexpected("Failed to write installed.json: " + written.error());
+  }
+  auto unpacked = unpack_package(archive, folder);
+  if (unpacked) return {};
+  if (unpacked.error().changed_folder) {
+    marked.incomplete = "Installing version " + request.version + " did not finish: " + unpacked.error().text;
+    (void)settings::write_installed_info(request.install_dir, marked);
+  } else {
+    (void)settings::write_installed_info(request.install_dir, *earlier);
+  }
+  return std::unexpected(std::move(unpacked.error().text));
 }
 
 }  // namespace
@@ -138,7 +165,7 @@ asio::awaitable<std::expected<settings::InstalledGameInfo, std::string>> downloa
   }
   if (auto source = check_package_url(request.url); !source) co_return std::unexpected(std::move(source.error()));
   // Held until this frame ends, however it ends; a second install would share the folder.
-  auto claim = InstallClaim::take(request.app_id);
+  auto claim = InstallClaim::take(request.app_id, request.install_dir);
   if (!claim) co_return std::unexpected(std::move(claim.error()));
 
   const fs::path archive = fs::path(request.install_dir) / archive_file_name;
@@ -157,7 +184,7 @@ asio::awaitable<std::expected<settings::InstalledGameInfo, std::string>> downloa
                                                             "extracting", 100.0f));
 
   auto extracted = co_await runtime.run_blocking([&archive, &request] {
-    auto result = extract_package_archive(archive, fs::path(request.install_dir));
+    auto result = unpack_over_earlier_install(request, archive);
     remove_quietly(archive);
     return result;
   });
@@ -175,6 +202,7 @@ asio::awaitable<std::expected<settings::InstalledGameInfo, std::string>> downloa
       .install_dir = request.install_dir,
       .executable_path = (fs::path(request.install_dir) / request.executable_rel_path).string(),
       .installed_at = settings::utc_timestamp_now(),
+      .incomplete = std::nullopt,
   };
   // The page takes a successful reply as a finished install; one whose record is missing
   // would be gone from the library after the next start.

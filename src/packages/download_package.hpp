@@ -1,8 +1,9 @@
 #pragma once
 // Installing a title: the zip package is streamed into the install folder, checked against
 // its SHA-256 when one is given, unpacked there and recorded in installed.json, with
-// `package-progress` events along the way. A title installs once at a time; the download is
-// bounded by the package's declared size and stops when it stalls.
+// `package-progress` events along the way. A title, and a folder, installs once at a time; the
+// download is bounded by the package's declared size and by the folder's free disk space, and
+// stops when it stalls.
 
 #include <asio/awaitable.hpp>
 #include <chrono>
@@ -34,6 +35,8 @@ struct DownloadRequest {
   std::optional<std::uint64_t> size_bytes;
   // Not a command argument: how long the download may wait for a byte (tests shorten it).
   std::chrono::milliseconds stall_limit = platform::http::download_stall_limit;
+  // Not a command argument: how much the install folder's disk has free (tests give a small one).
+  platform::FreeSpaceReader free_space = platform::free_space_of;
 };
 
 // Every step that waits on the network or the disk (the download, the clean-up of leftovers,

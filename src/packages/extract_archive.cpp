@@ -33,33 +33,43 @@ std::expected<Archive, std::string> open_archive(const std::string& path) {
   return Archive(archive);
 }
 
-std::expected<void, std::string> extract(const fs::path& archive, const fs::path& target_dir,
-                                         const FreeSpaceReader& free_space) {
+std::expected<void, UnpackFailure> extract(const fs::path& archive, const fs::path& target_dir,
+                                           const FreeSpaceReader& free_space) {
+  const auto untouched = [](std::string text) { return std::unexpected(UnpackFailure{std::move(text), false}); };
   platform::UniqueFd fd(::open(archive.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return std::unexpected("Failed to open downloaded archive: " + platform::last_os_error_text());
+  if (fd.get() < 0) return untouched("Failed to open downloaded archive: " + platform::last_os_error_text());
 
   // The zip library opens the file already opened here, whatever happens to its path meanwhile.
   const std::string reopen_path = "/proc/self/fd/" + std::to_string(fd.get());
   auto zip = open_archive(reopen_path);
-  if (!zip) return std::unexpected("Invalid zip archive: " + zip.error());
+  if (!zip) return untouched("Invalid zip archive: " + zip.error());
 
   const Plan plan = plan_extraction(zip->get(), fd.get(), target_dir, archive);
   zip.value().reset();
-  if (auto refused = refusal_of(plan, free_space)) return std::unexpected(std::move(*refused));
+  if (auto refused = refusal_of(plan, free_space)) return untouched(std::move(*refused));
 
-  if (auto failure = extract_in_order(plan, fd.get())) return std::unexpected(std::move(*failure));
-  if (plan.final_error) return std::unexpected(*plan.final_error);
+  auto outcome = extract_in_order(plan, fd.get());
+  const bool changed = outcome.committed > 0;
+  if (outcome.failure) return std::unexpected(UnpackFailure{std::move(*outcome.failure), changed});
+  if (plan.final_error) return std::unexpected(UnpackFailure{*plan.final_error, changed});
   return {};
 }
 
 }  // namespace
 
-std::expected<void, std::string> extract_package_archive(const fs::path& archive, const fs::path& target_dir,
-                                                         const FreeSpaceReader& free_space) {
+std::expected<void, UnpackFailure> unpack_package(const fs::path& archive, const fs::path& target_dir,
+                                                  const FreeSpaceReader& free_space) {
   auto result = extract(archive, target_dir, free_space);
   // The plan and the threads' buffers are gone by now; their pages go back to the system.
   platform::give_back_free_memory();
   return result;
+}
+
+std::expected<void, std::string> extract_package_archive(const fs::path& archive, const fs::path& target_dir,
+                                                         const FreeSpaceReader& free_space) {
+  auto result = unpack_package(archive, target_dir, free_space);
+  if (!result) return std::unexpected(std::move(result.error().text));
+  return {};
 }
 
 }  // namespace tovren::packages

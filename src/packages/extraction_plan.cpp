@@ -93,13 +93,15 @@ Plan plan_extraction(zip_t* archive, int archive_fd, const fs::path& target_dir,
       plan.final_error = zip_error_text(platform::loaded_zip_library().get_error(archive));
       break;
     }
+    // The directory already tells that such an entry cannot be read: refused before anything
+    // is written, so an update over an earlier build cannot stop halfway for this.
     if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) {
-      plan.final_error = std::string(encrypted_entry_text);
-      break;
+      plan.refusal = std::string(encrypted_entry_text);
+      return plan;
     }
     if (stat.comp_method != ZIP_CM_STORE && stat.comp_method != ZIP_CM_DEFLATE) {
-      plan.final_error = std::string(unsupported_method_text);
-      break;
+      plan.refusal = std::string(unsupported_method_text);
+      return plan;
     }
     if (stat.size != stored.size || stat.comp_size != stored.compressed_size) {
       plan.refusal = zip_error_text(ZIP_ER_INCONS);

@@ -54,7 +54,7 @@ class Extraction {
  public:
   Extraction(const Plan& plan, int archive_fd) : m_plan(plan), m_archive_fd(archive_fd) {}
 
-  std::optional<std::string> run() {
+  InOrderOutcome run() {
     const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t wanted =
         std::clamp<std::size_t>(m_plan.files / files_per_thread, 1, std::min(max_threads, hardware));
@@ -70,7 +70,7 @@ class Extraction {
     for (auto& helper : helpers) helper.join();
     // Files unpacked after the failure are deleted with their outcomes.
     m_waiting.clear();
-    return std::move(m_failure);
+    return {std::move(m_failure), m_next_commit};
   }
 
  private:
@@ -175,6 +175,6 @@ class Extraction {
 
 }  // namespace
 
-std::optional<std::string> extract_in_order(const Plan& plan, int archive_fd) { return Extraction(plan, archive_fd).run(); }
+InOrderOutcome extract_in_order(const Plan& plan, int archive_fd) { return Extraction(plan, archive_fd).run(); }
 
 }  // namespace tovren::packages

@@ -4,6 +4,7 @@
 // before it has. A failure therefore leaves exactly the entries before it unpacked (and at most
 // some empty folders that later files needed), however the threads raced.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -11,8 +12,12 @@
 
 namespace tovren::packages {
 
-// Unpacks every item of `plan` from the archive open as `archive_fd`; the error of the first
-// item that failed, or none.
-std::optional<std::string> extract_in_order(const Plan& plan, int archive_fd);
+struct InOrderOutcome {
+  std::optional<std::string> failure;  // the error of the first item that failed
+  std::size_t committed = 0;           // items that took effect
+};
+
+// Unpacks every item of `plan` from the archive open as `archive_fd`.
+InOrderOutcome extract_in_order(const Plan& plan, int archive_fd);
 
 }  // namespace tovren::packages

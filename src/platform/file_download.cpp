@@ -21,19 +21,37 @@ constexpr std::size_t write_buffer_size = 8192;
 constexpr std::uint64_t size_margin_floor = 1024 * 1024;
 constexpr std::uint64_t size_margin_divisor = 100;  // 1 %
 
-// The bound on a body and the figure its error names.
+// The bound on a body and the words of its error.
 struct SizeBound {
-  std::uint64_t declared = 0;
   std::uint64_t allowed = 0;
+  std::string text;
 };
 
-// The tighter of the bounds the caller's declared size and the Content-Length give, if any.
-std::optional<SizeBound> size_bound(std::optional<std::uint64_t> declared, std::optional<std::uint64_t> content_length) {
+std::string disk_full_text(std::uint64_t room, const std::filesystem::path& folder) {
+  return "The download does not fit on the disk: " + std::to_string(room) + " bytes can still be written to \"" +
+         folder.string() + "\" while " + std::to_string(download_free_space_margin >> 20) +
+         " MiB stay free; it was stopped.";
+}
+
+// The tightest of the bounds the declared size, the Content-Length, the caller's maximum and the
+// disk give. The disk is left out when it cannot say how much it has free.
+std::optional<SizeBound> size_bound(const FileDownload& download, std::optional<std::uint64_t> content_length) {
   std::optional<SizeBound> bound;
-  for (const auto size : {declared, content_length}) {
-    if (!size || *size == 0) continue;
-    const SizeBound candidate{*size, download_size_bound(*size)};
-    if (!bound || candidate.allowed < bound->allowed) bound = candidate;
+  const auto consider = [&bound](std::uint64_t allowed, auto text) {
+    if (!bound || allowed < bound->allowed) bound = SizeBound{allowed, text()};
+  };
+  for (const auto size : {download.declared_size, content_length}) {
+    if (size && *size != 0) consider(download_size_bound(*size), [&] { return too_large_text(*size); });
+  }
+  if (download.max_size) {
+    consider(*download.max_size, [&] {
+      return "The download is larger than the " + std::to_string(*download.max_size) + " bytes it may have; it was stopped.";
+    });
+  }
+  const std::filesystem::path folder = download.file.parent_path().empty() ? "." : download.file.parent_path();
+  if (const auto free = download.free_space ? download.free_space(folder) : std::nullopt) {
+    const std::uint64_t room = *free > download_free_space_margin ? *free - download_free_space_margin : 0;
+    consider(room, [&] { return disk_full_text(room, folder); });
   }
   return bound;
 }
@@ -47,15 +65,16 @@ std::string network_text(std::string_view prefix, const std::string& error, std:
 // Writes through an 8 KiB buffer; a piece larger than the buffer goes straight to the file.
 class BufferedFile {
  public:
-  explicit BufferedFile(UniqueFd fd) : m_fd(std::move(fd)) {}
+  // `owned` is closed with the file; `borrowed` (when `owned` is empty) stays open.
+  BufferedFile(UniqueFd owned, int borrowed) : m_fd(std::move(owned)), m_raw(m_fd.valid() ? m_fd.get() : borrowed) {}
 
-  int fd() const { return m_fd.get(); }
+  int fd() const { return m_raw; }
 
   std::expected<void, std::string> write(std::string_view data) {
     if (m_used + data.size() > m_buffer.size()) {
       if (auto flushed = flush(); !flushed) return flushed;
     }
-    if (data.size() >= m_buffer.size()) return write_all(m_fd.get(), data);
+    if (data.size() >= m_buffer.size()) return write_all(m_raw, data);
     std::copy(data.begin(), data.end(), m_buffer.begin() + static_cast<std::ptrdiff_t>(m_used));
     m_used += data.size();
     return {};
@@ -63,13 +82,14 @@ class BufferedFile {
 
   std::expected<void, std::string> flush() {
     const std::size_t used = std::exchange(m_used, 0);
-    return write_all(m_fd.get(), std::string_view(m_buffer.data(), used));
+    return write_all(m_raw, std::string_view(m_buffer.data(), used));
   }
 
   void close() { m_fd.reset(); }
 
  private:
   UniqueFd m_fd;
+  int m_raw = -1;
   std::array<char, write_buffer_size> m_buffer{};
   std::size_t m_used = 0;
 };
@@ -108,16 +128,19 @@ std::expected<DownloadedFile, std::string> download_to_file(const FileDownload& 
 
   DownloadedFile downloaded;
   downloaded.total_bytes = body.content_length().value_or(0);
-  const auto bound = size_bound(download.declared_size, body.content_length());
-  // A server that announces more than was declared is not asked for a single byte of it.
-  if (bound && downloaded.total_bytes > bound->allowed) return std::unexpected(too_large_text(bound->declared));
+  const auto bound = size_bound(download, body.content_length());
+  // A server that announces more than may arrive is not asked for a single byte of it.
+  if (bound && downloaded.total_bytes > bound->allowed) return std::unexpected(bound->text);
 
-  UniqueFd fd = create_file(download);
-  if (!fd.valid()) return std::unexpected(std::string(download.texts.create_failed) + last_os_error_text());
-  BufferedFile file(std::move(fd));
+  const bool borrowed = download.into_fd >= 0;
+  UniqueFd fd = borrowed ? UniqueFd() : create_file(download);
+  if (!borrowed && !fd.valid()) return std::unexpected(std::string(download.texts.create_failed) + last_os_error_text());
+  BufferedFile file(std::move(fd), download.into_fd);
   const auto fail = [&](std::string text) -> std::unexpected<std::string> {
-    file.close();
-    ::unlink(download.file.c_str());
+    if (!borrowed) {
+      file.close();
+      ::unlink(download.file.c_str());
+    }
     return std::unexpected(std::move(text));
   };
 
@@ -128,9 +151,7 @@ std::expected<DownloadedFile, std::string> download_to_file(const FileDownload& 
     if (!*piece) break;
     const std::string& bytes = **piece;
     // The transfer is paused while a piece is unread, so stopping here ends it within a piece.
-    if (bound && bytes.size() > bound->allowed - downloaded.bytes_downloaded) {
-      return fail(too_large_text(bound->declared));
-    }
+    if (bound && bytes.size() > bound->allowed - downloaded.bytes_downloaded) return fail(bound->text);
     if (auto written = file.write(bytes); !written) {
       return fail(std::string(download.texts.write_failed) + written.error());
     }

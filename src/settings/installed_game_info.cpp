@@ -17,11 +17,16 @@ json::Read<InstalledGameInfo> read_installed_game_info(const json::Value& value)
   };
   if (auto read = json::read_fields(value, "struct InstalledGameInfo", fields, nullptr, json::ArrayForm::accepted); !read)
     return std::unexpected(std::move(read.error()));
+  // Not one of the array form's seven values, which stays as it was.
+  if (const json::Value* incomplete = value.is_object() ? value.find("incomplete") : nullptr) {
+    if (auto read = read_into(out.incomplete, *incomplete, json::read_optional_string); !read)
+      return std::unexpected(std::move(read.error()));
+  }
   return out;
 }
 
 json::Value to_json(const InstalledGameInfo& info) {
-  return json::object({
+  json::Object members = {
       {"appId", info.app_id},
       {"channel", info.channel},
       {"version", info.version},
@@ -29,7 +34,9 @@ json::Value to_json(const InstalledGameInfo& info) {
       {"installDir", info.install_dir},
       {"executablePath", info.executable_path},
       {"installedAt", info.installed_at},
-  });
+  };
+  if (info.incomplete) members.push_back(json::Member{"incomplete", *info.incomplete});
+  return json::Value(std::move(members));
 }
 
 }  // namespace tovren::settings

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <utility>
 
 #include "json/writer.hpp"
@@ -15,6 +16,7 @@
 #include "platform/unique_fd.hpp"
 #include "updater/elf_header.hpp"
 #include "updater/previous_instance.hpp"
+#include "updater/start_confirmation.hpp"
 
 namespace tovren::updater {
 namespace {
@@ -38,21 +40,41 @@ mode_t mode_of_running_build(const fs::path& executable) {
   return 0755;
 }
 
+// Whether `path` names the file open as `fd`: nothing has been put in its place.
+bool names_file(const fs::path& path, int fd) {
+  struct stat named {};
+  struct stat held {};
+  return ::lstat(path.c_str(), &named) == 0 && ::fstat(fd, &held) == 0 && named.st_dev == held.st_dev &&
+         named.st_ino == held.st_ino;
+}
+
+// Removes the download only while the name is still its own.
+void remove_if_ours(const fs::path& path, int fd) {
+  if (names_file(path, fd)) remove_quietly(path);
+}
+
+std::string replaced_text(const fs::path& path) {
+  return "The update file \"" + path.string() +
+         "\" was replaced by another file during the update, so the update was not installed.";
+}
+
+// The download in a file created here and held open from its creation on; every check below
+// reads this descriptor, never the name.
 struct Downloaded {
   platform::http::DownloadedFile counts;
-  std::string head;
-  std::string digest;  // empty when the release published none
+  platform::UniqueFd file;  // read-only: a program open for writing cannot be started
 };
 
 std::expected<Downloaded, std::string> download_update(desktop::EventEmitter& events, const UpdateRequest& request,
-                                                       const UpdateSource& source, bool hashed,
-                                                       const fs::path& new_path, mode_t mode) {
-  Downloaded downloaded;
-  std::optional<platform::Sha256> hash;
-  if (hashed) {
-    auto created = platform::Sha256::create();
-    if (!created) return std::unexpected("The update's checksum cannot be checked: " + created.error());
-    hash.emplace(std::move(*created));
+                                                       const UpdateSource& source, const fs::path& new_path,
+                                                       mode_t mode) {
+  // O_EXCL: whatever stands at the name now was put there by someone else after it was cleared.
+  platform::UniqueFd writer(::open(new_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0700));
+  if (!writer.valid()) return std::unexpected("Failed to create temporary update file: " + platform::last_os_error_text());
+  if (::fchmod(writer.get(), mode) != 0) {
+    const std::string error = platform::last_os_error_text();
+    remove_if_ours(new_path, writer.get());
+    return std::unexpected("Failed to create temporary update file: " + error);
   }
   auto counts = platform::http::download_to_file({
       .url = request.download_url,
@@ -61,21 +83,16 @@ std::expected<Downloaded, std::string> download_update(desktop::EventEmitter& ev
       .check_redirect = [&source](std::string_view from,
                                   std::string_view to) { return check_update_redirect(from, to, source); },
       .file = new_path,
-      .mode = mode,
+      .into_fd = writer.get(),
       // The file is about to become the launcher: it must be on disk before the rename is.
       .flush_to_disk = platform::http::FlushToDisk::yes,
       .texts = {.create_failed = "Failed to create temporary update file: ",
                 .write_failed = "Failed writing update file: ",
                 .flush_failed = "Failed writing update file: "},
       .declared_size = request.size_bytes,
+      .max_size = MAX_UPDATE_FILE_SIZE,
+      .free_space = request.free_space,
       .stall_limit = request.stall_limit,
-      .on_piece =
-          [&downloaded, &hash](std::string_view piece) {
-            if (downloaded.head.size() < elf_header_prefix_size) {
-              downloaded.head += piece.substr(0, elf_header_prefix_size - downloaded.head.size());
-            }
-            if (hash) hash->update(piece);
-          },
       .on_progress =
           [&events](std::uint64_t bytes_downloaded, std::uint64_t total_bytes) {
             events.emit("launcher-update-progress",
@@ -83,10 +100,68 @@ std::expected<Downloaded, std::string> download_update(desktop::EventEmitter& ev
                                                          platform::progress_percentage(bytes_downloaded, total_bytes)));
           },
   });
-  if (!counts) return std::unexpected(std::move(counts.error()));
-  downloaded.counts = *counts;
-  if (hash) downloaded.digest = hash->hex_digest();
-  return downloaded;
+  if (!counts) {
+    remove_if_ours(new_path, writer.get());
+    return std::unexpected(std::move(counts.error()));
+  }
+  // The same file, read-only, through the descriptor rather than the name.
+  const std::string self = "/proc/self/fd/" + std::to_string(writer.get());
+  platform::UniqueFd reader(::open(self.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!reader.valid()) {
+    const std::string error = platform::last_os_error_text();
+    remove_if_ours(new_path, writer.get());
+    return std::unexpected("Failed writing update file: " + error);
+  }
+  return Downloaded{*counts, std::move(reader)};
+}
+
+std::expected<std::string, std::string> digest_of(int fd) {
+  auto hash = platform::Sha256::create();
+  if (!hash) return std::unexpected("The update's checksum cannot be checked: " + hash.error());
+  std::string buffer(256u << 10, '\0');
+  for (std::uint64_t offset = 0;;) {
+    const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::unexpected("Downloaded update file cannot be read: " + platform::last_os_error_text());
+    if (got == 0) break;
+    hash->update(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+    offset += static_cast<std::uint64_t>(got);
+  }
+  return hash->hex_digest();
+}
+
+std::string head_of(int fd) {
+  std::string head(elf_header_prefix_size, '\0');
+  const ssize_t got = ::pread(fd, head.data(), head.size(), 0);
+  head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  return head;
+}
+
+// The checks, all on the file that is to become the launcher.
+std::expected<void, std::string> check_download(const Downloaded& downloaded, const std::optional<std::string>& digest,
+                                                const UpdateTarget& target) {
+  const int fd = downloaded.file.get();
+  struct stat info {};
+  const std::uint64_t on_disk = ::fstat(fd, &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+  const auto& counts = downloaded.counts;
+  if (counts.bytes_downloaded < MIN_UPDATE_FILE_SIZE || on_disk != counts.bytes_downloaded ||
+      (counts.total_bytes != 0 && counts.bytes_downloaded != counts.total_bytes)) {
+    return std::unexpected("Downloaded update file is incomplete (" + std::to_string(counts.bytes_downloaded) +
+                           " of " + std::to_string(counts.total_bytes) + " bytes).");
+  }
+  if (digest) {
+    auto actual = digest_of(fd);
+    if (!actual) return std::unexpected(std::move(actual.error()));
+    if (*actual != *digest) {
+      return std::unexpected("Downloaded update file failed its integrity check (expected " + *digest + ", got " +
+                             *actual + ").");
+    }
+  }
+  // A build for another architecture would be swapped in and then fail to start at all.
+  auto own_header = read_header_prefix(target.running_program);
+  if (!own_header) return std::unexpected("The update cannot be checked: " + own_header.error());
+  if (auto fits = check_update_header(head_of(fd), *own_header); !fits) return fits;
+  return check_elf_layout(fd);
 }
 
 }  // namespace
@@ -129,30 +204,14 @@ std::expected<void, std::string> install_update_and_relaunch(desktop::EventEmitt
                              *request.sha256 + "\"");
     }
   }
-  auto downloaded =
-      download_update(events, request, target.source, digest.has_value(), new_path, mode_of_running_build(executable));
+  auto downloaded = download_update(events, request, target.source, new_path, mode_of_running_build(executable));
   if (!downloaded) return std::unexpected(std::move(downloaded.error()));
-
-  if (downloaded->counts.bytes_downloaded < MIN_UPDATE_FILE_SIZE ||
-      (downloaded->counts.total_bytes != 0 && downloaded->counts.bytes_downloaded != downloaded->counts.total_bytes)) {
-    remove_quietly(new_path);
-    return std::unexpected("Downloaded update file is incomplete (" +
-                           std::to_string(downloaded->counts.bytes_downloaded) + " of " +
-                           std::to_string(downloaded->counts.total_bytes) + " bytes).");
+  const int held = downloaded->file.get();
+  if (auto checked = check_download(*downloaded, digest, target); !checked) {
+    remove_if_ours(new_path, held);
+    return checked;
   }
-  if (digest && downloaded->digest != *digest) {
-    remove_quietly(new_path);
-    return std::unexpected("Downloaded update file failed its integrity check (expected " + *digest + ", got " +
-                           downloaded->digest + ").");
-  }
-  // A build for another architecture would be swapped in and then fail to start at all.
-  auto own_header = read_header_prefix(target.running_program);
-  auto fits = own_header ? check_update_header(downloaded->head, *own_header)
-                         : std::expected<void, std::string>(std::unexpect, "The update cannot be checked: " + own_header.error());
-  if (!fits) {
-    remove_quietly(new_path);
-    return fits;
-  }
+  if (!names_file(new_path, held)) return std::unexpected(replaced_text(new_path));
 
   events.emit("launcher-update-progress",
               launcher_update_progress_payload(downloaded->counts.bytes_downloaded, downloaded->counts.total_bytes,
@@ -168,19 +227,36 @@ std::expected<void, std::string> install_update_and_relaunch(desktop::EventEmitt
     rename_path(old_path, executable);
     return std::unexpected("Failed to activate new executable: " + error);
   }
+  // A file put at the new name between the check above and the rename is not started: the
+  // previous launcher takes its place again.
+  if (!names_file(executable, held)) {
+    rename_path(old_path, executable);
+    sync_folder(folder);
+    return std::unexpected(replaced_text(new_path));
+  }
   sync_folder(folder);
+  const auto roll_back = [&] {
+    rename_path(executable, new_path);
+    rename_path(old_path, executable);
+    sync_folder(folder);
+  };
 
   platform::ProcessSpec spec;
   spec.program = executable.string();
   spec.args = {"--wait-pid", std::to_string(target.pid)};
   spec.working_dir = folder;
+  spec.env = {{std::string(confirm_start_variable), "1"}};
+  spec.stdout_mode = platform::Stdio::pipe;
   spec.new_process_group = true;
   auto child = platform::spawn(spec);
   if (!child) {
-    rename_path(executable, new_path);
-    rename_path(old_path, executable);
-    sync_folder(folder);
+    roll_back();
     return std::unexpected("Failed to relaunch updated executable: " + child.error());
+  }
+  if (auto started = await_start(*child, target.start_limit); !started) {
+    roll_back();
+    return std::unexpected("The updated launcher did not start: " + started.error() +
+                           ". The previous launcher was restored and keeps running.");
   }
   return {};
 }

@@ -1,7 +1,9 @@
 #pragma once
-// Replacing the running launcher with a new build: download beside the executable, check it,
-// swap the files by rename (rolled back on failure) and start the new build with
-// `--wait-pid <our pid>`. Quitting afterwards is the caller's step.
+// Replacing the running launcher with a new build: download beside the executable into a file
+// created for it and held open, check that file through its descriptor (size, digest when the
+// release has one, ELF kind and layout), swap the files by rename, start the new build with
+// `--wait-pid <our pid>` and wait for its word that it started (start_confirmation.hpp). Any
+// failure puts the previous launcher back. Quitting afterwards is the caller's step.
 
 #include <asio/awaitable.hpp>
 #include <chrono>
@@ -25,12 +27,17 @@ struct UpdateTarget {
   UpdateSource source{};
   // The program whose ELF class, byte order and machine the update must share: the one running.
   std::filesystem::path running_program = "/proc/self/exe";
+  // How long the new build may take to say it started (tests shorten it).
+  std::chrono::milliseconds start_limit = std::chrono::seconds(30);
 
   // This process: /proc/self/exe, our own pid and the deployment's hosts over https.
   static UpdateTarget running_launcher();
 };
 
 inline constexpr std::uint64_t MIN_UPDATE_FILE_SIZE = 1024;
+// The most an update may hold, whatever its release or server says: many times the launcher's
+// own size, far below what would fill a disk.
+inline constexpr std::uint64_t MAX_UPDATE_FILE_SIZE = 1ull << 30;
 
 // What to download: the release's address and, when the release record has them, the SHA-256
 // of the file (64 hexadecimal digits, any case) and its size, which bounds the download.
@@ -40,10 +47,12 @@ struct UpdateRequest {
   std::optional<std::uint64_t> size_bytes{};  // absent (or 0) when the release declares none
   // Not a command argument: how long the download may wait for a byte (tests shorten it).
   std::chrono::milliseconds stall_limit = platform::http::download_stall_limit;
+  // Not a command argument: how much the launcher's disk has free (tests give a small one).
+  platform::FreeSpaceReader free_space = platform::free_space_of;
 };
 
 // Download, checks, swap and relaunch, on the calling thread; `launcher-update-progress`
-// events go to `events`. Success means the new build has been started.
+// events go to `events`. Success means the new build has said that it started.
 std::expected<void, std::string> install_update_and_relaunch(desktop::EventEmitter& events,
                                                              const UpdateRequest& request,
                                                              const UpdateTarget& target);

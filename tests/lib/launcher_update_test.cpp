@@ -22,8 +22,8 @@ using test::StubReply;
 
 // The launcher quits only once the new build runs; every failure leaves it running as it was.
 TEST(LauncherUpdate, QuitsInOrderOnlyAfterTheNewBuildWasStarted) {
-  // Any small real program will do as the new build: it is started with --wait-pid and ends.
-  const std::string new_build = test::read_file("/bin/true");
+  // The updater tests' stand-in for a new build: it says it started, as the launcher does.
+  const std::string new_build = test::read_file(std::string(TOVREN_BUILD_DIR) + "/tests/fake_new_build");
   struct Case {
     std::string what;
     StubReply reply;

@@ -138,6 +138,7 @@ TEST(DownloadPackage, FailuresLeaveNoArchiveAndNoRecord) {
     std::string error_start;
     std::optional<std::uint64_t> size_bytes = std::nullopt;
     std::chrono::milliseconds stall_limit = platform::http::download_stall_limit;
+    std::optional<std::uint64_t> disk_room = std::nullopt;  // none: the real disk
   };
   const std::string flood = "PK\x03\x04" + std::string(64 * 1024, 'f');
   const std::string too_large = "The download is larger than the 3145728 bytes declared; it was stopped.";
@@ -154,6 +155,13 @@ TEST(DownloadPackage, FailuresLeaveNoArchiveAndNoRecord) {
        3145728},
       {"a body that stalls", StubReply{.body = flood, .piece_size = 4096, .piece_delay = 20s},
        "The download stalled: no data arrived for 300 milliseconds.", std::nullopt, 300ms},
+      {"no declared size and a body that never ends",
+       StubReply{.body = flood, .framing = test::BodyFraming::chunked, .endless = true},
+       "The download does not fit on the disk: 200000 bytes can still be written to ", std::nullopt,
+       platform::http::download_stall_limit, 200000},
+      {"no declared size and a Content-Length of 10 GiB", StubReply{.body = flood, .announced_length = 10ull << 30},
+       "The download does not fit on the disk: 200000 bytes can still be written to ", std::nullopt,
+       platform::http::download_stall_limit, 200000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -165,6 +173,11 @@ TEST(DownloadPackage, FailuresLeaveNoArchiveAndNoRecord) {
     auto request = install.request("/game.zip");
     request.size_bytes = c.size_bytes;
     request.stall_limit = c.stall_limit;
+    if (c.disk_room) {
+      request.free_space = [room = *c.disk_room](const fs::path&) {
+        return std::optional<std::uint64_t>(platform::http::download_free_space_margin + room);
+      };
+    }
     const auto record = install.run(std::move(request));
     ASSERT_FALSE(record.has_value());
     EXPECT_EQ(record.error().substr(0, c.error_start.size()), c.error_start) << record.error();
@@ -222,6 +235,33 @@ TEST(DownloadPackage, ATitleInstallsOnceAtATime) {
   EXPECT_TRUE(after.has_value()) << after.error();
 }
 
+// Neither has written its record yet, so only the claim on the folder can tell.
+TEST(DownloadPackage, TwoTitlesCannotInstallIntoOneFolderAtOnce) {
+  Install install;
+  install.stub.on("GET", "/slow.zip",
+                  StubReply{.body = install.package, .piece_size = install.package.size() / 2 + 1, .piece_delay = 1500ms});
+  install.stub.on("GET", "/game.zip", StubReply{.body = install.package});
+  desktop::EventEmitterPtr events = install.app;
+  auto first = asio::co_spawn(install.runtime.executor(),
+                              download_package(events, install.runtime, install.request("/slow.zip")), asio::use_future);
+  for (int i = 0; i < 500 && install.stub.requests().empty(); ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(install.stub.requests().size(), 1u);
+
+  auto other = install.request("/game.zip");
+  other.app_id = "title-2";
+  const auto refused = install.run(other);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error(), "Cannot install title-2: its install folder \"" + install.install_dir.string() +
+                                 "\" holds the install of another title (\"title-1\"), which is left as it is.");
+  EXPECT_EQ(install.stub.requests().size(), 1u) << "the refused install asked for nothing";
+
+  const auto first_record = first.get();
+  ASSERT_TRUE(first_record.has_value()) << first_record.error();
+  EXPECT_EQ(settings::read_installed_info(install.install_dir.string()), *first_record);
+  EXPECT_EQ(tree_of(install.install_dir),
+            (std::set<std::string>{"bin/", "bin/game", "data/", "data/level.txt", "installed.json"}));
+}
+
 TEST(DownloadPackage, UnreachableServer) {
   Install install;
   std::string url;
@@ -254,6 +294,92 @@ TEST(DownloadPackage, AFolderHoldingAnotherTitlesInstallIsLeftAsItIs) {
 
   // The title whose install it is updates in place as before.
   EXPECT_TRUE(install.run(install.request("/game.zip")).has_value());
+}
+
+std::string zip_bytes(const TempDir& scratch, const std::vector<test::ZipEntry>& entries) {
+  const fs::path zip = scratch.path() / "built.zip";
+  write_zip(zip, entries);
+  return read_file(zip);
+}
+
+std::string raw_zip_bytes(const TempDir& scratch, const std::vector<test::RawEntry>& entries) {
+  const fs::path zip = scratch.path() / "built.zip";
+  test::write_raw_zip(zip, entries);
+  return read_file(zip);
+}
+
+// An update that stops at its second entry either leaves the folder as it was, refused before
+// anything was written, or leaves a record that says the first build is no longer whole.
+TEST(DownloadPackage, AnUpdateThatStopsMidwayIsNeverRecordedAsAWholeInstall) {
+  TempDir scratch;
+  const std::string v1 = zip_bytes(scratch, {{"bin/game", "v1 game"}, {"data/level.txt", "v1 level"}});
+  const std::string v2 = zip_bytes(scratch, {{"bin/game", "v2 game"}, {"data/level.txt", "v2 level"}});
+  struct Case {
+    std::string what;
+    std::string package;
+    std::string error;
+    std::string game_after;
+    std::optional<std::string> incomplete;
+  };
+  const std::vector<Case> cases = {
+      {"an unsupported method", zip_bytes(scratch, {{"bin/game", "v2 game"}, {"data/level.txt", "v2 level", ZIP_CM_BZIP2}}),
+       "unsupported Zip archive: Compression method not supported", "v1 game", std::nullopt},
+      {"an encrypted entry", zip_bytes(scratch, {{"bin/game", "v2 game"}, {"data/level.txt", "v2 level", ZIP_CM_DEFLATE, true}}),
+       "unsupported Zip archive: Password required to decrypt file", "v1 game", std::nullopt},
+      {"a bad CRC",
+       raw_zip_bytes(scratch, {{"bin/game", "v2 game", ZIP_CM_STORE, test::crc_of("v2 game"), 7},
+                               {"data/level.txt", "v2 level", ZIP_CM_STORE, test::crc_of("v2 level") ^ 1, 8}}),
+       "invalid Zip archive: CRC error", "v2 game",
+       "Installing version 2.0.0 did not finish: invalid Zip archive: CRC error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Install install;
+    install.stub.on("GET", "/v1.zip", StubReply{.body = v1});
+    install.stub.on("GET", "/v2-bad.zip", StubReply{.body = c.package});
+    install.stub.on("GET", "/v2.zip", StubReply{.body = v2});
+    const auto first = install.run(install.request("/v1.zip"));
+    ASSERT_TRUE(first.has_value()) << first.error();
+    const std::string record_before = read_file(install.install_dir / "installed.json");
+
+    auto update = install.request("/v2-bad.zip");
+    update.version = "2.0.0";
+    update.build_number = 2;
+    const auto failed = install.run(update);
+    ASSERT_FALSE(failed.has_value());
+    EXPECT_EQ(failed.error(), c.error);
+    EXPECT_EQ(read_file(install.install_dir / "bin/game"), c.game_after);
+    EXPECT_EQ(read_file(install.install_dir / "data/level.txt"), "v1 level");
+    const auto recorded = settings::read_installed_info(install.install_dir.string());
+    ASSERT_TRUE(recorded.has_value());
+    EXPECT_EQ(recorded->version, "1.2.0");
+    EXPECT_EQ(recorded->incomplete, c.incomplete);
+    if (!c.incomplete) {
+      EXPECT_EQ(read_file(install.install_dir / "installed.json"), record_before);
+    }
+
+    update.url = install.stub.url("/v2.zip");
+    const auto repaired = install.run(update);
+    ASSERT_TRUE(repaired.has_value()) << repaired.error();
+    EXPECT_EQ(repaired->version, "2.0.0");
+    EXPECT_EQ(repaired->incomplete, std::nullopt);
+    EXPECT_EQ(settings::read_installed_info(install.install_dir.string()), *repaired);
+    EXPECT_EQ(read_file(install.install_dir / "data/level.txt"), "v2 level");
+    EXPECT_EQ(read_file(install.install_dir / "installed.json").find("incomplete"), std::string::npos);
+  }
+}
+
+// A first install that fails keeps what it unpacked, and records nothing.
+TEST(DownloadPackage, AFreshInstallThatStopsMidwayIsNotRecorded) {
+  TempDir scratch;
+  Install install;
+  install.stub.on("GET", "/bad.zip",
+                  StubReply{.body = raw_zip_bytes(scratch, {{"bin/game", "game", ZIP_CM_STORE, test::crc_of("game"), 4},
+                                                            {"data/level.txt", "lvl", ZIP_CM_STORE, 0, 3}})});
+  const auto failed = install.run(install.request("/bad.zip"));
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_EQ(failed.error(), "invalid Zip archive: CRC error");
+  EXPECT_EQ(tree_of(install.install_dir), (std::set<std::string>{"bin/", "bin/game", "data/"}));
 }
 
 TEST(DownloadPackage, ChecksumMismatchExtractsNothing) {

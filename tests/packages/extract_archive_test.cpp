@@ -87,7 +87,8 @@ TEST(ExtractArchive, WritesNothingOutsideTheTarget) {
   EXPECT_EQ(read_file(ws.target / "kept.txt"), "kept");
 }
 
-TEST(ExtractArchive, StopsAtAnEntryItCannotRead) {
+// The central directory tells these apart before any entry is read.
+TEST(ExtractArchive, RefusesEntriesItCannotReadBeforeWritingAnything) {
   struct Case {
     std::string what;
     ZipEntry bad;
@@ -108,7 +109,7 @@ TEST(ExtractArchive, StopsAtAnEntryItCannotRead) {
     const auto result = extract_package_archive(ws.archive, ws.target);
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error(), c.error);
-    EXPECT_EQ(tree_of(ws.target), std::set<std::string>{"first.txt"});
+    EXPECT_TRUE(tree_of(ws.target).empty());
   }
 }
 

@@ -185,6 +185,61 @@ TEST(FileDownload, ABodyPastItsBoundIsStoppedAndLeavesNoFile) {
   }
 }
 
+// Without a declared size or a usable Content-Length the disk still bounds the body, and the
+// caller's maximum bounds it whatever is declared.
+TEST(FileDownload, TheDiskAndTheCallersMaximumBoundEveryBody) {
+  const std::string flood(64 * 1024, 'f');
+  const std::uint64_t room = 5000;
+  const auto disk_with_room = [](std::uint64_t bytes) {
+    return [bytes](const fs::path&) -> std::optional<std::uint64_t> { return download_free_space_margin + bytes; };
+  };
+  struct Case {
+    std::string what;
+    StubReply reply;
+    std::optional<std::uint64_t> declared_size;
+    std::optional<std::uint64_t> max_size;
+    std::uint64_t disk_room;
+    std::string error;  // "disk" for the disk's text
+    std::uint64_t most_shown;
+  };
+  const std::vector<Case> cases = {
+      {"chunked, never ending", StubReply{.body = flood, .framing = BodyFraming::chunked, .endless = true},
+       std::nullopt, std::nullopt, room, "disk", room},
+      {"until close, never ending", StubReply{.body = flood, .framing = BodyFraming::until_close, .endless = true},
+       std::nullopt, std::nullopt, room, "disk", room},
+      {"a Content-Length of 10 GiB", StubReply{.body = flood, .announced_length = 10ull << 30}, std::nullopt,
+       std::nullopt, room, "disk", 0},
+      {"declaring more than the disk has", StubReply{.body = flood, .framing = BodyFraming::chunked, .endless = true},
+       1u << 20, std::nullopt, room, "disk", room},
+      {"a disk with less than the margin free", StubReply{.body = flood, .framing = BodyFraming::chunked}, std::nullopt,
+       std::nullopt, 0, "disk", 0},
+      {"past the caller's maximum", StubReply{.body = flood, .framing = BodyFraming::chunked, .endless = true},
+       1u << 20, 3000, 1u << 30, "The download is larger than the 3000 bytes it may have; it was stopped.", 3000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::testing::TempDir dir;
+    HttpStub stub;
+    stub.on("GET", "/file", c.reply);
+    const Outcome done = fetch({.url = stub.url("/file"),
+                                .file = dir / "download.part",
+                                .declared_size = c.declared_size,
+                                .max_size = c.max_size,
+                                .free_space = c.disk_room == 0 ? FreeSpaceReader([](const fs::path&) {
+                                  return std::optional<std::uint64_t>(download_free_space_margin / 2);
+                                })
+                                                               : FreeSpaceReader(disk_with_room(c.disk_room))});
+    ASSERT_FALSE(done.result.has_value());
+    const std::string error = c.error == "disk" ? "The download does not fit on the disk: " + std::to_string(c.disk_room) +
+                                                      " bytes can still be written to \"" + dir.path().string() +
+                                                      "\" while 64 MiB stay free; it was stopped."
+                                                : c.error;
+    EXPECT_EQ(done.result.error(), error);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+    EXPECT_LE(done.pieces.size(), c.most_shown);
+  }
+}
+
 TEST(FileDownload, BodiesWithinTheirBoundsArrive) {
   const std::uint64_t declared = 1000;
   const std::string at_bound(download_size_bound(declared), 'b');

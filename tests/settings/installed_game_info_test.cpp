@@ -47,6 +47,12 @@ TEST(InstalledGameInfo, ReadsObjectsAndTheArrayForm) {
        "missing field `installedAt`"},
       {R"({"channel":"c"})", "missing field `appId`"},
       {R"({"appId":"a","appId":"a"})", "duplicate field `appId`"},
+      {R"({"appId":"a","channel":"c","version":"1.2","buildNumber":42,"installDir":"/g/a","executablePath":"/g/a/run","installedAt":"2024-02-29T12:00:00Z","incomplete":"stopped"})",
+       R"({"appId":"a","channel":"c","version":"1.2","buildNumber":42,"installDir":"/g/a","executablePath":"/g/a/run","installedAt":"2024-02-29T12:00:00Z","incomplete":"stopped"})"},
+      {R"({"appId":"a","channel":"c","version":"1.2","buildNumber":42,"installDir":"/g/a","executablePath":"/g/a/run","installedAt":"2024-02-29T12:00:00Z","incomplete":null})",
+       record},
+      {R"({"appId":"a","channel":"c","version":"1.2","buildNumber":42,"installDir":"/g/a","executablePath":"/g/a/run","installedAt":"2024-02-29T12:00:00Z","incomplete":3})",
+       "invalid type: integer `3`, expected a string"},
       {"null", "invalid type: null, expected struct InstalledGameInfo"},
       {R"("a")", "invalid type: string \"a\", expected struct InstalledGameInfo"},
   };
@@ -54,7 +60,7 @@ TEST(InstalledGameInfo, ReadsObjectsAndTheArrayForm) {
 }
 
 TEST(InstalledGameInfo, FileFormIsNineLines) {
-  InstalledGameInfo info{"a", "c", "1.2", -7, "/g/a", "/g/a/run", "2024-02-29T12:00:00Z"};
+  InstalledGameInfo info{"a", "c", "1.2", -7, "/g/a", "/g/a/run", "2024-02-29T12:00:00Z", std::nullopt};
   EXPECT_EQ(json::write_pretty(to_json(info)),
             "{\n  \"appId\": \"a\",\n  \"channel\": \"c\",\n  \"version\": \"1.2\",\n  \"buildNumber\": -7,\n"
             "  \"installDir\": \"/g/a\",\n  \"executablePath\": \"/g/a/run\",\n"

@@ -353,7 +353,7 @@ TEST_F(StoreTest, AWriterKilledMidwayLeavesAWholeFile) {
 TEST_F(StoreTest, InstalledRecordsRoundTripAndFailuresAreReported) {
   const std::filesystem::path game = m_root.path() / "games" / "t1";
   std::filesystem::create_directories(game);
-  InstalledGameInfo info{"t1", "release", "1.0", 7, game.string(), (game / "run").string(), "2024-02-29T12:00:00Z"};
+  InstalledGameInfo info{"t1", "release", "1.0", 7, game.string(), (game / "run").string(), "2024-02-29T12:00:00Z", std::nullopt};
 
   EXPECT_EQ(read_installed_info(game.string()), std::nullopt);
   ASSERT_TRUE(write_installed_info(game.string(), info));

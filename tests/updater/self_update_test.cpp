@@ -39,7 +39,7 @@ std::string own_header() {
   return bytes;
 }
 
-// Passes every check but cannot start.
+// An ELF header of the right kind, and junk where its tables should be.
 const std::string elf_junk = own_header() + std::string(1984, 'j');
 
 // The new build with one byte of its ELF header changed.
@@ -67,9 +67,15 @@ struct Update {
   std::expected<void, std::string> run(std::string url, UpdateTarget target,
                                        std::optional<std::string> sha256 = std::nullopt,
                                        std::optional<std::uint64_t> size_bytes = std::nullopt,
-                                       std::chrono::milliseconds stall_limit = platform::http::download_stall_limit) {
+                                       std::chrono::milliseconds stall_limit = platform::http::download_stall_limit,
+                                       std::optional<std::uint64_t> disk_room = std::nullopt) {
     desktop::EventEmitterPtr events = app;
     UpdateRequest request{std::move(url), std::move(sha256), size_bytes, stall_limit};
+    if (disk_room) {
+      request.free_space = [room = *disk_room](const fs::path&) {
+        return std::optional<std::uint64_t>(platform::http::download_free_space_margin + room);
+      };
+    }
     return asio::co_spawn(runtime.executor(),
                           relaunch_with_update(std::move(events), runtime, std::move(request), std::move(target)),
                           asio::use_future)
@@ -99,7 +105,7 @@ TEST(SelfUpdate, SwapsTheExecutableAndRelaunches) {
 
   const fs::path record = update.dir.path() / "relaunched.txt";
   for (int i = 0; i < 1000 && !fs::exists(record); ++i) std::this_thread::sleep_for(10ms);
-  EXPECT_EQ(read_file(record), "cwd=" + update.dir.path().string() + "\n--wait-pid\n4242\n");
+  EXPECT_EQ(read_file(record), "cwd=" + update.dir.path().string() + "\n--wait-pid\n4242\nconfirm=dropped\n");
 
   // Quitting is the command layer's step (lib/launcher_update.hpp), not the updater's.
   EXPECT_TRUE(update.app->exit_requests().empty());
@@ -135,14 +141,75 @@ TEST(SelfUpdate, AReleaseSizeThatFitsLetsTheUpdateThrough) {
   EXPECT_TRUE(read_file(update.executable) == new_build);
 }
 
+// A build whose program interpreter does not exist passes every check but cannot be started.
 TEST(SelfUpdate, RelaunchFailureRollsBack) {
   Update update;
-  update.stub.on("GET", "/launcher", StubReply{.body = elf_junk});
+  std::string unstartable = read_file(FAKE_NEW_BUILD);
+  const auto interpreter = unstartable.find("/ld-linux");
+  ASSERT_NE(interpreter, std::string::npos);
+  unstartable[interpreter + 1] = 'X';
+  update.stub.on("GET", "/launcher", StubReply{.body = unstartable});
   const auto result = update.run(update.stub.url("/launcher"), update.target());
   ASSERT_FALSE(result.has_value());
-  EXPECT_EQ(result.error(), "Failed to relaunch updated executable: Exec format error (os error 8)");
+  EXPECT_EQ(result.error(), "Failed to relaunch updated executable: No such file or directory (os error 2)");
   EXPECT_EQ(read_file(update.executable), old_build);
-  EXPECT_EQ(read_file(update.dir.path() / "tovren-launcher.new"), elf_junk);
+  EXPECT_TRUE(read_file(update.dir.path() / "tovren-launcher.new") == unstartable);
+  EXPECT_EQ(tree_of(update.dir.path()), (std::set<std::string>{"tovren-launcher", "tovren-launcher.new"}));
+  EXPECT_TRUE(update.app->exit_requests().empty());
+}
+
+// A new build that starts but never says so is taken back, and the previous one is put back.
+TEST(SelfUpdate, ANewBuildThatDoesNotStartIsTakenBack) {
+  struct Case {
+    std::string what;
+    std::string build;
+    std::string why;
+  };
+  const std::vector<Case> cases = {
+      {"it exits at once", FAKE_DEAD_BUILD, "it ended with exit code 3"},
+      {"it keeps silent", FAKE_SILENT_BUILD, "it did not say within 300 milliseconds that it started, so it was stopped"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Update update;
+    const std::string build = read_file(c.build);
+    update.stub.on("GET", "/launcher", StubReply{.body = build});
+    auto target = update.target();
+    target.start_limit = 300ms;
+    const auto result = update.run(update.stub.url("/launcher"), target);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(),
+              "The updated launcher did not start: " + c.why + ". The previous launcher was restored and keeps running.");
+    EXPECT_EQ(read_file(update.executable), old_build);
+    EXPECT_EQ(fs::status(update.executable).permissions(),
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    EXPECT_TRUE(read_file(update.dir.path() / "tovren-launcher.new") == build);
+    EXPECT_EQ(tree_of(update.dir.path()), (std::set<std::string>{"tovren-launcher", "tovren-launcher.new"}));
+    EXPECT_TRUE(update.app->exit_requests().empty());
+  }
+}
+
+// The download is checked through the file it was written to; another file put at its name
+// meanwhile is neither checked nor installed.
+TEST(SelfUpdate, AFileSwappedInAtTheNewNameIsNotInstalled) {
+  Update update;
+  const std::string new_build = read_file(FAKE_NEW_BUILD);
+  update.stub.on("GET", "/launcher",
+                 StubReply{.body = new_build, .piece_size = new_build.size() / 3 + 1, .piece_delay = 300ms});
+  const fs::path new_path = update.dir.path() / "tovren-launcher.new";
+  const std::string impostor = read_file(FAKE_DEAD_BUILD);
+  std::thread swapper([&] {
+    for (int i = 0; i < 1000 && !fs::exists(new_path); ++i) std::this_thread::sleep_for(5ms);
+    write_file(update.dir.path() / "impostor", impostor);
+    fs::rename(update.dir.path() / "impostor", new_path);
+  });
+  const auto result = update.run(update.stub.url("/launcher"), update.target());
+  swapper.join();
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(), "The update file \"" + new_path.string() +
+                                "\" was replaced by another file during the update, so the update was not installed.");
+  EXPECT_EQ(read_file(update.executable), old_build);
+  EXPECT_TRUE(read_file(new_path) == impostor) << "the other file is left where it was put";
   EXPECT_EQ(tree_of(update.dir.path()), (std::set<std::string>{"tovren-launcher", "tovren-launcher.new"}));
   EXPECT_TRUE(update.app->exit_requests().empty());
 }
@@ -162,8 +229,11 @@ TEST(SelfUpdate, FailuresKeepTheRunningBuild) {
     bool asked = true;  // whether the stub hears of the update
     std::optional<std::uint64_t> size_bytes = std::nullopt;
     std::chrono::milliseconds stall_limit = platform::http::download_stall_limit;
+    std::optional<std::uint64_t> disk_room = std::nullopt;  // none: the real disk
   };
   const std::string other_kind = "Downloaded update is for another kind of machine (ELF ";
+  const std::string not_valid = "Downloaded update file is not a valid Linux executable (";
+  const std::string whole_build = read_file(FAKE_NEW_BUILD);
   const std::string flood(64 * 1024, 'f');
   const std::vector<Case> cases = {
       {"plain http", StubReply{.body = elf_junk},
@@ -205,6 +275,19 @@ TEST(SelfUpdate, FailuresKeepTheRunningBuild) {
       {"a body that stalls", StubReply{.body = elf_junk, .piece_size = 1500, .piece_delay = 20s},
        "The download stalled: no data arrived for 300 milliseconds.", untouched, PlainHttp::allowed_on_loopback, "",
        std::nullopt, true, std::nullopt, 300ms},
+      // A server that sends the first part of a build under an exact Content-Length.
+      {"the first part of a build", StubReply{.body = whole_build.substr(0, whole_build.size() * 3 / 5)},
+       not_valid + "its section headers lie outside the file).", untouched},
+      {"only junk after an ELF header", StubReply{.body = elf_junk},
+       not_valid + "its program headers lie outside the file).", untouched},
+      {"no declared size and a body that never ends",
+       StubReply{.body = elf_junk + flood, .framing = test::BodyFraming::chunked, .endless = true},
+       "The download does not fit on the disk: 100000 bytes can still be written to \"", untouched,
+       PlainHttp::allowed_on_loopback, "", std::nullopt, true, std::nullopt, platform::http::download_stall_limit, 100000},
+      {"announcing more than an update may have", StubReply{.body = elf_junk, .announced_length = 2ull << 30},
+       "The download is larger than the 1073741824 bytes it may have; it was stopped.", untouched,
+       PlainHttp::allowed_on_loopback, "", std::nullopt, true, std::nullopt, platform::http::download_stall_limit,
+       8ull << 30},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -217,7 +300,7 @@ TEST(SelfUpdate, FailuresKeepTheRunningBuild) {
     std::string url = c.url.empty() ? update.stub.url("/launcher") : c.url;
     if (c.url == "localhost") url = "http://localhost:" + std::to_string(update.stub.port()) + "/launcher";
 
-    const auto result = update.run(url, target, c.sha256, c.size_bytes, c.stall_limit);
+    const auto result = update.run(url, target, c.sha256, c.size_bytes, c.stall_limit, c.disk_room);
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().substr(0, c.error_start.size()), c.error_start) << result.error();
     EXPECT_EQ(tree_of(update.dir.path()), c.files);
@@ -244,7 +327,8 @@ TEST(SelfUpdate, ExecutableThatCannotBeFoundOrMoved) {
     std::string error;
   };
   Update update;
-  update.stub.on("GET", "/launcher", StubReply{.body = elf_junk});
+  const std::string new_build = read_file(FAKE_NEW_BUILD);
+  update.stub.on("GET", "/launcher", StubReply{.body = new_build});
   const fs::path missing = update.dir.path() / "gone";
   const std::vector<Case> cases = {
       {"unknown", std::unexpected("readlink failed"), "Could not determine current executable path: readlink failed"},
@@ -259,7 +343,7 @@ TEST(SelfUpdate, ExecutableThatCannotBeFoundOrMoved) {
     EXPECT_EQ(result.error(), c.error);
   }
   // The downloaded build waits beside the missing executable for the next attempt.
-  EXPECT_EQ(read_file(update.dir.path() / "gone.new"), elf_junk);
+  EXPECT_TRUE(read_file(update.dir.path() / "gone.new") == new_build);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@ const APP = 'nebula';
 
 const channel: ReleaseChannel = { version: '1.4.0', buildNumber: 14, downloadUrl: 'https://cdn.example/nebula.zip', sizeBytes: 52_428_800, releaseNotes: '', updatedAt: '2026-01-01' };
 const installed: InstalledGameInfo = { appId: APP, channel: 'stable', version: '1.3.0', buildNumber: 13, installDir: '/games/nebula', executablePath: 'nebula', installedAt: '2026-01-01' };
+const halfUpdated: InstalledGameInfo = { ...installed, incomplete: 'Installing version 1.4.0 did not finish: invalid Zip archive: CRC error' };
 const progress = (appId: string, stage = 'downloading'): PackageProgressPayload => ({ appId, bytesDownloaded: 10, totalBytes: 100, stage, percentage: 10, error: null });
 
 function pkg(fields: Partial<TitlePackage>): TitlePackage {
@@ -43,6 +44,8 @@ describe('titleAction', () => {
     ['an earlier install of this title finished', { isInstalled: true, isUpToDate: true, downloadProgress: progress(APP, 'finished') }, 'play'],
     ['running, up to date', { isInstalled: true, isUpToDate: true, installedInfo: installed, isRunning: true, runningNotice: 'Nebula is running.' }, 'running'],
     ['running, an update available', { isInstalled: true, installedInfo: installed, isRunning: true }, 'running'],
+    ['an update over this install stopped midway', { isInstalled: true, isUpToDate: true, installedInfo: halfUpdated }, 'install'],
+    ['an update stopped midway, nothing packaged now', { isInstalled: true, installedInfo: halfUpdated, hasPackaged: false, currentChannel: null }, 'none'],
   ];
 
   it.each(cases)('%s', (_name, fields, kind) => {
@@ -55,6 +58,13 @@ describe('titleAction', () => {
     const shown = progress(APP);
     const action = titleAction(pkg({ isInstalled: true, installedInfo: installed, isDownloading: true, downloadProgress: shown, isRunning: true, runningNotice: 'Nebula is running.' }), APP);
     expect(action).toMatchObject({ sizeBytes: 52_428_800, version: '1.4.0', installedVersion: '1.3.0', downloadProgress: shown, isRunning: true, runningNotice: 'Nebula is running.', hasPackaged: true });
+  });
+
+  it('says why an incomplete install is offered again, and only then', () => {
+    expect(titleAction(pkg({ isInstalled: true, isUpToDate: true, installedInfo: halfUpdated }), APP).installNotice).toBe(
+      'The installed files are incomplete (Installing version 1.4.0 did not finish: invalid Zip archive: CRC error). Install again to repair them.',
+    );
+    expect(titleAction(pkg({ isInstalled: true, isUpToDate: true, installedInfo: installed }), APP).installNotice).toBeNull();
   });
 
   it('leaves size and versions out when there is no channel and no install', () => {

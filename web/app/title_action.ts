@@ -11,8 +11,13 @@ export type TitlePackage = Pick<
 // The package state itself, with the download counted only when it is this title's and the
 // figures of the chosen channel and of the installed build.
 export function titleAction(state: TitlePackage, appId: string): PrimaryAction {
+  // A folder an install left half replaced offers the install again, never PLAY.
+  const incomplete = state.installedInfo?.incomplete;
   return {
     ...state,
+    isInstalled: state.isInstalled && !incomplete,
+    isUpToDate: state.isUpToDate && !incomplete,
+    installNotice: incomplete ? `The installed files are incomplete (${incomplete}). Install again to repair them.` : null,
     // A download started for another title stays with that title.
     isDownloading: state.isDownloading && state.downloadProgress?.appId === appId,
     onLaunch: () => void state.handleLaunchGame(),

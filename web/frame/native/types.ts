@@ -125,6 +125,8 @@ export interface InstalledGameInfo {
   installDir: string;
   executablePath: string;
   installedAt: string;
+  // Why the folder no longer holds this build whole: an install over it stopped midway.
+  incomplete?: string;
 }
 
 export interface PackageProgressPayload {

@@ -35,6 +35,7 @@ describe('the primary action', () => {
     ['compact, up to date', 'chat', action({ isInstalled: true, isUpToDate: true }), ['Play'], null],
     ['compact, downloading', 'chat', action({ isDownloading: true, downloadProgress: progress(7) }), [], '7%'],
     ['banner, running', 'packaged', action({ isInstalled: true, isUpToDate: true, isRunning: true, runningNotice: 'Vantrel is already running.' }), ['RUNNING'], null],
+    ['banner, an install to repair', 'packaged', action({ installNotice: 'The installed files are incomplete (stopped). Install again to repair them.' }), ['Install (1.5 KB)'], 'The installed files are incomplete (stopped). Install again to repair them.'],
     ['compact, running', 'chat', action({ isInstalled: true, isUpToDate: true, isRunning: true, runningNotice: 'Vantrel is already running.' }), ['Running'], null],
   ] as const)('%s', (_name, tab, primary, buttons, status) => {
     render(<TitleHeader app={app} activeTab={tab} onTabChange={() => undefined} primaryAction={primary} />);

@@ -24,6 +24,8 @@ export interface PrimaryAction {
   // The game runs: the button says so and why a click starts nothing.
   isRunning?: boolean;
   runningNotice?: string | null;
+  // Why the install is offered again (an earlier one stopped midway), shown beside it.
+  installNotice?: string | null;
 }
 
 export interface TitleHeaderProps {
@@ -272,10 +274,19 @@ function BannerAction({ action }: { action: PrimaryAction }) {
       );
     case 'install': {
       const size = formatBytes(action.sizeBytes);
-      return (
+      const button = (
         <button type="button" onClick={action.onInstallOrUpdate} className={`${BIG} bg-primary hover:bg-primary-hover`}>
           <Icon name="download" /> {size ? `Install (${size})` : 'Install'}
         </button>
+      );
+      if (!action.installNotice) return button;
+      return (
+        <span className="flex flex-col items-end gap-1.5">
+          {button}
+          <span role="status" className="max-w-[18rem] text-right text-xs text-amber-200">
+            {action.installNotice}
+          </span>
+        </span>
       );
     }
     default:
@@ -305,7 +316,7 @@ function CompactAction({ action }: { action: PrimaryAction }) {
   }
   if (action.hasPackaged) {
     return (
-      <button type="button" onClick={action.onInstallOrUpdate} className={`${SMALL} bg-primary hover:bg-primary-hover`}>
+      <button type="button" title={action.installNotice ?? undefined} onClick={action.onInstallOrUpdate} className={`${SMALL} bg-primary hover:bg-primary-hover`}>
         <Icon name="download" className="h-3 w-3" /> {action.isInstalled ? 'Update' : 'Install'}
       </button>
     );

@@ -106,6 +106,18 @@ describe('usePackageState', () => {
     expect(onUpdateAppState).not.toHaveBeenCalled();
   });
 
+  it('reads the folder again after a failed update, so an install left incomplete shows as such', async () => {
+    native.getInstalled.mockResolvedValue(record(60));
+    const { hook } = render();
+    await waitFor(() => expect(hook.result.current.isInstalled).toBe(true));
+    const halfUpdated = { ...record(60), incomplete: 'Installing version 0.0.62 did not finish: invalid Zip archive: CRC error' };
+    native.getInstalled.mockResolvedValue(halfUpdated);
+    native.downloadPackage.mockRejectedValue('invalid Zip archive: CRC error');
+    await act(() => hook.result.current.handleInstallOrUpdate());
+    await waitFor(() => expect(hook.result.current.installedInfo).toEqual(halfUpdated));
+    expect(hook.result.current.launchError).toBe('invalid Zip archive: CRC error');
+  });
+
   it.each([
     ['the installed record', record(62, '/games/vantrel/bin/Vantrel'), '/games/vantrel/bin/Vantrel', '/games/vantrel/bin'],
     ['the relative path without a record path', record(62, ''), '/games/vantrel/Vantrel.exe', '/games/vantrel'],

@@ -183,12 +183,14 @@ export function usePackageState({ app, settings, appState, onUpdateAppState, cur
     } catch (error) {
       runsElsewhere = isAlreadyInstalling(error);
       setFailure({ appId: app.id, text: runsElsewhere ? alreadyInstallingText(app.name) : errorText(error) });
+      // An update that stopped midway leaves a record that says so: the title shows it at once.
+      if (!runsElsewhere) void readFolder();
     } finally {
       if (startedHere.current === app.id) startedHere.current = null;
       if (runsElsewhere) installs.runsElsewhere(app.id);
       else installs.end(app.id);
     }
-  }, [app, currentChannel, selectedChannelName, installDir, appState, onUpdateAppState, installs]);
+  }, [app, currentChannel, selectedChannelName, installDir, appState, onUpdateAppState, installs, readFolder]);
 
   const startGame = useCallback(
     async (sessionId?: string): Promise<LaunchOutcome> => {

@@ -16,7 +16,7 @@ import { usePackageState } from '../frame/title/usePackageState';
 import * as navigation from '../frame/shell/navigation';
 import { storePersona, storedPersona, type PersonaMode } from '../frame/shell/persona';
 import { isDevPrivileged } from '../frame/shell/shell_settings';
-import { serviceNeededText, serviceViewOf, stalledNoticeText } from '../frame/shell/offline';
+import { serviceNeededText, serviceViewOf, stalledNoticeText, unreadableCatalogText } from '../frame/shell/offline';
 import { preloadWhenIdle } from '../frame/ui/lazy_component';
 import { voiceControl } from '../frame/voice/voice_control';
 import { DialogLayer } from './DialogLayer';
@@ -55,7 +55,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
 
   const onCatalogLoaded = useCallback((list: CatalogApp[]) => setNav((current) => navigation.withSelectionIn(current, list)), []);
 
-  const { apps, setApps, settings, setSettings, settingsStored, appStates, loading, catalogStalled, loadShellData, forgetAccount, onUpdateAppState, onSaveSettings } =
+  const { apps, setApps, settings, setSettings, settingsStored, appStates, loading, catalogStalled, catalogFailure, loadShellData, forgetAccount, onUpdateAppState, onSaveSettings } =
     useShellData(userRef, onCatalogLoaded, first);
   useUiScaleKeys(settings, setSettings, settingsStored);
   const appsRef = useRef(apps);
@@ -217,8 +217,11 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
 
   // Shown while an account is signed in and the web API cannot be reached.
   // Also while the catalogue shown is this machine's copy because the service is slow to answer.
-  const offlineNotice = shownUser ? (account.notice ?? (catalogStalled ? stalledNoticeText(CATALOG_STALL_MS) : null)) : null;
-  const neededView = offlineNotice && !loading ? serviceViewOf(nav, selectedApp !== null) : null;
+  const outageNotice = shownUser ? (account.notice ?? (catalogStalled ? stalledNoticeText(CATALOG_STALL_MS) : null)) : null;
+  // Also while the catalogue shown is this machine's copy because its reply could not be read
+  // (which says nothing about the other views' service).
+  const offlineNotice = outageNotice ?? (shownUser && catalogFailure ? unreadableCatalogText(catalogFailure) : null);
+  const neededView = outageNotice && !loading ? serviceViewOf(nav, selectedApp !== null) : null;
 
   const accountKey = shownUser?.id ?? (ended ? 'ended' : 'signed-out');
   const parts: ShellParts = {

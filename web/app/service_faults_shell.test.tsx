@@ -206,6 +206,28 @@ describe('a catalogue that does not come', { timeout: 60_000 }, () => {
   });
 });
 
+describe('a catalogue reply the page cannot read', { timeout: 60_000 }, () => {
+  it('keeps the library of this machine\'s copy, says the reply could not be read, and Retry loads the service\'s', async () => {
+    const unreadable = { apps: [0, 1, 2].map(() => Object.fromEntries(Object.keys(VANTREL).map((key) => [key, null]))) };
+    service = (path, token) => (path === '/apps' ? json(unreadable) : up(path, token));
+    render(<AppShell />);
+    const notice = await screen.findByTestId('service-notice', {}, LAZY);
+    expect(notice.textContent).toContain("The catalogue shown is this machine's copy: The web API's reply holds no readable apps (none of its 3 entries can be read).");
+    expect((await screen.findByTestId('title-page', {}, LAZY)).dataset.appId).toBe('vantrel');
+    expect(screen.queryByText('No games in library.')).toBeNull();
+    // The copy is kept as it was, and the other views are not told the service is out of reach.
+    expect(JSON.parse(localStorage.getItem(userKey('tovren_launcher_local_apps', PAT.id)) as string).map((app: { id: string }) => app.id)).toEqual(['vantrel']);
+    fireEvent.click(screen.getByRole('button', { name: /Direct Messages/ }));
+    await screen.findByTestId('direct-messages', {}, LAZY);
+    expect(screen.queryByTestId('service-needed')).toBeNull();
+
+    service = up;
+    await act(async () => fireEvent.click(within(notice).getByRole('button', { name: 'Retry' })));
+    expect(await screen.findByText('Only When Online', {}, LAZY)).toBeTruthy();
+    await waitFor(() => expect(screen.queryByTestId('service-notice')).toBeNull());
+  });
+});
+
 describe('the web API ending the session while it is in use', { timeout: 60_000 }, () => {
   it('signs out once, says why, clears the game server, and nothing polls with the old token afterwards', async () => {
     service = up;

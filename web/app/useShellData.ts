@@ -4,6 +4,7 @@
 // need no service), until the web API's answer replaces it.
 import { useCallback, useRef, useState } from 'react';
 import { apiClient } from '../frame/api/client';
+import { UnreadableCatalog } from '../frame/api/titles';
 import type { CurrentUser } from '../frame/api/types';
 import { useReplyScope } from '../frame/replies/useReplyScope';
 import type { CatalogApp } from '../frame/catalog/types';
@@ -35,6 +36,8 @@ export function startShellDataReads(): ShellDataReads {
 // the settings it adjusted hides nothing that was read.
 export interface ShellData {
   apps: CatalogApp[] | null;
+  // Why the catalogue shown is this machine's copy: the web API's reply could not be read.
+  catalogFailure?: UnreadableCatalog;
   settings: LauncherSettings | null;
   states: Record<string, AppLocalState> | null;
 }
@@ -44,7 +47,11 @@ export interface ShellData {
 export async function readShellData(reads: ShellDataReads, uiScale: number | undefined, user: CurrentUser | null, previousUser: CurrentUser | null = null): Promise<ShellData> {
   const data: ShellData = { apps: null, settings: null, states: null };
   try {
-    data.apps = await reads.apps;
+    data.apps = await reads.apps.catch((failure: unknown) => {
+      if (!(failure instanceof UnreadableCatalog)) throw failure;
+      data.catalogFailure = failure;
+      return failure.localApps;
+    });
     const chosen = settingsToApply(await reads.settings, uiScale, user, undefined, previousUser);
     if (chosen) {
       // Written again at the next start; the adjusted values serve this run meanwhile.
@@ -75,6 +82,8 @@ export function useShellData(currentUserRef: { current: CurrentUser | null }, on
   const [loading, setLoading] = useState(firstData === null);
   // The catalogue shown is this machine's copy, while the web API's answer is still awaited.
   const [stalled, setStalled] = useState(false);
+  // The latest load's catalogue reply could not be read: the copy shown is this machine's.
+  const [catalogFailure, setCatalogFailure] = useState<UnreadableCatalog | null>(() => firstData?.catalogFailure ?? null);
   // Until the stored record has been taken over the shell holds only the page's defaults, which
   // must never be written over the user's settings.
   const [settingsStored, setSettingsStored] = useState(firstData?.settings != null);
@@ -100,6 +109,7 @@ export function useShellData(currentUserRef: { current: CurrentUser | null }, on
       if (data.apps) {
         setApps(data.apps);
         onCatalogLoaded(data.apps);
+        setCatalogFailure(data.catalogFailure ?? null);
       }
       if (data.settings) {
         setSettings(data.settings);
@@ -136,6 +146,7 @@ export function useShellData(currentUserRef: { current: CurrentUser | null }, on
     setApps([]);
     setLoading(true);
     setStalled(false);
+    setCatalogFailure(null);
   }, [scope]);
 
   const onUpdateAppState = useCallback(async (state: AppLocalState) => {
@@ -166,6 +177,7 @@ export function useShellData(currentUserRef: { current: CurrentUser | null }, on
     appStates,
     loading,
     catalogStalled: stalled,
+    catalogFailure,
     loadShellData,
     forgetAccount,
     onUpdateAppState,

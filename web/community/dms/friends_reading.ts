@@ -5,12 +5,12 @@
 // page puts its own records back in their places. The same code runs in the friends worker and,
 // where there are no workers, on the page itself.
 import { replyOf } from '../../frame/api/deadline';
-import { FriendsReplyRecord } from '../../frame/api/records_social';
+import { FRIEND_LISTS, FriendsReplyRecord } from '../../frame/api/records_social';
 import type { FriendEntry, FriendsReply } from '../../frame/api/types';
-import { readReply } from '../../frame/api/read_reply';
+import { readReplyWithLists } from '../../frame/api/read_reply';
 import { sameJson } from '../../frame/lists/list_merge';
 
-const LISTS = ['friends', 'incoming', 'outgoing'] as const;
+const LISTS = FRIEND_LISTS;
 
 // A list's entries: a changed or new record, or the place of an equal one in the previous list.
 type ListChange = (FriendEntry | number)[];
@@ -46,7 +46,7 @@ function othersOf(reading: FriendsReply): Record<string, unknown> {
 // reading, or null). A text that is not JSON fails as the client's reading fails.
 async function readFriendsChange(previous: FriendsReply | null, text: string): Promise<{ reading: FriendsReply; change: FriendsChange }> {
   const body = await replyOf(200, 'OK', text).json();
-  return changeOf(previous, readReply(FriendsReplyRecord, body, 'friends'));
+  return changeOf(previous, readReplyWithLists(FriendsReplyRecord, body, 'friends', LISTS));
 }
 
 // The same for a text that may be the very text of the previous reading: that text is the previous

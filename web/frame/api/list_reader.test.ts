@@ -13,6 +13,7 @@ const message = (index: number) => ({ id: `m${index}`, channelId: 'c', appId: 'a
 // Every 997th entry has no id (dropped), every 13th a field of the wrong type (its default).
 const channel = (count: number) =>
   Array.from({ length: count }, (_, index) => (index % 997 === 3 ? { content: 'no id' } : index % 13 === 0 ? { ...message(index), userName: 42 } : message(index)));
+const NULL_TITLE = { id: null, name: null, tagline: null, iconUrl: null, packagedConfig: null };
 const blob = (value: unknown) => new Blob([typeof value === 'string' ? value : JSON.stringify(value)]);
 
 // A worker made of the worker module itself, run in this thread; messages are copied as
@@ -97,6 +98,9 @@ describe.each(READERS)('a long list read %s', (_, make) => {
     ['a reply whose list is no list', 'messages', { messages: 'x' }, "The web API's reply holds no readable messages (messages)."],
     ['a reply that is null', 'messages', null, "The web API's reply holds no readable messages."],
     ['a reply that is a list', 'apps', [{ id: 't1' }], "The web API's reply holds no readable apps."],
+    ['a catalogue whose every field is null', 'apps', { apps: [NULL_TITLE, NULL_TITLE, NULL_TITLE] }, "The web API's reply holds no readable apps (none of its 3 entries can be read)."],
+    // Its last rows (found first) and the rest are all unreadable.
+    ['a long channel of unreadable entries', 'messages', { messages: Array.from({ length: SLICE_ROWS + 300 }, () => ({ id: null, content: null })) }, `The web API's reply holds no readable messages (none of its ${SLICE_ROWS + 300} entries can be read).`],
   ])('fails %s as readList does', async (_name, kind, body, text) => {
     const { reader } = await make();
     await expect(reader.read(kind, blob(body), { first: 200 })).rejects.toThrow(new ReplyShapeError(text));

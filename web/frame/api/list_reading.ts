@@ -5,7 +5,7 @@
 // and the entries that cannot be read are dropped wherever they lie.
 import { isPlainRecord, readEntries, readFreshEntries, type Decoder } from '../decode/fields';
 import { CatalogAppRecord } from '../catalog/catalog_records';
-import { ReplyShapeError } from './read_reply';
+import { checkSomeRead, ReplyShapeError } from './read_reply';
 import { CHAT_MESSAGE_REPEATS, ChatMessageRecord } from './records_social';
 import { shareTexts } from '../lists/shared_texts';
 
@@ -63,13 +63,18 @@ export function rawList(text: string, kind: ListKind): unknown[] | null {
 export async function readInParts(raw: readonly unknown[], kind: ListKind, first: number, send: (part: ListPart) => void, pause: () => Promise<void>): Promise<void> {
   const split = Math.max(0, raw.length - Math.max(0, first));
   const more = split > 0;
-  send({ part: 'first', rows: readPart(kind, raw.slice(split)), more });
+  const tail = readPart(kind, raw.slice(split));
+  let read = tail.length;
+  send({ part: 'first', rows: tail, more });
   // Last rows told first are drawn before the rest is read.
   const shown = more && first > 0;
   for (let start = 0; start < split; start += SLICE_ROWS) {
     if (start > 0 || shown) await pause();
-    send({ part: 'more', rows: readPart(kind, raw.slice(start, Math.min(split, start + SLICE_ROWS))) });
+    const rows = readPart(kind, raw.slice(start, Math.min(split, start + SLICE_ROWS)));
+    read += rows.length;
+    send({ part: 'more', rows });
   }
+  checkSomeRead(raw.length, read, kind);
   send({ part: 'done' });
 }
 

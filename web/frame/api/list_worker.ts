@@ -7,7 +7,7 @@ import { closeWorkerNetwork } from '../workers/closed_network';
 import { sameJson } from '../lists/list_merge';
 import { rawList, readInParts, readPart, SLICE_ROWS, type ListKind, type ListPart } from './list_reading';
 import { listTail, type ListTail } from './list_tail';
-import { ReplyShapeError } from './read_reply';
+import { checkSomeRead, ReplyShapeError } from './read_reply';
 
 closeWorkerNetwork(self);
 
@@ -50,7 +50,9 @@ async function lastEntries(body: Blob, kind: ListKind, first: number): Promise<L
 // slices and stands in for them, so that the list put together is still exactly the reply's.
 async function readBodyInParts(body: Blob, kind: ListKind, first: number, send: (part: ListPart) => void, pause: () => Promise<void>): Promise<void> {
   const tail = await lastEntries(body, kind, first);
-  if (tail) send({ part: 'first', rows: readPart(kind, tail.entries), more: true });
+  const firstRows = tail ? readPart(kind, tail.entries) : [];
+  const told = firstRows.length;
+  if (tail) send({ part: 'first', rows: firstRows, more: true });
   const raw = rawList(await body.text(), kind);
   if (tail === null) {
     if (raw === null) send({ part: 'absent' });
@@ -61,12 +63,16 @@ async function readBodyInParts(body: Blob, kind: ListKind, first: number, send: 
   const split = raw.length - tail.entries.length;
   const exact = split > 0 && tail.entries.every((entry, index) => sameJson(entry, raw[split + index]));
   const head = exact ? split : raw.length;
+  let read = exact ? told : 0;
   for (let start = 0; start < head; start += SLICE_ROWS) {
     await pause();
-    send({ part: 'more', rows: readPart(kind, raw.slice(start, Math.min(head, start + SLICE_ROWS))) });
+    const rows = readPart(kind, raw.slice(start, Math.min(head, start + SLICE_ROWS)));
+    read += rows.length;
+    send({ part: 'more', rows });
   }
   // The whole list came in the slices: the rows told first are dropped.
   if (!exact) send({ part: 'first', rows: [], more: false });
+  checkSomeRead(raw.length, read, kind);
   send({ part: 'done' });
 }
 

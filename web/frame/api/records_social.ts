@@ -115,6 +115,8 @@ export const FriendsReplyRecord = record({
   outgoing: listOf(FriendEntryRecord),
 });
 export type FriendsReply = v.InferOutput<typeof FriendsReplyRecord>;
+// The friends reply's lists of records.
+export const FRIEND_LISTS = ['friends', 'incoming', 'outgoing'] as const;
 
 export const FriendRequestReplyRecord = record({ accepted: optionalFlag() });
 export type FriendRequestReply = v.InferOutput<typeof FriendRequestReplyRecord>;

@@ -223,7 +223,8 @@ const OPERATIONS: Operation[] = [
   { name: 'uploadAvatar', call: (c) => c.uploadAvatar('data:image/webp;base64,AA=='), reply: { avatarUrl: '/a.webp', user: USER }, result: fields({ avatarUrl: nonEmpty, user: opt(USER_SHAPE) }) },
   { name: 'removeAvatar', call: (c) => c.removeAvatar(), reply: { user: USER }, result: fields({ user: opt(USER_SHAPE) }) },
   { name: 'changePassword', call: (c) => c.changePassword('a', 'b'), reply: { ok: true }, result: nothing },
-  { name: 'fetchApps', call: (c) => c.fetchApps(), reply: { apps: [APP, { ...APP, id: 'other' }] }, result: list(APP_SHAPE), neverRejects: true },
+  // A catalogue it cannot read fails with this machine's copy to show (titles.test.ts).
+  { name: 'fetchApps', call: (c) => c.fetchApps(), reply: { apps: [APP, { ...APP, id: 'other' }] }, result: list(APP_SHAPE) },
   { name: 'saveApp', call: (c) => c.saveApp(APP as never), reply: { app: APP }, result: nothing },
   { name: 'deleteApp', call: (c) => c.deleteApp('vantrel'), reply: {}, result: nothing, neverRejects: true },
   { name: 'fetchUsers', call: (c) => c.fetchUsers(), reply: { users: [USER, { ...USER, id: 'u2', globalRole: 'superadmin' }] }, result: list(ADMIN_USER_SHAPE), neverRejects: true },

@@ -1,11 +1,12 @@
 // Presence, friends, profiles and direct messages.
 import { decodeOr } from '../decode/fields';
 import { enc, expectOk, query, readTolerant, tolerantFailure, type ApiContext, type ReadOptions } from './context';
-import { readField, readList, readReceipt, readReply } from './read_reply';
+import { readField, readList, readReceipt, readReply, readReplyWithLists } from './read_reply';
 import {
   ConversationReplyRecord,
   DMConversationRecord,
   DMMessageRecord,
+  FRIEND_LISTS,
   FriendRequestReplyRecord,
   FriendsReplyRecord,
   UserProfileRecord,
@@ -48,7 +49,7 @@ export function socialOps(ctx: ApiContext) {
       const warning = 'Failed to fetch friends from backend:';
       const failureText = 'Failed to load friends';
       if (options?.readBody) return ctx.readKeptQuietly('/friends', options, options.readBody, noFriends, warning, failureText);
-      return ctx.readReplyQuietly('/friends', options, (response) => readRepeated('/friends', response, (body) => readReply(FriendsReplyRecord, body, 'friends')), noFriends, warning, failureText);
+      return ctx.readReplyQuietly('/friends', options, (response) => readRepeated('/friends', response, (body) => readReplyWithLists(FriendsReplyRecord, body, 'friends', FRIEND_LISTS)), noFriends, warning, failureText);
     },
 
     async getUserProfile(userId: string): Promise<UserProfile | null> {

@@ -6,12 +6,12 @@ import { harness, type Reply } from '../testing/api_fakes';
 import type { ApiClient } from './client';
 import type { ReadOptions } from './context';
 import { replyOf } from './deadline';
-import { readReply } from './read_reply';
-import { FriendsReplyRecord } from './records_social';
+import { readReplyWithLists } from './read_reply';
+import { FRIEND_LISTS, FriendsReplyRecord } from './records_social';
 
 // The success body of the friends read, kept unread, read as the client reads it (as the social
 // view's worker does).
-const readFriendsBody = async (body: Blob) => readReply(FriendsReplyRecord, await replyOf(200, 'OK', await body.text()).json(), 'friends');
+const readFriendsBody = async (body: Blob) => readReplyWithLists(FriendsReplyRecord, await replyOf(200, 'OK', await body.text()).json(), 'friends', FRIEND_LISTS);
 
 type Read = (client: ApiClient, options: ReadOptions) => Promise<unknown>;
 
@@ -70,11 +70,14 @@ describe('a strict read', () => {
 // The lists the views load first: a reply that cannot be read fails, never passes for an empty
 // world (an empty channel, nobody online).
 const LIST_READS = READS.filter(([name]) => name !== 'sendHeartbeat' && name !== 'voiceHeartbeat');
+// An entry of the list every reply below holds, its every field null.
+const NULL_ENTRY = { id: null, userId: null, conversationId: null, content: null, createdAt: null, name: null };
 const UNREADABLE: [string, unknown][] = [
   ['null', null],
   ['a list', [{ id: 'm1' }]],
   ['text', 'messages'],
   ['its list as text', { channels: 'x', messages: 'x', members: 'x', conversations: 'x', beacons: 'x', polls: 'x', signals: 'x' }],
+  ['every field of every entry null', Object.fromEntries(['channels', 'messages', 'members', 'conversations', 'beacons', 'polls', 'signals', 'friends'].map((key) => [key, [NULL_ENTRY, NULL_ENTRY]]))],
 ];
 
 describe('a first load whose reply cannot be read', () => {
@@ -87,6 +90,14 @@ describe('a first load whose reply cannot be read', () => {
       await expect(read(h.client, { strict: true })).rejects.toMatchObject({ name: 'ReplyShapeError', message: expect.stringMatching(/^The web API's reply holds no readable /) });
     },
   );
+
+  // Unreadable entries beside a readable one are dropped; the list still says what it holds.
+  it('a list with one readable entry among unreadable ones gives that entry', async () => {
+    const h = harness();
+    await h.signIn();
+    h.reply(() => ({ body: { messages: [NULL_ENTRY, { id: 'd1', conversationId: 'c1', senderId: 'u2', content: 'hi', createdAt: 't1' }, NULL_ENTRY] } }));
+    await expect(h.client.getDMMessages('c1', 't0', 50, { strict: true })).resolves.toMatchObject([{ id: 'd1' }]);
+  });
 
   it.each(LIST_READS.filter(([name]) => !name.startsWith('getFriends')))('%s with an object without its list is empty', async (_name, read) => {
     const h = harness();

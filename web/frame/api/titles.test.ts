@@ -3,6 +3,7 @@ import { harness, type Harness } from '../testing/api_fakes';
 import { BUILTIN_CATALOG } from '../catalog/builtin_catalog';
 import type { CatalogApp } from '../catalog/types';
 import { SavedLocallyFailure } from './failures';
+import { UnreadableCatalog } from './titles';
 
 const app = (id: string, extra: Partial<CatalogApp> = {}): CatalogApp =>
   ({ id, name: id, iconUrl: `https://cdn.test/${id}.png`, bannerUrl: `https://cdn.test/${id}-b.png`, ...extra }) as CatalogApp;
@@ -66,17 +67,22 @@ describe('fetchApps', () => {
     expect(JSON.parse(h.storage.getItem('tovren_launcher_local_follows') as string)).toEqual(['b']);
   });
 
-  // A reply that cannot be read shows this machine's copy and leaves it as it was.
-  it.each<[string, unknown]>([
-    ['whose apps field is not a list', { apps: 'none' }],
-    ['without an apps field', {}],
-    ['that is null', null],
-    ['that is a list', [app('x')]],
-  ])('a reply %s falls back to the local copy and keeps it', async (_name, body) => {
+  // A reply that cannot be read fails with this machine's copy to show, and leaves it as it was.
+  it.each<[string, unknown, string]>([
+    ['whose apps field is not a list', { apps: 'none' }, "The web API's reply holds no readable apps (apps)."],
+    ['without an apps field', {}, "The web API's reply holds no readable apps (apps)."],
+    ['that is null', null, "The web API's reply holds no readable apps."],
+    ['that is a list', [app('x')], "The web API's reply holds no readable apps."],
+    ['whose every field is null', { apps: [{ id: null, name: null, iconUrl: null }, { id: null, name: null }] }, "The web API's reply holds no readable apps (none of its 2 entries can be read)."],
+    ['that is not JSON', '<html>', "The web service's reply could not be read (it is not JSON)."],
+  ])('a reply %s says why and gives the local copy to show, which it keeps', async (_name, body, message) => {
     const h = harness();
     h.storage.setItem('tovren_launcher_local_apps', JSON.stringify([app('kept')]));
-    h.reply(() => ({ body }));
-    expect((await h.client.fetchApps()).map((a) => a.id)).toEqual(['kept']);
+    h.reply(() => ({ body: typeof body === 'string' ? body : JSON.stringify(body) }));
+    const failure = await h.client.fetchApps().catch((error: unknown) => error);
+    expect(failure).toBeInstanceOf(UnreadableCatalog);
+    expect((failure as UnreadableCatalog).message).toBe(message);
+    expect((failure as UnreadableCatalog).localApps.map((a) => a.id)).toEqual(['kept']);
     expect(storedIds(h)).toEqual(['kept']);
   });
 

@@ -7,6 +7,7 @@ import { accountScope, type AccountScope } from '../storage/account_scope';
 import { enc, messageOf, tolerantFailure, type ApiContext, type ApiReply } from './context';
 import { SavedLocallyFailure } from './failures';
 import { longLists } from './list_reader';
+import { ReplyShapeError } from './read_reply';
 
 // Never in the worker (see fetchApps).
 const APPS_IN_WORKER_FROM_BYTES = Number.POSITIVE_INFINITY;
@@ -33,6 +34,17 @@ function collapseDuplicateIds(list: CatalogApp[]): CatalogApp[] {
     out.push(last.get(app.id) as CatalogApp);
   }
   return out;
+}
+
+// A catalogue reply the page could not read: the load shows this machine's copy (`localApps`)
+// and says why, rather than passing the copy off as the service's answer.
+export class UnreadableCatalog extends ReplyShapeError {
+  constructor(
+    message: string,
+    readonly localApps: CatalogApp[],
+  ) {
+    super(message);
+  }
 }
 
 export function titleOps(ctx: ApiContext) {
@@ -87,8 +99,10 @@ export function titleOps(ctx: ApiContext) {
             storeLocal(shown, account);
             return shown;
           }
+          throw new ReplyShapeError("The web API's reply holds no readable apps (apps).");
         }
       } catch (error) {
+        if (error instanceof ReplyShapeError) throw new UnreadableCatalog(error.message, fallback(account));
         ctx.warn('Backend offline or unreachable, falling back to local cache:', error);
       }
       return fallback(account);

@@ -18,6 +18,12 @@ export function stalledNoticeText(waitedMs: number): string {
   return offlineNoticeText(timeoutFailure(waitedMs));
 }
 
+// The notice while the catalogue shown is this machine's copy because the web API's reply to
+// the catalogue could not be read.
+export function unreadableCatalogText(failure: Error): string {
+  return `The catalogue shown is this machine's copy: ${failure.message}`;
+}
+
 export type ServiceView = 'dms' | 'greenlight' | 'chat';
 
 const NEEDS_SERVICE: Record<ServiceView, string> = {

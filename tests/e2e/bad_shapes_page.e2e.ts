@@ -166,7 +166,8 @@ test('an account reply of the wrong shape becomes no account, keeps the stored o
 test('a sign-in reply of the wrong shape is a failed sign-in, not an account', async () => {
   const { page } = await openAsAdmin({ tovren_launcher_token: '', tovren_launcher_user: '' });
   const dialog = page.getByRole('dialog', { name: 'Studio Authentication' });
-  const replies = [['x'], { token: 'x', user: 'x' }, { token: null, user: null }, { token: 'tok', user: { email: 'no id' } }];
+  const allX = Object.fromEntries(Object.keys(ADMIN).map((key) => [key, 'x']));
+  const replies = [['x'], { token: 'x', user: 'x' }, { token: null, user: null }, { token: 'tok', user: { email: 'no id' } }, { token: 'x', user: allX }];
   for (const [i, reply] of replies.entries()) {
     fixture.api.script('POST', '/api/auth/login', () => ({ body: reply }));
     await dialog.getByLabel('Email Address').fill('admin@tovren.test');
@@ -175,6 +176,9 @@ test('a sign-in reply of the wrong shape is a failed sign-in, not an account', a
     await waitUntil('the sign-in request', () => fixture.api.log.filter((entry) => entry.pathname === '/api/auth/login').length > i);
     await dialog.getByRole('alert').getByText(/^The web API's reply holds no readable sign-in/).waitFor();
     assert.equal(await page.getByTestId('account-name').count(), 0, `signed in with ${JSON.stringify(reply)}`);
+    // The dialog stays as the player filled it, with no word of an ended session.
+    assert.equal(await dialog.getByLabel('Email Address').inputValue(), 'admin@tovren.test');
+    assert.equal(await dialog.getByTestId('login-notice').count(), 0);
   }
 });
 

@@ -35,7 +35,21 @@ const currentUserFields = {
 export const CurrentUserRecord = record(currentUserFields);
 export type CurrentUser = v.InferOutput<typeof CurrentUserRecord>;
 
-export const AuthReplyRecord = record({ token: nonEmptyText(), user: CurrentUserRecord });
+// The account a sign-in signs in is taken only as the web API describes it: a field it sends
+// must be of the type the page reads it as (absent ones take their defaults). A reply of other
+// values is no account the page could act as ("x" for every field): the sign-in fails, rather
+// than keeping a token and an account the next request would contradict.
+const orNull = <S extends v.GenericSchema>(schema: S) => v.optional(v.nullable(schema));
+const SignedInAccountCheck = v.looseObject({
+  email: v.optional(v.string()),
+  displayName: orNull(v.string()),
+  globalRole: v.optional(v.picklist(['admin', 'user', 'playtester'])),
+  projectAccess: v.optional(v.record(v.string(), v.unknown())),
+  tovrenBucks: v.optional(v.union([v.pipe(v.number(), v.finite()), v.pipe(v.string(), v.regex(/^[+-]?\d+(\.\d+)?$/))])),
+  avatarUrl: orNull(v.string()),
+  createdAt: orNull(v.string()),
+});
+export const AuthReplyRecord = record({ token: nonEmptyText(), user: v.pipe(SignedInAccountCheck, CurrentUserRecord) });
 export type AuthReply = v.InferOutput<typeof AuthReplyRecord>;
 export const MeReplyRecord = record({ user: CurrentUserRecord });
 export const ProfileReplyRecord = record({ user: CurrentUserRecord, token: optionalText() });

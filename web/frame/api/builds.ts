@@ -1,7 +1,7 @@
 // Packaged builds (storage, deletion, the chunked upload) and launcher releases.
 import { decodeOr } from '../decode/fields';
 import { enc, expectOk, readTolerant, type ApiContext } from './context';
-import { replyFailure } from './failures';
+import { ApiFailure, isApiFailure, replyFailure } from './failures';
 import { readList, readReply } from './read_reply';
 import { LauncherReleaseRecord, ReleaseReplyRecord, StorageSummaryRecord, UploadPartRecord, UploadResultRecord, UploadStartRecord } from './records_accounts';
 import type { BuildUploadRequest, BuildUploadResult, LauncherRelease } from './types';
@@ -11,6 +11,13 @@ export const UPLOAD_PART_SIZE = 26_214_400;
 
 function partCount(totalBytes: number): number {
   return Math.max(1, Math.ceil(totalBytes / UPLOAD_PART_SIZE));
+}
+
+// A part that went nowhere for a whole deadline: nothing more of it was sent, or, sent whole, it
+// was not answered.
+function stalledPart(partNumber: number, totalParts: number, timeout: ApiFailure): ApiFailure {
+  const cause = `part ${partNumber} of ${totalParts} stalled: ${timeout.causeText}`;
+  return new ApiFailure('unreachable', `Upload ${cause}. Try again later.`, { reason: 'timeout', causeText: cause, cause: timeout });
 }
 
 export function buildOps(ctx: ApiContext) {
@@ -24,10 +31,12 @@ export function buildOps(ctx: ApiContext) {
       const start = (partNumber - 1) * UPLOAD_PART_SIZE;
       const end = Math.min(partNumber * UPLOAD_PART_SIZE, totalBytes);
       const chunk = file.slice(start, end);
-      const response = await ctx.send(
-        `/admin/builds/multipart/part?uploadId=${enc(uploadId)}&key=${enc(key)}&partNumber=${partNumber}`,
-        { method: 'POST', raw: chunk, signal: request.signal },
-      );
+      let response;
+      try {
+        response = await ctx.sendWatched(`/admin/builds/multipart/part?uploadId=${enc(uploadId)}&key=${enc(key)}&partNumber=${partNumber}`, { method: 'POST', raw: chunk, signal: request.signal });
+      } catch (failure) {
+        throw isApiFailure(failure, 'unreachable') && failure.reason === 'timeout' ? stalledPart(partNumber, totalParts, failure) : failure;
+      }
       const body = readReply(UploadPartRecord, await readTolerant(response, `Failed to upload part ${partNumber}`), `receipt of part ${partNumber}`);
       parts.push({ partNumber, etag: body.etag });
       bytesUploaded += end - start;

@@ -12,6 +12,7 @@ import { chatOps } from './chat';
 import { communityOps } from './community';
 import { ApiContext, type ApiDeps } from './context';
 import { feedbackOps } from './feedback';
+import { sendWithProgress } from './progress_send';
 import { sessionOps } from './session';
 import { socialOps } from './social';
 import { taskOps } from './tasks';
@@ -64,6 +65,7 @@ export type ApiClient = ReturnType<typeof createApiClient>;
 function pageApiDeps(): ApiDeps {
   return {
     fetch: (input, init) => globalThis.fetch(input, init),
+    sendWithProgress,
     storage: pageStorage,
     secrets: secretStore,
     lists: createLocalLists(pageStorage),

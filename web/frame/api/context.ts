@@ -5,7 +5,7 @@ import type { CatalogApp } from '../catalog/types';
 import type { SecretStore } from '../secrets/secret_store';
 import type { KeyValueStorage } from '../storage/page_storage';
 import { getApiBaseUrlFrom } from './base_url';
-import { bodyBytes, deadlineFor, requestKeepingBody, requestWithDeadline, type ApiReply, type DeadlineOptions, type FetchLike, type KeptReply } from './deadline';
+import { bodyBytes, deadlineFor, REQUEST_DEADLINE_MS, requestKeepingBody, requestWithDeadline, requestWithProgress, type ApiReply, type DeadlineOptions, type FetchLike, type KeptReply, type ProgressFetch } from './deadline';
 import { isUnanswered, replyFailure } from './failures';
 import type { CurrentUser } from './types';
 
@@ -20,6 +20,8 @@ export interface ApiDeps {
   defaultBaseUrl: string;
   now: () => Date;
   random: () => number;
+  // Sends a long body with its progress seen (a build's parts), where the page can.
+  sendWithProgress?: ProgressFetch;
   // The base deadline of a request (tests shorten it).
   requestDeadlineMs?: number;
   // Told of every success reply: the service is there (the shell's offline notice goes).
@@ -89,6 +91,14 @@ export class ApiContext {
 
   async send(path: string, spec: RequestSpec = {}): Promise<ApiReply> {
     return this.request(path, spec, requestWithDeadline);
+  }
+
+  // The same for a long body, where its progress can be seen: the base deadline runs from the
+  // last piece of it sent rather than from the start, however long the body.
+  async sendWatched(path: string, spec: RequestSpec = {}): Promise<ApiReply> {
+    const send = this.deps.sendWithProgress;
+    if (!send) return this.send(path, spec);
+    return this.request(path, spec, (_fetch, url, init, options) => requestWithProgress(send, url, init, { ...options, deadlineMs: this.deps.requestDeadlineMs ?? REQUEST_DEADLINE_MS }));
   }
 
   // The same request, with a success reply's body kept unread for a reader off the main thread.

@@ -60,6 +60,10 @@ export function replyOf(status: number, statusText: string, text: string, retryA
 
 export type FetchLike = (input: string, init?: RequestInit) => Promise<Response>;
 
+// A request whose body's progress is seen: `sent` is told of each piece of it on its way (the
+// page's fetch tells nothing of an upload until its answer).
+export type ProgressFetch = (input: string, init: RequestInit, sent: () => void) => Promise<Response>;
+
 export interface DeadlineOptions {
   deadlineMs: number;
   signal?: AbortSignal;
@@ -80,7 +84,14 @@ export interface KeptReply {
 // the network's and passes unchanged. The request is aborted when it ends early, and the wait
 // ends then even if the engine never settles it.
 export function requestWithDeadline(fetch: FetchLike, url: string, init: RequestInit, options: DeadlineOptions): Promise<ApiReply> {
-  return withDeadline(fetch, url, init, options, readWhole);
+  return withDeadline((input, request) => fetch(input, request), url, init, options, readWhole);
+}
+
+// The same for a long body: the deadline runs from the last piece of it that went (and, once it
+// has gone whole, until the answer), so that a slow link is given the time it needs and a
+// request that stalls fails as soon as any other would.
+export function requestWithProgress(send: ProgressFetch, url: string, init: RequestInit, options: DeadlineOptions): Promise<ApiReply> {
+  return withDeadline(send, url, init, options, readWhole);
 }
 
 const readWhole = async (response: Response, settle: Settle): Promise<ApiReply> =>
@@ -99,7 +110,7 @@ async function textOf(response: Response): Promise<string> {
 
 // The same, with a success reply's body kept unread (a failure's is read, for its error text).
 export function requestKeepingBody(fetch: FetchLike, url: string, init: RequestInit, options: DeadlineOptions): Promise<ApiReply | KeptReply> {
-  return withDeadline(fetch, url, init, options, async (response, settle): Promise<ApiReply | KeptReply> => {
+  return withDeadline((input, request) => fetch(input, request), url, init, options, async (response, settle): Promise<ApiReply | KeptReply> => {
     if (!response.ok) return readWhole(response, settle);
     return { ok: true, status: response.status, statusText: response.statusText, body: await settle(response.blob()) };
   });
@@ -107,7 +118,7 @@ export function requestKeepingBody(fetch: FetchLike, url: string, init: RequestI
 
 type Settle = <T>(work: Promise<T>) => Promise<T>;
 
-async function withDeadline<R>(fetch: FetchLike, url: string, init: RequestInit, options: DeadlineOptions, read: (response: Response, settle: Settle) => Promise<R>): Promise<R> {
+async function withDeadline<R>(fetch: ProgressFetch, url: string, init: RequestInit, options: DeadlineOptions, read: (response: Response, settle: Settle) => Promise<R>): Promise<R> {
   const { signal, deadlineMs } = options;
   if (signal?.aborted) throw cancelledFailure();
   const controller = new AbortController();
@@ -122,14 +133,20 @@ async function withDeadline<R>(fetch: FetchLike, url: string, init: RequestInit,
   };
   const cancel = () => stop(cancelledFailure());
   signal?.addEventListener('abort', cancel);
-  const timer = setTimeout(() => stop(timeoutFailure(deadlineMs)), deadlineMs);
+  const expire = () => stop(timeoutFailure(deadlineMs));
+  let timer = setTimeout(expire, deadlineMs);
+  const progressed = () => {
+    if (early) return;
+    clearTimeout(timer);
+    timer = setTimeout(expire, deadlineMs);
+  };
   const settle: Settle = (work) => {
     // What loses the race is aborted; its own rejection then has nobody to tell.
     work.catch(() => undefined);
     return Promise.race([work, ended]);
   };
   try {
-    const response = await settle(fetch(url, { ...init, signal: controller.signal }));
+    const response = await settle(fetch(url, { ...init, signal: controller.signal }, progressed));
     return await read(response, settle);
   } catch (error) {
     if (early) throw early;

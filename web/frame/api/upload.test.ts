@@ -1,6 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import { harness } from '../testing/api_fakes';
 import { UPLOAD_PART_SIZE } from './builds';
+import type { FetchLike, ProgressFetch } from './deadline';
 import type { UploadProgress } from './types';
 
 // A file of the given size whose parts are cheap to make.
@@ -148,5 +149,63 @@ describe('chunked build upload', () => {
       '/admin/builds/multipart/abort',
     ]);
     expect(progress.map((p) => p.currentPart)).toEqual([1]);
+  });
+
+  // A full part has minutes to go at the slowest link it is given time for; a part that stops
+  // moving says so within the base deadline all the same.
+  const STALLED = 'Upload part 2 of 3 stalled: the web service did not answer within 30 seconds. Try again later.';
+  // how the parts go → when the upload fails: 30 s after part 2 last moved
+  it.each<[string, (fetch: FetchLike) => ProgressFetch, number]>([
+    ['goes whole and is never answered', (fetch) => (url, init, sent) => {
+      sent();
+      return fetch(url, init);
+    }, 30_000],
+    // Each part sends a piece every 20 s for a minute: part 2 last moves at 2 minutes.
+    ['stops after a few pieces', (fetch) => async (url, init, sent) => {
+      for (let piece = 0; piece < 3; piece++) {
+        await new Promise((resolve) => setTimeout(resolve, 20_000));
+        sent();
+      }
+      return fetch(url, init);
+    }, 150_000],
+  ])('a full part that %s fails within the base deadline of its last progress', async (_name, sending, failsAtMs) => {
+    vi.useFakeTimers();
+    try {
+      const h = harness({ sending });
+      h.reply((r) => {
+        if (r.path.endsWith('/start')) return { body: { uploadId: 'u', key: 'k' } };
+        if (r.path.includes('partNumber=2')) return { hangs: true };
+        return { body: { etag: 'e' } };
+      });
+      let failure: unknown = null;
+      void h.client.uploadPackagedBuildChunked(request(3 * UPLOAD_PART_SIZE, [])).catch((error: unknown) => (failure = error));
+      await vi.advanceTimersByTimeAsync(failsAtMs - 1_000);
+      expect(failure).toBeNull();
+      await vi.advanceTimersByTimeAsync(2_000);
+      expect(failure).toMatchObject({ kind: 'unreachable', reason: 'timeout', message: STALLED });
+      expect(h.calls.at(-1)?.path).toBe('/admin/builds/multipart/abort');
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it('a slow part that keeps sending is waited for, however long it takes', async () => {
+    vi.useFakeTimers();
+    try {
+      // Two minutes for the part, a piece every 20 seconds.
+      const h = harness({ sending: (fetch) => async (url, init, sent) => {
+        for (let piece = 0; piece < 6; piece++) {
+          await new Promise((resolve) => setTimeout(resolve, 20_000));
+          sent();
+        }
+        return fetch(url, init);
+      } });
+      h.reply((r) => (r.path.endsWith('/start') ? { body: { uploadId: 'u', key: 'k' } } : r.path.endsWith('/complete') ? { body: { downloadUrl: 'https://dl/x.zip', sizeBytes: 1 } } : { body: { etag: 'e' } }));
+      const outcome = h.client.uploadPackagedBuildChunked(request(UPLOAD_PART_SIZE, []));
+      await vi.advanceTimersByTimeAsync(130_000);
+      await expect(outcome).resolves.toEqual({ downloadUrl: 'https://dl/x.zip', sizeBytes: 1 });
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

@@ -2,6 +2,7 @@
 // in-memory storage, secrets and console.
 import { createLocalLists } from '../catalog/local_lists';
 import { createApiClient, type ApiClient } from '../api/client';
+import type { FetchLike, ProgressFetch } from '../api/deadline';
 import { createMemorySecretBackend, createSecretStore, type SecretStore } from '../secrets/secret_store';
 import type { KeyValueStorage } from '../storage/page_storage';
 
@@ -80,7 +81,9 @@ export function stall(signal: AbortSignal | null | undefined): Promise<never> {
 
 // `storage` holds what the page finds stored when it starts.
 // `deadlineMs` shortens every request's base deadline.
-export function harness(options: { now?: Date; secrets?: SecretStore; storage?: MemoryStorage; deadlineMs?: number } = {}): Harness {
+// `sending` makes how a long body goes out with its progress seen; by default it is sent whole
+// at once, and then the answer is waited for.
+export function harness(options: { now?: Date; secrets?: SecretStore; storage?: MemoryStorage; deadlineMs?: number; sending?: (fetch: FetchLike) => ProgressFetch } = {}): Harness {
   const calls: RecordedRequest[] = [];
   const storage = options.storage ?? new MemoryStorage();
   const secrets = options.secrets ?? createSecretStore(createMemorySecretBackend());
@@ -109,8 +112,13 @@ export function harness(options: { now?: Date; secrets?: SecretStore; storage?: 
     const text = typeof reply.body === 'string' ? reply.body : reply.body === undefined ? '' : JSON.stringify(reply.body);
     return new Response(text, { status: reply.status ?? 200, statusText: reply.statusText ?? '', headers: reply.headers });
   };
+  const sendWithProgress: ProgressFetch = options.sending?.(fetch) ?? ((url, init, sent) => {
+    sent();
+    return fetch(url, init);
+  });
   const client = createApiClient({
     fetch,
+    sendWithProgress,
     storage,
     secrets,
     lists: createLocalLists(storage, logger),

@@ -257,6 +257,22 @@ describe('the message stream', () => {
     await advance(1);
     expect(fakes.api.getChatMessages).toHaveBeenCalledTimes(4);
     expect(bodies()).toEqual(['kept']);
+    // An outage is the shell's notice to tell, not the channel's.
+    expect(screen.queryByTestId('reload-failure')).toBeNull();
+  });
+
+  it('a poll whose reply cannot be read keeps the messages shown and says so over them, until a poll can be read', async () => {
+    fakes.api.getChatMessages.mockResolvedValueOnce([msg('m1', 'bob', 0, 'kept')]);
+    await renderChat();
+    fakes.api.getChatMessages.mockRejectedValueOnce(new ReplyShapeError("The web API's reply holds no readable messages (none of its 2 entries can be read)."));
+    await advance(2_500);
+    expect(bodies()).toEqual(['kept']);
+    expect(screen.getByTestId('reload-failure').textContent).toBe("The messages of #general could not be loaded: The web API's reply holds no readable messages (none of its 2 entries can be read).Retry");
+    fakes.api.getChatMessages.mockResolvedValueOnce([msg('m2', 'bob', 1_000, 'new')]);
+    fireEvent.click(within(screen.getByTestId('reload-failure')).getByRole('button', { name: 'Retry' }));
+    await flush();
+    expect(bodies()).toEqual(['kept', 'new']);
+    expect(screen.queryByTestId('reload-failure')).toBeNull();
   });
 
   it('Shift+Enter breaks the line; the counter counts the untrimmed text and does not stop it', async () => {

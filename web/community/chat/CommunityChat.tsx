@@ -164,7 +164,7 @@ export function CommunityChat({ app, currentUser, onOpenDM, onUpdateCurrentUser,
             onOpenProfile={showAuthor}
             onDelete={sending.remove}
             onRetry={sending.retry}
-            loadFailure={stream.loadError && stream.messages.length === 0 ? withCause(`The messages of #${channelName} could not be loaded`, stream.loadError) : null}
+            loadFailure={stream.loadError ? withCause(`The messages of #${channelName} could not be loaded`, stream.loadError) : null}
             onRetryLoad={onRetryLoad}
             paneRef={scroll.paneRef}
             endRef={scroll.endRef}

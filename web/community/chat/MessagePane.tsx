@@ -3,7 +3,7 @@
 // own record or what it shows of the pane's state changes.
 import { memo, useCallback, type MutableRefObject, type RefObject } from 'react';
 import { Icon } from '../../frame/ui/Icon';
-import { LoadFailure } from '../../frame/ui/LoadFailure';
+import { LoadFailure, ReloadFailure } from '../../frame/ui/LoadFailure';
 import { codeBlockOf } from './chat_content_rules';
 import { continuesGroup } from './chat_rules';
 import type { ChatMessage } from './chat_types';
@@ -23,7 +23,8 @@ export interface MessagePaneProps {
   onDelete: (id: string) => void;
   // Sends a message that failed again.
   onRetry: (id: string) => void;
-  // Why the channel's messages could not be loaded, shown in place of the welcome.
+  // Why the channel's messages could not be loaded: in place of the welcome, or over the messages
+  // kept.
   loadFailure: string | null;
   onRetryLoad: () => void;
   paneRef: RefObject<HTMLDivElement | null>;
@@ -82,6 +83,11 @@ export const MessagePane = memo(function MessagePane(props: MessagePaneProps) {
       <div ref={props.paneRef} onScroll={props.onScroll} className="h-full overflow-y-auto py-3" data-testid="message-pane">
         {body}
       </div>
+      {!loading && messages.length > 0 && props.loadFailure && (
+        <div className="absolute inset-x-4 top-1 z-10">
+          <ReloadFailure text={props.loadFailure} onRetry={props.onRetryLoad} />
+        </div>
+      )}
       {props.showJump && (
         <button
           type="button"

@@ -4,7 +4,7 @@
 import { useCallback, type MutableRefObject } from 'react';
 import { ErrorLine } from '../../frame/ui/ErrorLine';
 import { Icon } from '../../frame/ui/Icon';
-import { LoadFailure } from '../../frame/ui/LoadFailure';
+import { LoadFailure, ReloadFailure } from '../../frame/ui/LoadFailure';
 import type { AppLocalState } from '../../frame/native/types';
 import type { CurrentUser, DMConversation } from '../../frame/api/types';
 import type { CatalogApp } from '../../frame/catalog/types';
@@ -32,7 +32,8 @@ export interface ChatPanelProps {
   onDelete: (id: string) => void;
   // Sends a message that failed again.
   onRetry: (id: string) => void;
-  // Why the conversation's messages could not be loaded, shown in place of the empty state.
+  // Why the conversation's messages could not be loaded: in place of the empty state, or above
+  // the messages kept.
   loadFailure: string | null;
   onRetryLoad: () => void;
   // Why the latest action in this conversation (an invite, a rename, leaving) failed.
@@ -115,6 +116,7 @@ export function ChatPanel(props: ChatPanelProps) {
   return (
     <div className="flex h-full min-h-0 flex-col" data-testid="chat-panel">
       <ChatHeader conversation={conversation} hasMessages={messages.length > 0} {...props.header} />
+      {!props.loading && messages.length > 0 && props.loadFailure && <ReloadFailure text={props.loadFailure} onRetry={props.onRetryLoad} />}
       <div className="relative min-h-0 flex-1">
         <div ref={scroll.paneRef} onScroll={scroll.onScroll} className="h-full overflow-y-auto py-2" data-testid="dm-pane">
           {props.loading ? (

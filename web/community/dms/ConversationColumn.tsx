@@ -2,7 +2,7 @@
 // count and a one-line preview.
 import { memo } from 'react';
 import { Icon } from '../../frame/ui/Icon';
-import { LoadFailure } from '../../frame/ui/LoadFailure';
+import { LoadFailure, ReloadFailure } from '../../frame/ui/LoadFailure';
 import { UserAvatar } from '../../frame/people/UserAvatar';
 import type { DMConversation } from '../../frame/api/types';
 import { conversationPreview, groupName } from './dm_rules';
@@ -11,7 +11,8 @@ import { ActivityText } from './ActivityText';
 export interface ConversationColumnProps {
   conversations: DMConversation[];
   loading: boolean;
-  // Why the list could not be loaded; shown only while there is no list to show.
+  // Why the list could not be loaded: in place of the list while there is none to show, above it
+  // otherwise.
   loadFailure?: string | null;
   onRetryLoad?: () => void;
   incomingCount: number;
@@ -50,6 +51,7 @@ export const ConversationColumn = memo(function ConversationColumn(props: Conver
           <span>{conversations.length}</span>
         </span>
       </div>
+      {!props.loading && conversations.length > 0 && props.loadFailure && <ReloadFailure text={props.loadFailure} onRetry={() => props.onRetryLoad?.()} />}
       <div className="flex-1 overflow-y-auto px-2 pb-2">
         {props.loading ? (
           <div className="flex justify-center py-6 text-slate-500" data-testid="conversations-loading">

@@ -155,6 +155,30 @@ describe('the open conversation', () => {
     expect(bodies()).toEqual(['first', 'hello', 'later']);
   });
 
+  it('an open conversation whose polls cannot be read keeps its messages and its list, and says so until a poll can be read', async () => {
+    fakes.api.getDMMessages.mockResolvedValueOnce([dm('m1', 'c1', 'ann', 0, 'first')]);
+    await renderView();
+    await openEntry('c1');
+    expect(bodies()).toEqual(['first']);
+    const unreadable = (list: string) => new ReplyShapeError(`The web API's reply holds no readable ${list}.`);
+    fakes.api.getDMMessages.mockRejectedValue(unreadable('messages'));
+    fakes.api.getDMConversations.mockRejectedValue(unreadable('conversations'));
+    await advance(15_000);
+    expect(bodies()).toEqual(['first']);
+    expect(screen.getByTestId('chat-title').textContent).toBe('ann');
+    expect(screen.getAllByTestId('conversation-entry')).toHaveLength(2);
+    expect(screen.getAllByTestId('reload-failure').map((node) => node.textContent)).toEqual([
+      "Your conversations could not be loaded: The web API's reply holds no readable conversations.Retry",
+      "The messages could not be loaded: The web API's reply holds no readable messages.Retry",
+    ]);
+    fakes.api.getDMMessages.mockResolvedValue([dm('m2', 'c1', 'ann', 1_000, 'second')]);
+    fakes.api.getDMConversations.mockResolvedValue([direct('c1', 'ann'), direct('c2', 'bob')]);
+    // Each list backs off while failing: a minute brings both back.
+    await advance(60_000);
+    expect(bodies()).toEqual(['first', 'second']);
+    expect(screen.queryByTestId('reload-failure')).toBeNull();
+  });
+
   it('a poll of the previous conversation that answers after a switch is dropped', async () => {
     await renderView();
     await openEntry('c1');
@@ -335,13 +359,22 @@ describe('the friends and conversation lists', () => {
     expect(screen.queryByTestId('load-failure')).toBeNull();
   });
 
-  it('a first load that fails says why in both lists, and Retry loads them', async () => {
-    fakes.api.getFriends.mockRejectedValue(networkFailure(new TypeError('Failed to fetch')));
+  // Each list's failure names that list, and the other list shows what came for it.
+  const CONVERSATIONS_FAILED = 'Your conversations could not be loaded: the web service cannot be reached.Retry';
+  const FRIENDS_FAILED = "Your friends could not be loaded: The web API's reply holds no readable friends.Retry";
+  it.each<[string, boolean, boolean, string[], number]>([
+    ['the friends', true, false, [FRIENDS_FAILED], 2],
+    ['the conversations', false, true, [CONVERSATIONS_FAILED], 0],
+    ['both lists', true, true, [CONVERSATIONS_FAILED, FRIENDS_FAILED], 0],
+  ])('a first load of which %s failed says so for each failed list only, and Retry loads them', async (_name, friendsFail, conversationsFail, failures, entries) => {
+    if (friendsFail) fakes.api.getFriends.mockRejectedValue(new ReplyShapeError("The web API's reply holds no readable friends."));
+    if (conversationsFail) fakes.api.getDMConversations.mockRejectedValue(networkFailure(new TypeError('Failed to fetch')));
     await renderView();
-    const failures = screen.getAllByTestId('load-failure').map((node) => node.textContent);
-    expect(failures).toEqual(['Your conversations could not be loaded: the web service cannot be reached.Retry', 'Your friends could not be loaded: the web service cannot be reached.Retry']);
+    expect(screen.getAllByTestId('load-failure').map((node) => node.textContent)).toEqual(failures);
+    expect(screen.queryAllByTestId('conversation-entry')).toHaveLength(entries);
     expect(screen.queryByText('No direct messages yet.')).toBeNull();
     fakes.api.getFriends.mockResolvedValue({ friends: [friend('ann', 'Ann')], incoming: [], outgoing: [] });
+    fakes.api.getDMConversations.mockResolvedValue([direct('c1', 'ann'), direct('c2', 'bob')]);
     fireEvent.click(screen.getAllByRole('button', { name: 'Retry' })[0]);
     await flush();
     expect(screen.queryByTestId('load-failure')).toBeNull();

@@ -120,7 +120,7 @@ export function DirectMessages(props: DirectMessagesProps) {
       <ConversationColumn
         conversations={social.conversations}
         loading={social.loadingConversations}
-        loadFailure={social.loadError ? withCause('Your conversations could not be loaded', social.loadError) : null}
+        loadFailure={social.conversationsError ? withCause('Your conversations could not be loaded', social.conversationsError) : null}
         onRetryLoad={onRetrySocial}
         incomingCount={incoming}
         selectedId={selectedId}
@@ -147,7 +147,7 @@ export function DirectMessages(props: DirectMessagesProps) {
             onMessage={friends.onMessage}
             onJoin={joinGame}
             notice={friends.notice}
-            loadFailure={social.loadError ? withCause('Your friends could not be loaded', social.loadError) : null}
+            loadFailure={social.friendsError ? withCause('Your friends could not be loaded', social.friendsError) : null}
             onRetryLoad={onRetrySocial}
           />
         ) : (
@@ -169,7 +169,7 @@ export function DirectMessages(props: DirectMessagesProps) {
             onOpenTitle={onSelectApp}
             onDelete={composing.deleteMessage}
             onRetry={composing.retryMessage}
-            loadFailure={stream.loadError && stream.messages.length === 0 ? withCause('The messages could not be loaded', stream.loadError) : null}
+            loadFailure={stream.loadError ? withCause('The messages could not be loaded', stream.loadError) : null}
             onRetryLoad={onRetryLoad}
             notice={chatNotice}
             composer={{

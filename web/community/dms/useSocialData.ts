@@ -1,8 +1,9 @@
 // The friends and conversation lists: loaded together when the view opens or the account
 // changes, then every 15 seconds through the page's one poller, and again (awaited) after each
 // friend or group action. A reload keeps the records that did not change, and leaves a list that
-// did not change at all as the list the view holds, so that it draws nothing. A reload that fails
-// keeps the last lists that came; the failure is kept for a view that has nothing to show.
+// did not change at all as the list the view holds, so that it draws nothing. Each list is taken
+// when it came, whatever became of the other; one that failed keeps its last list, and its own
+// failure is kept for its view.
 import { useEffect, useRef, useState } from 'react';
 import { apiClient } from '../../frame/api/client';
 import { usePoller } from '../../frame/polling/usePoller';
@@ -13,18 +14,32 @@ import { friendsReader, type FriendsReader } from './friends_reader';
 
 const byId = (conversation: DMConversation) => String(conversation.id);
 
+interface SocialLoads {
+  friends: PromiseSettledResult<FriendsReply>;
+  list: PromiseSettledResult<DMConversation[]>;
+}
+
+// A load of which one list or both failed, with what did come.
+class PartlyLoaded extends Error {
+  constructor(readonly loads: SocialLoads) {
+    super('The friends or the conversations could not be loaded.');
+  }
+}
+
 export function useSocialData(userId: string | null) {
   const [friendsData, setFriendsData] = useState<FriendsReply>(EMPTY_FRIENDS);
   const [conversations, setConversations] = useState<DMConversation[]>([]);
   const [loading, setLoading] = useState(userId !== null);
-  // Why the latest load failed, until one succeeds.
-  const [loadError, setLoadError] = useState<unknown>(null);
+  // Why the latest load of each list failed, until one succeeds.
+  const [friendsError, setFriendsError] = useState<unknown>(null);
+  const [conversationsError, setConversationsError] = useState<unknown>(null);
 
   useEffect(() => {
     // Another account's lists are never shown under this one while its own load.
     setFriendsData(EMPTY_FRIENDS);
     setConversations([]);
-    setLoadError(null);
+    setFriendsError(null);
+    setConversationsError(null);
     setLoading(userId !== null);
   }, [userId]);
 
@@ -41,19 +56,32 @@ export function useSocialData(userId: string | null) {
   );
   const readFriends = (body: Blob) => (reader.current ??= friendsReader()).read(body);
 
+  const take = ({ friends, list }: SocialLoads) => {
+    if (friends.status === 'fulfilled') setFriendsData((current) => mergeFriends(current, friends.value));
+    if (list.status === 'fulfilled') setConversations((current) => reconcileList(current, list.value, byId));
+    setFriendsError(friends.status === 'rejected' ? friends.reason : null);
+    setConversationsError(list.status === 'rejected' ? list.reason : null);
+    setLoading(false);
+  };
+
   const poller = usePoller(userId, {
     intervalMs: SOCIAL_RELOAD_MS,
     immediate: true,
-    poll: (signal) => Promise.all([apiClient.getFriends({ strict: true, signal, readBody: readFriends }), apiClient.getDMConversations({ strict: true, signal })]),
-    take: ([friends, list]) => {
-      setFriendsData((current) => mergeFriends(current, friends));
-      setConversations((current) => reconcileList(current, list, byId));
-      setLoadError(null);
-      setLoading(false);
+    // A poll with a failed list fails (and backs off) once it has taken the other.
+    poll: async (signal) => {
+      const [friends, list] = await Promise.allSettled([apiClient.getFriends({ strict: true, signal, readBody: readFriends }), apiClient.getDMConversations({ strict: true, signal })]);
+      const loads = { friends, list };
+      if (friends.status === 'rejected' || list.status === 'rejected') throw new PartlyLoaded(loads);
+      return loads;
     },
+    take: (loads) => take(loads),
     onFailure: (error) => {
       console.error('Failed to load social data:', error);
-      setLoadError(error);
+      if (error instanceof PartlyLoaded) take(error.loads);
+      else {
+        setFriendsError(error);
+        setConversationsError(error);
+      }
       setLoading(false);
     },
   });
@@ -64,7 +92,8 @@ export function useSocialData(userId: string | null) {
     setConversations,
     loadingFriends: loading,
     loadingConversations: loading,
-    loadError,
+    friendsError,
+    conversationsError,
     // Loads now and settles once the lists (or the failure) are in; it never rejects.
     reload: poller.runNow,
   };

@@ -7,6 +7,7 @@
 // while it loaded, and brings back the stream's messages that could not be sent.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { usePoller } from '../../frame/polling/usePoller';
+import { ReplyShapeError } from '../../frame/api/read_reply';
 import { appendTo } from '../../frame/lists/appended';
 import { mergePollReply, resending, settleFailure, settleSend, withFirstPage, type StreamEntry } from './stream_rules';
 
@@ -63,7 +64,8 @@ function useEndScrollAfterCommit(scroll: { current: PaneScroll }, committed: unk
 
 export function useMessageStream<T extends StreamEntry>(streamId: string | null, scroll: PaneScroll, source: MessageSource<T>) {
   const [messages, setMessages] = useState<T[]>([]);
-  // Why the open stream's first page could not be loaded, until it is.
+  // Why the open stream's first page could not be loaded, until it is; or why its latest poll's
+  // reply could not be read (the messages shown stay), until one can.
   const [loadError, setLoadError] = useState<unknown>(null);
   // The stream whose first page came or failed: until then an empty pane is still loading.
   const [settled, setSettled] = useState<string | null>(null);
@@ -161,6 +163,7 @@ export function useMessageStream<T extends StreamEntry>(streamId: string | null,
         takeFirstPage(id, reply, 'reply');
         return;
       }
+      setLoadError(null);
       if (reply.length === 0) return;
       // Measured before the new rows are drawn; the scroll waits until they are.
       const near = pane.current.nearBottom();
@@ -175,7 +178,11 @@ export function useMessageStream<T extends StreamEntry>(streamId: string | null,
       else pane.current.scrollToEnd(smooth);
     },
     onFailure: (error) => {
-      if (loaded.current) return;
+      if (loaded.current) {
+        // An outage is the shell's to tell; a reply that could not be read only the stream knows of.
+        if (error instanceof ReplyShapeError) setLoadError(error);
+        return;
+      }
       const id = streamId as string;
       console.error(latest.current.logs.firstPage, error);
       const standIn = latest.current.standIn;

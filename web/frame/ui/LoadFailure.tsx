@@ -13,3 +13,15 @@ export function LoadFailure({ text, onRetry, className = '', retryLabel = 'Try a
     </div>
   );
 }
+
+// The same above a list that stays as it was shown: its latest reload failed, and why.
+export function ReloadFailure({ text, onRetry }: { text: string; onRetry: () => void }) {
+  return (
+    <div role="status" data-testid="reload-failure" className="mx-2 my-1 flex items-start gap-2 rounded-md border border-amber-500/30 bg-amber-500/10 px-2 py-1 text-xs text-amber-200">
+      <span className="min-w-0 flex-1 whitespace-pre-wrap">{text}</span>
+      <button type="button" onClick={onRetry} className="shrink-0 font-semibold text-amber-100 hover:underline">
+        Retry
+      </button>
+    </div>
+  );
+}

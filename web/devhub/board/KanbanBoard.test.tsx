@@ -199,7 +199,7 @@ describe('KanbanBoard moves', () => {
 });
 
 describe('KanbanBoard create', () => {
-  const created = task('t9', 9, { title: 'New one', status: 'review', category: 'bug', priority: 'high' });
+  const created = task('t9', 9, { title: 'New one', status: 'review', category: 'bug', priority: 'high', assignedToUserId: 'u2' });
 
   it('creates in the column whose + opened the form, selects the task and keeps the choices', async () => {
     fakes.api.createDeveloperTask.mockResolvedValue(created);
@@ -224,6 +224,9 @@ describe('KanbanBoard create', () => {
       assignedToUserId: 'u2',
     });
     expect(cardTitles('review')).toEqual(['Menu music', 'New one']);
+    // The reply names the assignee by id only: the card shows whom it chose.
+    expect(within(screen.getByTestId('task-card-t9')).getByText('kai')).toBeTruthy();
+    expect(within(screen.getByTestId('task-card-t9')).queryByText('Unassigned')).toBeNull();
     expect(props.onSelectTask).toHaveBeenCalledWith('t9');
     expect(screen.queryByText('Create Development Task')).toBeNull();
 

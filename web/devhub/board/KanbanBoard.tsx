@@ -80,7 +80,7 @@ export function KanbanBoard(props: KanbanBoardProps) {
         priority: draft.priority,
         status: draft.status,
         assignedToUserId: draft.assignee || null,
-      });
+      }, currentUser);
       setDraft((fields) => ({ ...fields, title: '', description: '' }));
       setFormOpen(false);
       onSelectTask(created.id);

@@ -121,6 +121,14 @@ export function assigneeFields(
   return { assignedToUserId: userId, assignedToName: null, assignedToAvatar: null };
 }
 
+// A task created with an assignee comes back from the web API (or this machine's copy) with the
+// id only: it is shown with the name and picture a change of assignee shows.
+export function withShownAssignee(task: DeveloperTask, collaborators: Collaborator[], currentUser: CurrentUser | null): DeveloperTask {
+  if (!task.assignedToUserId || textOf(task, 'assignedToName') !== null) return task;
+  const shown = assigneeFields(task.assignedToUserId, collaborators, currentUser);
+  return { ...task, ...shown, assignedToAvatar: textOf(task, 'assignedToAvatar') ?? shown.assignedToAvatar };
+}
+
 export function patchTask(tasks: DeveloperTask[], taskId: string, patch: Partial<DeveloperTask>): DeveloperTask[] {
   return tasks.map((task) => (task.id === taskId ? { ...task, ...patch } : task));
 }

@@ -3,9 +3,9 @@
 // overtaken by a newer load, are dropped.
 import { useCallback, useEffect, useState } from 'react';
 import { apiClient } from '../../frame/api/client';
-import type { DeveloperTask, NewDeveloperTask } from '../../frame/api/types';
+import type { CurrentUser, DeveloperTask, NewDeveloperTask } from '../../frame/api/types';
 import { useReplyScope } from '../../frame/replies/useReplyScope';
-import { patchTask, toCollaborators, type Collaborator } from './board_rules';
+import { patchTask, toCollaborators, withShownAssignee, type Collaborator } from './board_rules';
 
 // The single-key patches the board sends for a task's fields.
 export type TaskField = 'title' | 'description' | 'priority' | 'category' | 'assignedToUserId';
@@ -66,9 +66,10 @@ export function useBoardTasks(appId: string) {
 
   const editLocally = (taskId: string, patch: Partial<DeveloperTask>) => setTasks((list) => patchTask(list, taskId, patch));
 
-  const createTask = async (body: NewDeveloperTask): Promise<DeveloperTask> => {
+  // `viewer`: the signed-in user, whose name a task assigned to them is shown with.
+  const createTask = async (body: NewDeveloperTask, viewer: CurrentUser | null): Promise<DeveloperTask> => {
     const ticket = scope.begin();
-    const created = await apiClient.createDeveloperTask(body);
+    const created = withShownAssignee(await apiClient.createDeveloperTask(body), collaborators, viewer);
     if (ticket.current()) setTasks((list) => [...list, created]);
     return created;
   };

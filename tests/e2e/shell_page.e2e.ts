@@ -276,7 +276,8 @@ test('the developer persona opens the hub, keeps a tab chosen in the header, and
   await page.getByRole('tab', { name: 'Store & Playtest' }).click();
   await page.getByTestId('no-build').waitFor();
   assert.equal(await page.getByTestId('developer-hub').count(), 0);
-  assert.equal(await page.evaluate(() => localStorage.getItem('tovren_launcher_persona_mode')), 'developer');
+  // Each account keeps its own.
+  assert.equal(await page.evaluate(() => localStorage.getItem('tovren_launcher_persona_mode@user_admin')), 'developer');
   // Outside the launcher the token lives in page memory only, so the reload is signed out; the
   // persona comes back from storage all the same.
   await page.reload();

@@ -39,6 +39,9 @@ function seed(): void {
   fixture.api.state.apps.unshift(TOURWICK);
 }
 
+// The persona kept for the account (each keeps its own).
+const storedPersona = (page: Page, user: { id: string }) => page.evaluate((key) => localStorage.getItem(key), `tovren_launcher_persona_mode@${user.id}`);
+
 async function openAs(user: typeof DEVELOPER | typeof PLAYER): Promise<PageSession> {
   seed();
   const session = await openPage(fixture.browser, `${fixture.server.url}/index.html`, {
@@ -130,7 +133,7 @@ test('a developer walks the playtester tour with Next and every step spotlights 
     ],
     'buttons',
   );
-  assert.equal(await page.evaluate(() => localStorage.getItem('tovren_launcher_persona_mode')), 'player');
+  assert.equal(await storedPersona(page, DEVELOPER), 'player');
 
   // "Done" ends the tour; opening it again starts at the chooser.
   await page.getByTestId('tour-card').getByRole('button', { name: 'Done' }).click();
@@ -161,7 +164,7 @@ test('a developer walks the developer tour with the arrow keys through the hub s
     ],
     'keys',
   );
-  assert.equal(await page.evaluate(() => localStorage.getItem('tovren_launcher_persona_mode')), 'developer');
+  assert.equal(await storedPersona(page, DEVELOPER), 'developer');
   await page.keyboard.press('ArrowRight');
   assert.equal(await page.getByTestId('tour-card').getAttribute('data-step-id'), 'dev-7-title-studio', 'ArrowRight on the last step stays');
   await page.getByTestId('tour-card').getByRole('button', { name: 'Try Playtester Tour' }).click();
@@ -191,7 +194,7 @@ test('a player without developer privilege gets the fallbacks: header, launch ba
     ],
     'buttons',
   );
-  assert.equal(await page.evaluate(() => localStorage.getItem('tovren_launcher_persona_mode')), 'developer', 'the step sets the persona whatever the privilege');
+  assert.equal(await storedPersona(page, PLAYER), 'developer', 'the step sets the persona whatever the privilege');
   assert.equal(await page.getByText('Developer Mode Not Configured').count(), 1);
 
   await page.getByTestId('tour-card').getByRole('button', { name: 'Playtester Tour' }).click();
@@ -210,7 +213,7 @@ test('a player without developer privilege gets the fallbacks: header, launch ba
     else await waitUntil(`${step.id} centres its card`, async () => (await page.getByTestId('tour-overlay').getAttribute('data-spotlight')) === 'off' && (await visible(page, '[data-testid="tour-blocker"]')));
     assert.equal(await page.locator(anchor(step.missingTarget!)).count(), 0);
   }
-  assert.equal(await page.evaluate(() => localStorage.getItem('tovren_launcher_persona_mode')), 'player');
+  assert.equal(await storedPersona(page, PLAYER), 'player');
   assert.deepEqual(session.errors, []);
   await session.close();
 });

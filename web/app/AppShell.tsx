@@ -157,7 +157,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
 
   const onSelectApp = useCallback((id: string) => setNav((current) => navigation.selectApp(current, id)), []);
   const onTogglePersonaMode = useCallback((persona: PersonaMode) => {
-    storePersona(pageStorage, persona);
+    storePersona(pageStorage, persona, userRef.current?.id ?? null);
     setNav((current) => navigation.togglePersona(current, persona));
   }, []);
   const onNavigateView = useCallback((view: string) => setNav((current) => navigation.navigateView(current, view) ?? current), []);
@@ -165,7 +165,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   // A new sign-in starts on the shell's default view, never on the previous account's.
   const signIn = useCallback((user: CurrentUser) => {
     setCurrentUser(user);
-    setNav((current) => navigation.afterSignIn(current, appsRef.current));
+    setNav(navigation.afterSignIn(appsRef.current, storedPersona(pageStorage, user.id)));
     apiClient.setCurrentUser(user);
   }, []);
   // None signs out through the page's one routine (frame/session), which ends everything of the

@@ -236,8 +236,27 @@ describe('an account switch', { timeout: 120_000 }, () => {
     expect(afterLogin.filter((request) => request.path.includes('conv-pat') && request.token !== 'tok-pat')).toEqual([]);
   });
 
+  it('starts the next account in its own persona, and the previous one in its own again', async () => {
+    await openShell();
+    const pressed = async () => (await screen.findAllByRole('button', { pressed: true }, LAZY)).map((button) => button.textContent).filter((text) => text === 'Player' || text === 'Dev Studio');
+    await act(async () => fireEvent.click(screen.getByRole('button', { name: 'Dev Studio' })));
+    expect(await pressed()).toEqual(['Dev Studio']);
+
+    await switchToSam();
+    expect(await pressed()).toEqual(['Player']);
+    expect(screen.getByRole('tab', { name: 'Overview & Playtest' }).getAttribute('aria-selected')).toBe('true');
+
+    await accountMenu('Switch Account / Sign In');
+    const dialog = await screen.findByRole('dialog', { name: 'Studio Authentication' }, LAZY);
+    fireEvent.change(within(dialog).getByLabelText('Email Address'), { target: { value: PAT.email } });
+    fireEvent.change(within(dialog).getByLabelText('Password'), { target: { value: 'pat-password' } });
+    await act(async () => fireEvent.submit(dialog.querySelector('form') as HTMLFormElement));
+    await waitFor(() => expect(screen.getByTestId('account-name').textContent).toBe('Pat Player'));
+    expect(await pressed()).toEqual(['Dev Studio']);
+  });
+
   it('with the developer hub open: the hub shows the new account\'s Perforce user', async () => {
-    localStorage.setItem('tovren_launcher_persona_mode', 'developer');
+    for (const user of [PAT, SAM]) localStorage.setItem(`tovren_launcher_persona_mode@${user.id}`, 'developer');
     await openShell();
     await waitFor(() => expect(native.settings).toMatchObject({ p4User: 'Pat Player' }));
     // The hub's bar names the Perforce user it works as.

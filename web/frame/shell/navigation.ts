@@ -72,10 +72,10 @@ export function openDM(nav: NavState, userId: string): NavState {
   return { ...nav, isDMsActive: true, selectedAppId: null, targetRecipientId: userId };
 }
 
-// Where a sign-in starts: the default view with this machine's persona, on the first title of
+// Where a sign-in starts: the default view with the account's persona, on the first title of
 // the catalogue shown (none while it is still to load: the account's own then selects its first).
-export function afterSignIn(nav: NavState, apps: readonly { id: string }[]): NavState {
-  return withSelectionIn(initialNav(nav.personaMode), apps);
+export function afterSignIn(apps: readonly { id: string }[], persona: PersonaMode): NavState {
+  return withSelectionIn(initialNav(persona), apps);
 }
 
 export function togglePersona(nav: NavState, persona: PersonaMode): NavState {

@@ -6,6 +6,7 @@ import type { Activity, CurrentUser, DMConversation, DMMessage, FriendEntry } fr
 import { networkFailure, replyFailure } from '../../frame/api/failures';
 import { ReplyShapeError } from '../../frame/api/read_reply';
 import { viewportWrapper } from '../../frame/testing/viewport';
+import { RunningGames } from '../../frame/install/running_games';
 
 const fakes = vi.hoisted(() => ({
   api: {
@@ -68,6 +69,7 @@ interface Options {
   targetRecipientId?: string | null;
   appStates?: Record<string, AppLocalState>;
   currentActivity?: Activity | null;
+  runningGames?: RunningGames;
 }
 async function renderView(options: Options = {}) {
   const props = {
@@ -84,6 +86,7 @@ async function renderView(options: Options = {}) {
       appStates={options.appStates ?? {}}
       settings={{ defaultInstallDir: '/games' } as LauncherSettings}
       currentActivity={options.currentActivity ?? null}
+      runningGames={options.runningGames}
       {...props}
     />,
     { wrapper: viewportWrapper() },
@@ -571,6 +574,34 @@ describe('game invites', () => {
     expect(fakes.native.setPendingJoin).toHaveBeenCalledWith('s-42', 'vantrel');
     expect(fakes.native.launchGame).toHaveBeenCalledWith('/games/vantrel/Vantrel/Vantrel', '/games/vantrel/Vantrel', [], 'vantrel', 'me', 'Me', 'me@x.test', 's-42', '/games/vantrel');
     expect(props.onSetActivity).toHaveBeenCalledWith({ type: 'playing', text: 'Playing Vantrel', appId: 'vantrel', sessionId: 's-42' });
+  });
+
+  it('"Launch & Play" of a game that runs already says so in the conversation and starts nothing', async () => {
+    fakes.api.getDMMessages.mockResolvedValueOnce([dm('i1', 'c1', 'ann', 0, 'TOVREN_INVITE:{"appId":"vantrel","appName":"Vantrel"}')]);
+    fakes.native.getInstalled.mockResolvedValue({ appId: 'vantrel', buildNumber: 7, executablePath: '/games/vantrel/Vantrel/Vantrel' });
+    const runningGames = new RunningGames();
+    await runningGames.launch('vantrel', async () => 99);
+    const { props } = await renderView({ appStates: { vantrel: { appId: 'vantrel', installedVersion: '1.0', installedBuildNumber: 7 } }, runningGames });
+    await openEntry('c1');
+    fireEvent.click(within(screen.getByTestId('invite-card')).getByRole('button', { name: 'Launch & Play' }));
+    await flush();
+    expect(within(screen.getByTestId('chat-panel')).getByRole('alert').textContent).toBe('Vantrel is already running. Close the game to start it again.');
+    expect(fakes.native.launchGame).not.toHaveBeenCalled();
+    expect(props.onSelectApp).not.toHaveBeenCalled();
+    expect(screen.getByTestId('chat-panel')).toBeTruthy();
+  });
+
+  it('"Join Session" of a friend in a game that runs already says so in the friends view', async () => {
+    fakes.api.getFriends.mockResolvedValue({ friends: [friend('ann', 'Ann', { activity: { type: 'playing', text: 'Playing Vantrel', appId: 'vantrel', sessionId: 's-42' } })], incoming: [], outgoing: [] });
+    fakes.native.getInstalled.mockResolvedValue({ appId: 'vantrel', buildNumber: 7, executablePath: '/games/vantrel/Vantrel/Vantrel' });
+    const runningGames = new RunningGames();
+    await runningGames.launch('vantrel', async () => 99);
+    const { props } = await renderView({ runningGames });
+    fireEvent.click(screen.getByRole('button', { name: 'Join Session' }));
+    await flush();
+    expect(within(screen.getByTestId('friends-panel')).getByRole('alert').textContent).toBe('Vantrel is already running. Close the game to start it again.');
+    expect(fakes.native.launchGame).not.toHaveBeenCalled();
+    expect(props.onSelectApp).not.toHaveBeenCalled();
   });
 
   it('a crafted invite neither breaks the view nor reaches a launch with anything but text', async () => {

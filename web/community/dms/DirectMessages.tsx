@@ -100,6 +100,8 @@ export function DirectMessages(props: DirectMessagesProps) {
       running: props.runningGames,
       onSetActivity,
       onSelectApp,
+      // Said in the view the join was asked from: the conversation, or the friends list.
+      onRunning: (notice) => (activeView === 'chat' ? setChatNotice(notice) : friends.setNotice(notice)),
       logger: console,
     }),
   );

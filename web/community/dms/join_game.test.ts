@@ -3,6 +3,7 @@ import type { Activity, CurrentUser } from '../../frame/api/types';
 import type { CatalogApp } from '../../frame/catalog/types';
 import type { InstalledGameInfo } from '../../frame/native/types';
 import { handleJoinGame, type JoinGameDeps } from './join_game';
+import { RunningGames } from '../../frame/install/running_games';
 
 const vantrel = { id: 'vantrel', name: 'Vantrel', packagedConfig: { enabled: true, executableRelativePath: 'Vantrel/Vantrel', defaultArgs: ['--windowed'], channels: {} } } as unknown as CatalogApp;
 const pat = { id: 'u1', displayName: 'Pat', email: 'pat@x.test' } as CurrentUser;
@@ -19,6 +20,7 @@ function deps(overrides: Partial<JoinGameDeps> = {}) {
     launchGame: vi.fn(async () => 42),
     onSetActivity: vi.fn((activity: Activity) => void calls.push(`activity ${JSON.stringify(activity)}`)),
     onSelectApp: vi.fn((appId: string) => void calls.push(`select ${appId}`)),
+    onRunning: vi.fn((notice: string) => void calls.push(`running: ${notice}`)),
     logger: { warn: vi.fn() },
     ...overrides,
   };
@@ -64,6 +66,15 @@ describe('joining a game from an invite or a friend', () => {
     expect(d.onSelectApp).toHaveBeenCalledWith('vantrel');
     expect(d.onSetActivity).not.toHaveBeenCalled();
     if (logged) expect(d.logger.warn).toHaveBeenCalledWith(logged, expect.any(Error));
+  });
+
+  it('a game that runs already is said so where the join was asked, and neither starts again nor opens the title', async () => {
+    const running = new RunningGames();
+    await running.launch('vantrel', async () => 7);
+    const { deps: d, calls } = deps({ running });
+    await handleJoinGame('vantrel', 's-42', d);
+    expect(d.launchGame).not.toHaveBeenCalled();
+    expect(calls).toEqual(['pending s-42 vantrel', 'running: Vantrel is already running. Close the game to start it again.']);
   });
 
   it('a failed pending join is logged and the game still starts', async () => {

@@ -1,13 +1,17 @@
 // Joining a friend's game from an invite card or a friend's Join button: the session becomes
 // the local game server's pending join, the installed build starts with it, and whatever goes
-// wrong lands the player on the title's page, where they can install, update or launch it.
+// wrong lands the player on the title's page, where they can install, update or launch it. A
+// game that runs already is said so where the join was asked (`onRunning`): the title's page
+// would only show the game running, without a word of the join.
 import { launchInstalledTitle, type InstalledLaunchDeps } from '../../frame/install/launch_installed';
 import type { CatalogApp } from '../../frame/catalog/types';
+import { AlreadyRunning } from '../../frame/install/running_games';
 
 export interface JoinGameDeps extends InstalledLaunchDeps {
   apps: CatalogApp[];
   setPendingJoin: (sessionId: string, appId: string) => Promise<unknown>;
   onSelectApp: (appId: string) => void;
+  onRunning: (notice: string) => void;
   logger: Pick<Console, 'warn'>;
 }
 
@@ -24,6 +28,10 @@ export async function handleJoinGame(appId: string, sessionId: string | undefine
   try {
     if (await launchInstalledTitle(app, sessionId || undefined, deps)) return;
   } catch (error) {
+    if (error instanceof AlreadyRunning) {
+      deps.onRunning(error.message);
+      return;
+    }
     deps.logger.warn('Could not directly launch game:', error);
   }
   deps.onSelectApp(appId);

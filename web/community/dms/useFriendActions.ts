@@ -106,5 +106,5 @@ export function useFriendActions({ userId, targetRecipientId, onClearTargetRecip
   const onRemove = useLatestCallback((id: string) => void removeFriend(id));
   const onMessage = useLatestCallback((id: string) => void messageFriend(id));
 
-  return { addEmail, setAddEmail, addStatus, respondingId, notice, onSendRequest, onRespond, onCancelRequest, onRemove, onMessage };
+  return { addEmail, setAddEmail, addStatus, respondingId, notice, setNotice, onSendRequest, onRespond, onCancelRequest, onRemove, onMessage };
 }

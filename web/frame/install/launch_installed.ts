@@ -7,7 +7,7 @@ import type { InstalledGameInfo } from '../native/types';
 import { folderInstall } from '../title/package_rules';
 import { gamesFolder, titleInstallDir } from './install_dir';
 import { launchGameArgs, type LaunchGameArgs } from './launch_request';
-import { runningNotice, type RunningGames } from './running_games';
+import { AlreadyRunning, type RunningGames } from './running_games';
 
 export interface InstalledLaunchDeps {
   defaultInstallDir: string | null | undefined;
@@ -33,7 +33,7 @@ export async function launchInstalledTitle(
   if (!record) return false;
   const start = () => deps.launchGame(...launchGameArgs({ app, installDir, installedExecutablePath: record.executablePath, user: deps.currentUser, sessionId }));
   if (deps.running) {
-    if ((await deps.running.launch(app.id, start)) === 'already-running') throw new Error(runningNotice(app.name));
+    if ((await deps.running.launch(app.id, start)) === 'already-running') throw new AlreadyRunning(app.name);
   } else {
     await start();
   }

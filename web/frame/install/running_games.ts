@@ -11,6 +11,14 @@ export function runningNotice(name: string): string {
   return `${name} is already running. Close the game to start it again.`;
 }
 
+// A start refused because the title's game runs already, in the words of runningNotice.
+export class AlreadyRunning extends Error {
+  constructor(name: string) {
+    super(runningNotice(name));
+    this.name = 'AlreadyRunning';
+  }
+}
+
 export class RunningGames {
   // Process ids by title; a launch that reported no id is kept as -1 until the title's exit.
   private readonly m_processes = new Map<string, Set<number>>();

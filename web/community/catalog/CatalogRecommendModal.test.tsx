@@ -144,3 +144,14 @@ describe('CatalogRecommendModal', () => {
     expect(props.onApplyCatalogFilter).toHaveBeenCalledWith([], 'AI Picks');
   });
 });
+
+describe('keys', () => {
+  it('Escape anywhere in the window closes the dialog', async () => {
+    const { props } = renderDialog();
+    await settle();
+    fireEvent.keyDown(screen.getByRole('dialog'), { key: 'Tab' });
+    expect(props.onClose).not.toHaveBeenCalled();
+    fireEvent.keyDown(document.body, { key: 'Escape' });
+    expect(props.onClose).toHaveBeenCalledTimes(1);
+  });
+});

@@ -6,6 +6,7 @@ import type { CurrentUser } from '../../frame/api/types';
 import type { CatalogApp } from '../../frame/catalog/types';
 import { useReplyScope } from '../../frame/replies/useReplyScope';
 import { Backdrop } from '../../frame/ui/Backdrop';
+import { useEscapeToClose } from '../../frame/ui/useEscapeToClose';
 import { Icon } from '../../frame/ui/Icon';
 import { RecommendResult } from './RecommendResult';
 import { copilotPrompt, OPENING_VIBE, picksFilterLabel, RECOMMEND_EXAMPLE_QUERIES, VIBE_PRESETS } from './recommend_rules';
@@ -69,6 +70,8 @@ export function CatalogRecommendModal(props: CatalogRecommendModalProps) {
     // Once per opening: the catalogue mounts the dialog afresh each time.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
+
+  useEscapeToClose(isOpen, onClose);
 
   if (!isOpen) return null;
 

@@ -123,3 +123,27 @@ describe('Catch Me Up', () => {
     expect(screen.getByText('The squad agreed on <b>Friday</b>.')).toBeTruthy();
   });
 });
+
+describe('keys', () => {
+  it('Escape closes the dialog, before a panel under it that also closes on Escape; other keys do not', async () => {
+    const under = vi.fn();
+    window.addEventListener('keydown', under);
+    try {
+      const { props } = await renderModal();
+      fireEvent.keyDown(screen.getByRole('dialog'), { key: 'Enter' });
+      expect(props.onClose).not.toHaveBeenCalled();
+      fireEvent.keyDown(document.body, { key: 'Escape' });
+      expect(props.onClose).toHaveBeenCalledTimes(1);
+      // The panel under it heard the other key, not the Escape.
+      expect(under.mock.calls.map(([event]) => (event as KeyboardEvent).key)).toEqual(['Enter']);
+    } finally {
+      window.removeEventListener('keydown', under);
+    }
+  });
+
+  it('a closed dialog leaves Escape alone', async () => {
+    const { props } = await renderModal({ isOpen: false });
+    fireEvent.keyDown(document.body, { key: 'Escape' });
+    expect(props.onClose).not.toHaveBeenCalled();
+  });
+});

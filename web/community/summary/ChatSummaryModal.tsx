@@ -4,6 +4,7 @@ import { useEffect, useRef, useState } from 'react';
 import { Icon } from '../../frame/ui/Icon';
 import { aiService, type ChatSummary } from '../../frame/ai/ai_service';
 import { Backdrop } from '../../frame/ui/Backdrop';
+import { useEscapeToClose } from '../../frame/ui/useEscapeToClose';
 import { SummaryRecap } from './SummaryRecap';
 import { bugTriagePrompt, discussionPrompt } from './summary_rules';
 
@@ -70,6 +71,8 @@ export function ChatSummaryModal(props: ChatSummaryModalProps) {
     setSummary(null);
     setError(null);
   }, [isOpen, contextName]);
+
+  useEscapeToClose(isOpen, onClose);
 
   if (!isOpen) return null;
 

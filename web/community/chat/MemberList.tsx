@@ -50,7 +50,7 @@ export const MemberList = memo(function MemberList({ members, currentUser, onOpe
                   {(member.role === 'admin' || activity) && (
                     <div className="flex items-center gap-1">
                       {member.role === 'admin' && <span className="shrink-0 whitespace-nowrap rounded bg-red-500/15 px-1 text-[9px] font-bold text-red-300">Orvel Manager</span>}
-                      {activity && <p className="truncate text-[10px] text-slate-400">{activity}</p>}
+                      {activity && <p className="truncate text-[10px] text-slate-400" title={activity}>{activity}</p>}
                     </div>
                   )}
                 </div>

@@ -82,7 +82,7 @@ export const ConversationColumn = memo(function ConversationColumn(props: Conver
                       <span className="truncate text-sm text-slate-100">{groupName(conversation)}</span>
                       <Unread count={conversation.unreadCount} />
                     </span>
-                    <span className="block truncate text-[11px] text-slate-500" data-testid="conversation-preview">{preview.text}</span>
+                    <span className="block truncate text-[11px] text-slate-500" title={preview.text} data-testid="conversation-preview">{preview.text}</span>
                   </span>
                 </button>
               );
@@ -97,7 +97,7 @@ export const ConversationColumn = memo(function ConversationColumn(props: Conver
                     <span className="truncate text-sm text-slate-100">{recipient.displayName}</span>
                     <Unread count={conversation.unreadCount} />
                   </span>
-                  <span className="block truncate text-[11px] text-slate-500" data-testid="conversation-preview">
+                  <span className="block truncate text-[11px] text-slate-500" title={preview.text} data-testid="conversation-preview">
                     {preview.activity ? <ActivityText line={preview.activity} /> : preview.text}
                   </span>
                 </span>

@@ -6,7 +6,7 @@ import { aiService, type ChatSummary } from '../../frame/ai/ai_service';
 import { Backdrop } from '../../frame/ui/Backdrop';
 import { useEscapeToClose } from '../../frame/ui/useEscapeToClose';
 import { SummaryRecap } from './SummaryRecap';
-import { bugTriagePrompt, discussionPrompt } from './summary_rules';
+import { bugTriagePrompt, discussionPrompt, readingLine } from './summary_rules';
 
 interface ChatSummaryMessage {
   id: string;
@@ -87,7 +87,7 @@ export function ChatSummaryModal(props: ChatSummaryModalProps) {
     body = (
       <div className="flex flex-col items-center gap-2 py-10 text-center" role="status">
         <Icon name="loader" className="h-6 w-6 animate-spin text-indigo-300" />
-        <p className="text-sm font-semibold text-white">{`Orvel AI is reading through ${messages.length} messages...`}</p>
+        <p className="text-sm font-semibold text-white">{readingLine(messages.length)}</p>
         <p className="text-xs text-slate-400">Extracting key topics, agreed decisions, and player bug reports.</p>
       </div>
     );

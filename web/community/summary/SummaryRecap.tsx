@@ -1,7 +1,7 @@
 // The recap of a conversation: its statistics, the executive summary, the topics with their
 // mood, the decisions and the reported problems. Every text is shown as text.
 import type { ChatSummary } from '../../frame/ai/ai_service';
-import { contributorsLine, sentimentTag } from './summary_rules';
+import { analyzedLine, contributorsLine, sentimentTag } from './summary_rules';
 
 export interface SummaryRecapProps {
   summary: ChatSummary;
@@ -27,7 +27,7 @@ export function SummaryRecap({ summary, onTriage }: SummaryRecapProps) {
   return (
     <div className="space-y-5" data-testid="chat-recap">
       <div className="flex flex-wrap gap-x-4 gap-y-1 text-xs text-slate-400" data-testid="recap-stats">
-        <span className="font-semibold text-indigo-300">{`${summary.analyzedMessageCount} Messages Analyzed`}</span>
+        <span className="font-semibold text-indigo-300">{analyzedLine(summary.analyzedMessageCount)}</span>
         <span>{summary.timeRange}</span>
         {contributors && <span>{contributors}</span>}
       </div>

@@ -3,11 +3,24 @@
 
 const SHOWN_CONTRIBUTORS = 4;
 
+// A count with its noun, in the singular for one ("1 message", "3 messages").
+const counted = (count: number, one: string, many: string) => `${count} ${count === 1 ? one : many}`;
+
 // "6 Participants: Ana, Bo, Cy, Di +2"; null when nobody is named.
 export function contributorsLine(names: string[]): string | null {
   if (names.length === 0) return null;
   const more = names.length > SHOWN_CONTRIBUTORS ? ` +${names.length - SHOWN_CONTRIBUTORS}` : '';
-  return `${names.length} Participants: ${names.slice(0, SHOWN_CONTRIBUTORS).join(', ')}${more}`;
+  return `${counted(names.length, 'Participant', 'Participants')}: ${names.slice(0, SHOWN_CONTRIBUTORS).join(', ')}${more}`;
+}
+
+// The loading panel's line while `count` messages are read.
+export function readingLine(count: number): string {
+  return `Orvel AI is reading through ${counted(count, 'message', 'messages')}...`;
+}
+
+// The recap's statistics: how many messages it read.
+export function analyzedLine(count: number): string {
+  return `${counted(count, 'Message', 'Messages')} Analyzed`;
 }
 
 export interface SentimentTag {

@@ -91,6 +91,7 @@ export function titleOps(ctx: ApiContext) {
       } catch (error) {
         ctx.warn('Backend offline or unreachable, falling back to local cache:', error);
       }
+      await lists.whenLoaded();
       return fallback(account);
     },
 

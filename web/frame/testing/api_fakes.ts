@@ -1,6 +1,6 @@
 // Fakes for the web API client's tests: a scripted fetch that records every request, and
 // in-memory storage, secrets and console.
-import { createLocalLists } from '../catalog/local_lists';
+import { createLocalLists, type LaterWrite } from '../catalog/local_lists';
 import { createApiClient, type ApiClient } from '../api/client';
 import { createMemorySecretBackend, createSecretStore, type SecretStore } from '../secrets/secret_store';
 import type { KeyValueStorage } from '../storage/page_storage';
@@ -80,7 +80,15 @@ export function stall(signal: AbortSignal | null | undefined): Promise<never> {
 
 // `storage` holds what the page finds stored when it starts.
 // `deadlineMs` shortens every request's base deadline.
-export function harness(options: { now?: Date; secrets?: SecretStore; storage?: MemoryStorage; deadlineMs?: number } = {}): Harness {
+// `store` stands for the page's own storage (a page store over a test backend) in place of
+// `storage`, with its lists' loading and deferred writes.
+interface StoreOptions {
+  storage: KeyValueStorage;
+  whenLoaded?: () => Promise<void>;
+  later?: LaterWrite;
+}
+
+export function harness(options: { now?: Date; secrets?: SecretStore; storage?: MemoryStorage; store?: StoreOptions; deadlineMs?: number } = {}): Harness {
   const calls: RecordedRequest[] = [];
   const storage = options.storage ?? new MemoryStorage();
   const secrets = options.secrets ?? createSecretStore(createMemorySecretBackend());
@@ -109,11 +117,12 @@ export function harness(options: { now?: Date; secrets?: SecretStore; storage?: 
     const text = typeof reply.body === 'string' ? reply.body : reply.body === undefined ? '' : JSON.stringify(reply.body);
     return new Response(text, { status: reply.status ?? 200, statusText: reply.statusText ?? '', headers: reply.headers });
   };
+  const pageStorage = options.store?.storage ?? storage;
   const client = createApiClient({
     fetch,
-    storage,
+    storage: pageStorage,
     secrets,
-    lists: createLocalLists(storage, logger),
+    lists: createLocalLists(pageStorage, logger, options.store?.later, options.store?.whenLoaded),
     logger,
     defaultBaseUrl: BASE,
     now: () => options.now ?? new Date('2026-10-01T10:00:00.000Z'),

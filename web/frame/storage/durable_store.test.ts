@@ -100,6 +100,16 @@ describe('the page store', () => {
     expect(backend.entries.get(APPS)).toBe('fresh copy');
   });
 
+  it('a store that never answers holds the page up only briefly, its entries of earlier builds still read', async () => {
+    const legacy = new MemoryStorage();
+    legacy.setItem(USER, 'kept before');
+    const silent: StoreBackend = { read: () => new Promise(() => undefined), write: () => new Promise(() => undefined) };
+    const store = createDurableStore(silent, { isLarge: isLargeKey, legacy, owns: isDurableKey, logger: quiet, readDeadlineMs: 10 });
+    await store.load();
+    expect(store.getItem(USER)).toBe('kept before');
+    expect(legacy.getItem(USER)).toBe('kept before');
+  });
+
   it('an unreadable store counts as empty and its writes still say what happened', async () => {
     const backend = createMemoryBackend(isLargeKey);
     const broken: StoreBackend = { read: () => Promise.reject(new Error('The page store could not be opened')), write: () => Promise.reject(new Error('The page store could not be opened')) };

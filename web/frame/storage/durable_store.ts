@@ -34,7 +34,12 @@ export interface DurableStoreOptions {
   legacy?: KeyValueStorage;
   owns?(key: string): boolean;
   logger?: Pick<Console, 'warn'>;
+  // How long the page waits for the ordinary entries before it goes on without them.
+  readDeadlineMs?: number;
 }
+
+// A store that never answers (an engine stuck on its files) must not keep the window blank.
+const READ_DEADLINE_MS = 5000;
 
 function causeOf(error: unknown): string {
   if (error instanceof Error || (typeof DOMException !== 'undefined' && error instanceof DOMException)) {
@@ -147,7 +152,15 @@ export function createDurableStore(backend: StoreBackend, options: DurableStoreO
   async function readPart(large: boolean): Promise<void> {
     let found: [string, string][] = [];
     try {
-      found = await backend.read(large);
+      const read = backend.read(large);
+      if (large) found = await read;
+      else {
+        let timer: ReturnType<typeof setTimeout> | undefined;
+        const late = new Promise<never>((_, reject) => {
+          timer = setTimeout(() => reject(new Error('The page store did not answer')), options.readDeadlineMs ?? READ_DEADLINE_MS);
+        });
+        found = await Promise.race([read, late]).finally(() => clearTimeout(timer));
+      }
     } catch (error) {
       logger.warn('The page store could not be read:', causeOf(error));
     }

@@ -1,6 +1,6 @@
 // First, so that a page served without the separate boot script (the development server) still
 // starts the keyring reads before anything else runs.
-import './boot';
+import { storedDataLoaded } from './boot';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import './index.css';
@@ -26,27 +26,32 @@ import { dropMissingFamilies } from './frame/ui/font_families';
 // imports this one, and in the web view an import made while this module was still being
 // evaluated never settled.
 const FIRST_FRAME_WAIT_MS = 80;
-const user = apiClient.getCurrentUser();
-const reads = startShellDataReads();
-const pending = readShellData(reads, storedUiScale(pageStorage), user);
-const version = nativeApp.getVersion();
-version.catch(() => undefined);
-const pictures = reads.apps.then((apps) => preloadPictures(firstFramePictures(apps, storedPersona(pageStorage)))).catch(() => undefined);
-const root = createRoot(document.getElementById('root')!);
-setTimeout(() => {
-  const complete = Promise.all([pending, version.catch(() => null), user ? null : LoginModal.preload().catch(() => undefined), pictures]);
-  const late = new Promise<null>((resolve) => setTimeout(() => resolve(null), FIRST_FRAME_WAIT_MS));
-  // The interface fonts are narrowed to the installed families before the first layout looks
-  // them up; the narrowing's own lookups (some 15 ms) run while the reads, the pictures and the
-  // dialog's code are on their way.
-  for (const property of ['--font-sans', '--font-mono']) dropMissingFamilies(document.documentElement, property);
-  void Promise.race([complete, late]).then((settled) =>
-    root.render(
-      <StrictMode>
-        <RootBoundary>
-          <AppShell first={{ data: settled?.[0] ?? null, pending }} firstVersion={{ value: settled?.[1] ?? null, pending: version }} />
-        </RootBoundary>
-      </StrictMode>,
-    ),
-  );
-}, 0);
+// The signed-in account and the page's other durable data are read before anything uses them.
+function start() {
+  const user = apiClient.getCurrentUser();
+  const reads = startShellDataReads();
+  const pending = readShellData(reads, storedUiScale(pageStorage), user);
+  const version = nativeApp.getVersion();
+  version.catch(() => undefined);
+  const pictures = reads.apps.then((apps) => preloadPictures(firstFramePictures(apps, storedPersona(pageStorage)))).catch(() => undefined);
+  const root = createRoot(document.getElementById('root')!);
+  setTimeout(() => {
+    const complete = Promise.all([pending, version.catch(() => null), user ? null : LoginModal.preload().catch(() => undefined), pictures]);
+    const late = new Promise<null>((resolve) => setTimeout(() => resolve(null), FIRST_FRAME_WAIT_MS));
+    // The interface fonts are narrowed to the installed families before the first layout looks
+    // them up; the narrowing's own lookups (some 15 ms) run while the reads, the pictures and the
+    // dialog's code are on their way.
+    for (const property of ['--font-sans', '--font-mono']) dropMissingFamilies(document.documentElement, property);
+    void Promise.race([complete, late]).then((settled) =>
+      root.render(
+        <StrictMode>
+          <RootBoundary>
+            <AppShell first={{ data: settled?.[0] ?? null, pending }} firstVersion={{ value: settled?.[1] ?? null, pending: version }} />
+          </RootBoundary>
+        </StrictMode>,
+      ),
+    );
+  }, 0);
+}
+
+void storedDataLoaded.then(start);

@@ -8,6 +8,7 @@ import type { Page } from 'playwright-core';
 import { routeAiProviders, startAiProvider, type AiProviderStandIn } from '../webapi/ai_provider.ts';
 import { usePageFixture } from './support/page_fixture.ts';
 import { openPage, waitUntil, type PageSession } from './support/page_session.ts';
+import { storedJson } from './support/page_store.ts';
 
 const PLAYER = { id: 'user_player', email: 'player@tovren.test', displayName: 'Pat Player', globalRole: 'playtester', projectAccess: {}, tovrenBucks: 20 };
 const LOCAL_VOTES_KEY = `tovren_launcher_local_pitch_votes_${PLAYER.id}`;
@@ -58,7 +59,6 @@ async function openSignedIn(extra: Record<string, string> = {}): Promise<PageSes
   });
 }
 
-const storedJson = (page: Page, key: string) => page.evaluate((name) => JSON.parse(localStorage.getItem(name) ?? 'null'), key);
 const votePosts = () => fixture.api.log.filter((entry) => entry.method === 'POST' && /^\/api\/greenlight\/pitches\/[^/]+\/vote$/.test(entry.pathname));
 
 async function openArena(page: Page): Promise<void> {

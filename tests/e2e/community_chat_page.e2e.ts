@@ -8,6 +8,7 @@ import type { Page } from 'playwright-core';
 import { routeAiProviders, startAiProvider, type AiProviderStandIn } from '../webapi/ai_provider.ts';
 import { usePageFixture } from './support/page_fixture.ts';
 import { openPage, waitUntil, type PageSession } from './support/page_session.ts';
+import { storedJson } from './support/page_store.ts';
 
 const APP = 'rope-rally';
 const GENERAL = `chan_${APP}_general`;
@@ -161,7 +162,7 @@ test('a send the web API refuses stays marked as not sent under the channel\'s l
   assert.match((await kept.getAttribute('data-message-id')) ?? '', /^local_msg_[0-9a-z]+$/);
   assert.equal(await kept.getByTestId('send-failure').locator('span').innerText(), 'Failed to send: the web service failed to handle the request (HTTP 500).');
   // The copy is the signed-in account's own.
-  const stored = () => page.evaluate((key) => JSON.parse(localStorage.getItem(key) ?? '[]'), `tovren_launcher_chat_${GENERAL}@${USERS.player.id}`);
+  const stored = async () => ((await storedJson(page, `tovren_launcher_chat_${GENERAL}@${USERS.player.id}`)) ?? []) as Record<string, string>[];
   assert.deepEqual(
     (await stored()).map((entry: Record<string, string>) => [entry.content, entry.userId, entry.userName, entry.channelId, entry.appId]),
     [['kept while the server is down', USERS.player.id, USERS.player.displayName, GENERAL, APP]],

@@ -6,6 +6,7 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useLauncherFixture } from './support/launcher_fixture.ts';
 import { waitUntil } from './support/page_session.ts';
+import { storedJson } from './support/page_store.ts';
 import { signInThroughDialog } from './support/sign_in.ts';
 import { findVoiceEngine } from './support/voice.ts';
 
@@ -83,5 +84,6 @@ describe('signing out of the real launcher while in voice', { timeout: 180_000 }
     assert.ok(!room.includes(PLAYER.displayName), room);
     assert.equal(await page.getByTestId('account-name').count(), 0);
     assert.equal(await page.evaluate(() => localStorage.getItem('tovren_launcher_user')), null);
+    assert.equal(await storedJson(page, 'tovren_launcher_user'), null);
   });
 });

@@ -6,6 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import type { Page } from 'playwright-core';
 import { usePageFixture } from './support/page_fixture.ts';
+import { pageStoreEntries } from './support/page_store.ts';
 
 const fixture = usePageFixture();
 
@@ -24,8 +25,11 @@ async function openPage(storage: Record<string, string>): Promise<{ page: Page; 
   return { page, errors };
 }
 
-const localStorageEntries = (page: Page) =>
-  page.evaluate(() => Object.fromEntries(Object.keys(localStorage).map((key) => [key, localStorage.getItem(key) ?? ''])));
+// What the page keeps: local storage and the page store.
+const localStorageEntries = async (page: Page): Promise<Record<string, string>> => ({
+  ...(await page.evaluate(() => Object.fromEntries(Object.keys(localStorage).map((key) => [key, localStorage.getItem(key) ?? ''])))),
+  ...(await pageStoreEntries(page)),
+});
 
 test('signing in keeps the bearer token out of local storage', async () => {
   const { page, errors } = await openPage({ tovren_launcher_api_url: `  ${fixture.api.baseUrl}  ` });

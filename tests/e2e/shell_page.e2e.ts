@@ -7,6 +7,7 @@ import type { Page } from 'playwright-core';
 import { usePageFixture } from './support/page_fixture.ts';
 import { startWebApi } from '../webapi/server.ts';
 import { openPage, waitUntil } from './support/page_session.ts';
+import { storedJson } from './support/page_store.ts';
 
 const PLAYER = { id: 'user_player', email: 'player@tovren.test', displayName: 'Pat Player', globalRole: 'playtester', projectAccess: {}, tovrenBucks: 20 };
 
@@ -122,7 +123,7 @@ test('a star in the library follows the title without selecting it', async () =>
   assert.ok(fixture.api.state.follows.get('user_player')?.has('second-title'));
   assert.equal(await page.getByTestId('title-page').getAttribute('data-app-id'), 'standin-quest');
   // The follows kept on the machine are the signed-in account's own.
-  assert.equal(await page.evaluate(() => localStorage.getItem('tovren_launcher_local_follows@user_player')), '["second-title"]');
+  assert.deepEqual(await storedJson(page, 'tovren_launcher_local_follows@user_player'), ['second-title']);
 
   await page.getByRole('button', { name: 'Followed' }).click();
   assert.deepEqual(await libraryNames(page), ['Second Title']);
@@ -141,6 +142,7 @@ test('signing out clears the account and the game server, and the sign-in cannot
   assert.equal(await loginDialog(page).getByRole('button', { name: 'Close' }).count(), 0);
   assert.equal(await page.getByTestId('account-name').count(), 0);
   assert.equal(await page.evaluate(() => localStorage.getItem('tovren_launcher_user')), null);
+  assert.equal(await storedJson(page, 'tovren_launcher_user'), null);
   await waitUntil('the local game server forgets the player', () => {
     const last = nativeCalls.filter((call) => call.command === 'set_local_server_auth').at(-1);
     return last?.args.token === null;

@@ -12,6 +12,7 @@ import { useShellPresence } from '../frame/presence/useShellPresence';
 import { Sidebar } from '../frame/sidebar/Sidebar';
 import { sessionEnd } from '../frame/session/session_end';
 import { pageStorage } from '../frame/storage/page_storage';
+import { StorageNotice } from '../frame/storage/StorageNotice';
 import { usePackageState } from '../frame/title/usePackageState';
 import * as navigation from '../frame/shell/navigation';
 import { storePersona, storedPersona, type PersonaMode } from '../frame/shell/persona';
@@ -281,6 +282,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
         onOpenTours={tour.openTours}
       />
       <main className="min-w-0 flex-1 overflow-y-auto">
+        <StorageNotice />
         {offlineNotice && (
           <div className="sticky top-0 z-10">
             <ServiceNotice text={offlineNotice} retrying={account.retrying} onRetry={onRetryService} />

@@ -19,7 +19,7 @@ import {
   type Collaborator,
   type PitchVersionEntry,
 } from './records_accounts';
-import { storeBalance, storedUser } from './session';
+import { requestAccount, storeBalance } from './session';
 import type { JsonObject, NewPitchVersion } from './types';
 
 // The administration's records are what their decoders return.
@@ -104,12 +104,13 @@ export function adminOps(ctx: ApiContext) {
     async getMyTovrenBucks(): Promise<BucksReply> {
       const empty = (): BucksReply => ({ balance: 0, transactions: [] });
       if (!ctx.token()) return empty();
+      const owner = requestAccount(ctx);
       try {
         const response = await ctx.send('/users/me/tovren-bucks');
         if (!response.ok) return empty();
         const body = decodeOr(BucksReplyRecord, await response.json(), null);
         if (!body) return empty();
-        if (storedUser(ctx)) storeBalance(ctx, body.balance);
+        storeBalance(ctx, body.balance, owner);
         return body;
       } catch (error) {
         ctx.warn('Failed to fetch Tovren Bucks balance:', error);

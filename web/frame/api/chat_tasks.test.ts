@@ -1,5 +1,5 @@
-import { describe, expect, it } from 'vitest';
-import { harness } from '../testing/api_fakes';
+import { describe, expect, it, vi } from 'vitest';
+import { harness, type Harness } from '../testing/api_fakes';
 import { UnsentMessageFailure } from './chat';
 import type { ChatMessage, DeveloperTask } from './types';
 
@@ -231,5 +231,31 @@ describe('followed titles', () => {
     expect(h.client.getCurrentUser()?.tovrenBucks).toBe(65);
     expect(h.calls[0].headers['Content-Type']).toBe('application/json');
     expect(h.calls[0].rawBody).toBeUndefined();
+  });
+
+  // A balance answers for the account the request was made for: held until another account
+  // has signed in, it leaves that account's stored record (and its balance) alone.
+  it.each<[string, (client: Harness['client']) => Promise<unknown>, unknown]>([
+    ['a Greenlight vote', (client) => client.voteGreenlightPitch('p1', 'fun'), { success: true, bucksAwarded: 10, newBalance: 30 }],
+    ['a bounty claim', (client) => client.claimMatchBounty('b1'), { bucksAwarded: 50, newBalance: 30 }],
+    ['the balance read', (client) => client.getMyTovrenBucks(), { balance: 30, transactions: [] }],
+  ])('%s whose reply lands after a switch of account', async (_name, call, body) => {
+    const h = harness();
+    await h.signIn();
+    h.storage.setItem('tovren_launcher_user', JSON.stringify({ id: 'u-pat', tovrenBucks: 20 }));
+    let answer: () => void = () => undefined;
+    h.reply(() => new Promise((resolve) => (answer = () => resolve({ body }))));
+    const pending = call(h.client);
+    await vi.waitFor(() => expect(h.calls).toHaveLength(1));
+    h.storage.setItem('tovren_launcher_user', JSON.stringify({ id: 'u-dana', tovrenBucks: 500 }));
+    answer();
+    await pending;
+    expect(h.client.getCurrentUser()).toMatchObject({ id: 'u-dana', tovrenBucks: 500 });
+
+    // The same reply for the account still signed in is kept.
+    h.storage.setItem('tovren_launcher_user', JSON.stringify({ id: 'u-pat', tovrenBucks: 20 }));
+    h.reply(() => ({ body }));
+    await call(h.client);
+    expect(h.client.getCurrentUser()).toMatchObject({ id: 'u-pat', tovrenBucks: 30 });
   });
 });

@@ -1,9 +1,8 @@
 // The page's one client of the web API.
-import { createLocalLists } from '../catalog/local_lists';
+import { createLocalLists, whenIdle } from '../catalog/local_lists';
 import { secretStore, type SecretStore } from '../secrets/secret_store';
-import { pageStorage } from '../storage/page_storage';
+import { pageStorage, pageStore } from '../storage/page_storage';
 import { serviceReach } from '../polling/service_reach';
-import { adoptSharedCopies } from '../storage/user_keys';
 import { accountOps } from './accounts';
 import { adminOps } from './admin';
 import { DEFAULT_API_BASE_URL, getApiBaseUrlFrom, resolveAssetUrlFor } from './base_url';
@@ -31,7 +30,6 @@ function afterSecrets<T extends AsyncOps>(ops: T, secrets: Pick<SecretStore, 'is
 }
 
 export function createApiClient(deps: ApiDeps) {
-  adoptSharedCopies(deps.storage);
   const ctx = new ApiContext(deps);
   const { updateLocalAppCache, localApps, ...titles } = titleOps(ctx);
   // The chat's local copy is read and changed at once, like the title list.
@@ -68,7 +66,7 @@ function pageApiDeps(): ApiDeps {
     sendWithProgress,
     storage: pageStorage,
     secrets: secretStore,
-    lists: createLocalLists(pageStorage),
+    lists: createLocalLists(pageStorage, console, whenIdle, pageStore.whenLargeLoaded),
     logger: console,
     defaultBaseUrl: DEFAULT_API_BASE_URL,
     now: () => new Date(),

@@ -4,7 +4,7 @@ import { accountScope } from '../storage/account_scope';
 import { enc, readTolerant, type ApiContext, type ReadOptions } from './context';
 import { readField, readList, readReceipt, readReply } from './read_reply';
 import { BountyClaimRecord, GreenlightPitchRecord, MatchBeaconRecord, PitchVoteResultRecord } from './records_community';
-import { storeBalance } from './session';
+import { requestAccount, storeBalance } from './session';
 import type { BountyClaim, GreenlightPitch, JsonObject, MatchBeacon, NewMatchBeacon, PitchVoteResult } from './types';
 
 export function communityOps(ctx: ApiContext) {
@@ -42,12 +42,13 @@ export function communityOps(ctx: ApiContext) {
 
     async claimMatchBounty(beaconId: string): Promise<BountyClaim> {
       ctx.requireToken('Authentication required to claim matchmaking bounty');
+      const claimant = requestAccount(ctx);
       const response = await ctx.send(`/matchmaking/beacons/${enc(beaconId)}/claim`, {
         method: 'POST',
         jsonTypeWithoutBody: true,
       });
       const body = readReply(BountyClaimRecord, await readTolerant(response, 'Failed to claim match bounty'), 'bounty');
-      storeBalance(ctx, body.newBalance);
+      storeBalance(ctx, body.newBalance, claimant);
       return body;
     },
 
@@ -107,12 +108,13 @@ export function communityOps(ctx: ApiContext) {
     // Feedback left undefined is left out of the body.
     async voteGreenlightPitch(pitchId: string, feedbackText: string | undefined, choice = 'would_play'): Promise<PitchVoteResult> {
       ctx.requireToken('Please sign in to vote on a greenlight pitch');
+      const voter = requestAccount(ctx);
       const response = await ctx.send(`/greenlight/pitches/${enc(pitchId)}/vote`, {
         method: 'POST',
         json: { feedbackText, choice },
       });
       const body = readReply(PitchVoteResultRecord, await readTolerant(response, 'Failed to submit vote'), 'vote');
-      storeBalance(ctx, body.newBalance);
+      storeBalance(ctx, body.newBalance, voter);
       return body;
     },
 

@@ -22,12 +22,17 @@ export function storeUser(ctx: ApiContext, user: CurrentUser | null | undefined)
   }
 }
 
-// Operations that report a new balance keep the stored account in step.
-export function storeBalance(ctx: ApiContext, newBalance: unknown, onlyForUserId?: string): void {
-  if (typeof newBalance !== 'number') return;
+// The account a request is made for, taken before anything is awaited.
+export function requestAccount(ctx: ApiContext): string | null {
+  return storedUser(ctx)?.id ?? null;
+}
+
+// Operations that report a new balance keep the stored account in step: only the account the
+// balance is of, so a reply that lands after a switch leaves the next account's record alone.
+export function storeBalance(ctx: ApiContext, newBalance: unknown, forUserId: string | null): void {
+  if (typeof newBalance !== 'number' || forUserId === null) return;
   const user = storedUser(ctx);
-  if (!user) return;
-  if (onlyForUserId !== undefined && user.id !== onlyForUserId) return;
+  if (!user || user.id !== forUserId) return;
   storeUser(ctx, { ...user, tovrenBucks: newBalance });
 }
 

@@ -105,6 +105,7 @@ export function titleOps(ctx: ApiContext) {
         if (error instanceof ReplyShapeError) throw new UnreadableCatalog(error.message, fallback(account));
         ctx.warn('Backend offline or unreachable, falling back to local cache:', error);
       }
+      await lists.whenLoaded();
       return fallback(account);
     },
 

@@ -3,6 +3,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { apiClient } from '../api/client';
 import type { AuthReply } from '../api/types';
 import { secretStore } from '../secrets/secret_store';
+import { pageStore } from '../storage/page_storage';
 import { LoginModal } from './LoginModal';
 
 const reply = { token: 't', user: { id: 'u1', displayName: 'Pat' } } as unknown as AuthReply;
@@ -42,6 +43,22 @@ describe('LoginModal', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Continue' }));
     expect(dialog.onLoginSuccess).toHaveBeenCalledWith(reply.user);
     expect(dialog.onClose).toHaveBeenCalledTimes(1);
+  });
+
+  it('says signed in only once the account record is kept, or says it could not be', async () => {
+    vi.spyOn(apiClient, 'login').mockResolvedValue(reply);
+    vi.spyOn(secretStore, 'whenKept').mockResolvedValue(null);
+    let kept: (cause: string | null) => void = () => undefined;
+    const recordKept = vi.spyOn(pageStore, 'whenKept').mockReturnValue(new Promise((resolve) => (kept = resolve)));
+    const dialog = open(false);
+    dialog.type('Email Address', 'pat@studio.test');
+    dialog.type('Password', 'abcd');
+    dialog.submit();
+    await waitFor(() => expect(recordKept).toHaveBeenCalledWith('tovren_launcher_user'));
+    expect(dialog.onLoginSuccess).not.toHaveBeenCalled();
+    kept('QuotaExceededError: The quota has been exceeded.');
+    expect((await screen.findByTestId('session-only-notice')).textContent).toBe('You are signed in for this session only: QuotaExceededError: The quota has been exceeded.');
+    expect(dialog.onLoginSuccess).not.toHaveBeenCalled();
   });
 
   it('a sign-in whose token is kept closes at once', async () => {

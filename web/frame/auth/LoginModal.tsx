@@ -1,10 +1,12 @@
 // Signs an existing account in, or registers a new playtester account. A sign-in whose token
-// the launcher could not keep says so before the dialog closes: the player is signed in for
-// this session only and would otherwise find himself signed out at the next start.
+// or account record the launcher could not keep says so before the dialog closes: the player is
+// signed in for this session only and would otherwise find himself signed out at the next start.
 import { useState, type FormEvent } from 'react';
 import { apiClient } from '../api/client';
 import type { CurrentUser } from '../api/types';
 import { secretStore } from '../secrets/secret_store';
+import { pageStore } from '../storage/page_storage';
+import { CURRENT_USER_KEY } from '../storage/user_keys';
 import { Backdrop } from '../ui/Backdrop';
 import { Icon } from '../ui/Icon';
 import { checkSignIn, messageOrFallback, sessionOnlyText, type LoginMode } from './auth_rules';
@@ -76,7 +78,8 @@ export function LoginModal({ onLoginSuccess, onClose, allowClose = true, notice 
       const name = displayName.trim();
       const reply =
         mode === 'login' ? await apiClient.login(checked.email, password) : await apiClient.register(checked.email, password, name === '' ? undefined : name);
-      const notKept = await secretStore.whenKept('web_api_token');
+      // The launcher says it is signed in only once the account is kept (or why it is not).
+      const notKept = (await secretStore.whenKept('web_api_token')) ?? (await pageStore.whenKept(CURRENT_USER_KEY));
       if (notKept !== null) setSessionOnly({ user: reply.user, text: sessionOnlyText(notKept) });
       else finish(reply.user);
     } catch (failure) {

@@ -48,6 +48,8 @@ export const whenIdle: LaterWrite = (write) => {
 // Each takes the account whose copy it is (taken before a request was awaited); without one,
 // the account signed in now.
 export interface LocalLists {
+  // Settles once the stored copies can be read (the page store reads them after the first screen).
+  whenLoaded(): Promise<void>;
   loadLocalApps(account?: AccountScope): CatalogApp[];
   saveLocalApps(list: CatalogApp[], account?: AccountScope): void;
   loadLocalFollows(account?: AccountScope): string[];
@@ -56,7 +58,12 @@ export interface LocalLists {
 
 const TITLE_ID = id();
 
-export function createLocalLists(storage: KeyValueStorage, logger: ConsoleLike = console, later: LaterWrite = whenIdle): LocalLists {
+export function createLocalLists(
+  storage: KeyValueStorage,
+  logger: ConsoleLike = console,
+  later: LaterWrite = whenIdle,
+  whenLoaded: () => Promise<void> = () => Promise.resolve(),
+): LocalLists {
   // A long list on its way to storage, under the key of the account it was saved for.
   let pending: { key: string; list: CatalogApp[] } | null = null;
   const writeApps = (key: string, list: CatalogApp[]) => {
@@ -68,6 +75,7 @@ export function createLocalLists(storage: KeyValueStorage, logger: ConsoleLike =
     }
   };
   return {
+    whenLoaded,
     loadLocalApps(account = accountScope(storage)) {
       const key = account.key(LOCAL_APPS_KEY);
       if (pending?.key === key) return [...pending.list];

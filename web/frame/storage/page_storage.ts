@@ -1,5 +1,8 @@
-// Local storage as the page's modules use it. Reading the browser's storage can itself throw
+// Storage as the page's modules use it. Reading the browser's storage can itself throw
 // (storage disabled, quota), so every access goes through these helpers.
+import { isDurableKey, isLargeKey, LARGE_PREFIXES } from './durable_keys';
+import { createDurableStore, type DurableStore } from './durable_store';
+import { indexedBackend } from './indexed_backend';
 
 export interface KeyValueStorage {
   getItem(key: string): string | null;
@@ -19,7 +22,7 @@ function browserStorage(): KeyValueStorage | null {
 
 // Storage that finds the browser's local storage at every call, so tests and a storage that
 // appears late are served alike. Failures surface as exceptions, like the browser's own.
-export const pageStorage: KeyValueStorage = {
+const localPageStorage: KeyValueStorage = {
   getItem(key) {
     const storage = browserStorage();
     if (!storage) throw new Error('Local storage is not available');
@@ -44,6 +47,41 @@ export const pageStorage: KeyValueStorage = {
     }
     return keys;
   },
+};
+
+// The page's storage: its durable data in the page store, every other entry (view settings,
+// the address override) in local storage. Without a page store (an engine without IndexedDB,
+// as the unit tests' jsdom) everything is in local storage.
+export function routedStorage(local: KeyValueStorage, durable: DurableStore | null): KeyValueStorage {
+  const route = (key: string) => (durable !== null && isDurableKey(key) ? durable : local);
+  return {
+    getItem: (key) => route(key).getItem(key),
+    setItem: (key, value) => route(key).setItem(key, value),
+    removeItem: (key) => route(key).removeItem(key),
+    keys() {
+      const own = local.keys?.() ?? [];
+      return durable === null ? own : [...own.filter((key) => !isDurableKey(key)), ...durable.keys()];
+    },
+  };
+}
+
+const durable: DurableStore | null =
+  typeof indexedDB === 'undefined'
+    ? null
+    : createDurableStore(indexedBackend(indexedDB, LARGE_PREFIXES), { isLarge: isLargeKey, legacy: localPageStorage, owns: isDurableKey });
+
+export const pageStorage: KeyValueStorage = routedStorage(localPageStorage, durable);
+
+// The page store's life as the page sees it; without one, everything is in at once and kept
+// as local storage keeps it.
+export const pageStore = {
+  // Before anything reads the durable data (the page's first module starts it).
+  load: (): Promise<void> => durable?.load() ?? Promise.resolve(),
+  isLoaded: (): boolean => durable?.isLoaded() ?? true,
+  whenLargeLoaded: (): Promise<void> => durable?.whenLargeLoaded() ?? Promise.resolve(),
+  // Null once the latest change of the key was kept, else why not.
+  whenKept: (key: string): Promise<string | null> => (durable !== null && isDurableKey(key) ? durable.whenKept(key) : Promise.resolve(null)),
+  onChange: (listener: (key: string, failure: string | null) => void): (() => void) => durable?.onChange(listener) ?? (() => undefined),
 };
 
 // Reads a key, a failure counting as nothing stored.

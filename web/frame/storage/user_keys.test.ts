@@ -5,6 +5,10 @@ import { MemoryStorage } from '../testing/api_fakes';
 import { CHAT_KEY_PREFIX } from '../api/chat';
 import { TASKS_KEY_PREFIX } from '../api/tasks';
 import { LOCAL_APPS_KEY, LOCAL_FOLLOWS_KEY } from '../catalog/local_lists';
+import { isDurableKey, isLargeKey } from './durable_keys';
+import { createDurableStore } from './durable_store';
+import { routedStorage } from './page_storage';
+import { createMemoryBackend } from '../testing/memory_store';
 import { ACCOUNT_KEY_PREFIXES, ACCOUNT_KEYS, adoptSharedCopies, CURRENT_USER_KEY, SHARED_COPIES_ADOPTED_KEY, signedInKey, storedUserId, userKey } from './user_keys';
 
 describe('the key of an account\'s own data', () => {
@@ -122,11 +126,19 @@ describe('copies kept before accounts had keys of their own', () => {
     expect(storage.getItem(SHARED_COPIES_ADOPTED_KEY)).toBe('1');
   });
 
-  it('through the client: an offline task of the earlier build is the account\'s own at the next start', async () => {
+  it('through the start and the client: an offline task the earlier build kept in local storage is the account\'s own', async () => {
     const earlier = new MemoryStorage();
     earlier.setItem(CURRENT_USER_KEY, JSON.stringify({ id: 'u-pat' }));
     earlier.setItem(TASKS_KEY_PREFIX + 'vantrel', JSON.stringify([{ id: 'local-1', appId: 'vantrel', title: 'Offline task' }]));
-    const h = harness({ storage: earlier });
+    const backend = createMemoryBackend(isLargeKey);
+    const store = createDurableStore(backend, { isLarge: isLargeKey, legacy: earlier, owns: isDurableKey });
+    const storage = routedStorage(earlier, store);
+    await store.load();
+    adoptSharedCopies(storage);
+    await store.whenKept(userKey(TASKS_KEY_PREFIX + 'vantrel', 'u-pat'));
+    expect([...backend.entries.keys()].sort()).toEqual([CURRENT_USER_KEY, SHARED_COPIES_ADOPTED_KEY, userKey(TASKS_KEY_PREFIX + 'vantrel', 'u-pat')].sort());
+    expect(earlier.keys()).toEqual([]);
+    const h = harness({ store: { storage } });
     h.reply(() => ({ throws: new TypeError('Failed to fetch') }));
     expect((await h.client.getDeveloperTasks('vantrel')).map((task) => task.title)).toEqual(['Offline task']);
   });

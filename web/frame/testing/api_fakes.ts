@@ -1,6 +1,6 @@
 // Fakes for the web API client's tests: a scripted fetch that records every request, and
 // in-memory storage, secrets and console.
-import { createLocalLists } from '../catalog/local_lists';
+import { createLocalLists, type LaterWrite } from '../catalog/local_lists';
 import { createApiClient, type ApiClient } from '../api/client';
 import type { FetchLike, ProgressFetch } from '../api/deadline';
 import { createMemorySecretBackend, createSecretStore, type SecretStore } from '../secrets/secret_store';
@@ -83,7 +83,17 @@ export function stall(signal: AbortSignal | null | undefined): Promise<never> {
 // `deadlineMs` shortens every request's base deadline.
 // `sending` makes how a long body goes out with its progress seen; by default it is sent whole
 // at once, and then the answer is waited for.
-export function harness(options: { now?: Date; secrets?: SecretStore; storage?: MemoryStorage; deadlineMs?: number; sending?: (fetch: FetchLike) => ProgressFetch } = {}): Harness {
+// `store` stands for the page's own storage (a page store over a test backend) in place of
+// `storage`, with its lists' loading and deferred writes.
+interface StoreOptions {
+  storage: KeyValueStorage;
+  whenLoaded?: () => Promise<void>;
+  later?: LaterWrite;
+}
+
+export function harness(
+  options: { now?: Date; secrets?: SecretStore; storage?: MemoryStorage; store?: StoreOptions; deadlineMs?: number; sending?: (fetch: FetchLike) => ProgressFetch } = {},
+): Harness {
   const calls: RecordedRequest[] = [];
   const storage = options.storage ?? new MemoryStorage();
   const secrets = options.secrets ?? createSecretStore(createMemorySecretBackend());
@@ -116,12 +126,13 @@ export function harness(options: { now?: Date; secrets?: SecretStore; storage?: 
     sent();
     return fetch(url, init);
   });
+  const pageStorage = options.store?.storage ?? storage;
   const client = createApiClient({
     fetch,
     sendWithProgress,
-    storage,
+    storage: pageStorage,
     secrets,
-    lists: createLocalLists(storage, logger),
+    lists: createLocalLists(pageStorage, logger, options.store?.later, options.store?.whenLoaded),
     logger,
     defaultBaseUrl: BASE,
     now: () => options.now ?? new Date('2026-10-01T10:00:00.000Z'),

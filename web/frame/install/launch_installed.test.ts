@@ -10,6 +10,7 @@ describe('starting an installed title for a join', () => {
     ['its own install', record('vantrel'), true],
     ['no install', null, false],
     ['another title\'s install in its folder', record('a/b'), false],
+    ['an install whose update stopped midway', { ...record('vantrel'), incomplete: 'Installing version 2 did not finish.' }, false],
   ])('with %s', async (_name, installed, started) => {
     const launchGame = vi.fn(async () => 4242);
     const onSetActivity = vi.fn();

@@ -20,7 +20,8 @@ export interface InstalledLaunchDeps {
 }
 
 // True when the game was started; false when the folder holds no installed build of this title
-// (another title's counts as none). A refused
+// (another title's counts as none, and so does one whose update stopped midway: its title page
+// offers the install again instead). A refused
 // launch, and one of a title whose game runs already, rejects, so each caller logs it in its
 // own words and opens the title page instead (which shows the game running).
 export async function launchInstalledTitle(
@@ -30,7 +31,7 @@ export async function launchInstalledTitle(
 ): Promise<boolean> {
   const installDir = titleInstallDir(gamesFolder(deps.defaultInstallDir), app.id);
   const record = folderInstall(await deps.getInstalled(installDir), app.id).installed;
-  if (!record) return false;
+  if (!record || record.incomplete) return false;
   const start = () => deps.launchGame(...launchGameArgs({ app, installDir, installedExecutablePath: record.executablePath, user: deps.currentUser, sessionId }));
   if (deps.running) {
     if ((await deps.running.launch(app.id, start)) === 'already-running') throw new AlreadyRunning(app.name);

@@ -75,8 +75,9 @@ std::expected<std::uint32_t, std::string> launch_custom_project(const desktop::E
   auto plan = plan_custom_launch(std::move(request.working_dir), request.launch_command, request.extra_args);
   if (!plan) return std::unexpected(std::move(plan.error()));
   auto pid = start_watched_process(events, std::move(plan->invocation.program), std::move(plan->invocation.args),
-                                   plan->workspace, std::move(request.app_id), std::move(request.user_id),
-                                   std::move(request.display_name));
+                                   plan->workspace,
+                                   {std::move(request.app_id), std::move(request.user_id),
+                                    std::move(request.display_name), std::move(request.game_key)});
   if (!pid) return std::unexpected("Failed to launch custom project (`" + plan->chosen_command + "`): " + pid.error());
   return *pid;
 }

@@ -51,6 +51,9 @@ struct CustomLaunchRequest {
   std::optional<std::string> app_id;
   std::optional<std::string> user_id;
   std::optional<std::string> display_name;
+  // Not the page's: the key the command layer minted for this launch, which the program and
+  // what it starts send to the game server.
+  std::optional<std::string> game_key{};
 };
 
 std::expected<std::uint32_t, std::string> launch_custom_project(const desktop::EventEmitterPtr& events,

@@ -14,9 +14,9 @@ std::expected<std::uint32_t, std::string> launch_godot_editor(const desktop::Eve
   std::vector<std::string> args{"--editor", "--path", project};
   args.insert(args.end(), std::make_move_iterator(request.extra_args.begin()),
               std::make_move_iterator(request.extra_args.end()));
-  auto pid =
-      start_watched_process(events, std::move(request.godot_exe), std::move(args), std::move(project),
-                            std::move(request.app_id), std::move(request.user_id), std::move(request.display_name));
+  auto pid = start_watched_process(events, std::move(request.godot_exe), std::move(args), std::move(project),
+                                   {std::move(request.app_id), std::move(request.user_id),
+                                    std::move(request.display_name), std::move(request.game_key)});
   if (!pid) return std::unexpected("Failed to spawn Godot Editor: " + pid.error());
   return *pid;
 }
@@ -38,7 +38,7 @@ std::expected<std::uint32_t, std::string> launch_unreal_editor(const desktop::Ev
   args.insert(args.end(), std::make_move_iterator(request.extra_args.begin()),
               std::make_move_iterator(request.extra_args.end()));
   auto pid = start_watched_process(events, std::move(request.editor_path), std::move(args), std::move(working_dir),
-                                   std::move(request.app_id), std::nullopt, std::nullopt);
+                                   {.app_id = std::move(request.app_id), .game_key = std::move(request.game_key)});
   if (!pid) return std::unexpected("Failed to spawn Unreal Editor: " + pid.error());
   return *pid;
 }

@@ -23,6 +23,9 @@ struct GodotLaunchRequest {
   std::optional<std::string> app_id;
   std::optional<std::string> user_id;
   std::optional<std::string> display_name;
+  // Not the page's: the key the command layer minted for this launch, which the program and
+  // what it starts send to the game server.
+  std::optional<std::string> game_key{};
 };
 
 // The arguments of `launch_unreal`, in the order of its keys.
@@ -31,6 +34,8 @@ struct UnrealLaunchRequest {
   std::string uproject_path;
   std::vector<std::string> extra_args;
   std::optional<std::string> app_id;
+  // Not the page's, as above.
+  std::optional<std::string> game_key{};
 };
 
 // Starts `godot_exe --editor --path <project_dir> <extra_args…>` in the project folder.

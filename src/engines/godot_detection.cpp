@@ -199,11 +199,11 @@ std::string ascii_digits_only(std::string_view text) {
   return digits;
 }
 
-std::optional<std::string> probe_godot_version(const std::string& program) {
+std::optional<std::string> probe_godot_version(const std::string& program, std::chrono::milliseconds time_limit) {
   platform::ProcessSpec probe;
   probe.program = program;
   probe.args = {"--headless", "--version"};
-  auto run = platform::run_captured(std::move(probe));
+  auto run = platform::run_captured(std::move(probe), std::nullopt, time_limit);
   if (!run) return std::nullopt;
   std::string output(text::trim_unicode_whitespace(text::lossy_utf8(run->stdout_text)));
   if (run->exit_code == 0) return output;

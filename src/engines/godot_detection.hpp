@@ -5,6 +5,7 @@
 // console builds) are left out. The search never fails; a source that is missing or unreadable
 // adds nothing.
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -32,8 +33,14 @@ std::string_view leading_version_chars(std::string_view text);
 
 std::string ascii_digits_only(std::string_view text);
 
+// How long a program found by the search may take to answer the version probe: any file named
+// like Godot is asked, and one that hangs must not hang the search.
+inline constexpr std::chrono::milliseconds godot_version_probe_limit{5000};
+
 // What a Godot program answers to `--headless --version`, trimmed: exit status 0, or 255 with a
-// version printed (Godot 3 ends its version answer with 255). None when it did neither.
-std::optional<std::string> probe_godot_version(const std::string& program);
+// version printed (Godot 3 ends its version answer with 255). None when it did neither, or had
+// not ended within `time_limit` (then it is killed with everything it started).
+std::optional<std::string> probe_godot_version(const std::string& program,
+                                               std::chrono::milliseconds time_limit = godot_version_probe_limit);
 
 }  // namespace tovren::engines

@@ -25,14 +25,15 @@ std::expected<Job, std::string> bind_launch(CommandLayer* layer, const desktop::
   });
 }
 
-// A program the developer hub starts (an editor, a project's own command) is given no game key,
-// but counts as running under the sign-in of now until it exits: the game server cannot tell
-// its keyless requests, or those of the games an editor runs, from another account's.
+// A program the developer hub starts (an editor, a project's own command) is given a game key
+// in its environment, which the games an editor runs inherit, and counts as running under the
+// sign-in of now until it exits: one that sends no key cannot be told from another account's.
 template <typename Request, typename Launch>
 LaunchOutcome launch_counted(const std::shared_ptr<local_server::GameAccounts>& games, const desktop::AppHandlePtr& app,
                              Request request, Launch launch) {
   auto key = games->start_game();
   if (!key) return std::unexpected(std::move(key.error()));
+  request.game_key = *key;
   auto counted = std::make_shared<GameExitApp>(app, [games, key = *key] { games->game_exited(key); });
   LaunchOutcome pid = launch(desktop::AppHandlePtr(counted), std::move(request));
   if (!pid) counted->exited();

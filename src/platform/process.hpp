@@ -102,8 +102,12 @@ struct CapturedRun {
 // Runs `spec` to its end with standard output and error piped and drained together (so a
 // chatty child never blocks on a full pipe). When `stdin_data` is given it is written to the
 // child's standard input, which is then closed (a child that exits early cannot hurt us).
+// With a `time_limit` the child runs in a process group of its own; when it has not ended and
+// closed both streams by then, the group is killed, the child reaped and the run fails with
+// "timed out after N ms".
 std::expected<CapturedRun, std::string> run_captured(ProcessSpec spec,
-                                                     std::optional<std::string_view> stdin_data = std::nullopt);
+                                                     std::optional<std::string_view> stdin_data = std::nullopt,
+                                                     std::optional<std::chrono::milliseconds> time_limit = std::nullopt);
 
 // Reads lines from a file descriptor through an 8 KiB buffer. A line ends at LF; the LF and a
 // CR before it are removed. The last line is returned even without a final LF. The descriptor

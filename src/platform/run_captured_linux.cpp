@@ -1,11 +1,17 @@
 // Runs a tool to its end. Standard output and error are drained together and standard input is
-// fed from the same poll loop, so neither side can block the other on a full pipe.
+// fed from the same poll loop, so neither side can block the other on a full pipe. With a time
+// limit the loop also watches a pidfd of the child, so a child that closes its streams and then
+// hangs is caught too.
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 
 #include "platform/os_error.hpp"
 #include "platform/process.hpp"
@@ -26,14 +32,51 @@ ReadOutcome read_some(int fd, std::string& into) {
   return ReadOutcome::finished;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// The poll timeout until `deadline` (none: -1, no limit); 0 once it has passed.
+int poll_timeout(const std::optional<Clock::time_point>& deadline) {
+  if (!deadline) return -1;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+  return static_cast<int>(std::clamp<std::int64_t>(left, 0, INT_MAX));
+}
+
+std::string timed_out_text(std::chrono::milliseconds limit) {
+  return "timed out after " + std::to_string(limit.count()) + " ms";
+}
+
+// The group first, so nothing the child started survives it; then the child itself, in case it
+// left the group. Reaping it cannot block after that.
+void kill_and_reap(Child& child) {
+  ::kill(-child.pid(), SIGKILL);
+  ::kill(child.pid(), SIGKILL);
+  (void)child.wait();
+}
+
 }  // namespace
 
-std::expected<CapturedRun, std::string> run_captured(ProcessSpec spec, std::optional<std::string_view> stdin_data) {
+std::expected<CapturedRun, std::string> run_captured(ProcessSpec spec, std::optional<std::string_view> stdin_data,
+                                                     std::optional<std::chrono::milliseconds> time_limit) {
   spec.stdout_mode = Stdio::pipe;
   spec.stderr_mode = Stdio::pipe;
   if (stdin_data) spec.stdin_mode = Stdio::pipe;
+  if (time_limit) spec.new_process_group = true;
+  const std::optional<Clock::time_point> deadline =
+      time_limit ? std::optional(Clock::now() + *time_limit) : std::nullopt;
   auto child = spawn(spec);
   if (!child) return std::unexpected(child.error());
+
+  // Readable once the child has ended; without a limit the loop ends with the streams and the
+  // wait below may take as long as the child does.
+  UniqueFd ended_fd;
+  if (time_limit) {
+    ended_fd = UniqueFd(static_cast<int>(::syscall(SYS_pidfd_open, child->pid(), 0)));
+    if (!ended_fd.valid()) {
+      std::string error = last_os_error_text();
+      kill_and_reap(*child);
+      return std::unexpected(std::move(error));
+    }
+  }
 
   CapturedRun run;
   std::string_view unwritten = stdin_data.value_or(std::string_view{});
@@ -43,8 +86,8 @@ std::expected<CapturedRun, std::string> run_captured(ProcessSpec spec, std::opti
     if (unwritten.empty()) child->close_stdin();
   }
 
-  while (child->stdout_fd() >= 0 || child->stderr_fd() >= 0 || child->stdin_fd() >= 0) {
-    pollfd entries[3];
+  while (child->stdout_fd() >= 0 || child->stderr_fd() >= 0 || child->stdin_fd() >= 0 || ended_fd.valid()) {
+    pollfd entries[4];
     nfds_t count = 0;
     const auto watch = [&](int fd, short events) {
       if (fd >= 0) entries[count++] = pollfd{.fd = fd, .events = events, .revents = 0};
@@ -52,9 +95,19 @@ std::expected<CapturedRun, std::string> run_captured(ProcessSpec spec, std::opti
     watch(child->stdout_fd(), POLLIN);
     watch(child->stderr_fd(), POLLIN);
     watch(child->stdin_fd(), POLLOUT);
-    if (::poll(entries, count, -1) < 0) {
+    watch(ended_fd.get(), POLLIN);
+    const int timeout = poll_timeout(deadline);
+    // Checked before polling too, or a child that never stops writing would never run out.
+    const int ready = timeout == 0 ? 0 : ::poll(entries, count, timeout);
+    if (ready < 0) {
       if (errno == EINTR) continue;
-      return std::unexpected(last_os_error_text());
+      std::string error = last_os_error_text();
+      if (time_limit) kill_and_reap(*child);
+      return std::unexpected(std::move(error));
+    }
+    if (ready == 0) {
+      kill_and_reap(*child);
+      return std::unexpected(timed_out_text(*time_limit));
     }
     for (nfds_t i = 0; i < count; ++i) {
       const pollfd& entry = entries[i];
@@ -69,6 +122,8 @@ std::expected<CapturedRun, std::string> run_captured(ProcessSpec spec, std::opti
         if (read_some(entry.fd, run.stdout_text) == ReadOutcome::finished) ::close(child->take_stdout());
       } else if (entry.fd == child->stderr_fd()) {
         if (read_some(entry.fd, run.stderr_text) == ReadOutcome::finished) ::close(child->take_stderr());
+      } else if (entry.fd == ended_fd.get()) {
+        ended_fd.reset();
       }
     }
   }

@@ -24,6 +24,7 @@ class CustomLaunch : public ::testing::Test {
   fs::path log = temp / "run.log";
   ScopedEnv no_app_id{"TOVREN_LAUNCHER_APP_ID", std::nullopt};
   ScopedEnv no_email{"TOVREN_LAUNCHER_EMAIL", std::nullopt};
+  ScopedEnv no_game_key{"TOVREN_LAUNCHER_GAME_KEY", std::nullopt};
 
   void SetUp() override { testing::make_folder(ws); }
 
@@ -39,12 +40,16 @@ class CustomLaunch : public ::testing::Test {
 TEST_F(CustomLaunch, AProgramFileStartsDirectlyWithEachExtraArgument) {
   testing::write_logging_program(ws / "bin/game", log);
   testing::write_file(ws / "orvel.project.json", R"({"runCommand": "   ", "executable": " bin/game "})");
-  auto pid = launch_custom_project(app, {ws.string(), "", {"--level", "a b"}, "app-3", "user-1", "Bo"});
+  auto pid = launch_custom_project(app, {ws.string(), "", {"--level", "a b"}, "app-3", "user-1", "Bo", "c0ffee"});
   ASSERT_TRUE(pid.has_value()) << pid.error();
   const ProgramLog ran = wait_for_exit(*pid, "\"app-3\"");
   EXPECT_EQ(ran.args, (std::vector<std::string>{"--level", "a b"}));
   EXPECT_EQ(ran.cwd, fs::canonical(ws).string());
-  EXPECT_EQ(ran.env, (Env{{"PORT", "27088"}, {"APP_ID", "app-3"}, {"USER_ID", "user-1"}, {"DISPLAY_NAME", "Bo"}}));
+  EXPECT_EQ(ran.env, (Env{{"PORT", "27088"},
+                          {"APP_ID", "app-3"},
+                          {"USER_ID", "user-1"},
+                          {"DISPLAY_NAME", "Bo"},
+                          {"GAME_KEY", "c0ffee"}}));
 }
 
 TEST_F(CustomLaunch, ACommandLineRunsThroughTheShellUnquoted) {

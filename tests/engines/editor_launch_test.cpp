@@ -32,6 +32,7 @@ class EditorLaunch : public ::testing::Test {
   ScopedEnv no_user_id{"TOVREN_LAUNCHER_USER_ID", std::nullopt};
   ScopedEnv no_display_name{"TOVREN_LAUNCHER_DISPLAY_NAME", std::nullopt};
   ScopedEnv no_email{"TOVREN_LAUNCHER_EMAIL", std::nullopt};
+  ScopedEnv no_game_key{"TOVREN_LAUNCHER_GAME_KEY", std::nullopt};
 
   void SetUp() override { testing::write_logging_program(editor, log); }
 
@@ -44,15 +45,20 @@ class EditorLaunch : public ::testing::Test {
   }
 };
 
-TEST_F(EditorLaunch, GodotOpensTheProjectWithThePlayersIdentity) {
+TEST_F(EditorLaunch, GodotOpensTheProjectWithThePlayersIdentityAndGameKey) {
   const fs::path project = temp / "My Game";
   testing::make_folder(project);
-  auto pid = launch_godot_editor(app, {editor.string(), project.string(), {"-v", "a b"}, "app-1", "user-7", "Ann Lee"});
+  auto pid = launch_godot_editor(
+      app, {editor.string(), project.string(), {"-v", "a b"}, "app-1", "user-7", "Ann Lee", "0123456789abcdef"});
   ASSERT_TRUE(pid.has_value()) << pid.error();
   const ProgramLog ran = wait_for_exit(*pid, "app-1");
   EXPECT_EQ(ran.args, (std::vector<std::string>{"--editor", "--path", project.string(), "-v", "a b"}));
   EXPECT_EQ(ran.cwd, fs::canonical(project).string());
-  EXPECT_EQ(ran.env, (Env{{"PORT", "27088"}, {"APP_ID", "app-1"}, {"USER_ID", "user-7"}, {"DISPLAY_NAME", "Ann Lee"}}));
+  EXPECT_EQ(ran.env, (Env{{"PORT", "27088"},
+                          {"APP_ID", "app-1"},
+                          {"USER_ID", "user-7"},
+                          {"DISPLAY_NAME", "Ann Lee"},
+                          {"GAME_KEY", "0123456789abcdef"}}));
 }
 
 TEST_F(EditorLaunch, GodotWithoutIdentitySetsOnlyThePort) {
@@ -84,15 +90,16 @@ TEST_F(EditorLaunch, GodotStartFailures) {
   EXPECT_TRUE(app->events().empty());
 }
 
-TEST_F(EditorLaunch, UnrealOpensTheProjectFromItsFolder) {
+TEST_F(EditorLaunch, UnrealOpensTheProjectFromItsFolderWithTheGameKey) {
   const fs::path uproject = temp / "Proj/Game.uproject";
   testing::write_file(uproject, "{}");
-  auto pid = launch_unreal_editor(app, {editor.string(), uproject.string(), {"-log", "-ExecCmds=a b"}, "app-2"});
+  auto pid =
+      launch_unreal_editor(app, {editor.string(), uproject.string(), {"-log", "-ExecCmds=a b"}, "app-2", "fedcba98"});
   ASSERT_TRUE(pid.has_value()) << pid.error();
   const ProgramLog ran = wait_for_exit(*pid, "app-2");
   EXPECT_EQ(ran.args, (std::vector<std::string>{uproject.string(), "-log", "-ExecCmds=a b"}));
   EXPECT_EQ(ran.cwd, fs::canonical(temp / "Proj").string());
-  EXPECT_EQ(ran.env, (Env{{"PORT", "27088"}, {"APP_ID", "app-2"}}));
+  EXPECT_EQ(ran.env, (Env{{"PORT", "27088"}, {"APP_ID", "app-2"}, {"GAME_KEY", "fedcba98"}}));
 }
 
 TEST_F(EditorLaunch, UnrealAcceptsAFolderAndAnEmptyAppId) {

@@ -187,6 +187,25 @@ TEST_F(GodotSearch, AProbeThatFailsOrPrintsNothing) {
   }
 }
 
+// A program that never finishes its answer is no Godot, even one that printed a version first;
+// the short limit stands in for the search's own.
+TEST_F(GodotSearch, AProbeThatDoesNotEndInTimeGivesNoVersion) {
+  struct Case {
+    std::string script;
+    std::chrono::milliseconds limit;
+    std::optional<std::string> version;
+  };
+  const Case cases[] = {
+      {"exec /bin/sleep 30", std::chrono::milliseconds(200), std::nullopt},
+      {"echo 4.2.stable; exec /bin/sleep 30", std::chrono::milliseconds(200), std::nullopt},
+      {version_answer("4.2.stable"), godot_version_probe_limit, "4.2.stable"},
+  };
+  for (const Case& c : cases) {
+    write_program(temp / "bin/godot", c.script);
+    EXPECT_EQ(probe_godot_version((temp / "bin/godot").string(), c.limit), c.version) << c.script;
+  }
+}
+
 // Every place a Linux user may have Godot, in one home: what is listed, in the order of the
 // search, and with which label.
 TEST_F(GodotSearch, FindsEditorsWhereLinuxUsersInstallThem) {

@@ -18,7 +18,7 @@ struct ProgramLog {
   std::map<std::string, std::string> env;  // TOVREN_LAUNCHER_* names that were set, without the prefix
 };
 
-inline constexpr const char* launcher_variable_suffixes = "PORT APP_ID USER_ID DISPLAY_NAME EMAIL";
+inline constexpr const char* launcher_variable_suffixes = "PORT APP_ID USER_ID DISPLAY_NAME EMAIL GAME_KEY";
 
 // Shell text that logs into `log`; usable as a whole program body or inside a `sh -c` line.
 inline std::string logging_script(const std::filesystem::path& log) {

@@ -14,6 +14,7 @@
 #include "json/reader.hpp"
 #include "json/writer.hpp"
 #include "lib/command_layer.hpp"
+#include "local_server/route_once.hpp"
 #include "packages/zip_fixture.hpp"
 #include "support/http_stub.hpp"
 #include "support/fake_program.hpp"
@@ -138,33 +139,48 @@ TEST_F(RealCommands, ALaunchedGamePlaysAsTheAccountItStartedUnder) {
   EXPECT_EQ(games.admit(key).first, Standing::signed_out);
 }
 
-// A project the hub runs gets no key; while it runs after Pat has left, a request without a key
-// may be its, and is refused until it exits.
+// A project the hub runs is given a key in its environment, which the game server answers as
+// Pat's while Pat stays signed in and refuses once Pat has signed out; a request without a key
+// may be one of its own programs', and is refused until it exits.
 TEST_F(RealCommands, AProgramTheHubStartedCountsAsRunningUnderItsAccount) {
-  using Standing = local_server::GameAccounts::Standing;
+  using local_server::test::route_once;
+  const local_server::RouteReply signed_out{std::string(local_server::SIGNED_OUT_STATUS),
+                                            std::string(local_server::SIGNED_OUT_BODY)};
+  const local_server::RouteReply key_needed{std::string(local_server::SIGNED_OUT_STATUS),
+                                            std::string(local_server::KEY_NEEDED_BODY)};
+  const local_server::RouteReply pat{"200 OK", R"({"userId":"pat","displayName":"Pat","email":null})"};
   ASSERT_TRUE(call("set_local_server_user_profile", R"({"userId":"pat","displayName":"Pat","email":null})").ok);
   std::filesystem::create_directories(home / "project");
-  desktop::Reply launched =
-      call("launch_custom", R"({"workingDir":")" + (home / "project").string() +
-                                R"(","launchCommand":"env > started.txt; while [ ! -e stop ]; do sleep 0.02; done","extraArgs":[],"appId":"vantrel","userId":"pat"})");
+  desktop::Reply launched = call(
+      "launch_custom",
+      R"({"workingDir":")" + (home / "project").string() +
+          R"(","launchCommand":"printf %s \"$TOVREN_LAUNCHER_GAME_KEY\" > key.tmp; mv key.tmp key; while [ ! -e stop ]; do sleep 0.02; done","extraArgs":[],"appId":"vantrel","userId":"pat"})");
   ASSERT_TRUE(launched.ok) << launched.json;
-  auto& games = *layer.state().games;
-  EXPECT_EQ(games.admit(std::nullopt).first, Standing::current);
-  ASSERT_TRUE(call("set_local_server_user_profile", R"({"userId":"dana","displayName":"Dana","email":null})").ok);
-  EXPECT_EQ(games.admit(std::nullopt).first, Standing::key_needed);
+  const auto key_file = home / "project/key";
+  for (int i = 0; i < 500 && !std::filesystem::exists(key_file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const std::string key = platform::testing::read_file(key_file);
+  ASSERT_EQ(key.size(), 32u);
+  auto& state = layer.state();
+  EXPECT_EQ(route_once("GET", "/api/profile", "", app, state, key), pat);
+  EXPECT_EQ(route_once("GET", "/api/profile", "", app, state), pat);
+
+  ASSERT_TRUE(call("set_local_server_user_profile", R"({"userId":null,"displayName":null,"email":null})").ok);
+  EXPECT_EQ(route_once("GET", "/api/profile", "", app, state, key), signed_out);
+  EXPECT_EQ(route_once("GET", "/api/profile", "", app, state), key_needed);
 
   write_file(home / "project/stop", "");
   ASSERT_TRUE(app->wait_for([](const std::vector<testing::RecordedEvent>& events) {
     return std::ranges::any_of(events, [](const auto& e) { return e.name == "game-process-exited"; });
   }));
-  EXPECT_EQ(games.admit(std::nullopt).first, Standing::current);
-  EXPECT_EQ(platform::testing::read_file(home / "project/started.txt").find("TOVREN_LAUNCHER_GAME_KEY"), std::string::npos);
+  EXPECT_EQ(route_once("GET", "/api/profile", "", app, state).status, "200 OK");
+  EXPECT_EQ(route_once("GET", "/api/profile", "", app, state, key), signed_out);
 
   // A launch that starts nothing leaves nothing running.
+  ASSERT_TRUE(call("set_local_server_user_profile", R"({"userId":"pat","displayName":"Pat","email":null})").ok);
   ASSERT_FALSE(call("launch_custom", R"({"workingDir":")" + (home / "missing").string() +
                                          R"(","launchCommand":"true","extraArgs":[]})").ok);
-  ASSERT_TRUE(call("set_local_server_user_profile", R"({"userId":"pat","displayName":"Pat","email":null})").ok);
-  EXPECT_EQ(games.admit(std::nullopt).first, Standing::current);
+  ASSERT_TRUE(call("set_local_server_user_profile", R"({"userId":"dana","displayName":"Dana","email":null})").ok);
+  EXPECT_EQ(route_once("GET", "/api/profile", "", app, state).status, "200 OK");
 }
 
 TEST_F(RealCommands, PackagesInstallFromTheirAddress) {

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "platform/process.hpp"
+#include "support/fake_program.hpp"
 
 namespace tovren::platform {
 namespace {
@@ -56,6 +62,49 @@ TEST(RunCaptured, StartFailureIsTheStartText) {
   auto run = run_captured({.program = "/nonexistent/tool"});
   ASSERT_FALSE(run);
   EXPECT_EQ(run.error(), "No such file or directory (os error 2)");
+}
+
+// True once the process has ended (a zombie counts), waiting up to ten seconds for it.
+bool has_ended(pid_t pid) {
+  const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (fd < 0) return errno == ESRCH;
+  pollfd entry{.fd = fd, .events = POLLIN, .revents = 0};
+  const int ready = ::poll(&entry, 1, 10000);
+  ::close(fd);
+  return ready == 1;
+}
+
+// Each hung child writes the pid of a sleeping process of its own group to `pid`; once the run
+// has timed out that process must be gone too.
+TEST(RunCaptured, AChildStillRunningAtItsTimeLimitIsKilledWithItsGroup) {
+  const struct {
+    const char* name;
+    const char* script;
+  } cases[] = {
+      {"sleeps", "sleep 30 & echo $! > pid; wait"},
+      {"printed and then hung", "echo 4.2; sleep 30 & echo $! > pid; wait"},
+      {"closed its streams and hung", "exec >/dev/null 2>&1; sleep 30 & echo $! > pid; wait"},
+      {"ended, leaving a child holding its output", "sleep 30 & echo $! > pid"},
+  };
+  for (const auto& c : cases) {
+    testing::TempDir temp;
+    auto run = run_captured({.program = "/bin/sh", .args = {"-c", c.script}, .working_dir = temp.path()}, std::nullopt,
+                            std::chrono::milliseconds(500));
+    EXPECT_EQ(run, std::unexpected(std::string("timed out after 500 ms"))) << c.name;
+    pid_t sleeper = 0;
+    std::ifstream(temp / "pid") >> sleeper;
+    ASSERT_GT(sleeper, 0) << c.name;
+    EXPECT_TRUE(has_ended(sleeper)) << c.name;
+  }
+}
+
+TEST(RunCaptured, AChildEndingWithinItsTimeLimitIsAnsweredAsWithout) {
+  auto run = run_captured({.program = "/bin/sh", .args = {"-c", "cat; echo out; echo err >&2; exit 3"}}, "in ",
+                          std::chrono::milliseconds(20000));
+  ASSERT_TRUE(run) << run.error();
+  EXPECT_EQ(run->exit_code, 3);
+  EXPECT_EQ(run->stdout_text, "in out\n");
+  EXPECT_EQ(run->stderr_text, "err\n");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // One whole concept at a time: the queue bar, the pitch head, its media and plan, and the verdict.
+import { useLayoutEffect, useRef } from 'react';
 import type { GreenlightPitch } from '../../frame/api/types';
+import { scrollParentOf } from '../../frame/lists/useWindowedList';
 import { Icon } from '../../frame/ui/Icon';
 import { imageSrc } from '../../frame/ui/image_src';
 import { LongText } from '../../frame/ui/LongText';
@@ -81,8 +83,15 @@ function PitchHead({ pitch }: { pitch: GreenlightPitch }) {
 
 export function VotingScreen({ arena, pitch }: { arena: GreenlightArenaState; pitch: GreenlightPitch }) {
   const canSkip = arena.queue.length > 1;
+  const screen = useRef<HTMLDivElement>(null);
+  // Each pitch opens at its top, not where the verdict of the one before left the view.
+  useLayoutEffect(() => {
+    const element = screen.current;
+    const scroller = element ? scrollParentOf(element) : null;
+    if (scroller) scroller.scrollTop = 0;
+  }, [pitch.id]);
   return (
-    <div className="mx-auto flex max-w-4xl flex-col gap-5 p-6" data-testid="arena-voting" data-pitch-id={pitch.id}>
+    <div ref={screen} className="mx-auto flex max-w-4xl flex-col gap-5 p-6" data-testid="arena-voting" data-pitch-id={pitch.id}>
       <QueueBar arena={arena} />
       <PitchHead pitch={pitch} />
       <div>
@@ -95,7 +104,7 @@ export function VotingScreen({ arena, pitch }: { arena: GreenlightArenaState; pi
           </p>
         )}
       </div>
-      <PitchMedia pitch={pitch} mediaIndex={arena.mediaIndex} onSelect={arena.setMediaIndex} />
+      <PitchMedia key={pitch.id} pitch={pitch} mediaIndex={arena.mediaIndex} onSelect={arena.setMediaIndex} />
       <section>
         <h3 className="mb-2 text-sm font-bold uppercase tracking-wide text-slate-300">Core Pillars &amp; Development Plan</h3>
         <LongText text={pitch.pitchText ?? ''} className="max-h-72 overflow-y-auto whitespace-pre-wrap rounded-xl border border-border bg-surface p-4 text-sm text-slate-200" testId="pitch-text" />

@@ -2,15 +2,26 @@
 // in the page's flow. A short column is drawn whole, exactly as a plain list; a long one is
 // windowed in the element that scrolls it (the nearest ancestor that scrolls, unless given):
 // only the rows near the view are in the page, each measured as it is drawn.
-import { useCallback, useRef, type ReactNode } from 'react';
+import { useCallback, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
 import { scrollParentOf, useOffsetWithin, useWindowedList } from '../lists/useWindowedList';
 
 // A column this short is drawn whole.
 const DRAWN_WHOLE_UP_TO = 60;
 
+// The element that scrolls the column: the nearest ancestor that scrolls and overflows (one that
+// may scroll but is as tall as what it holds, a view of `h-full` in a scrolling pane, is not it),
+// else the nearest that may scroll.
+function scrollerOf(element: HTMLElement): HTMLElement | null {
+  for (let node = element.parentElement; node; node = node.parentElement) {
+    const overflow = getComputedStyle(node).overflowY;
+    if ((overflow === 'auto' || overflow === 'scroll') && node.scrollHeight > node.clientHeight + 1) return node;
+  }
+  return scrollParentOf(element);
+}
+
 export interface WindowedColumnProps<T> {
   items: readonly T[];
-  keyOf: (item: T) => string;
+  keyOf: (item: T, index: number) => string;
   // A row's height before it was drawn, the gap under it included.
   estimateSize: number;
   // The space between rows, in pixels.
@@ -19,16 +30,17 @@ export interface WindowedColumnProps<T> {
   className?: string;
   rowClassName?: string;
   testId?: string;
+  label?: string;
   getScroller?: () => HTMLElement | null;
 }
 
 export function WindowedColumn<T>(props: WindowedColumnProps<T>) {
   if (props.items.length > DRAWN_WHOLE_UP_TO) return <LongColumn {...props} />;
-  const { items, keyOf, renderRow, className, rowClassName, testId, gap } = props;
+  const { items, keyOf, renderRow, className, rowClassName, testId, label, gap } = props;
   return (
-    <ul className={className} style={{ display: 'flex', flexDirection: 'column', gap }} data-testid={testId}>
+    <ul className={className} style={{ display: 'flex', flexDirection: 'column', gap }} data-testid={testId} aria-label={label}>
       {items.map((item, index) => (
-        <li key={keyOf(item)} className={rowClassName}>
+        <li key={keyOf(item, index)} className={rowClassName}>
           {renderRow(item, index)}
         </li>
       ))}
@@ -36,21 +48,40 @@ export function WindowedColumn<T>(props: WindowedColumnProps<T>) {
   );
 }
 
-function LongColumn<T>({ items, keyOf, estimateSize, gap, renderRow, className, rowClassName, testId, getScroller }: WindowedColumnProps<T>) {
+function LongColumn<T>({ items, keyOf, estimateSize, gap, renderRow, className, rowClassName, testId, label, getScroller }: WindowedColumnProps<T>) {
   const rows = useRef<HTMLUListElement>(null);
   const nearest = useRef<HTMLElement | null>(null);
   const scroller = useCallback(() => {
     if (getScroller) return getScroller();
-    if (!nearest.current?.isConnected && rows.current) nearest.current = scrollParentOf(rows.current);
+    if (!nearest.current?.isConnected && rows.current) nearest.current = scrollerOf(rows.current);
     return nearest.current;
   }, [getScroller]);
+  // A column kept in a hidden part of the page (a tab not shown) draws no rows: there every row
+  // measures 0 px, so ever more of them would fit the view.
+  const [displayed, setDisplayed] = useState(true);
+  useLayoutEffect(() => {
+    const element = rows.current;
+    if (!element || typeof ResizeObserver === 'undefined') return;
+    let wasShown = false;
+    const look = () => {
+      const shown = element.getClientRects().length > 0;
+      // What scrolls the column may have changed while it was hidden.
+      if (shown && !wasShown) nearest.current = null;
+      wasShown = shown;
+      setDisplayed(shown);
+    };
+    look();
+    const observer = new ResizeObserver(look);
+    observer.observe(element);
+    return () => observer.disconnect();
+  }, []);
   const offset = useOffsetWithin(rows, scroller);
-  const keyAt = useCallback((index: number) => keyOf(items[index]), [items, keyOf]);
+  const keyAt = useCallback((index: number) => keyOf(items[index], index), [items, keyOf]);
   const estimate = useCallback(() => estimateSize, [estimateSize]);
-  const { virtualizer, onFocus, onBlur } = useWindowedList({ count: items.length, estimateSize: estimate, keyOf: keyAt, getScrollElement: scroller, scrollMargin: offset });
+  const { virtualizer, onFocus, onBlur } = useWindowedList({ count: displayed ? items.length : 0, estimateSize: estimate, keyOf: keyAt, getScrollElement: scroller, scrollMargin: offset });
   const last = items.length - 1;
   return (
-    <ul ref={rows} className={className} style={{ position: 'relative', height: virtualizer.getTotalSize() }} data-testid={testId} onFocus={onFocus} onBlur={onBlur}>
+    <ul ref={rows} className={className} style={{ position: 'relative', height: displayed ? virtualizer.getTotalSize() : items.length * estimateSize }} data-testid={testId} aria-label={label} onFocus={onFocus} onBlur={onBlur}>
       {virtualizer.getVirtualItems().map((row) => (
         <li
           key={row.key}

@@ -51,24 +51,27 @@ export function WindowedColumn<T>(props: WindowedColumnProps<T>) {
 function LongColumn<T>({ items, keyOf, estimateSize, gap, renderRow, className, rowClassName, testId, label, getScroller }: WindowedColumnProps<T>) {
   const rows = useRef<HTMLUListElement>(null);
   const nearest = useRef<HTMLElement | null>(null);
+  // A column kept in a hidden part of the page (a tab not shown) draws no rows and has no
+  // scroller: there every row measures 0 px, so all of them would fit the view, and no ancestor
+  // overflows. Whether it is shown is known once it is in the page, before its first paint;
+  // where nothing is laid out (no ResizeObserver), it is.
+  const [displayed, setDisplayed] = useState(() => typeof ResizeObserver === 'undefined');
+  const shown = useRef(displayed);
+  shown.current = displayed;
   const scroller = useCallback(() => {
     if (getScroller) return getScroller();
+    if (!shown.current) return null;
     if (!nearest.current?.isConnected && rows.current) nearest.current = scrollerOf(rows.current);
     return nearest.current;
   }, [getScroller]);
-  // A column kept in a hidden part of the page (a tab not shown) draws no rows: there every row
-  // measures 0 px, so ever more of them would fit the view.
-  const [displayed, setDisplayed] = useState(true);
   useLayoutEffect(() => {
     const element = rows.current;
     if (!element || typeof ResizeObserver === 'undefined') return;
-    let wasShown = false;
     const look = () => {
-      const shown = element.getClientRects().length > 0;
-      // What scrolls the column may have changed while it was hidden.
-      if (shown && !wasShown) nearest.current = null;
-      wasShown = shown;
-      setDisplayed(shown);
+      const now = element.getClientRects().length > 0;
+      // What scrolls the column is looked for again once it is shown.
+      if (!now) nearest.current = null;
+      setDisplayed(now);
     };
     look();
     const observer = new ResizeObserver(look);

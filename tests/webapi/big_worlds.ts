@@ -258,8 +258,9 @@ function addStudioTitle(state: WebApiState): StoredUser {
   return viewer;
 }
 
-// A screenshot of its own: a small picture that names its number, so no two are the same.
-const screenshot = (index: number) => `data:image/svg+xml,${encodeURIComponent(`<svg xmlns="http://www.w3.org/2000/svg" width="160" height="90"><rect width="160" height="90" fill="#234"/><text x="8" y="50" fill="#9cf">${index + 1}</text></svg>`)}`;
+// A screenshot of its own, at an address of a picture host as long as a real one (one that does
+// not resolve, so no test or benchmark reaches out for it).
+const screenshot = (index: number) => `https://shots.invalid/scale-studio/screenshot-${String(index + 1).padStart(5, '0')}.png`;
 
 // The studio title's active pitch, with `screenshots` pictures, not voted on by the viewer.
 export function seedPitch(state: WebApiState, screenshots: number): Json {

@@ -96,12 +96,12 @@ describe('copying a cut text', () => {
     expect(copyFrom(screen.getByTestId('t'))).toBeNull();
   });
 
-  it('once drawn whole, or gone, a copy is the browser\'s own', () => {
+  it('once drawn whole a copy gives the text as it reads, pieces and all, and once gone the browser\'s own', () => {
     const { unmount } = render(<LongText text={LONG} testId="t" />);
     fireEvent.click(showWhole()!);
     const element = screen.getByTestId('t');
     select([drawnNode(element), 0], element);
-    expect(copyFrom(element)).toBeNull();
+    expect(copyFrom(element)).toBe(LONG);
     unmount();
     expect(copyFrom(document.body)).toBeNull();
   });
@@ -169,7 +169,8 @@ describe('a long text drawn whole', () => {
   it.each<[string, (element: HTMLElement) => [[Node, number], Node], (text: string, element: HTMLElement) => string | null]>([
     ['all of it copies the whole text', (element) => [[pieces(element)[0].firstChild!, 0], element], (text) => text],
     ['from inside the second piece copies the rest of the whole text', (element) => [[pieces(element)[1].firstChild!, 7], element], (text, element) => text.slice(pieces(element)[0].textContent!.length + 7)],
-    ['of drawn pieces alone copies as the browser does', (element) => [[pieces(element)[0].firstChild!, 3], pieces(element)[1]], () => null],
+    // The browser's own copy would put a line break between the two pieces.
+    ['across drawn pieces alone copies the text it spans, as it reads', (element) => [[pieces(element)[0].firstChild!, 3], pieces(element)[1]], (text, element) => text.slice(3, pieces(element)[0].textContent!.length + pieces(element)[1].textContent!.length)],
   ])('a selection %s', (_name, selection, expected) => {
     render(<LongText text={HUGE} testId="t" />);
     fireEvent.click(showWhole()!);

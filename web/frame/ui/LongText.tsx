@@ -126,10 +126,10 @@ function Pieces({ text, drawRange, element }: PiecesProps) {
       whole: () => whole,
       pieces: () => [...root.querySelectorAll<HTMLElement>(':scope > [data-piece]')].map((piece) => {
         const index = Number(piece.dataset.piece);
-        return { element: piece, from: starts(index), to: ends[index], drawn: piece.dataset.drawn === 'true' };
+        return { element: piece, from: index === 0 ? 0 : ends[index - 1], to: ends[index], drawn: piece.dataset.drawn === 'true' };
       }),
     });
-  });
+  }, [element, whole, ends]);
 
   if (ends.length <= 1) return <span ref={holder}>{drawRange ? drawRange(0, whole.length) : whole}</span>;
   return (

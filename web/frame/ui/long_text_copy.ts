@@ -7,11 +7,11 @@
 // One listener on the document serves every cut text on the page: a selection may start in
 // another row, before the cut text, so the copy event would not reach the text's own element.
 
-// A text drawn whole on request is drawn in pieces as they come near the view: a copy whose
-// selection takes in a piece not drawn yet puts into the clipboard the whole text the selection
-// spans (a piece not drawn counts whole where the selection passes it), and whatever else the
-// selection holds before and after it as it reads. A selection of drawn pieces alone copies as
-// the browser copies it.
+// A text drawn whole on request is drawn in pieces as they come near the view, each a block of
+// its own: a copy whose selection takes in any of it puts into the clipboard the text the
+// selection spans, from the whole text (a piece not drawn counts whole where the selection passes
+// it, and the browser's copy would put a line break between two pieces), and whatever else the
+// selection holds before and after it as it reads.
 
 export interface CutTextEntry {
   // The element that holds the drawn part (and, after it, the button that draws the rest).
@@ -75,7 +75,7 @@ function piecedCovered(entry: PiecedTextEntry) {
     const total = pieces.length > 0 ? pieces[pieces.length - 1].to : 0;
     const from = pointIn(pieces, selection.startContainer, selection.startOffset, total);
     const to = pointIn(pieces, selection.endContainer, selection.endOffset, total);
-    return pieces.some((piece) => !piece.drawn && piece.from < to && piece.to > from) ? { from, to } : null;
+    return from < to ? { from, to } : null;
   };
 }
 

@@ -10,7 +10,9 @@
 // round times three merges that bring something and takes their median. The goals are reported,
 // not enforced (the machine is shared); a figure that cannot be taken fails the run. SHORT=1
 // types fewer keys, changes the sort once and times one merge of each kind (`make test` runs it
-// so); VIEWS=chat,catalog,social picks the views, SIZES=big,huge the grown worlds of the chat and
+// so). The studio's views, `pitch` and `feedback`, open a pitch of 10,000 screenshots beside one of
+// 3 and 5,000 playtester reports beside 50, and judge the time to show against 3 times the small
+// world's and 300 ms more. VIEWS=chat,catalog,social,pitch,feedback picks the views, SIZES=big,huge the grown worlds of the chat and
 // the catalogue (names of WORLD_SIZES; the last is judged against the goals), and DIST another
 // built page (to compare two builds in the same conditions).
 import { existsSync } from 'node:fs';
@@ -20,6 +22,7 @@ import { WORLD_SIZES, type WorldSize } from '../tests/webapi/big_worlds.ts';
 import { growthTable, missing, rowsOf, table, type View } from './page_scale/report.ts';
 import { percentile } from './page_scale/probe.ts';
 import { catalogRun, chatRun, socialRun, type Figures, type RunSettings } from './page_scale/views.ts';
+import { feedbackRun, pitchRun } from './page_scale/studio_views.ts';
 
 const SHORT = process.env.SHORT === '1';
 const settings: RunSettings = SHORT ? { keystrokes: 5, sortChanges: 1, emptyReload: false, mergesTimed: 1, arrivalPolls: 0 } : { keystrokes: 40, sortChanges: 5, emptyReload: true, mergesTimed: 3, arrivalPolls: 0 };
@@ -32,11 +35,18 @@ function sizesNamed(names: string): WorldSize[] {
   });
 }
 const grown = process.env.SIZES ? sizesNamed(process.env.SIZES) : SHORT ? [WORLD_SIZES.big] : [WORLD_SIZES.medium, WORLD_SIZES.big, WORLD_SIZES.huge];
-const WORLDS: Record<View, WorldSize[]> = { chat: grown, catalog: grown, social: [WORLD_SIZES.big] };
+const WORLDS: Record<View, WorldSize[]> = {
+  chat: grown,
+  catalog: grown,
+  social: [WORLD_SIZES.big],
+  // A pitch of 10,000 screenshots and 5,000 playtester reports, beside 3 and 50.
+  pitch: [WORLD_SIZES.big],
+  feedback: [WORLD_SIZES.big],
+};
 // DIST=folder runs another build of the page (to compare two builds in the same conditions).
 const DIST = process.env.DIST ?? join(process.cwd(), 'web/dist');
 const ROUNDS = Number(process.env.ROUNDS ?? (SHORT ? 1 : 3));
-const RUNS: Record<View, typeof chatRun> = { chat: chatRun, catalog: catalogRun, social: socialRun };
+const RUNS: Record<View, typeof chatRun> = { chat: chatRun, catalog: catalogRun, social: socialRun, pitch: pitchRun, feedback: feedbackRun };
 
 // Every figure's median over the rounds.
 async function median(run: () => Promise<Figures>): Promise<Figures> {

@@ -4,7 +4,7 @@
 import type { WorldSize } from '../../tests/webapi/big_worlds.ts';
 import type { Figures } from './views.ts';
 
-export type View = 'chat' | 'catalog' | 'social';
+export type View = 'chat' | 'catalog' | 'social' | 'pitch' | 'feedback';
 
 export interface FigureSpec {
   view: View;
@@ -16,6 +16,8 @@ export interface FigureSpec {
   above?: { key: string };
   // Taken in the largest world only.
   largestOnly?: true;
+  // At most `times` the small world's figure and `plus` more.
+  relative?: { times: number; plus: number };
 }
 
 export const FIGURES: readonly FigureSpec[] = [
@@ -56,6 +58,22 @@ export const FIGURES: readonly FigureSpec[] = [
   { view: 'social', key: 'domNodes', label: 'DOM nodes', unit: '' },
   { view: 'social', key: 'jsHeapMiB', label: 'JavaScript heap in use', unit: 'MiB' },
   { view: 'social', key: 'rendererMiB', label: 'renderer memory (private)', unit: 'MiB' },
+  { view: 'pitch', key: 'shownMs', label: 'voting screen shown after Start Voting', unit: 'ms', relative: { times: 3, plus: 300 } },
+  { view: 'pitch', key: 'keyP50', label: 'keystroke in the feedback box, input to paint, p50', unit: 'ms' },
+  { view: 'pitch', key: 'keyP95', label: 'keystroke in the feedback box, input to paint, p95', unit: 'ms', goal: 16 },
+  { view: 'pitch', key: 'longTasks', label: 'long tasks', unit: '' },
+  { view: 'pitch', key: 'longestTaskMs', label: 'longest task', unit: 'ms', goal: 200 },
+  { view: 'pitch', key: 'domNodes', label: 'DOM nodes', unit: '' },
+  { view: 'pitch', key: 'jsHeapMiB', label: 'JavaScript heap in use', unit: 'MiB' },
+  { view: 'pitch', key: 'rendererMiB', label: 'renderer memory (private)', unit: 'MiB' },
+  { view: 'feedback', key: 'shownMs', label: 'feedback tab shown after the click', unit: 'ms', relative: { times: 3, plus: 300 } },
+  { view: 'feedback', key: 'clickMs', label: 'a report clicked to its detail painted', unit: 'ms', goal: 100 },
+  { view: 'feedback', key: 'filterMs', label: 'a status filter to its rows painted', unit: 'ms', goal: 100 },
+  { view: 'feedback', key: 'longTasks', label: 'long tasks', unit: '' },
+  { view: 'feedback', key: 'longestTaskMs', label: 'longest task', unit: 'ms' },
+  { view: 'feedback', key: 'domNodes', label: 'DOM nodes', unit: '' },
+  { view: 'feedback', key: 'jsHeapMiB', label: 'JavaScript heap in use', unit: 'MiB' },
+  { view: 'feedback', key: 'rendererMiB', label: 'renderer memory (private)', unit: 'MiB' },
 ];
 
 const count = (value: number) => value.toLocaleString('en');
@@ -63,6 +81,8 @@ export const WORLD_NAMES: Record<View, (size: WorldSize) => string> = {
   chat: (size) => `a channel of ${count(size.messages)} messages`,
   catalog: (size) => `a catalogue of ${count(size.titles)} titles`,
   social: (size) => `${count(size.friends)} friends, a conversation of ${count(size.conversationMessages)} messages`,
+  pitch: (size) => `a pitch of ${count(size.screenshots)} screenshots`,
+  feedback: (size) => `${count(size.feedback)} playtester reports`,
 };
 
 // The figures whose growth with the list's length is shown, and the length of each world.
@@ -95,8 +115,10 @@ export interface Row {
 export function rowsOf(view: View, big: Figures, small: Figures): Row[] {
   return FIGURES.filter((spec) => spec.view === view && (spec.key in big || spec.key in small)).map((spec) => {
     const bigValue = big[spec.key] ?? NaN;
+    const smallValue = small[spec.key] ?? NaN;
     const judged = spec.above ? bigValue - (small[spec.above.key] ?? NaN) : bigValue;
-    return { spec, big: bigValue, small: small[spec.key] ?? NaN, judged, met: spec.goal === undefined ? null : judged <= spec.goal };
+    const goal = spec.relative ? smallValue * spec.relative.times + spec.relative.plus : spec.goal;
+    return { spec, big: bigValue, small: smallValue, judged, met: goal === undefined ? null : judged <= goal };
   });
 }
 
@@ -105,7 +127,7 @@ const shown = (value: number, unit: string) => (Number.isNaN(value) ? 'n/a' : `$
 export function table(view: View, size: WorldSize, rows: Row[]): string {
   const lines = rows.map((row) => {
     const { spec } = row;
-    const goal = spec.goal === undefined ? '' : `${spec.above ? '+' : ''}≤ ${spec.goal} ${spec.unit}`;
+    const goal = spec.relative ? `≤ ${spec.relative.times}×+${spec.relative.plus}` : spec.goal === undefined ? '' : `${spec.above ? '+' : ''}≤ ${spec.goal} ${spec.unit}`;
     const big = spec.above ? `${shown(row.big, spec.unit)} (+${shown(row.judged, spec.unit)})` : shown(row.big, spec.unit);
     const verdict = row.met === null ? '' : row.met ? 'within' : 'OVER';
     return [spec.label.padEnd(50), big.padStart(22), goal.padStart(12), verdict.padStart(7), shown(row.small, spec.unit).padStart(12)].join('  ');

@@ -55,13 +55,13 @@ async function heapPerThousandArriving(page: Page, cdp: CDPSession, api: WebApi,
 // Frames are made when there is something to draw rather than at the display's rate, so an
 // input's time to its paint is the page's own work, not a wait for the next refresh.
 const CHROMIUM_ARGS = ['--disable-frame-rate-limit', '--disable-gpu-vsync'];
-const LINE = 'The quick brown fox jumps over the lazy dog, twice over today';
+export const LINE = 'The quick brown fox jumps over the lazy dog, twice over today';
 const SEARCH = 'co-op sprint';
 const SORTS = ['name', 'proof_of_play', 'needs_testers', 'bounty', 'next_fest'];
 const KEY_GAP_MS = 80;
-const SETTLE_MS = 400;
+export const SETTLE_MS = 400;
 
-const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+export const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 // A merge that should change nothing on screen: the page's time over a while after it.
 const settling = async () => () => sleep(SETTLE_MS);
 // Long enough for the collector's follow-up tasks and the frame of the held animations to have run.
@@ -83,7 +83,7 @@ interface Opened {
   close(): Promise<void>;
 }
 
-async function openSignedIn(browser: Browser, site: StaticServer, api: WebApi): Promise<Opened> {
+export async function openSignedIn(browser: Browser, site: StaticServer, api: WebApi): Promise<Opened> {
   const viewer = api.state.findUser(VIEWER.id)!;
   const storage = {
     tovren_launcher_api_url: api.baseUrl,
@@ -179,7 +179,7 @@ async function memory(cdp: CDPSession): Promise<{ renderer: number; heap: number
 
 // Types characters one at a time, each after the previous one has been painted; gives each
 // key's time from input to paint.
-async function typeKeys(page: Page, text: string): Promise<number[]> {
+export async function typeKeys(page: Page, text: string): Promise<number[]> {
   await takeKeys(page);
   for (const character of text) {
     await page.keyboard.type(character);
@@ -196,16 +196,16 @@ const isVisibleIn = ([rowSelector, paneSelector]: [string, string]) => {
   const view = pane.getBoundingClientRect();
   return box.top >= view.top - 1 && box.bottom <= view.bottom + 1;
 };
-const exists = (selector: string) => document.querySelector(selector) !== null;
+export const exists = (selector: string) => document.querySelector(selector) !== null;
 
 // The long tasks since `since` and what the page holds now.
-async function heldFigures(page: Page, cdp: CDPSession, since: number): Promise<Figures> {
+export async function heldFigures(page: Page, cdp: CDPSession, since: number): Promise<Figures> {
   const tasks = await longTasksSince(page, since);
   const held = await memory(cdp);
   return { longTasks: tasks.count, longestTaskMs: tasks.longest, rendererMiB: held.renderer, jsHeapMiB: held.heap, domNodes: held.nodes };
 }
 
-async function withBrowser<T>(run: (browser: Browser) => Promise<T>): Promise<T> {
+export async function withBrowser<T>(run: (browser: Browser) => Promise<T>): Promise<T> {
   const browser = await launchChromium(CHROMIUM_ARGS);
   try {
     return await run(browser);

@@ -123,7 +123,11 @@ test('a 10 MB chat message a poll brings shows its start at once, keeps the page
     await secondRow.getByRole('button', { name: SHOW_WHOLE }).waitFor({ timeout: SHOW_WITHIN_MS });
     const before = await secondRow.evaluate((element) => element.getBoundingClientRect().height);
     await secondRow.getByRole('button', { name: SHOW_WHOLE }).click();
-    await waitUntil('the second message whole', async () => (await secondRow.getByTestId('message-body').evaluate((element) => element.firstElementChild?.textContent?.length ?? 0)) === 60_000);
+    // Drawn in pieces as they come into view: the pane is scrolled to the message's end.
+    await waitUntil('the second message whole', async () => {
+      await page.getByTestId('message-pane').evaluate((pane) => pane.scrollTo(0, pane.scrollHeight));
+      return (await secondRow.getByTestId('message-body').evaluate((element) => element.firstElementChild?.textContent?.length ?? 0)) === 60_000;
+    });
     const after = await secondRow.evaluate((element) => element.getBoundingClientRect().height);
     assert.ok(after > before * 2, `row ${before} px, whole ${after} px`);
     await waitUntil('the list measured again', async () => {
@@ -136,7 +140,7 @@ test('a 10 MB chat message a poll brings shows its start at once, keeps the page
   }
 });
 
-test('a 1 MB pitch shows its start on the voting screen, draws the rest on request in place, and copies whole', async () => {
+test('a 1 MB pitch shows its start on the voting screen, draws the rest on request in place as it scrolls into view, and copies whole', async () => {
   const pitchText = longText(1024 * 1024, 'pitch');
   fixture.api.state.pitches.push({ id: 'pitch_long_v1', appId: CHAT_APP, versionNumber: 1, title: 'Long Plan', summary: 'A plan of a megabyte.', pitchText, status: 'active', voteCount: 1, createdAt: '2026-01-05T10:00:00Z' });
   const session = await openSignedIn();
@@ -156,9 +160,19 @@ test('a 1 MB pitch shows its start on the voting screen, draws the rest on reque
     const copied = await copySelection(page, '[data-testid=pitch-text]');
     assert.ok(copied === pitchText, `copied ${copied.length} of ${pitchText.length} characters`);
 
+    // Drawn whole, the text is drawn in pieces as its box scrolls them into view.
     await text.getByRole('button', { name: SHOW_WHOLE }).click();
-    await waitUntil('the whole pitch', async () => (await text.evaluate((element) => element.firstElementChild?.textContent?.length ?? 0)) === pitchText.length, SHOW_WITHIN_MS);
     assert.equal(await text.getByRole('button', { name: SHOW_WHOLE }).count(), 0);
+    const pieces = () => text.evaluate((element) => [...element.querySelectorAll('[data-piece]')].map((piece) => (piece as HTMLElement).dataset.drawn === 'true'));
+    const atFirst = await pieces();
+    assert.ok(atFirst.length > 40 && atFirst.filter(Boolean).length <= 4, `${atFirst.filter(Boolean).length} of ${atFirst.length} pieces drawn at first`);
+    await text.evaluate((element) => element.scrollTo(0, element.scrollHeight));
+    await waitUntil('the last piece drawn', async () => (await pieces()).at(-1) === true, SHOW_WITHIN_MS);
+    const lastPiece = await text.evaluate((element) => [...element.querySelectorAll('[data-piece]')].at(-1)!.textContent ?? '');
+    assert.ok(lastPiece.endsWith('END') && pitchText.endsWith(lastPiece), `the last piece reads ${JSON.stringify(lastPiece.slice(-20))}`);
+    assert.ok((await pieces()).filter(Boolean).length < atFirst.length / 2, 'the pieces scrolled past are not all drawn');
+    const copiedWhole = await copySelection(page, '[data-testid=pitch-text]');
+    assert.ok(copiedWhole === pitchText, `copied ${copiedWhole.length} of ${pitchText.length} characters`);
     assert.deepEqual(session.errors, []);
   } finally {
     fixture.api.state.pitches = [];

@@ -9,14 +9,17 @@ export interface WorldSize {
   titles: number;
   friends: number;
   conversationMessages: number;
+  // A pitch's screenshots, and the reports of a studio's title.
+  screenshots: number;
+  feedback: number;
 }
 
 export const WORLD_SIZES: Record<'small' | 'medium' | 'big' | 'huge', WorldSize> = {
-  small: { messages: 20, titles: 5, friends: 3, conversationMessages: 10 },
-  medium: { messages: 1_000, titles: 500, friends: 2_000, conversationMessages: 5_000 },
-  big: { messages: 10_000, titles: 5_000, friends: 2_000, conversationMessages: 5_000 },
+  small: { messages: 20, titles: 5, friends: 3, conversationMessages: 10, screenshots: 3, feedback: 50 },
+  medium: { messages: 1_000, titles: 500, friends: 2_000, conversationMessages: 5_000, screenshots: 1_000, feedback: 500 },
+  big: { messages: 10_000, titles: 5_000, friends: 2_000, conversationMessages: 5_000, screenshots: 10_000, feedback: 5_000 },
   // The channel and catalogue that show how the page's times grow with a list's length.
-  huge: { messages: 50_000, titles: 20_000, friends: 2_000, conversationMessages: 5_000 },
+  huge: { messages: 50_000, titles: 20_000, friends: 2_000, conversationMessages: 5_000, screenshots: 10_000, feedback: 5_000 },
 };
 
 // The account every world is seen by.
@@ -226,4 +229,85 @@ export function seedSocial(state: WebApiState, count: number, messages: number, 
     state.dmMessages = state.dmMessages.filter((message) => message.conversationId !== FRIEND_CONVERSATION).concat(conversation);
   }
   return { friends, conversation };
+}
+
+// The title of the viewer's studio: the viewer develops it, its pitch is on Greenlight and its
+// playtesters send reports.
+export const STUDIO_APP = 'scale-studio';
+export const STUDIO_PITCH = 'pitch_scale_studio';
+
+function addStudioTitle(state: WebApiState): StoredUser {
+  const viewer = addViewer(state);
+  viewer.projectAccess[STUDIO_APP] = 'developer';
+  if (!state.apps.some((app) => app.id === STUDIO_APP)) {
+    state.apps.unshift({
+      id: STUDIO_APP,
+      name: 'Scale Studio',
+      ownerId: viewer.id,
+      tagline: 'A title with a busy studio.',
+      description: 'Its pitch and its feedback are long.',
+      iconUrl: '',
+      bannerUrl: '',
+      defaultAccess: 'public',
+      userAccessLevel: 'playtester',
+      tags: ['Strategy'],
+      developmentConfig: { enabled: true, engine: 'godot', engineVersion: '4.3', sourceControl: 'kvsc', projectRelativePath: 'studio/project.godot' },
+      packagedConfig: { enabled: false, executableRelativePath: '', channels: {} },
+    });
+  }
+  return viewer;
+}
+
+// A screenshot of its own, at an address of a picture host as long as a real one (one that does
+// not resolve, so no test or benchmark reaches out for it).
+const screenshot = (index: number) => `https://shots.invalid/scale-studio/screenshot-${String(index + 1).padStart(5, '0')}.png`;
+
+// The studio title's active pitch, with `screenshots` pictures, not voted on by the viewer.
+export function seedPitch(state: WebApiState, screenshots: number): Json {
+  addStudioTitle(state);
+  const pitch: Json = {
+    id: STUDIO_PITCH,
+    appId: STUDIO_APP,
+    versionNumber: 1,
+    title: 'A Studio of Many Pictures',
+    summary: 'Every level, every boss, every sky.',
+    pitchText: 'The plan, level by level.',
+    mediaUrls: Array.from({ length: screenshots }, (_, i) => screenshot(i)),
+    status: 'active',
+    voteCount: 3,
+    createdAt: new Date(START).toISOString(),
+  };
+  state.pitches = state.pitches.filter((entry) => entry.id !== STUDIO_PITCH).concat([pitch]);
+  return pitch;
+}
+
+const CATEGORIES = ['bug', 'feature', 'gameplay', 'balance', 'art_audio', 'other'];
+const STATUSES = ['open', 'reviewed', 'in_progress', 'archived'];
+
+// `count` reports of the studio title's playtesters, oldest first.
+export function seedFeedback(state: WebApiState, count: number, seed = 4): Json[] {
+  const random = randomFrom(seed);
+  addStudioTitle(state);
+  const items: Json[] = [];
+  for (let index = 0; index < count; index++) {
+    const name = `${pick(random, NAMES)} Tester`;
+    items.push({
+      id: `feedback_scale_${String(index).padStart(5, '0')}`,
+      appId: STUDIO_APP,
+      category: pick(random, CATEGORIES),
+      title: `${sentence(random, 2, 6).slice(0, -1)} #${index}`,
+      content: messageText(random, index),
+      status: pick(random, STATUSES),
+      devNotes: '',
+      adminNotes: '',
+      source: random() < 0.5 ? 'godot_sdk' : 'launcher',
+      metadata: random() < 0.3 ? { build_id: index % 50, fps: 30 + Math.floor(random() * 90) } : undefined,
+      userId: `member_${index % 12}`,
+      userName: name,
+      userEmail: `${name.split(' ')[0].toLowerCase()}@scale.test`,
+      createdAt: new Date(START + index * 60_000).toISOString(),
+    });
+  }
+  state.feedback = state.feedback.filter((item) => item.appId !== STUDIO_APP).concat(items);
+  return items;
 }

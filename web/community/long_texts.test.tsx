@@ -58,7 +58,7 @@ describe.each<[string, (content: string) => ReactElement, string]>([
 });
 
 describe('a chat message with code at the cut', () => {
-  it('counts the text as it reads, and the code block cut short copies its whole code', () => {
+  it('counts the text as it reads, and the code block cut short, or drawn in pieces, copies its whole code', () => {
     const code = 'z'.repeat(LONG_TEXT_LIMIT);
     const onCopy = vi.fn();
     const message: ChatMessage = { id: 'code', channelId: 'c', appId: 'a', userId: 'u', userName: 'Ann', userRole: 'playtester', content: `see \`x\`\n\`\`\`\n${code}\n\`\`\``, createdAt: '2026-03-03T12:00:00Z' };
@@ -68,6 +68,13 @@ describe('a chat message with code at the cut', () => {
     expect(block.querySelector('pre')?.textContent).toHaveLength(LONG_TEXT_LIMIT - 6);
     fireEvent.click(within(block).getByTitle('Copy Code'));
     expect(onCopy).toHaveBeenCalledWith('code_code_0', code);
-    expect(screen.getByRole('button', { name: SHOW_WHOLE_TEXT })).toBeTruthy();
+
+    // Drawn whole, in pieces, the block stays code wherever a piece cuts it.
+    fireEvent.click(screen.getByRole('button', { name: SHOW_WHOLE_TEXT }));
+    const parts = screen.getAllByTestId('code-block');
+    expect(parts.map((part) => part.querySelector('pre')?.textContent).join('')).toBe(code);
+    expect(screen.getAllByText('x')[0].tagName).toBe('CODE');
+    fireEvent.click(within(parts[parts.length - 1]).getByTitle('Copy Code'));
+    expect(onCopy).toHaveBeenLastCalledWith('code_code_0', code);
   });
 });

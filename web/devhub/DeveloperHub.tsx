@@ -24,6 +24,7 @@ import { KvscPanel } from './hub/KvscPanel';
 import { PerforcePanel } from './hub/PerforcePanel';
 import { buildIntegrationPrompt } from './hub/sdk_prompt';
 import { FeedbackTab } from './feedback/FeedbackTab';
+import { useFeedbackFromGames } from './feedback/useFeedbackFromGames';
 import { KanbanBoard } from './board/KanbanBoard';
 import { useEngines } from './hub/useEngines';
 import { useKvsc } from './hub/useKvsc';
@@ -136,22 +137,27 @@ export function DeveloperHub(props: DeveloperHubProps) {
   }, [initialHubTab]);
 
   // Only the latest load lands (the header's Refresh may overtake the first).
-  const loadFeedback = async () => {
+  // Gives the list it loaded, or null when it failed or was overtaken.
+  const loadFeedback = async (): Promise<FeedbackItem[] | null> => {
     const ticket = feedbackLoads.begin('load');
     setFeedbackLoading(true);
     try {
       const items = await apiClient.getDeveloperFeedback(app.id);
-      if (ticket.current()) setFeedback(items);
+      if (!ticket.current()) return null;
+      setFeedback(items);
+      return items;
     } catch {
       if (ticket.current()) setFeedback([]);
+      return null;
     } finally {
       if (ticket.current()) setFeedbackLoading(false);
     }
   };
   useEffect(() => {
     void loadFeedback();
-    // Loaded once per hub; the header's Refresh loads again.
+    // Loaded once per hub, on the header's Refresh, and when a game sends this title a report.
   }, []);
+  useFeedbackFromGames(app.id, loadFeedback);
 
   // New Perforce settings replace the credentials of a login made in this hub.
   const firstSettings = useRef(true);

@@ -1,6 +1,9 @@
 // The Feedback & Ideas tab: every player's feedback, filtered, with one item in detail.
+import { useMemo } from 'react';
+import type { FeedbackItem } from '../../frame/api/types';
 import type { CatalogApp } from '../../frame/catalog/types';
 import { Icon } from '../../frame/ui/Icon';
+import { WindowedColumn } from '../../frame/ui/WindowedColumn';
 import type { TeamTabState } from '../team/useTeamTab';
 import { BADGE, INPUT } from '../ui/styles';
 import { FeedbackDetail } from './FeedbackDetail';
@@ -14,10 +17,16 @@ export interface FeedbackTabProps {
   team: TeamTabState;
 }
 
+// A row before it was drawn: the badges, the title, the game and author's line, and the gap.
+const ROW_PX = 70;
+const idOf = (item: FeedbackItem) => item.id;
+
 const STATUS_CHIPS = ['all', ...FEEDBACK_STATUSES.map((status) => status.value)];
 
 export function FeedbackTab({ feedback, apps, team }: FeedbackTabProps) {
-  const shown = filterFeedback(feedback.items, feedback.filters);
+  const { items, filters } = feedback;
+  const shown = useMemo(() => filterFeedback(items, filters), [items, filters]);
+  const names = useMemo(() => new Map(apps.map((app) => [app.id, app.name])), [apps]);
   const item = feedback.selected;
   return (
     <div className="grid gap-4 lg:grid-cols-[22rem_1fr]" data-testid="feedback-tab">
@@ -57,25 +66,28 @@ export function FeedbackTab({ feedback, apps, team }: FeedbackTabProps) {
           </select>
         </div>
         {feedback.items.length === 0 && !feedback.loading && <p className="py-6 text-center text-sm text-slate-400">No feedback or suggestions submitted yet.</p>}
-        <ul className="space-y-1" data-testid="feedback-list">
-          {shown.map((entry) => (
-            <li key={entry.id}>
-              <button
-                type="button"
-                aria-current={entry.id === feedback.selectedId}
-                onClick={() => feedback.select(entry)}
-                className={`w-full rounded-lg p-2 text-left ${entry.id === feedback.selectedId ? 'bg-primary/15 ring-1 ring-primary/50' : 'hover:bg-surfaceHover'}`}
-              >
-                <span className="flex flex-wrap gap-1">
-                  <span className={`${BADGE} ${categoryClasses(entry.category)}`}>{spaced(entry.category)}</span>
-                  <span className={`${BADGE} ${statusClasses(entry.status)}`}>{spaced(entry.status)}</span>
-                </span>
-                <span className="mt-1 block truncate text-sm font-semibold text-white">{entry.title}</span>
-                <span className="block truncate text-xs text-slate-400">{`${apps.find((app) => app.id === entry.appId)?.name ?? 'General'} • ${entry.userName || 'Anonymous'}`}</span>
-              </button>
-            </li>
-          ))}
-        </ul>
+        <WindowedColumn
+          items={shown}
+          keyOf={idOf}
+          estimateSize={ROW_PX}
+          gap={4}
+          testId="feedback-list"
+          renderRow={(entry) => (
+            <button
+              type="button"
+              aria-current={entry.id === feedback.selectedId}
+              onClick={() => feedback.select(entry)}
+              className={`w-full rounded-lg p-2 text-left ${entry.id === feedback.selectedId ? 'bg-primary/15 ring-1 ring-primary/50' : 'hover:bg-surfaceHover'}`}
+            >
+              <span className="flex flex-wrap gap-1">
+                <span className={`${BADGE} ${categoryClasses(entry.category)}`}>{spaced(entry.category)}</span>
+                <span className={`${BADGE} ${statusClasses(entry.status)}`}>{spaced(entry.status)}</span>
+              </span>
+              <span className="mt-1 block truncate text-sm font-semibold text-white">{entry.title}</span>
+              <span className="block truncate text-xs text-slate-400">{`${(entry.appId ? names.get(entry.appId) : undefined) ?? 'General'} • ${entry.userName || 'Anonymous'}`}</span>
+            </button>
+          )}
+        />
       </section>
       {item ? (
         <FeedbackDetail item={item} feedback={feedback} apps={apps} onBalance={team.setBalance} />

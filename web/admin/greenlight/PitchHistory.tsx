@@ -1,10 +1,18 @@
 // Every version of the pitch with its votes, share and players' written feedback.
 import type { PitchVersionEntry } from '../../frame/api/admin';
+import type { PitchVote } from '../../frame/api/types';
 import { cutLongText } from '../../frame/ui/long_text';
 import { LongText } from '../../frame/ui/LongText';
+import { WindowedColumn } from '../../frame/ui/WindowedColumn';
 import { BADGE, BUTTON } from '../ui/styles';
 import { CHOICE_LOOKS, pitchStatusClasses, voteShare } from './pitch_rules';
 import type { PitchManagerState } from './usePitchManager';
+
+// A version's row and a vote's before they were drawn, each with the gap under it.
+const VERSION_ROW_PX = 150;
+const VOTE_ROW_PX = 64;
+const versionKey = (entry: PitchVersionEntry) => entry.pitch.id;
+const voteKey = (vote: PitchVote) => vote.id;
 
 export function PitchHistory({ manager, total }: { manager: PitchManagerState; total: number }) {
   const { versions } = manager;
@@ -20,11 +28,7 @@ export function PitchHistory({ manager, total }: { manager: PitchManagerState; t
           <p className="mt-1 text-xs text-slate-400">Click &quot;Create Pitch Iteration&quot; above to launch your first public proposal on Greenlight.</p>
         </div>
       ) : (
-        <ul className="mt-3 space-y-3">
-          {versions.map((entry) => (
-            <VersionRow key={entry.pitch.id} entry={entry} total={total} manager={manager} />
-          ))}
-        </ul>
+        <WindowedColumn className="mt-3" items={versions} keyOf={versionKey} estimateSize={VERSION_ROW_PX} gap={12} renderRow={(entry) => <VersionRow entry={entry} total={total} manager={manager} />} />
       )}
     </section>
   );
@@ -36,7 +40,7 @@ function VersionRow({ entry, total, manager }: { entry: PitchVersionEntry; total
   const share = voteShare(entry.totalVotes, total);
   const votes = entry.recentVotes ?? [];
   return (
-    <li className={`rounded-lg border p-3 ${isActive ? 'border-emerald-500/60' : 'border-border'}`} data-testid={`pitch-version-${pitch.versionNumber}`}>
+    <div className={`rounded-lg border p-3 ${isActive ? 'border-emerald-500/60' : 'border-border'}`} data-testid={`pitch-version-${pitch.versionNumber}`}>
       <div className="flex flex-wrap items-center gap-2">
         <span className="font-semibold text-white">{pitch.title}</span>
         <span className="text-xs text-slate-400">{`v${pitch.versionNumber ?? ''}`}</span>
@@ -72,32 +76,38 @@ function VersionRow({ entry, total, manager }: { entry: PitchVersionEntry; total
           {votes.length === 0 ? (
             <p className="mt-2 text-xs text-slate-400">No written feedback comments left on this version yet.</p>
           ) : (
-            <ul className="mt-2 max-h-64 space-y-2 overflow-y-auto">
-              {votes.map((vote) => {
-                const look = CHOICE_LOOKS[vote.choice];
-                return (
-                  <li key={vote.id} className="rounded border border-border p-2 text-xs">
-                    <div className="flex flex-wrap items-center gap-2">
-                      <span className="font-semibold text-white">{vote.userDisplayName || 'Anonymous Playtester'}</span>
-                      {look && <span className={`${BADGE} ${look.classes}`}>{look.label}</span>}
-                      {vote.createdAt && <span className="text-slate-500">{new Date(vote.createdAt).toLocaleDateString()}</span>}
+            <div className="mt-2 max-h-64 overflow-y-auto">
+              <WindowedColumn
+                items={votes}
+                keyOf={voteKey}
+                estimateSize={VOTE_ROW_PX}
+                gap={8}
+                renderRow={(vote) => {
+                  const look = CHOICE_LOOKS[vote.choice];
+                  return (
+                    <div className="rounded border border-border p-2 text-xs">
+                      <div className="flex flex-wrap items-center gap-2">
+                        <span className="font-semibold text-white">{vote.userDisplayName || 'Anonymous Playtester'}</span>
+                        {look && <span className={`${BADGE} ${look.classes}`}>{look.label}</span>}
+                        {vote.createdAt && <span className="text-slate-500">{new Date(vote.createdAt).toLocaleDateString()}</span>}
+                      </div>
+                      {vote.feedbackText ? (
+                        <p className="mt-1 whitespace-pre-wrap text-slate-300">
+                          &quot;
+                          <LongText as="span" text={vote.feedbackText} />
+                          &quot;
+                        </p>
+                      ) : (
+                        <p className="mt-1 whitespace-pre-wrap text-slate-300">Voted without comment.</p>
+                      )}
                     </div>
-                    {vote.feedbackText ? (
-                      <p className="mt-1 whitespace-pre-wrap text-slate-300">
-                        &quot;
-                        <LongText as="span" text={vote.feedbackText} />
-                        &quot;
-                      </p>
-                    ) : (
-                      <p className="mt-1 whitespace-pre-wrap text-slate-300">Voted without comment.</p>
-                    )}
-                  </li>
-                );
-              })}
-            </ul>
+                  );
+                }}
+              />
+            </div>
           )}
         </div>
       )}
-    </li>
+    </div>
   );
 }

@@ -2,6 +2,8 @@
 import { useRef, type FormEvent } from 'react';
 import { Icon } from '../../frame/ui/Icon';
 import { LongText } from '../../frame/ui/LongText';
+import { WindowedColumn } from '../../frame/ui/WindowedColumn';
+import type { LauncherRelease } from '../../frame/api/types';
 import { formatStorageBytes } from '../storage_bytes';
 import { ExternalLink } from '../ui/ExternalLink';
 import { MessageBar } from '../ui/MessageBar';
@@ -12,6 +14,10 @@ import type { LauncherTabState } from './useLauncherTab';
 export interface LauncherTabProps {
   launcher: LauncherTabState;
 }
+
+// A release's row before it was drawn, with a line of changelog, and the gap under it.
+const RELEASE_ROW_PX = 140;
+const releaseKey = (release: LauncherRelease, index: number) => `${release.version}-${release.buildNumber}-${index}`;
 
 const FileName = () => <code className="rounded bg-surfaceHover px-1 font-mono text-xs text-slate-200">{LAUNCHER_FILE_NAME}</code>;
 
@@ -119,9 +125,14 @@ export function LauncherTab({ launcher }: LauncherTabProps) {
             </p>
           </div>
         ) : (
-          <ul className="mt-3 space-y-3">
-            {releases.map((release, index) => (
-              <li key={`${release.version}-${release.buildNumber}-${index}`} className="rounded-lg border border-border p-3" data-testid="release-row">
+          <WindowedColumn
+            className="mt-3"
+            items={releases}
+            keyOf={releaseKey}
+            estimateSize={RELEASE_ROW_PX}
+            gap={12}
+            renderRow={(release, index) => (
+              <div className="rounded-lg border border-border p-3" data-testid="release-row">
                 <div className="flex flex-wrap items-center gap-2 text-sm">
                   <span className="font-bold text-white">{`v${release.version}`}</span>
                   <span className="text-slate-400">{`Build #${release.buildNumber}`}</span>
@@ -141,9 +152,9 @@ export function LauncherTab({ launcher }: LauncherTabProps) {
                     Download Binary
                   </ExternalLink>
                 </div>
-              </li>
-            ))}
-          </ul>
+              </div>
+            )}
+          />
         )}
       </section>
     </div>

@@ -2,6 +2,7 @@
 import { ErrorLine } from '../../frame/ui/ErrorLine';
 import { Icon } from '../../frame/ui/Icon';
 import { imageSrc } from '../../frame/ui/image_src';
+import { WindowedColumn } from '../../frame/ui/WindowedColumn';
 import { BUTTON, DANGER, PRIMARY, SECTION } from '../ui/styles';
 import { QUEUE_FILTERS, chipLabel, filterQueue, queueBlurb } from './submission_rules';
 import type { SubmissionEntry, Submissions } from './useSubmissions';
@@ -51,20 +52,20 @@ export function SubmissionsTab({ submissions, onInspect }: SubmissionsTabProps) 
           <p className="mt-1 text-xs text-slate-400">{`There are no titles matching the selected filter (${filter}).`}</p>
         </div>
       ) : (
-        <ul className="space-y-3">
-          {shown.map((entry) => (
-            <QueueEntry key={entry.id} entry={entry} reviewing={reviewing} onInspect={onInspect} submissions={submissions} />
-          ))}
-        </ul>
+        <WindowedColumn items={shown} keyOf={entryKey} estimateSize={SUBMISSION_ROW_PX} gap={12} renderRow={(entry) => <QueueEntry entry={entry} reviewing={reviewing} onInspect={onInspect} submissions={submissions} />} />
       )}
     </section>
   );
 }
 
+// A submission's row before it was drawn, and the gap under it.
+const SUBMISSION_ROW_PX = 140;
+const entryKey = (entry: SubmissionEntry) => entry.id;
+
 function QueueEntry({ entry, reviewing, onInspect, submissions }: { entry: SubmissionEntry; reviewing: boolean; onInspect: (appId: string) => void; submissions: Submissions }) {
   const icon = imageSrc(entry.iconUrl);
   return (
-    <li className="rounded-xl border border-border p-3" data-testid={`submission-${entry.id}`}>
+    <div className="rounded-xl border border-border p-3" data-testid={`submission-${entry.id}`}>
       <div className="flex flex-wrap items-start gap-3">
         {icon ? <img src={icon} alt="" className="h-12 w-12 rounded-lg object-cover" /> : <span className="flex h-12 w-12 items-center justify-center rounded-lg bg-surfaceHover"><Icon name="gamepad" /></span>}
         <div className="min-w-0 flex-1">
@@ -101,6 +102,6 @@ function QueueEntry({ entry, reviewing, onInspect, submissions }: { entry: Submi
         </div>
       )}
       <ErrorLine text={submissions.failureFor(entry.id)} className="mt-3" />
-    </li>
+    </div>
   );
 }

@@ -2,7 +2,12 @@
 import type { CatalogApp } from '../../frame/catalog/types';
 import { imageSrc } from '../../frame/ui/image_src';
 import { Icon } from '../../frame/ui/Icon';
+import { WindowedColumn } from '../../frame/ui/WindowedColumn';
 import { MATRIX_BUTTONS, matrixLevel, type AccessMap } from './team_rules';
+
+// A title's row before it was drawn, and the gap under it.
+const ACCESS_ROW_PX = 60;
+const appKey = (app: CatalogApp) => app.id;
 
 export function AccessMatrix({ apps, accessMap, editedRole, onSet }: { apps: CatalogApp[]; accessMap: AccessMap; editedRole: string; onSet: (appId: string, level: string) => void }) {
   return (
@@ -14,12 +19,17 @@ export function AccessMatrix({ apps, accessMap, editedRole, onSet }: { apps: Cat
         )}
       </div>
       <p className="mt-1 text-xs text-slate-400">Assign what level of access this user has to each game project in the studio.</p>
-      <ul className="mt-3 space-y-2">
-        {apps.map((app) => {
+      <WindowedColumn
+        className="mt-3"
+        items={apps}
+        keyOf={appKey}
+        estimateSize={ACCESS_ROW_PX}
+        gap={8}
+        renderRow={(app) => {
           const level = matrixLevel(accessMap, app.id, editedRole);
           const icon = imageSrc(app.iconUrl);
           return (
-            <li key={app.id} className="flex items-center gap-3 rounded-lg border border-border p-2" data-testid={`access-row-${app.id}`}>
+            <div className="flex items-center gap-3 rounded-lg border border-border p-2" data-testid={`access-row-${app.id}`}>
               {icon ? <img src={icon} alt="" className="h-8 w-8 rounded object-cover" /> : <span className="flex h-8 w-8 items-center justify-center rounded bg-surfaceHover"><Icon name="gamepad" className="h-4 w-4" /></span>}
               <div className="min-w-0 flex-1">
                 <p className="truncate text-sm font-semibold text-white">{app.name}</p>
@@ -42,10 +52,10 @@ export function AccessMatrix({ apps, accessMap, editedRole, onSet }: { apps: Cat
                   );
                 })}
               </div>
-            </li>
+            </div>
           );
-        })}
-      </ul>
+        }}
+      />
     </section>
   );
 }

@@ -4,6 +4,7 @@ import type { CatalogApp } from '../../frame/catalog/types';
 import type { CurrentUser } from '../../frame/api/types';
 import { BucksIcon } from '../../frame/people/BucksIcon';
 import { Icon } from '../../frame/ui/Icon';
+import { WindowedColumn } from '../../frame/ui/WindowedColumn';
 import { MessageBar } from '../ui/MessageBar';
 import { DANGER, BUTTON, INPUT, LABEL, PRIMARY } from '../ui/styles';
 import { AccessMatrix } from './AccessMatrix';
@@ -19,6 +20,10 @@ export interface TeamTabProps {
   currentUser: CurrentUser | null;
 }
 
+// An account's row before it was drawn, and the gap under it.
+const ACCOUNT_ROW_PX = 56;
+const accountKey = (entry: { id: string }) => entry.id;
+
 const initial = (name: string) => (name.trim()[0] ?? '?').toUpperCase();
 
 export function TeamTab({ team, apps }: TeamTabProps) {
@@ -32,35 +37,38 @@ export function TeamTab({ team, apps }: TeamTabProps) {
           {`Team Accounts (${team.accounts.length})`}
           {team.loading && <Icon name="loader" className="h-4 w-4 animate-spin text-slate-400" />}
         </h3>
-        <ul className="mt-2 space-y-1">
-          {team.accounts.map((entry) => {
+        <WindowedColumn
+          className="mt-2"
+          items={team.accounts}
+          keyOf={accountKey}
+          estimateSize={ACCOUNT_ROW_PX}
+          gap={4}
+          renderRow={(entry) => {
             const look = roleLook(entry.globalRole);
             return (
-              <li key={entry.id}>
-                <button
-                  type="button"
-                  aria-current={entry.id === team.selectedId}
-                  data-testid={`team-account-${entry.id}`}
-                  onClick={() => team.select(entry)}
-                  className={`flex w-full items-center gap-2 rounded-lg p-2 text-left ${entry.id === team.selectedId ? 'bg-primary/15 ring-1 ring-primary/50' : 'hover:bg-surfaceHover'}`}
-                >
-                  <span className={`flex h-8 w-8 shrink-0 items-center justify-center rounded-full border text-sm font-bold ${ROLE_CLASSES[look.colour]}`}>{initial(entry.displayName)}</span>
-                  <span className="min-w-0 flex-1">
-                    <span className="flex items-center gap-1.5">
-                      <span className="truncate text-sm font-semibold text-white">{entry.displayName}</span>
-                      <span className={`shrink-0 rounded-full border px-1.5 text-[10px] font-bold ${ROLE_CLASSES[look.colour]}`}>{look.badge}</span>
-                    </span>
-                    <span className="block truncate text-xs text-slate-400">{entry.email}</span>
+              <button
+                type="button"
+                aria-current={entry.id === team.selectedId}
+                data-testid={`team-account-${entry.id}`}
+                onClick={() => team.select(entry)}
+                className={`flex w-full items-center gap-2 rounded-lg p-2 text-left ${entry.id === team.selectedId ? 'bg-primary/15 ring-1 ring-primary/50' : 'hover:bg-surfaceHover'}`}
+              >
+                <span className={`flex h-8 w-8 shrink-0 items-center justify-center rounded-full border text-sm font-bold ${ROLE_CLASSES[look.colour]}`}>{initial(entry.displayName)}</span>
+                <span className="min-w-0 flex-1">
+                  <span className="flex items-center gap-1.5">
+                    <span className="truncate text-sm font-semibold text-white">{entry.displayName}</span>
+                    <span className={`shrink-0 rounded-full border px-1.5 text-[10px] font-bold ${ROLE_CLASSES[look.colour]}`}>{look.badge}</span>
                   </span>
-                  <span className="flex items-center gap-1 text-xs text-amber-200" title="Tovren Bucks balance">
-                    <BucksIcon className="h-3.5 w-3.5" />
-                    {formatBucks(entry.tovrenBucks)}
-                  </span>
-                </button>
-              </li>
+                  <span className="block truncate text-xs text-slate-400">{entry.email}</span>
+                </span>
+                <span className="flex items-center gap-1 text-xs text-amber-200" title="Tovren Bucks balance">
+                  <BucksIcon className="h-3.5 w-3.5" />
+                  {formatBucks(entry.tovrenBucks)}
+                </span>
+              </button>
             );
-          })}
-        </ul>
+          }}
+        />
       </section>
 
       {account ? (

@@ -1,6 +1,7 @@
 // "Game Collaborators & Access": invite by e-mail address or user id, and the list of who has
 // access to the title.
 import { Icon } from '../../frame/ui/Icon';
+import { WindowedColumn } from '../../frame/ui/WindowedColumn';
 import { UserAvatar } from '../../frame/people/UserAvatar';
 import { BADGE, INPUT, PRIMARY, SECTION, SECTION_TITLE } from '../ui/styles';
 import { MessageBar } from '../ui/MessageBar';
@@ -58,12 +59,16 @@ export function CollaboratorPanel({ appId, state }: { appId: string; state: Coll
         ) : state.collaborators.length === 0 ? (
           <p className="text-xs text-slate-500">No additional collaborators added yet. Use the form above to grant access.</p>
         ) : (
-          state.collaborators.map((entry) => <CollaboratorRow key={entry.userId} entry={entry} onRevoke={() => void state.revoke(appId, entry.userId)} />)
+          <WindowedColumn items={state.collaborators} keyOf={collaboratorKey} estimateSize={COLLABORATOR_ROW_PX} gap={6} renderRow={(entry) => <CollaboratorRow entry={entry} onRevoke={() => void state.revoke(appId, entry.userId)} />} />
         )}
       </div>
     </section>
   );
 }
+
+// A collaborator's row before it was drawn, and the gap under it.
+const COLLABORATOR_ROW_PX = 58;
+const collaboratorKey = (entry: TitleCollaborator) => entry.userId;
 
 function CollaboratorRow({ entry, onRevoke }: { entry: TitleCollaborator; onRevoke: () => void }) {
   return (

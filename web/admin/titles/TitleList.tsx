@@ -1,5 +1,6 @@
 // The left column of the projects tab: the titles the user may administer.
 import type { CatalogApp } from '../../frame/catalog/types';
+import { WindowedColumn } from '../../frame/ui/WindowedColumn';
 import { BADGE } from '../ui/styles';
 import { listBadge, type ListBadge } from './title_rules';
 
@@ -8,6 +9,10 @@ const BADGE_COLOURS: Record<ListBadge, string> = {
   'in review': 'border-amber-500/40 bg-amber-500/10 text-amber-300',
   private: 'border-slate-600 bg-slate-800 text-slate-400',
 };
+
+// A title's row before it was drawn, and the gap under it.
+const TITLE_ROW_PX = 42;
+const idOf = (app: CatalogApp) => app.id;
 
 export interface TitleListProps {
   titles: CatalogApp[];
@@ -31,26 +36,29 @@ export function TitleList({ titles, isAdmin, activeId, onSelect, onCreate }: Tit
           </button>
         </div>
       ) : (
-        <ul className="space-y-1" aria-label="Titles">
-          {titles.map((app) => {
+        <WindowedColumn
+          items={titles}
+          keyOf={idOf}
+          estimateSize={TITLE_ROW_PX}
+          gap={4}
+          label="Titles"
+          renderRow={(app) => {
             const badge = listBadge(app);
             const active = app.id === activeId;
             return (
-              <li key={app.id}>
-                <button
-                  type="button"
-                  aria-current={active ? 'true' : undefined}
-                  data-title-id={app.id}
-                  onClick={() => onSelect(app)}
-                  className={`flex w-full items-center gap-2 rounded-lg border px-3 py-2 text-left text-sm ${active ? 'border-primary bg-primary/10 text-white' : 'border-transparent text-slate-300 hover:bg-surfaceHover'}`}
-                >
-                  <span className="min-w-0 flex-1 truncate font-semibold">{app.name}</span>
-                  <span className={`${BADGE} ${BADGE_COLOURS[badge]}`}>{badge}</span>
-                </button>
-              </li>
+              <button
+                type="button"
+                aria-current={active ? 'true' : undefined}
+                data-title-id={app.id}
+                onClick={() => onSelect(app)}
+                className={`flex w-full items-center gap-2 rounded-lg border px-3 py-2 text-left text-sm ${active ? 'border-primary bg-primary/10 text-white' : 'border-transparent text-slate-300 hover:bg-surfaceHover'}`}
+              >
+                <span className="min-w-0 flex-1 truncate font-semibold">{app.name}</span>
+                <span className={`${BADGE} ${BADGE_COLOURS[badge]}`}>{badge}</span>
+              </button>
             );
-          })}
-        </ul>
+          }}
+        />
       )}
     </aside>
   );

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { codeBlockKey, codeBlockOf, splitChatContent, type ChatSegment } from './chat_content_rules';
+import { bodyBetween, codeBlockKey, codeBlockOf, placedBody, splitChatContent, type ChatSegment, type DrawnSegment } from './chat_content_rules';
 
 const text = (t: string): ChatSegment => ({ kind: 'text', text: t });
 const inline = (t: string): ChatSegment => ({ kind: 'inline', text: t });
@@ -33,4 +33,20 @@ describe('whose code block a copy mark is', () => {
     [codeBlockKey('m1_code_2', 0), 'm1', false],
     [null, 'm1', false],
   ])('%s belongs to %s: %s', (key, messageId, belongs) => expect(codeBlockOf(key, messageId)).toBe(belongs));
+});
+
+describe('a part of a body drawn whole', () => {
+  // As it reads: "see " (0-4), "x" (4-5), " then " (5-11), "a\nb" (11-14), " end" (14-18).
+  const body = placedBody('see `x` then ```\na\nb\n``` end');
+  it.each<[string, number, number, DrawnSegment[]]>([
+    ['the whole', 0, 18, [{ kind: 'text', text: 'see ' }, { kind: 'inline', text: 'x' }, { kind: 'text', text: ' then ' }, { kind: 'block', text: 'a\nb', index: 0 }, { kind: 'text', text: ' end' }]],
+    ['inside one segment', 1, 3, [{ kind: 'text', text: 'ee' }]],
+    ['across segments, cut at both ends', 2, 7, [{ kind: 'text', text: 'e ' }, { kind: 'inline', text: 'x' }, { kind: 'text', text: ' t' }]],
+    ['a code block in part keeps its whole code', 12, 16, [{ kind: 'block', text: '\nb', index: 0, wholeCode: 'a\nb' }, { kind: 'text', text: ' e' }]],
+    ['from a segment’s very start', 11, 14, [{ kind: 'block', text: 'a\nb', index: 0 }]],
+    ['the end of the body', 17, 18, [{ kind: 'text', text: 'd' }]],
+    ['nothing', 5, 5, []],
+  ])('%s', (_name, from, to, expected) => {
+    expect(bodyBetween(body, from, to)).toEqual(expected);
+  });
 });

@@ -76,3 +76,42 @@ export function codeBlockKey(messageId: string, index: number): string {
 export function codeBlockOf(key: string | null, messageId: string): boolean {
   return key !== null && key.startsWith(`${messageId}_code_`) && /^\d+$/.test(key.slice(messageId.length + 6));
 }
+
+// A body's segments with where each starts in the body as it reads, for drawing parts of it.
+export interface PlacedBody {
+  segments: ChatSegment[];
+  starts: number[];
+}
+
+export function placedBody(content: string): PlacedBody {
+  const segments = splitChatContent(content);
+  const starts: number[] = [];
+  let at = 0;
+  for (const segment of segments) {
+    starts.push(at);
+    at += segment.text.length;
+  }
+  return { segments, starts };
+}
+
+// The segments that show the characters from `from` to `to` of the body as it reads; a code
+// block drawn in part still copies its whole code.
+export function bodyBetween({ segments, starts }: PlacedBody, from: number, to: number): DrawnSegment[] {
+  let low = 0;
+  let high = segments.length;
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if (starts[middle] + segments[middle].text.length <= from) low = middle + 1;
+    else high = middle;
+  }
+  const drawn: DrawnSegment[] = [];
+  for (let i = low; i < segments.length && starts[i] < to; i++) {
+    const segment = segments[i];
+    const start = starts[i];
+    const part = segment.text.slice(Math.max(0, from - start), Math.min(segment.text.length, to - start));
+    if (part === '') continue;
+    if (part.length === segment.text.length) drawn.push(segment);
+    else drawn.push(segment.kind === 'block' ? { ...segment, text: part, wholeCode: segment.text } : { ...segment, text: part });
+  }
+  return drawn;
+}

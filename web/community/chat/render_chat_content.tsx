@@ -1,10 +1,10 @@
 // A message body as React text: fenced blocks with a copy button, inline code spans, and
 // everything else exactly as typed. A long body is drawn in part at first (LongText); a code
 // block cut short still copies its whole code.
-import type { ReactNode } from 'react';
+import { useCallback, useRef, type ReactNode } from 'react';
 import { Icon } from '../../frame/ui/Icon';
 import { LongText } from '../../frame/ui/LongText';
-import { bodyText, codeBlockKey, drawnBody, type DrawnSegment } from './chat_content_rules';
+import { bodyBetween, bodyText, codeBlockKey, drawnBody, placedBody, type DrawnSegment, type PlacedBody } from './chat_content_rules';
 
 function renderSegments(segments: DrawnSegment[], messageId: string, copiedKey: string | null, onCopy: (key: string, text: string) => void, wrapCode: boolean): ReactNode[] {
   const codeLayout = wrapCode ? 'whitespace-pre-wrap break-words' : 'overflow-x-auto whitespace-pre';
@@ -50,9 +50,19 @@ export interface ChatContentProps {
 }
 
 export function ChatContent({ content, messageId, list, copiedKey, onCopy, wrapCode = false, className, testId }: ChatContentProps) {
-  const draw = (limit: number | null) => {
+  const draw = (limit: number) => {
     const body = drawnBody(content, limit);
     return { node: renderSegments(body.segments, messageId, copiedKey, onCopy, wrapCode), cut: body.cut, drawnLength: body.drawnLength };
   };
-  return <LongText text={() => bodyText(content)} draw={draw} className={className} testId={testId} keepWholeAs={`${list}:${messageId}`} />;
+  const text = useCallback(() => bodyText(content), [content]);
+  // The body's segments are placed only once it is drawn whole.
+  const placed = useRef<{ content: string; body: PlacedBody } | null>(null);
+  const drawRange = useCallback(
+    (from: number, to: number) => {
+      if (placed.current?.content !== content) placed.current = { content, body: placedBody(content) };
+      return renderSegments(bodyBetween(placed.current.body, from, to), messageId, copiedKey, onCopy, wrapCode);
+    },
+    [content, messageId, copiedKey, onCopy, wrapCode],
+  );
+  return <LongText text={text} draw={draw} drawRange={drawRange} className={className} testId={testId} keepWholeAs={`${list}:${messageId}`} />;
 }

@@ -226,3 +226,53 @@ describe('a concept on screen', () => {
     expect(screen.queryByAltText(/^Screenshot \d$/)).toBeNull();
   });
 });
+
+describe('a pitch with many screenshots', () => {
+  const many = Array.from({ length: 10_000 }, (_, i) => `/shot-${i}.jpg`);
+  const thumbnails = () => screen.getAllByAltText(/^Screenshot \d+$/).map((image) => image.getAttribute('alt'));
+  // jsdom lays nothing out: the strip is given the width a window would give it.
+  beforeEach(() => {
+    const width = Object.getOwnPropertyDescriptor(Element.prototype, 'clientWidth')!;
+    vi.spyOn(Element.prototype, 'clientWidth', 'get').mockImplementation(function (this: Element) {
+      return this.getAttribute('data-testid') === 'pitch-strip' ? 600 : (width.get!.call(this) as number);
+    });
+  });
+
+  it('draws the thumbnails near the strip’s view, follows its scroll, and keeps the chosen one drawn', async () => {
+    fakes.api.fetchGreenlightPitches.mockResolvedValue([pitch('p1', { mediaUrls: many })]);
+    await renderArena();
+    await click(/Start Voting/);
+    expect(thumbnails().length).toBeLessThan(30);
+    expect(thumbnails()[0]).toBe('Screenshot 1');
+    await click('Screenshot 3');
+    expect(screen.getByAltText('Game Prototype Screenshot').getAttribute('src')).toBe('/shot-2.jpg');
+
+    const strip = screen.getByTestId('pitch-strip');
+    strip.scrollLeft = 9_990 * 120;
+    fireEvent.scroll(strip);
+    await settle();
+    const drawn = thumbnails();
+    expect(drawn.length).toBeLessThan(30);
+    expect(drawn).toContain('Screenshot 10000');
+    expect(drawn).toContain('Screenshot 3');
+    expect(drawn).not.toContain('Screenshot 100');
+    await click('Screenshot 9999');
+    expect(screen.getByAltText('Game Prototype Screenshot').getAttribute('src')).toBe('/shot-9998.jpg');
+  });
+
+  it('opens the next pitch at its top after a vote from the bottom of the one before', async () => {
+    fakes.api.fetchGreenlightPitches.mockResolvedValue([pitch('p1', { mediaUrls: many }), pitch('p2')]);
+    render(
+      <div data-testid="scroller" style={{ overflowY: 'auto' }}>
+        <GreenlightArena apps={[]} currentUser={PLAYER} onOpenLogin={vi.fn()} onRewardReceived={vi.fn()} />
+      </div>,
+    );
+    await settle();
+    await click(/Start Voting/);
+    const scroller = screen.getByTestId('scroller');
+    scroller.scrollTop = 900;
+    await click('I WOULD play this');
+    expect(shownPitch()).toBe('p2');
+    expect(scroller.scrollTop).toBe(0);
+  });
+});

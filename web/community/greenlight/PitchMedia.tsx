@@ -1,14 +1,18 @@
 // A pitch's trailer in the player of a known video host, else its screenshots.
+import { memo, useMemo } from 'react';
 import type { GreenlightPitch } from '../../frame/api/types';
 import { imageSrc } from '../../frame/ui/image_src';
 import { toEmbedUrl } from './embed_url';
 import { pitchPictures } from './pitch_rules';
+import { PitchStrip } from './PitchStrip';
 
 const PLAYER_FEATURES = 'accelerometer; autoplay; clipboard-write; encrypted-media; gyroscope; picture-in-picture';
 
-export function PitchMedia({ pitch, mediaIndex, onSelect }: { pitch: GreenlightPitch; mediaIndex: number; onSelect: (index: number) => void }) {
+// Drawn again only when the pitch or the chosen picture changes, not at every key typed in the
+// verdict's box below it.
+export const PitchMedia = memo(function PitchMedia({ pitch, mediaIndex, onSelect }: { pitch: GreenlightPitch; mediaIndex: number; onSelect: (index: number) => void }) {
   const embed = toEmbedUrl(pitch.trailerUrl);
-  const pictures = pitchPictures(pitch);
+  const pictures = useMemo(() => pitchPictures(pitch), [pitch]);
   const selected = pictures[mediaIndex] ?? pictures[0];
   return (
     <section className="space-y-3">
@@ -24,21 +28,7 @@ export function PitchMedia({ pitch, mediaIndex, onSelect }: { pitch: GreenlightP
           </div>
         )
       )}
-      {pictures.length >= 2 && (
-        <div className="flex gap-2 overflow-x-auto">
-          {pictures.map((picture, i) => (
-            <button
-              key={`${i}-${picture}`}
-              type="button"
-              onClick={() => onSelect(i)}
-              aria-pressed={i === mediaIndex}
-              className={`h-16 w-28 shrink-0 overflow-hidden rounded-lg border-2 ${i === mediaIndex ? 'border-primary' : 'border-transparent opacity-70 hover:opacity-100'}`}
-            >
-              <img src={imageSrc(picture)} alt={`Screenshot ${i + 1}`} className="h-full w-full object-cover" />
-            </button>
-          ))}
-        </div>
-      )}
+      {pictures.length >= 2 && <PitchStrip pictures={pictures} selected={mediaIndex} onSelect={onSelect} />}
     </section>
   );
-}
+});

@@ -1,5 +1,7 @@
 // One whole concept at a time: the queue bar, the pitch head, its media and plan, and the verdict.
+import { memo, useLayoutEffect, useRef } from 'react';
 import type { GreenlightPitch } from '../../frame/api/types';
+import { scrollParentOf } from '../../frame/lists/useWindowedList';
 import { Icon } from '../../frame/ui/Icon';
 import { imageSrc } from '../../frame/ui/image_src';
 import { LongText } from '../../frame/ui/LongText';
@@ -39,7 +41,9 @@ function QueueBar({ arena }: { arena: GreenlightArenaState }) {
   );
 }
 
-function PitchHead({ pitch }: { pitch: GreenlightPitch }) {
+// The pitch's own parts are drawn again only for another pitch, not at every key typed in the
+// verdict's box.
+const PitchHead = memo(function PitchHead({ pitch }: { pitch: GreenlightPitch }) {
   const banner = imageSrc(pitch.appBannerUrl);
   const icon = imageSrc(pitch.appIconUrl);
   const goal = goalPercent(pitch.voteCount);
@@ -77,29 +81,48 @@ function PitchHead({ pitch }: { pitch: GreenlightPitch }) {
       </div>
     </div>
   );
-}
+});
+
+const PitchWords = memo(function PitchWords({ pitch }: { pitch: GreenlightPitch }) {
+  return (
+    <div>
+      <h1 className="text-2xl font-black text-white">{pitch.title}</h1>
+      {pitch.summary && (
+        <p className="mt-1 italic text-slate-300">
+          &quot;
+          <LongText as="span" text={pitch.summary} />
+          &quot;
+        </p>
+      )}
+    </div>
+  );
+});
+
+const PitchPlan = memo(function PitchPlan({ text }: { text: string }) {
+  return (
+    <section>
+      <h3 className="mb-2 text-sm font-bold uppercase tracking-wide text-slate-300">Core Pillars &amp; Development Plan</h3>
+      <LongText text={text} className="max-h-72 overflow-y-auto whitespace-pre-wrap rounded-xl border border-border bg-surface p-4 text-sm text-slate-200" testId="pitch-text" />
+    </section>
+  );
+});
 
 export function VotingScreen({ arena, pitch }: { arena: GreenlightArenaState; pitch: GreenlightPitch }) {
   const canSkip = arena.queue.length > 1;
+  const screen = useRef<HTMLDivElement>(null);
+  // Each pitch opens at its top, not where the verdict of the one before left the view.
+  useLayoutEffect(() => {
+    const element = screen.current;
+    const scroller = element ? scrollParentOf(element) : null;
+    if (scroller) scroller.scrollTop = 0;
+  }, [pitch.id]);
   return (
-    <div className="mx-auto flex max-w-4xl flex-col gap-5 p-6" data-testid="arena-voting" data-pitch-id={pitch.id}>
+    <div ref={screen} className="mx-auto flex max-w-4xl flex-col gap-5 p-6" data-testid="arena-voting" data-pitch-id={pitch.id}>
       <QueueBar arena={arena} />
       <PitchHead pitch={pitch} />
-      <div>
-        <h1 className="text-2xl font-black text-white">{pitch.title}</h1>
-        {pitch.summary && (
-          <p className="mt-1 italic text-slate-300">
-            &quot;
-            <LongText as="span" text={pitch.summary} />
-            &quot;
-          </p>
-        )}
-      </div>
-      <PitchMedia pitch={pitch} mediaIndex={arena.mediaIndex} onSelect={arena.setMediaIndex} />
-      <section>
-        <h3 className="mb-2 text-sm font-bold uppercase tracking-wide text-slate-300">Core Pillars &amp; Development Plan</h3>
-        <LongText text={pitch.pitchText ?? ''} className="max-h-72 overflow-y-auto whitespace-pre-wrap rounded-xl border border-border bg-surface p-4 text-sm text-slate-200" testId="pitch-text" />
-      </section>
+      <PitchWords pitch={pitch} />
+      <PitchMedia key={pitch.id} pitch={pitch} mediaIndex={arena.mediaIndex} onSelect={arena.setMediaIndex} />
+      <PitchPlan text={pitch.pitchText ?? ''} />
       <VerdictPanel
         feedback={arena.feedback}
         onFeedbackChange={arena.setFeedback}

@@ -2,8 +2,13 @@
 import type { ReactNode } from 'react';
 import { Icon } from '../../frame/ui/Icon';
 import { LoadFailure } from '../../frame/ui/LoadFailure';
+import { WindowedColumn } from '../../frame/ui/WindowedColumn';
 import { PollCard } from './PollCard';
 import type { Poll } from '../../frame/api/types';
+
+// A poll's card before it was drawn, with four options, and the gap under it.
+const POLL_ROW_PX = 300;
+const pollKey = (poll: Poll) => poll.id;
 
 export interface PollsViewProps {
   appName: string;
@@ -47,11 +52,13 @@ export function PollsView(props: PollsViewProps) {
     );
   } else {
     body = (
-      <div className="space-y-4">
-        {polls.map((poll) => (
-          <PollCard key={poll.id} poll={poll} canManage={canManage} voting={props.voting} onVote={props.onVote} onToggleStatus={props.onToggleStatus} onDelete={props.onDelete} />
-        ))}
-      </div>
+      <WindowedColumn
+        items={polls}
+        keyOf={pollKey}
+        estimateSize={POLL_ROW_PX}
+        gap={16}
+        renderRow={(poll) => <PollCard poll={poll} canManage={canManage} voting={props.voting} onVote={props.onVote} onToggleStatus={props.onToggleStatus} onDelete={props.onDelete} />}
+      />
     );
   }
   return (

@@ -3,6 +3,7 @@
 import { useMemo, useRef, useState, type DragEvent } from 'react';
 import { DIALOG_LOADING } from '../../frame/ui/loading_states';
 import { lazyComponent } from '../../frame/ui/lazy_component';
+import { WindowedColumn } from '../../frame/ui/WindowedColumn';
 import { withCause } from '../../frame/api/failures';
 import type { CatalogApp } from '../../frame/catalog/types';
 import type { CurrentUser, DeveloperTask } from '../../frame/api/types';
@@ -28,6 +29,10 @@ import { useBoardTasks } from './useBoardTasks';
 import { useCopiedTag } from './useCopiedTag';
 
 // The dialogs load when they first open.
+// A task card before it was drawn, and the gap under it.
+const TASK_ROW_PX = 120;
+const taskKey = (task: DeveloperTask) => task.id;
+
 const TaskDetailDialog = lazyComponent(() => import('./TaskDetailDialog').then((m) => m.TaskDetailDialog), DIALOG_LOADING, undefined, { name: 'The task' });
 const TaskBreakdownModal = lazyComponent(() => import('../dialogs/breakdown/TaskBreakdownModal').then((m) => m.TaskBreakdownModal), DIALOG_LOADING, undefined, { name: 'The task breakdown' });
 
@@ -131,25 +136,30 @@ export function KanbanBoard(props: KanbanBoardProps) {
           const inColumn = tasksInColumn(shown, column.id);
           return (
             <BoardColumn key={column.id} column={column} count={inColumn.length} onAdd={() => openForm(column.id)} onDrop={drop(column.id)}>
-              {inColumn.map((task) => (
-                <TaskCard
-                  key={task.id}
-                  task={task}
-                  selected={task.id === selectedTaskId}
-                  copied={!!task.taskKey && task.taskKey === copiedKey}
-                  linkedCount={checkinsForTask(task, checkins).length}
-                  canMoveLeft={index > 0}
-                  canMoveRight={index < KANBAN_COLUMNS.length - 1}
-                  onSelect={() => onSelectTask(task.id)}
-                  onCopyTag={() => copyTag(task)}
-                  onBreakDown={() => setBreakdown({ task })}
-                  onMove={(step) => {
-                    const target = neighbourColumn(task.status, step);
-                    if (target) board.changeStatus(task.id, target);
-                  }}
-                  onDragStart={startDrag(task)}
-                />
-              ))}
+              <WindowedColumn
+                items={inColumn}
+                keyOf={taskKey}
+                estimateSize={TASK_ROW_PX}
+                gap={8}
+                renderRow={(task) => (
+                  <TaskCard
+                    task={task}
+                    selected={task.id === selectedTaskId}
+                    copied={!!task.taskKey && task.taskKey === copiedKey}
+                    linkedCount={checkinsForTask(task, checkins).length}
+                    canMoveLeft={index > 0}
+                    canMoveRight={index < KANBAN_COLUMNS.length - 1}
+                    onSelect={() => onSelectTask(task.id)}
+                    onCopyTag={() => copyTag(task)}
+                    onBreakDown={() => setBreakdown({ task })}
+                    onMove={(step) => {
+                      const target = neighbourColumn(task.status, step);
+                      if (target) board.changeStatus(task.id, target);
+                    }}
+                    onDragStart={startDrag(task)}
+                  />
+                )}
+              />
             </BoardColumn>
           );
         })}

@@ -1,9 +1,15 @@
 // The left column: the loaded submissions, the status chips, the category choice and the items
 // that pass both.
+import { useMemo } from 'react';
 import { Icon } from '../../frame/ui/Icon';
+import { WindowedColumn } from '../../frame/ui/WindowedColumn';
 import type { FeedbackItem } from '../../frame/api/types';
 import { BUTTON, FIELD, PANEL } from '../hub/ui';
 import { BADGE_BASE, CATEGORY_FILTERS, STATUS_FILTERS, categoryColour, chipLabel, localDate, passesFilters, spaced, statusColour, type StatusFilter } from './feedback_rules';
+
+// A row before it was drawn: two badges, the title and the submitter's line, and the gap.
+const ROW_PX = 84;
+const idOf = (item: FeedbackItem) => item.id;
 
 export interface FeedbackListProps {
   items: FeedbackItem[];
@@ -18,7 +24,8 @@ export interface FeedbackListProps {
 }
 
 export function FeedbackList(props: FeedbackListProps) {
-  const visible = props.items.filter((item) => passesFilters(item, props.statusFilter, props.categoryFilter));
+  const { items, statusFilter, categoryFilter } = props;
+  const visible = useMemo(() => items.filter((item) => passesFilters(item, statusFilter, categoryFilter)), [items, statusFilter, categoryFilter]);
   return (
     <aside className={`${PANEL} flex w-full flex-col gap-3 lg:w-80 lg:shrink-0`} data-testid="feedback-list">
       <div className="flex items-center justify-between gap-2">
@@ -60,28 +67,31 @@ export function FeedbackList(props: FeedbackListProps) {
           <p className="mt-1 text-xs text-slate-500">When testers submit in-game feedback via Godot or the launcher, it will appear here.</p>
         </div>
       ) : (
-        <ul className="flex flex-col gap-1.5">
-          {visible.map((item) => (
-            <li key={item.id}>
-              <button
-                type="button"
-                aria-current={item.id === props.shownId}
-                onClick={() => props.onSelect(item)}
-                className={`w-full rounded-lg border p-2.5 text-left ${item.id === props.shownId ? 'border-indigo-500 bg-indigo-950/40' : 'border-slate-800 bg-slate-950/40 hover:border-slate-600'}`}
-              >
-                <span className="flex flex-wrap gap-1">
-                  <span className={`${BADGE_BASE} ${categoryColour(item.category)}`}>{spaced(item.category)}</span>
-                  <span className={`${BADGE_BASE} ${statusColour(item.status)}`}>{spaced(item.status)}</span>
-                </span>
-                <span className="mt-1 block truncate text-sm font-semibold text-slate-100">{item.title}</span>
-                <span className="mt-0.5 flex justify-between text-[11px] text-slate-500">
-                  <span>{item.userName || 'Tester'}</span>
-                  <span>{localDate(item.createdAt)}</span>
-                </span>
-              </button>
-            </li>
-          ))}
-        </ul>
+        <WindowedColumn
+          items={visible}
+          keyOf={idOf}
+          estimateSize={ROW_PX}
+          gap={6}
+          testId="feedback-rows"
+          renderRow={(item) => (
+            <button
+              type="button"
+              aria-current={item.id === props.shownId}
+              onClick={() => props.onSelect(item)}
+              className={`w-full rounded-lg border p-2.5 text-left ${item.id === props.shownId ? 'border-indigo-500 bg-indigo-950/40' : 'border-slate-800 bg-slate-950/40 hover:border-slate-600'}`}
+            >
+              <span className="flex flex-wrap gap-1">
+                <span className={`${BADGE_BASE} ${categoryColour(item.category)}`}>{spaced(item.category)}</span>
+                <span className={`${BADGE_BASE} ${statusColour(item.status)}`}>{spaced(item.status)}</span>
+              </span>
+              <span className="mt-1 block truncate text-sm font-semibold text-slate-100">{item.title}</span>
+              <span className="mt-0.5 flex justify-between text-[11px] text-slate-500">
+                <span>{item.userName || 'Tester'}</span>
+                <span>{localDate(item.createdAt)}</span>
+              </span>
+            </button>
+          )}
+        />
       )}
     </aside>
   );

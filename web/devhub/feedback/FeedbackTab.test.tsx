@@ -7,6 +7,7 @@ import type { DeveloperTask, FeedbackItem } from '../../frame/api/types';
 import { aiService } from '../../frame/ai/ai_service';
 import { FeedbackTab, type FeedbackTabProps } from './FeedbackTab';
 import { buildTriagePrompt } from './triage_rules';
+import { scrollToBottom, viewportWrapper } from '../../frame/testing/viewport';
 
 const app = { id: 'ombertide', name: 'Ombertide' } as CatalogApp;
 
@@ -366,5 +367,33 @@ describe('FeedbackTab task creation', () => {
     expect(notesField().value).toBe('see [abc-7] and [XYZ-1]');
     fireEvent.click(list().getByRole('button', { name: /Fog is too thick/ }));
     expect(notesField().value).toBe(linkLine);
+  });
+});
+
+describe('a long feedback list', () => {
+  const STATUSES = ['open', 'reviewed', 'in_progress', 'archived'] as const;
+  const many: FeedbackItem[] = Array.from({ length: 5_000 }, (_, i) => ({ ...crash, id: `fb-${i}`, title: `Report ${i}`, status: STATUSES[i % 4], devNotes: undefined }));
+  const drawnTitles = () => [...screen.getByTestId('feedback-rows').querySelectorAll('button')].map((row) => row.querySelector('.truncate')?.textContent);
+
+  it('draws the rows in view, follows a filter and a scroll to its end, and shows the row clicked there', async () => {
+    render(<Host initial={many} />, { wrapper: viewportWrapper({ width: 1280, height: 800 }) });
+    await settle();
+    expect(list().getByText('Submissions (5000)')).toBeTruthy();
+    expect(drawnTitles().length).toBeLessThan(40);
+    expect(drawnTitles()[0]).toBe('Report 0');
+
+    fireEvent.click(list().getByRole('button', { name: 'Archived' }));
+    await settle();
+    const archived = drawnTitles();
+    expect(archived.length).toBeLessThan(40);
+    expect(archived.slice(0, 2)).toEqual(['Report 3', 'Report 7']);
+
+    scrollToBottom(document.documentElement);
+    await settle();
+    expect(drawnTitles()).toContain('Report 4999');
+    expect(drawnTitles()).not.toContain('Report 3');
+    fireEvent.click(list().getByText('Report 4999'));
+    await settle();
+    expect(detail().getByRole('heading', { name: 'Report 4999' })).toBeTruthy();
   });
 });

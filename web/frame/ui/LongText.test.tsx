@@ -1,5 +1,5 @@
-import { cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { afterEach, describe, expect, it } from 'vitest';
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { LONG_TEXT_LIMIT } from './long_text';
 import { LongText, SHOW_WHOLE_TEXT } from './LongText';
 
@@ -96,13 +96,87 @@ describe('copying a cut text', () => {
     expect(copyFrom(screen.getByTestId('t'))).toBeNull();
   });
 
-  it('once drawn whole, or gone, a copy is the browser\'s own', () => {
+  it('once drawn whole a copy gives the text as it reads, pieces and all, and once gone the browser\'s own', () => {
     const { unmount } = render(<LongText text={LONG} testId="t" />);
     fireEvent.click(showWhole()!);
     const element = screen.getByTestId('t');
     select([drawnNode(element), 0], element);
-    expect(copyFrom(element)).toBeNull();
+    expect(copyFrom(element)).toBe(LONG);
     unmount();
     expect(copyFrom(document.body)).toBeNull();
+  });
+});
+
+describe('a long text drawn whole', () => {
+  // 10 MB in lines of words, as people's texts break.
+  const HUGE = 'a line of a pitch that is very long indeed, words and words\n'.repeat(175_000);
+  const watchers = new Set<{ callback: IntersectionObserverCallback; targets: Set<Element> }>();
+  class Watcher {
+    private readonly own: { callback: IntersectionObserverCallback; targets: Set<Element> };
+    constructor(callback: IntersectionObserverCallback) {
+      this.own = { callback, targets: new Set() };
+      watchers.add(this.own);
+    }
+    observe(target: Element) {
+      this.own.targets.add(target);
+    }
+    disconnect() {
+      watchers.delete(this.own);
+    }
+  }
+  // The piece comes near the view.
+  function bringNear(index: number) {
+    act(() => {
+      for (const watcher of [...watchers]) {
+        const target = [...watcher.targets].find((element) => element.getAttribute('data-piece') === String(index));
+        if (target) watcher.callback([{ target, isIntersecting: true } as unknown as IntersectionObserverEntry], watcher as unknown as IntersectionObserver);
+      }
+    });
+  }
+  const pieces = (element: HTMLElement) => [...element.firstElementChild!.children] as HTMLElement[];
+  const drawnPieces = (element: HTMLElement) => pieces(element).filter((piece) => piece.dataset.drawn === 'true').map((piece) => Number(piece.dataset.piece));
+
+  beforeEach(() => {
+    vi.stubGlobal('IntersectionObserver', Watcher);
+  });
+  afterEach(() => {
+    vi.unstubAllGlobals();
+    watchers.clear();
+  });
+
+  it('draws the part drawn before and the next piece, the others as space, each when it comes near the view', () => {
+    render(<LongText text={HUGE} className="whitespace-pre-wrap" testId="t" />);
+    fireEvent.click(showWhole()!);
+    const element = screen.getByTestId('t');
+    const all = pieces(element);
+    expect(all.length).toBeGreaterThan(400);
+    expect(drawnPieces(element)).toEqual([0, 1]);
+    expect(all[0].textContent).toBe(HUGE.slice(0, LONG_TEXT_LIMIT));
+    expect(all[2].textContent).toBe('');
+    expect(all[2].style.height).not.toBe('');
+
+    const last = all.length - 1;
+    bringNear(last);
+    expect(drawnPieces(element)).toEqual([0, 1, last]);
+    expect(HUGE.endsWith(pieces(element)[last].textContent!)).toBe(true);
+    bringNear(2);
+    expect(drawnPieces(element)).toEqual([0, 1, 2, last]);
+    const start = pieces(element).slice(0, 3).map((piece) => piece.textContent).join('');
+    expect(start.length).toBeGreaterThan(2 * LONG_TEXT_LIMIT);
+    expect(HUGE.startsWith(start)).toBe(true);
+  });
+
+  it.each<[string, (element: HTMLElement) => [[Node, number], Node], (text: string, element: HTMLElement) => string | null]>([
+    ['all of it copies the whole text', (element) => [[pieces(element)[0].firstChild!, 0], element], (text) => text],
+    ['from inside the second piece copies the rest of the whole text', (element) => [[pieces(element)[1].firstChild!, 7], element], (text, element) => text.slice(pieces(element)[0].textContent!.length + 7)],
+    // The browser's own copy would put a line break between the two pieces.
+    ['across drawn pieces alone copies the text it spans, as it reads', (element) => [[pieces(element)[0].firstChild!, 3], pieces(element)[1]], (text, element) => text.slice(3, pieces(element)[0].textContent!.length + pieces(element)[1].textContent!.length)],
+  ])('a selection %s', (_name, selection, expected) => {
+    render(<LongText text={HUGE} testId="t" />);
+    fireEvent.click(showWhole()!);
+    const element = screen.getByTestId('t');
+    const [start, end] = selection(element);
+    select(start, end);
+    expect(copyFrom(element)).toBe(expected(HUGE, element));
   });
 });

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { cutLongText, cutPosition, LONG_TEXT_LIMIT } from './long_text';
+import { cutLongText, cutPosition, LONG_TEXT_LIMIT, pieceEnds } from './long_text';
 
 const PAIR = '\u{1F600}'; // one character, two UTF-16 units
 
@@ -25,5 +25,25 @@ describe('where a long text is cut', () => {
     expect(cutPosition('a'.repeat(LONG_TEXT_LIMIT))).toBe(LONG_TEXT_LIMIT);
     expect(cutPosition(text)).toBe(LONG_TEXT_LIMIT - 1);
     expect(cutLongText('b'.repeat(LONG_TEXT_LIMIT + 1)).shown).toHaveLength(LONG_TEXT_LIMIT);
+  });
+});
+
+describe('the pieces of a text drawn whole', () => {
+  const pieces = (text: string, first: number, size: number) => {
+    let start = 0;
+    return pieceEnds(text, first, size).map((end) => text.slice(start, (start = end)));
+  };
+
+  it.each<[string, string, number, number, string[]]>([
+    ['empty', '', 5, 4, ['']],
+    ['the first piece is the part drawn before, the rest at the size', 'abcdefghijkl', 3, 4, ['abc', 'defg', 'hijk', 'l']],
+    ['a piece ends after the last line break of its second half', 'abcdef\ngh\nijklmnop', 2, 8, ['ab', 'cdef\ngh\n', 'ijklmnop']],
+    ['a line break in its first half is not used', 'ab\ncdefghijkl', 0, 8, ['ab\ncdefg', 'hijkl']],
+    ['a pair that would be split goes whole to the next piece', `abc${PAIR}def`, 0, 4, ['abc', `${PAIR}de`, 'f']],
+    ['a first piece cut inside a pair ends before it', `a${PAIR}bc`, 2, 3, ['a', `${PAIR}b`, 'c']],
+    ['a text shorter than the first piece is one piece', 'abc', 10, 4, ['abc']],
+  ])('%s', (_name, text, first, size, expected) => {
+    expect(pieces(text, first, size)).toEqual(expected);
+    expect(pieces(text, first, size).join('')).toBe(text);
   });
 });

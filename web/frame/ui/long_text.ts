@@ -25,3 +25,29 @@ export function cutLongText(text: string, limit: number = LONG_TEXT_LIMIT): Long
   const at = cutPosition(text, limit);
   return at === text.length ? { shown: text, cut: false } : { shown: text.slice(0, at), cut: true };
 }
+
+// A text drawn whole on request is drawn in pieces of about this many characters, each when it
+// comes near the view: laying a piece out takes a few milliseconds, the whole of a 10 MB text
+// seconds.
+const PIECE_LENGTH = 20_000;
+
+// Where a text drawn whole is cut into pieces: the first piece is the part drawn before the
+// request (it ends at `first`), each next one ends after the last line break of its second half,
+// else at its full length; no cut splits a surrogate pair. Gives each piece's end.
+export function pieceEnds(text: string, first: number, size: number = PIECE_LENGTH): number[] {
+  const ends: number[] = [];
+  let start = cutPosition(text, first);
+  if (start > 0 || text.length === 0) ends.push(start);
+  while (start < text.length) {
+    let end = start + size;
+    if (end >= text.length) end = text.length;
+    else {
+      const lineEnd = text.lastIndexOf('\n', end - 1);
+      end = lineEnd >= start + size / 2 ? lineEnd + 1 : start + cutPosition(text.slice(start, end + 1), size);
+      if (end === start) end = start + 1;
+    }
+    ends.push(end);
+    start = end;
+  }
+  return ends;
+}

@@ -7,6 +7,12 @@
 // One listener on the document serves every cut text on the page: a selection may start in
 // another row, before the cut text, so the copy event would not reach the text's own element.
 
+// A text drawn whole on request is drawn in pieces as they come near the view, each a block of
+// its own: a copy whose selection takes in any of it puts into the clipboard the text the
+// selection spans, from the whole text (a piece not drawn counts whole where the selection passes
+// it, and the browser's copy would put a line break between two pieces), and whatever else the
+// selection holds before and after it as it reads.
+
 export interface CutTextEntry {
   // The element that holds the drawn part (and, after it, the button that draws the rest).
   element: HTMLElement;
@@ -15,11 +21,27 @@ export interface CutTextEntry {
   drawnLength: number;
 }
 
-const entries = new Set<CutTextEntry>();
+export interface PiecedTextEntry {
+  element: HTMLElement;
+  whole: () => string;
+  // The element of each piece, in order, with where it starts and ends in the whole text and
+  // whether its text is drawn.
+  pieces: () => readonly { element: Element; from: number; to: number; drawn: boolean }[];
+}
+
+// The part of the whole text a copy of the selection takes from it, or null when the browser's
+// own copy gives the text as it reads.
+interface Entry {
+  element: HTMLElement;
+  whole: () => string;
+  covered: (selection: Range) => { from: number; to: number } | null;
+}
+
+const entries = new Set<Entry>();
 
 // How many characters of the element's text lie before the boundary point: 0 for a point before
 // the element, the element's whole text length for one after it.
-function offsetIn(element: HTMLElement, node: Node, offset: number): number {
+function offsetIn(element: Element, node: Node, offset: number): number {
   const range = element.ownerDocument.createRange();
   range.selectNodeContents(element);
   if (range.comparePoint(node, offset) < 0) return 0;
@@ -28,19 +50,44 @@ function offsetIn(element: HTMLElement, node: Node, offset: number): number {
   return range.toString().length;
 }
 
-const inDocumentOrder = (a: CutTextEntry, b: CutTextEntry) => (a.element.compareDocumentPosition(b.element) & Node.DOCUMENT_POSITION_FOLLOWING ? -1 : 1);
+function cutCovered(entry: CutTextEntry) {
+  return (selection: Range) => {
+    const from = offsetIn(entry.element, selection.startContainer, selection.startOffset);
+    const to = offsetIn(entry.element, selection.endContainer, selection.endOffset);
+    return from < entry.drawnLength && to >= entry.drawnLength ? { from, to: Number.POSITIVE_INFINITY } : null;
+  };
+}
 
-// What a copy of the selection's range puts into the clipboard, or null when no cut text is
-// reached (the browser's own copy stands).
-function copiedText(selection: Range, cutTexts: Iterable<CutTextEntry>): string | null {
-  const reached = [...cutTexts]
+// Where in the whole text a boundary point lies: in a drawn piece at its character, before or in
+// a piece not drawn at that piece's start (a point that passes it lies at its end).
+function pointIn(pieces: ReturnType<PiecedTextEntry['pieces']>, node: Node, offset: number, total: number): number {
+  for (const piece of pieces) {
+    const at = offsetIn(piece.element, node, offset);
+    if (at === 0) return piece.from;
+    if (at !== Number.POSITIVE_INFINITY) return piece.drawn ? Math.min(piece.to, piece.from + at) : piece.from;
+  }
+  return total;
+}
+
+function piecedCovered(entry: PiecedTextEntry) {
+  return (selection: Range) => {
+    const pieces = entry.pieces();
+    const total = pieces.length > 0 ? pieces[pieces.length - 1].to : 0;
+    const from = pointIn(pieces, selection.startContainer, selection.startOffset, total);
+    const to = pointIn(pieces, selection.endContainer, selection.endOffset, total);
+    return from < to ? { from, to } : null;
+  };
+}
+
+const inDocumentOrder = (a: Entry, b: Entry) => (a.element.compareDocumentPosition(b.element) & Node.DOCUMENT_POSITION_FOLLOWING ? -1 : 1);
+
+// What a copy of the selection's range puts into the clipboard, or null when no text drawn in
+// part is reached (the browser's own copy stands).
+function copiedText(selection: Range, texts: Iterable<Entry>): string | null {
+  const reached = [...texts]
     .filter((entry) => entry.element.isConnected && selection.intersectsNode(entry.element))
-    .map((entry) => ({
-      entry,
-      from: offsetIn(entry.element, selection.startContainer, selection.startOffset),
-      to: offsetIn(entry.element, selection.endContainer, selection.endOffset),
-    }))
-    .filter(({ entry, from, to }) => from < entry.drawnLength && to >= entry.drawnLength)
+    .map((entry) => ({ entry, span: entry.covered(selection) }))
+    .filter((found): found is { entry: Entry; span: { from: number; to: number } } => found.span !== null)
     .sort((a, b) => inDocumentOrder(a.entry, b.entry));
   if (reached.length === 0) return null;
   const doc = reached[0].entry.element.ownerDocument;
@@ -48,13 +95,13 @@ function copiedText(selection: Range, cutTexts: Iterable<CutTextEntry>): string 
   const gap = doc.createRange();
   gap.setStart(selection.startContainer, selection.startOffset);
   let endsInside = false;
-  for (const { entry, from } of reached) {
+  for (const { entry, span } of reached) {
     const element = entry.element;
-    if (from === 0 && !element.contains(selection.startContainer)) {
+    if (span.from === 0 && !element.contains(selection.startContainer)) {
       gap.setEndBefore(element);
       parts.push(gap.toString());
     }
-    parts.push(entry.whole().slice(from));
+    parts.push(entry.whole().slice(span.from, span.to));
     endsInside = element.contains(selection.endContainer);
     if (endsInside) break;
     gap.setStartAfter(element);
@@ -75,8 +122,7 @@ function onCopy(event: ClipboardEvent): void {
   event.preventDefault();
 }
 
-// Keeps a cut text in the copy rule while it is drawn in part; the returned function ends that.
-export function registerCutText(entry: CutTextEntry): () => void {
+function register(entry: Entry): () => void {
   if (entries.size === 0) document.addEventListener('copy', onCopy);
   entries.add(entry);
   return () => {
@@ -84,3 +130,9 @@ export function registerCutText(entry: CutTextEntry): () => void {
     if (entries.size === 0) document.removeEventListener('copy', onCopy);
   };
 }
+
+// Keeps a cut text in the copy rule while it is drawn in part; the returned function ends that.
+export const registerCutText = (entry: CutTextEntry) => register({ element: entry.element, whole: entry.whole, covered: cutCovered(entry) });
+
+// Keeps a text drawn in pieces in the copy rule while it is; the returned function ends that.
+export const registerPiecedText = (entry: PiecedTextEntry) => register({ element: entry.element, whole: entry.whole, covered: piecedCovered(entry) });

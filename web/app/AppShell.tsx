@@ -55,7 +55,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
 
   const onCatalogLoaded = useCallback((list: CatalogApp[]) => setNav((current) => navigation.withSelectionIn(current, list)), []);
 
-  const { apps, setApps, settings, setSettings, settingsStored, appStates, loading, catalogStalled, loadShellData, forgetAccount, onUpdateAppState, onSaveSettings } =
+  const { apps, libraryFirst, setApps, settings, setSettings, settingsStored, appStates, loading, catalogStalled, loadShellData, forgetAccount, onUpdateAppState, onSaveSettings } =
     useShellData(userRef, onCatalogLoaded, first);
   useUiScaleKeys(settings, setSettings, settingsStored);
   const appsRef = useRef(apps);
@@ -249,6 +249,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
     <div className="relative flex h-screen w-screen overflow-hidden bg-background text-slate-100">
       <Sidebar
         apps={apps}
+        first={libraryFirst}
         selectedAppId={nav.selectedAppId}
         runningAppIds={runningTitles}
         onSelectApp={onSelectApp}

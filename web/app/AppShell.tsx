@@ -137,6 +137,9 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   });
 
   const selectedApp = apps.find((app) => app.id === nav.selectedAppId) ?? null;
+  // A long catalogue's first screen marks the title its whole list will select (the first one,
+  // when none is selected yet).
+  const librarySelection = libraryFirst && nav.selectedAppId === null ? navigation.withSelectionIn(nav, libraryFirst.rows).selectedAppId : nav.selectedAppId;
   const selectedState: AppLocalState = (nav.selectedAppId && appStates[nav.selectedAppId]) || { appId: nav.selectedAppId ?? '' };
   const packageState = usePackageState({ app: selectedApp, settings, appState: selectedState, onUpdateAppState, currentUser: shownUser, onSetActivity: presence.onSetActivity, runningGames });
   const devPrivileged = isDevPrivileged(shownUser, apps);
@@ -250,7 +253,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
       <Sidebar
         apps={apps}
         first={libraryFirst}
-        selectedAppId={nav.selectedAppId}
+        selectedAppId={librarySelection}
         runningAppIds={runningTitles}
         onSelectApp={onSelectApp}
         onToggleFollow={onToggleFollow}

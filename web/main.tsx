@@ -46,7 +46,7 @@ function start() {
       root.render(
         <StrictMode>
           <RootBoundary>
-            <AppShell first={{ data: settled?.[0] ?? null, pending }} firstVersion={{ value: settled?.[1] ?? null, pending: version }} />
+            <AppShell first={{ data: settled?.[0] ?? null, pending, library: reads.library }} firstVersion={{ value: settled?.[1] ?? null, pending: version }} />
           </RootBoundary>
         </StrictMode>,
       ),

@@ -171,9 +171,9 @@ export async function takeKeys(page: Page): Promise<number[]> {
   return page.evaluate(() => window.__probe.keys.splice(0));
 }
 
-export async function longTasksSince(page: Page, since: number): Promise<{ count: number; longest: number }> {
+export async function longTasksSince(page: Page, since: number, until = Infinity): Promise<{ count: number; longest: number }> {
   const tasks = await page.evaluate(() => window.__probe.longTasks.slice());
-  const seen = tasks.filter((task) => task.start >= since);
+  const seen = tasks.filter((task) => task.start >= since && task.start < until);
   return { count: seen.length, longest: seen.reduce((max, task) => Math.max(max, task.duration), 0) };
 }
 

@@ -35,6 +35,7 @@ export const FIGURES: readonly FigureSpec[] = [
   { view: 'chat', key: 'heapFirstThousandKiB', label: 'heap growth, first 1,000 messages arriving', unit: 'KiB', largestOnly: true },
   { view: 'chat', key: 'heapPerThousandKiB', label: 'heap growth, each 1,000 arriving after', unit: 'KiB', goal: 400, largestOnly: true },
   { view: 'catalog', key: 'libraryMs', label: 'library shown after the catalogue arrives', unit: 'ms', goal: 300 },
+  { view: 'catalog', key: 'restLongestTaskMs', label: 'longest task taking in the rest after the library shown', unit: 'ms', goal: 100 },
   { view: 'catalog', key: 'browseMs', label: 'Browse Catalog shown after the click', unit: 'ms', goal: 300 },
   { view: 'catalog', key: 'searchKeyP95', label: 'search change to its first paint, p95', unit: 'ms', goal: 50 },
   { view: 'catalog', key: 'searchShownP50', label: 'search change to its results painted, p50', unit: 'ms' },

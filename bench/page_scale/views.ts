@@ -278,6 +278,10 @@ export async function catalogRun(site: StaticServer, size: WorldSize, settings: 
       // The served titles: on a slow machine the shell may first show this machine's copy.
       const library = await paintedWhen(page, exists, '[data-testid=library] button[data-app-id^="scale-title-"]');
       figures.libraryMs = library - (await resourceEnd(page, '/api/apps'));
+      // The rest of a long catalogue is taken in after its first screen: until the whole list is
+      // windowed (a short one is whole at once).
+      const whole = size.titles >= 100 ? await paintedWhen(page, exists, '[data-testid=library] li[aria-setsize]') : library;
+      figures.restLongestTaskMs = (await longTasksSince(page, library, whole)).longest;
       await sleep(SETTLE_MS);
 
       const since = await pageNow(page);

@@ -56,7 +56,7 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
 
   const onCatalogLoaded = useCallback((list: CatalogApp[]) => setNav((current) => navigation.withSelectionIn(current, list)), []);
 
-  const { apps, setApps, settings, setSettings, settingsStored, appStates, loading, catalogStalled, catalogFailure, loadShellData, forgetAccount, onUpdateAppState, onSaveSettings } =
+  const { apps, libraryFirst, setApps, settings, setSettings, settingsStored, appStates, loading, catalogStalled, catalogFailure, loadShellData, forgetAccount, onUpdateAppState, onSaveSettings } =
     useShellData(userRef, onCatalogLoaded, first);
   useUiScaleKeys(settings, setSettings, settingsStored);
   const appsRef = useRef(apps);
@@ -138,6 +138,9 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
   });
 
   const selectedApp = apps.find((app) => app.id === nav.selectedAppId) ?? null;
+  // A long catalogue's first screen marks the title its whole list will select (the first one,
+  // when none is selected yet).
+  const librarySelection = libraryFirst && nav.selectedAppId === null ? navigation.withSelectionIn(nav, libraryFirst.rows).selectedAppId : nav.selectedAppId;
   const selectedState: AppLocalState = (nav.selectedAppId && appStates[nav.selectedAppId]) || { appId: nav.selectedAppId ?? '' };
   const packageState = usePackageState({ app: selectedApp, settings, appState: selectedState, onUpdateAppState, currentUser: shownUser, onSetActivity: presence.onSetActivity, runningGames });
   const devPrivileged = isDevPrivileged(shownUser, apps);
@@ -253,7 +256,8 @@ export function AppShell({ first, firstVersion }: { first?: FirstShellLoad; firs
     <div className="relative flex h-screen w-screen overflow-hidden bg-background text-slate-100">
       <Sidebar
         apps={apps}
-        selectedAppId={nav.selectedAppId}
+        first={libraryFirst}
+        selectedAppId={librarySelection}
         runningAppIds={runningTitles}
         onSelectApp={onSelectApp}
         onToggleFollow={onToggleFollow}

@@ -2,14 +2,17 @@
 // came in time, else awaited; later loads ask again.
 import { act, renderHook } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { libraryFirstChannel, type LibraryFirst } from '../frame/catalog/library_first';
 import type { CatalogApp } from '../frame/catalog/types';
 import type { AppLocalState, LauncherSettings } from '../frame/native/types';
+import type { FirstShellLoad } from './useShellData';
 
-const fetchApps = vi.fn<() => Promise<CatalogApp[]>>();
+const fetchApps = vi.fn<(onFirst?: (first: LibraryFirst) => void) => Promise<CatalogApp[]>>();
+const localApps = vi.fn<() => CatalogApp[]>(() => []);
 const getSettings = vi.fn<() => Promise<unknown>>();
 const getAppStates = vi.fn<() => Promise<unknown>>();
 const saveSettings = vi.fn<(settings: LauncherSettings) => Promise<void>>(async () => undefined);
-vi.mock('../frame/api/client', () => ({ apiClient: { fetchApps: () => fetchApps() } }));
+vi.mock('../frame/api/client', () => ({ apiClient: { fetchApps: (onFirst?: (first: LibraryFirst) => void) => fetchApps(onFirst), localApps: () => localApps() } }));
 vi.mock('../frame/native/wrappers', () => ({
   nativeSettings: { getSettings: () => getSettings(), getAppStates: () => getAppStates(), saveSettings: (settings: LauncherSettings) => saveSettings(settings) },
 }));
@@ -150,5 +153,90 @@ describe('useShellData', () => {
     expect(data.apps).toEqual([app('kept')]);
     expect(data.settings?.p4Port).toBe('ssl:p4:1666');
     expect(data.states).toEqual({ kept: state('kept') });
+  });
+
+  describe("a long catalogue's first screen", () => {
+    const long = Array.from({ length: 600 }, (_, index) => app(`t${index}`));
+    const shown: LibraryFirst = { rows: long.slice(0, 40), total: 600, followed: 0, grants: [] };
+
+    it.each(['the first load, told before the first render', 'a later load'])('is held while %s reads the rest, and goes with the whole list', async (which) => {
+      getSettings.mockResolvedValue(stored);
+      getAppStates.mockResolvedValue({});
+      let finish: (apps: CatalogApp[]) => void = () => undefined;
+      const whole = new Promise<CatalogApp[]>((resolve) => (finish = resolve));
+      const library = libraryFirstChannel();
+      let first: FirstShellLoad | undefined;
+      if (which === 'a later load') {
+        fetchApps.mockImplementation((onFirst) => {
+          onFirst?.(shown);
+          return whole;
+        });
+      } else {
+        library.tell(shown);
+        first = { data: null, pending: readShellData({ apps: whole, settings: Promise.resolve(stored), states: Promise.resolve({}) } as never, 100, null), library };
+      }
+      const { result } = renderHook(() => useShellData({ current: null }, vi.fn(), first));
+      let load: Promise<void> = Promise.resolve();
+      act(() => {
+        load = result.current.loadShellData();
+      });
+      await vi.waitFor(() => expect(result.current.libraryFirst).toBe(shown));
+      expect(result.current.apps).toEqual([]);
+      expect(result.current.loading).toBe(true);
+      await act(async () => {
+        finish(long);
+        await load;
+      });
+      expect(result.current.libraryFirst).toBeNull();
+      expect(result.current.apps).toBe(long);
+    });
+
+    it("takes the place of this machine's copy shown while the service was slow", async () => {
+      vi.useFakeTimers();
+      try {
+        localApps.mockReturnValue([app('copy')]);
+        getSettings.mockResolvedValue(stored);
+        getAppStates.mockResolvedValue({});
+        let tell: (first: LibraryFirst) => void = () => undefined;
+        let finish: (apps: CatalogApp[]) => void = () => undefined;
+        fetchApps.mockImplementation((onFirst) => {
+          tell = onFirst ?? tell;
+          return new Promise((resolve) => (finish = resolve));
+        });
+        const { result } = renderHook(() => useShellData({ current: null }, vi.fn()));
+        let load: Promise<void> = Promise.resolve();
+        act(() => {
+          load = result.current.loadShellData();
+        });
+        await act(() => vi.advanceTimersByTimeAsync(3_000));
+        expect(result.current.apps.map((a) => a.id)).toEqual(['copy']);
+        expect(result.current.catalogStalled).toBe(true);
+        act(() => tell(shown));
+        expect(result.current.libraryFirst).toBe(shown);
+        await act(async () => {
+          finish(long);
+          await load;
+        });
+        expect(result.current.libraryFirst).toBeNull();
+        expect(result.current.apps).toBe(long);
+        expect(result.current.catalogStalled).toBe(false);
+      } finally {
+        vi.useRealTimers();
+      }
+    });
+
+    it("goes at once when the account's session ends", async () => {
+      fetchApps.mockImplementation((onFirst) => {
+        onFirst?.(shown);
+        return new Promise(() => undefined);
+      });
+      getSettings.mockResolvedValue(stored);
+      getAppStates.mockResolvedValue({});
+      const { result } = renderHook(() => useShellData({ current: null }, vi.fn()));
+      act(() => void result.current.loadShellData());
+      await vi.waitFor(() => expect(result.current.libraryFirst).toBe(shown));
+      act(() => result.current.forgetAccount());
+      expect(result.current.libraryFirst).toBeNull();
+    });
   });
 });

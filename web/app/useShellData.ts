@@ -7,6 +7,7 @@ import { apiClient } from '../frame/api/client';
 import { UnreadableCatalog } from '../frame/api/titles';
 import type { CurrentUser } from '../frame/api/types';
 import { useReplyScope } from '../frame/replies/useReplyScope';
+import { libraryFirstChannel, type LibraryFirst, type LibraryFirstChannel } from '../frame/catalog/library_first';
 import type { CatalogApp } from '../frame/catalog/types';
 import { nativeSettings } from '../frame/native/wrappers';
 import type { AppLocalState, LauncherSettings } from '../frame/native/types';
@@ -21,14 +22,17 @@ export interface ShellDataReads {
   apps: Promise<CatalogApp[]>;
   settings: ReturnType<typeof nativeSettings.getSettings>;
   states: ReturnType<typeof nativeSettings.getAppStates>;
+  // A long catalogue's first screen, told before the catalogue itself.
+  library?: LibraryFirstChannel;
 }
 
 // The requests of one load, all at once: the catalogue waits for the keyring and the network,
 // the two native reads need not wait for it. A rejection is seen where the load awaits it.
 export function startShellDataReads(): ShellDataReads {
-  const reads = { apps: apiClient.fetchApps(), settings: nativeSettings.getSettings(), states: nativeSettings.getAppStates() };
+  const library = libraryFirstChannel();
+  const reads = { apps: apiClient.fetchApps(library.tell), settings: nativeSettings.getSettings(), states: nativeSettings.getAppStates() };
   for (const read of Object.values(reads)) read.catch(() => undefined);
-  return reads;
+  return { ...reads, library };
 }
 
 // What one load gave: the catalogue, the settings to take over and the per-title states. A load
@@ -72,6 +76,12 @@ export async function readShellData(reads: ShellDataReads, uiScale: number | und
 export interface FirstShellLoad {
   data: ShellData | null;
   pending: Promise<ShellData>;
+  library?: LibraryFirstChannel;
+}
+
+function startShellLoad(uiScale: number | undefined, user: CurrentUser | null, previousUser: CurrentUser | null): Omit<FirstShellLoad, 'data'> {
+  const reads = startShellDataReads();
+  return { pending: readShellData(reads, uiScale, user, previousUser), library: reads.library };
 }
 
 export function useShellData(currentUserRef: { current: CurrentUser | null }, onCatalogLoaded: (apps: CatalogApp[]) => void, first?: FirstShellLoad) {
@@ -80,6 +90,9 @@ export function useShellData(currentUserRef: { current: CurrentUser | null }, on
   const [settings, setSettings] = useState<LauncherSettings>(() => firstData?.settings ?? defaultShellSettings(storedUiScale(pageStorage)));
   const [appStates, setAppStates] = useState<Record<string, AppLocalState>>(() => firstData?.states ?? {});
   const [loading, setLoading] = useState(firstData === null);
+  // A long catalogue's first screen while the load reads the rest of it: the sidebar shows it in
+  // place of the list held (none yet, this machine's copy, or the previous load's).
+  const [libraryFirst, setLibraryFirst] = useState<LibraryFirst | null>(() => (firstData === null ? (first?.library?.current ?? null) : null));
   // The catalogue shown is this machine's copy, while the web API's answer is still awaited.
   const [stalled, setStalled] = useState(false);
   // The latest load's catalogue reply could not be read: the copy shown is this machine's.
@@ -106,6 +119,7 @@ export function useShellData(currentUserRef: { current: CurrentUser | null }, on
     setLoading(true);
     setStalled(false);
     const apply = (data: ShellData) => {
+      setLibraryFirst(null);
       if (data.apps) {
         setApps(data.apps);
         onCatalogLoaded(data.apps);
@@ -119,6 +133,8 @@ export function useShellData(currentUserRef: { current: CurrentUser | null }, on
       setLoading(false);
     };
     const uiScale = settingsRef.current.uiScale;
+    const load = firstLoad ?? startShellLoad(uiScale, user, previous);
+    // The service has answered once the first screen of its catalogue comes.
     let answered = false;
     const wait = setTimeout(() => {
       if (answered || !ticket.current()) return;
@@ -130,7 +146,14 @@ export function useShellData(currentUserRef: { current: CurrentUser | null }, on
         setStalled(true);
       });
     }, CATALOG_STALL_MS);
-    const data = await (firstLoad?.pending ?? readShellData(startShellDataReads(), uiScale, user, previous));
+    const stopListening = load.library?.listen((shown) => {
+      if (!ticket.current()) return;
+      answered = true;
+      clearTimeout(wait);
+      setLibraryFirst(shown);
+    });
+    const data = await load.pending;
+    stopListening?.();
     answered = true;
     clearTimeout(wait);
     if (!ticket.current()) return;
@@ -144,6 +167,7 @@ export function useShellData(currentUserRef: { current: CurrentUser | null }, on
   const forgetAccount = useCallback(() => {
     scope.renew();
     setApps([]);
+    setLibraryFirst(null);
     setLoading(true);
     setStalled(false);
     setCatalogFailure(null);
@@ -170,6 +194,7 @@ export function useShellData(currentUserRef: { current: CurrentUser | null }, on
 
   return {
     apps,
+    libraryFirst,
     setApps,
     settings,
     setSettings,

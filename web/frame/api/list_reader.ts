@@ -27,8 +27,6 @@ interface ReadListOptions<T> {
   // there is a rest).
   first?: number;
   onFirst?: (rows: T[]) => void;
-  // Replies shorter than this are read on the page (IN_WORKER_FROM_BYTES unless said).
-  inWorkerFrom?: number;
 }
 
 export interface ListReader {
@@ -157,7 +155,7 @@ export function listReader(start: () => ListWorkerLike | null = startWorker, inW
           resolve: resolve as (list: unknown[] | null) => void,
           reject,
         };
-        const target = body.size >= (options.inWorkerFrom ?? inWorkerFrom) ? workerFor() : null;
+        const target = body.size >= inWorkerFrom ? workerFor() : null;
         if (!target) {
           void readOnPage(reading);
           return;

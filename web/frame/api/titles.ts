@@ -1,21 +1,21 @@
 // The title catalogue: fetched from the web API, kept as the local title list, and served from
 // that list (or the built-in catalogue) when the web API cannot be reached.
 import { applyCatalogImages } from '../catalog/catalog_images';
+import { TitleFactsRecord } from '../catalog/catalog_records';
+import { libraryFirst, type LibraryFirst } from '../catalog/library_first';
 import { dropLegacyEntry } from '../catalog/local_lists';
 import type { CatalogApp } from '../catalog/types';
+import { readEntries } from '../decode/fields';
 import { accountScope, type AccountScope } from '../storage/account_scope';
+import { readTitles } from './catalog_reading';
 import { enc, messageOf, tolerantFailure, type ApiContext, type ApiReply } from './context';
 import { SavedLocallyFailure } from './failures';
-import { longLists } from './list_reader';
+import { rawList } from './list_reading';
 import { ReplyShapeError } from './read_reply';
-
-// Never in the worker (see fetchApps).
-const APPS_IN_WORKER_FROM_BYTES = Number.POSITIVE_INFINITY;
 
 // Looked up in a set, and a title whose mark is already right is kept as it is: a long catalogue
 // with many follows compared every title with every follow.
-function withFollowState(apps: CatalogApp[], followed: string[]): CatalogApp[] {
-  const ids = new Set(followed);
+function withFollowState(apps: CatalogApp[], ids: ReadonlySet<string>): CatalogApp[] {
   return apps.map((app) => {
     const isFollowed = Boolean(app.isFollowed) || ids.has(app.id);
     return app.isFollowed === isFollowed ? app : { ...app, isFollowed };
@@ -68,7 +68,7 @@ export function titleOps(ctx: ApiContext) {
     const loaded = reloadLocal(account);
     const cleaned = dropLegacyEntry(loaded);
     if (cleaned !== loaded) storeLocal(cleaned, account);
-    return withFollowState(ctx.apps, lists.loadLocalFollows(account)).map((app) => applyCatalogImages(app));
+    return withFollowState(ctx.apps, new Set(lists.loadLocalFollows(account))).map((app) => applyCatalogImages(app));
   }
 
   function updateLocalAppCache(app: CatalogApp, previousId?: string | null, account = signedIn()): void {
@@ -80,22 +80,30 @@ export function titleOps(ctx: ApiContext) {
   }
 
   return {
-    async fetchApps(): Promise<CatalogApp[]> {
+    // `onFirst` hears a long catalogue's first screen before its titles are read (see
+    // library_first.ts). The catalogue is read on the page: it comes while the page starts, when
+    // a worker is slow to start (one measured answered later than the page's own reading).
+    async fetchApps(onFirst?: (first: LibraryFirst) => void): Promise<CatalogApp[]> {
       const account = signedIn();
       try {
-        // The catalogue is read on the page at once: its order depends on every title, so the
-        // views wait for all of them, and it comes while the page starts, when a worker is slow
-        // to start (one measured answered later than the page's own reading, see web/README.md).
-        const reader = longLists();
         const response = await ctx.sendKeepingBody('/apps');
         if (response.ok) {
-          const read = await reader.read<CatalogApp>('apps', 'body' in response ? response.body : new Blob([response.text]), { inWorkerFrom: APPS_IN_WORKER_FROM_BYTES });
-          if (read !== null) {
-            let apps = read;
-            const followed = apps.filter((app) => app.isFollowed === true).map((app) => app.id);
+          const raw = rawList('body' in response ? await response.body.text() : response.text, 'apps');
+          if (raw !== null) {
+            // The reply's own follow marks are the account's when signed in and it marks some;
+            // otherwise this machine's follows mark the titles too.
+            const facts = readEntries(TitleFactsRecord, raw);
+            const followed = facts.filter((title) => title.isFollowed === true).map((title) => title.id);
+            let local: Set<string> | null = null;
             if (ctx.token() && followed.length > 0) lists.saveLocalFollows(followed, account);
-            else apps = withFollowState(apps, lists.loadLocalFollows(account));
-            const shown = apps.map((app) => applyCatalogImages(app));
+            else local = new Set(lists.loadLocalFollows(account));
+            const take = (titles: CatalogApp[]) => (local ? withFollowState(titles, local) : titles).map((app) => applyCatalogImages(app));
+            // A reply none of whose titles can be read shows no first screen: it is no catalogue.
+            const shown = await readTitles(raw, take, onFirst && ((rows) => rows.length > 0 && onFirst(libraryFirst(rows, facts, local))));
+            if (raw.length > 0 && shown.length === 0) {
+              throw new ReplyShapeError(`The web API's reply holds no readable apps (none of its ${raw.length} ${raw.length === 1 ? 'entry' : 'entries'} can be read).`);
+            }
+            // After the first screen: a long copy is written when the page is idle.
             storeLocal(shown, account);
             return shown;
           }

@@ -7,6 +7,7 @@ import {
   flag,
   id,
   oneOf,
+  onlyFields,
   optionalCount,
   optionalFlag,
   optionalListOf,
@@ -64,8 +65,16 @@ const proofOfPlayFields = {
   scoutBonusBucks: optionalCount(),
 };
 
+// The fields the library's first screen reads of every title of a long catalogue, before the
+// titles themselves are read: the same decoders as the title's, so that they read the same.
+const firstScreenFields = { id: id(), isFollowed: optionalFlag(), canAdmin: optionalFlag(), isOwner: optionalFlag(), ownerId: optionalText() };
+export type TitleFacts = Pick<CatalogApp, 'id' | 'isFollowed' | 'canAdmin' | 'isOwner' | 'ownerId'>;
+// Only the id can fail a title (every other field has its default), so the entries this keeps
+// are those the title's record keeps.
+export const TitleFactsRecord: Decoder<TitleFacts> = onlyFields(firstScreenFields);
+
 export const CatalogAppRecord: Decoder<CatalogApp> = record({
-  id: id(),
+  id: firstScreenFields.id,
   name: text(),
   tagline: text(),
   description: text(),
@@ -79,10 +88,10 @@ export const CatalogAppRecord: Decoder<CatalogApp> = record({
   developmentConfig: optionalRecord(developmentConfigFields),
   packagedConfig: optionalRecord(packagedConfigFields),
   matchmakingBounty: optionalCount(),
-  isFollowed: optionalFlag(),
-  canAdmin: optionalFlag(),
-  isOwner: optionalFlag(),
-  ownerId: optionalText(),
+  isFollowed: firstScreenFields.isFollowed,
+  canAdmin: firstScreenFields.canAdmin,
+  isOwner: firstScreenFields.isOwner,
+  ownerId: firstScreenFields.ownerId,
   submissionStatus: optionalOneOf(['none', 'pending', 'approved', 'rejected']),
   submissionNotes: optionalText(),
   submittedAt: optionalText(),

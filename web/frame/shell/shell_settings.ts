@@ -105,8 +105,9 @@ export function settingsToApply(
   return { settings, save };
 }
 
-// May the account use the developer side: the tour's and the sidebar's rule.
-export function isDevPrivileged(user: CurrentUser | null, apps: CatalogApp[]): boolean {
+// May the account use the developer side: the tour's and the sidebar's rule. Of the titles it
+// reads only these fields (the library's first screen has only them of most titles).
+export function isDevPrivileged(user: CurrentUser | null, apps: readonly Pick<CatalogApp, 'canAdmin' | 'isOwner' | 'ownerId'>[]): boolean {
   if (!user) return false;
   if (user.globalRole === 'admin') return true;
   if (apps.some((app) => app.canAdmin || app.isOwner || (app.ownerId !== undefined && app.ownerId === user.id))) return true;

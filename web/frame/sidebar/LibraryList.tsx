@@ -1,8 +1,10 @@
 // The library list of the sidebar. A catalogue of ordinary length is drawn whole, as it always
 // was; a long one is windowed (WindowedLibrary), whose code and list library load only then, so
 // the first screen's chunk does not carry them. While that chunk is on its way the first rows of
-// the long list are drawn as they would be in the plain list.
+// the long list are drawn as they would be in the plain list, as many as a long catalogue's
+// first screen holds.
 import { memo } from 'react';
+import { LIBRARY_FIRST_ROWS } from '../catalog/library_first';
 import type { CatalogApp } from '../catalog/types';
 import type { PersonaMode } from '../shell/persona';
 import { Icon } from '../ui/Icon';
@@ -12,8 +14,6 @@ import type { LibraryFilter } from './sidebar_rules';
 
 // Longer lists are windowed; a plain list of this length draws in a few milliseconds.
 export const WINDOWED_FROM = 100;
-// Rows a plain list draws while the windowed one loads: more than the tallest window shows.
-const FIRST_ROWS = 40;
 
 export interface LibraryListProps {
   list: CatalogApp[];
@@ -38,7 +38,7 @@ function PlainLibrary({ list, selectedAppId, personaMode, onSelectApp, onToggleF
 
 const WindowedLibrary = lazyComponent(
   () => import('./WindowedLibrary').then((module) => module.WindowedLibrary),
-  (props: LibraryListProps) => <PlainLibrary {...props} list={props.list.slice(0, FIRST_ROWS)} />,
+  (props: LibraryListProps) => <PlainLibrary {...props} list={props.list.slice(0, LIBRARY_FIRST_ROWS)} />,
 );
 
 export interface LibraryProps extends LibraryListProps {

@@ -150,3 +150,33 @@ describe('the library list', () => {
     await vi.waitFor(() => expect(rows()[0]?.getAttribute('aria-setsize')).toBe('1000'));
   });
 });
+
+describe("a long catalogue's first screen", () => {
+  // What the sidebar shows of the library: its counts, its first rows and the persona switch.
+  const shown = () => ({
+    all: screen.getByRole('button', { name: /^All \(/ }).textContent,
+    followed: screen.getByRole('button', { name: 'Followed' }).textContent,
+    browse: screen.getByRole('button', { name: /Browse Catalog/ }).textContent,
+    rows: [...document.querySelectorAll('[data-testid=library] button[data-app-id]')].slice(0, 12).map((button) => button.getAttribute('data-app-id')),
+    personaSwitch: screen.queryByRole('button', { name: 'Dev Studio' }) !== null,
+  });
+
+  // The list the shell held meanwhile: none yet, or this machine's copy, shown while the service
+  // was slow to answer.
+  it.each([
+    ['owns a title', user(), true, []],
+    ['owns none', user({ id: 'u2' }), false, []],
+    ['owns a title, over the copy held', user(), true, apps],
+  ])('is what the whole list then shows, for an account that %s', async (_name, account, developer, held) => {
+    const whole = library(3_000);
+    whole[2_999] = { ...whole[2_999], ownerId: 'u1' };
+    const first = { rows: whole.slice(0, 40), total: whole.length, followed: 1_000, grants: [{ ownerId: 'u1' }] };
+    renderSidebar({ apps: held, first, currentUser: account, selectedAppId: 't0', onSelectBrowse: vi.fn() });
+    const early = shown();
+    cleanup();
+    renderSidebar({ apps: whole, first: null, currentUser: account, selectedAppId: 't0', onSelectBrowse: vi.fn() });
+    await vi.waitFor(() => expect(rows()[0]?.getAttribute('aria-setsize')).toBe('3000'));
+    expect(early).toEqual(shown());
+    expect(early).toMatchObject({ all: 'All (3000)', followed: ' 1000', personaSwitch: developer });
+  });
+});

@@ -3,6 +3,7 @@
 import { useCallback, useMemo, useRef, useState } from 'react';
 import { VoiceWidget } from '../voice/VoiceWidget';
 import type { CurrentUser, LauncherRelease } from '../api/types';
+import type { LibraryFirst } from '../catalog/library_first';
 import type { CatalogApp } from '../catalog/types';
 import { BucksIcon } from '../people/BucksIcon';
 import { UserAvatar } from '../people/UserAvatar';
@@ -17,6 +18,8 @@ import { balanceText, libraryList, roleLabel, type LibraryFilter } from './sideb
 
 export interface SidebarProps {
   apps: CatalogApp[];
+  // A long catalogue's first screen, shown in place of `apps` until its titles have been read.
+  first?: LibraryFirst | null;
   selectedAppId: string | null;
   // Titles whose game runs now.
   runningAppIds?: ReadonlySet<string>;
@@ -53,7 +56,9 @@ const NAV_LABEL = 'min-w-0 flex-1 truncate text-left';
 const navClass = (active: boolean | undefined) => `${NAV} ${active ? 'bg-primary/20 text-white' : 'text-slate-400 hover:bg-surfaceHover hover:text-white'}`;
 
 export function Sidebar(props: SidebarProps) {
-  const { apps, selectedAppId, currentUser, personaMode = 'player' } = props;
+  const { selectedAppId, currentUser, personaMode = 'player' } = props;
+  const first = props.first ?? null;
+  const apps = first ? first.rows : props.apps;
   const [menuOpen, setMenuOpen] = useState(false);
   // A sign-out or switch waiting for the player's answer while games run.
   const [leaving, setLeaving] = useState<AccountLeave | null>(null);
@@ -70,9 +75,11 @@ export function Sidebar(props: SidebarProps) {
   const leaveAccount = (leave: AccountLeave) => (runningNames.length > 0 ? setLeaving(leave) : leaveNow(leave));
   const [filter, setFilter] = useState<LibraryFilter>('all');
   const admin = currentUser?.globalRole === 'admin';
-  const privileged = isDevPrivileged(currentUser, apps);
+  const privileged = isDevPrivileged(currentUser, first ? first.grants : apps);
   const list = useMemo(() => libraryList(apps, filter), [apps, filter]);
-  const followedCount = useMemo(() => apps.filter((app) => app.isFollowed === true).length, [apps]);
+  const followedAmong = useMemo(() => apps.filter((app) => app.isFollowed === true).length, [apps]);
+  const followedCount = first ? first.followed : followedAmong;
+  const titleCount = first ? first.total : apps.length;
   const scroller = useRef<HTMLDivElement>(null);
   const getScroller = useCallback(() => scroller.current, []);
   const showAll = useCallback(() => setFilter('all'), []);
@@ -133,7 +140,7 @@ export function Sidebar(props: SidebarProps) {
           {props.onSelectBrowse && (
             <button type="button" className={navClass(props.isBrowseActive)} onClick={props.onSelectBrowse}>
               <Icon name="compass" /> <span className={NAV_LABEL} title="Browse Catalog">Browse Catalog</span>
-              <span className="rounded bg-white/10 px-1.5 text-[10px]">{apps.length}</span>
+              <span className="rounded bg-white/10 px-1.5 text-[10px]">{titleCount}</span>
             </button>
           )}
           {props.onSelectGreenlight && (
@@ -177,7 +184,7 @@ export function Sidebar(props: SidebarProps) {
         </div>
         <div className="mt-2 flex gap-1 px-1 text-xs">
           <button type="button" aria-pressed={filter === 'all'} onClick={() => setFilter('all')} className={`rounded px-2 py-0.5 ${filter === 'all' ? 'bg-white/10 text-white' : 'text-slate-500 hover:text-white'}`}>
-            All ({apps.length})
+            All ({titleCount})
           </button>
           <button type="button" aria-pressed={filter === 'followed'} aria-label="Followed" onClick={() => setFilter('followed')} className={`flex items-center gap-1 rounded px-2 py-0.5 ${filter === 'followed' ? 'bg-white/10 text-white' : 'text-slate-500 hover:text-white'}`}>
             <Icon name="star" className="h-3 w-3" /> {followedCount}

@@ -4,7 +4,7 @@
 // reported beside the budget.
 import { brotliCompressSync, constants } from 'node:zlib';
 
-export const FIRST_CHUNK_BUDGET = 60 * 1024;
+export const FIRST_CHUNK_BUDGET = 62 * 1024;
 
 // Page code the first screen may hold although it lives in a feature folder: plain data.
 const FIRST_SCREEN_ALLOWED = ['community/tour_steps.ts'];

@@ -4,7 +4,7 @@
 // then it is space of about its height. Copying copies the whole text (long_text_copy). The
 // element keeps the caller's classes, so `white-space: pre-wrap` and the like stay where they
 // were; in a windowed list the row is measured as it is drawn, and measured again when it grows.
-import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode, type RefObject } from 'react';
 import { cutLongText, LONG_TEXT_LIMIT, pieceEnds } from './long_text';
 import { registerCutText, registerPiecedText } from './long_text_copy';
 
@@ -50,16 +50,21 @@ function plain(text: string, limit: number): DrawnText {
 
 export function LongText({ text, as: Tag = 'div', className, testId, draw, drawRange, keepWholeAs }: LongTextProps) {
   const [whole, setWhole] = useState(() => keepWholeAs !== undefined && drawnWhole.has(keepWholeAs));
-  const [element, setElement] = useState<HTMLElement | null>(null);
-  const attach = useCallback((node: HTMLElement | null) => setElement(node), []);
+  // A ref, not state: the element is read by effects only, and a row of a long list drawn twice
+  // on mount (once more for its own element) was a good part of a poll's cost.
+  const element = useRef<HTMLElement | null>(null);
+  const attach = useCallback((node: HTMLElement | null) => {
+    element.current = node;
+  }, []);
   const drawn = whole ? null : draw ? draw(LONG_TEXT_LIMIT) : plain(typeof text === 'string' ? text : text(), LONG_TEXT_LIMIT);
   const cut = drawn?.cut ?? false;
   const drawnLength = drawn?.drawnLength ?? 0;
 
   useEffect(() => {
-    if (!cut || !element) return;
-    return registerCutText({ element, whole: typeof text === 'string' ? () => text : text, drawnLength });
-  }, [cut, element, text, drawnLength]);
+    const shownIn = element.current;
+    if (!cut || !shownIn) return;
+    return registerCutText({ element: shownIn, whole: typeof text === 'string' ? () => text : text, drawnLength });
+  }, [cut, text, drawnLength]);
 
   const showWhole = () => {
     if (keepWholeAs !== undefined) drawnWhole.add(keepWholeAs);
@@ -83,7 +88,7 @@ export function LongText({ text, as: Tag = 'div', className, testId, draw, drawR
 interface PiecesProps {
   text: string | (() => string);
   drawRange?: (from: number, to: number) => ReactNode;
-  element: HTMLElement | null;
+  element: RefObject<HTMLElement | null>;
 }
 
 // The whole text, in pieces. A text of one piece is drawn as it was before, in one run.
@@ -120,9 +125,10 @@ function Pieces({ text, drawRange, element }: PiecesProps) {
 
   useEffect(() => {
     const root = holder.current;
-    if (!element || !root) return;
+    const shownIn = element.current;
+    if (!shownIn || !root) return;
     return registerPiecedText({
-      element,
+      element: shownIn,
       whole: () => whole,
       pieces: () => [...root.querySelectorAll<HTMLElement>(':scope > [data-piece]')].map((piece) => {
         const index = Number(piece.dataset.piece);

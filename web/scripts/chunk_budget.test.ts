@@ -56,7 +56,7 @@ describe('checkFirstScreen', () => {
     const shared = chunk('shared.js', 20, ['/src/web/frame/api/client.ts']);
     const result = check([entry(43, ['/src/web/main.tsx'], ['shared.js', 'react.js']), shared, react]);
     expect(result.pageBrotli).toBe(63 * KB);
-    expect(result.problems).toEqual([expect.stringContaining("the first screen's page code is 63.0 KB after brotli, over its budget of 60.0 KB")]);
+    expect(result.problems).toEqual([expect.stringContaining("the first screen's page code is 63.0 KB after brotli, over its budget of 62.0 KB")]);
   });
 
   it('names each view or dialog that should load on first use', () => {

@@ -4,7 +4,7 @@
 // the line. Bidi isolation keeps its characters from reordering the card's own words around it.
 import { useLayoutEffect, useRef, useState } from 'react';
 import { LongText, type DrawnText } from '../../frame/ui/LongText';
-import { collapsedLine, quotedLine } from './quoted_line';
+import { quotedLine } from './quoted_line';
 import type { QuotedField } from './tool_runs';
 
 function useOverflows(text: string) {
@@ -25,23 +25,23 @@ function useOverflows(text: string) {
 export function QuotedValue({ field }: { field: QuotedField }) {
   const { line, kept, partial } = quotedLine(field.text);
   const { ref, overflows } = useOverflows(line);
-  const draw = (limit: number | null): DrawnText =>
-    limit === null
-      ? { node: <bdi className="block max-h-32 overflow-y-auto whitespace-pre-wrap break-words">{field.text}</bdi>, cut: false, drawnLength: field.text.length }
-      : {
-          node: (
-            <q ref={ref} data-testid="tool-quoted-line" className="block truncate">
-              <bdi>{line}</bdi>
-            </q>
-          ),
-          cut: partial || overflows,
-          drawnLength: kept,
-        };
+  const draw = (): DrawnText => ({
+    node: (
+      <q ref={ref} data-testid="tool-quoted-line" className="block truncate">
+        <bdi>{line}</bdi>
+      </q>
+    ),
+    cut: partial || overflows,
+    drawnLength: kept,
+  });
+  // The whole value as written, in a box that scrolls; a value longer than one piece of a long
+  // text is a box a piece.
+  const drawRange = (from: number, to: number) => <bdi className="block max-h-32 overflow-y-auto whitespace-pre-wrap break-words">{field.text.slice(from, to)}</bdi>;
   return (
     <div data-testid="tool-quoted" className="mt-1 flex min-w-0 items-baseline gap-1 text-slate-400">
       <span className="shrink-0">{field.label}:</span>
-      {/* A copy of the cut line gives the whole value, as one line like the one shown. */}
-      <LongText text={collapsedLine(field.text)} draw={draw} className="min-w-0 flex-1 italic text-slate-200" />
+      {/* A copy of the cut line gives the whole value as written. */}
+      <LongText text={field.text} draw={draw} drawRange={drawRange} className="min-w-0 flex-1 italic text-slate-200" />
     </div>
   );
 }

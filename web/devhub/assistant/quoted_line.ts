@@ -13,7 +13,7 @@ export interface QuotedLine {
   partial: boolean;
 }
 
-export function collapsedLine(text: string): string {
+function collapsedLine(text: string): string {
   return text.replace(/[\s\p{Cc}]+/gu, ' ').trim();
 }
 

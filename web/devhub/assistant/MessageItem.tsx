@@ -5,15 +5,15 @@ import { parseToolCalls, type ParsedToolCalls } from '../../frame/ai/ai_tool_cal
 import { AssistantIcon } from './AssistantIcon';
 import { MessageText } from './MessageText';
 import { cardTitle, timeLabel } from './panel_rules';
-import { blockingRun, shownExecution, type ChatMessage } from './tool_runs';
+import { blockingRun, shownExecution, type AssistantMessage } from './tool_runs';
 import { ToolExecutionCard } from './ToolExecutionCard';
 
 // Display only: warnings were given when the turn read the reply, and the calls it ran are
 // stored with it, one per block in block order.
 const quiet = { now: () => Date.now(), random: Math.random, warn: () => undefined };
-const parsed = new WeakMap<ChatMessage, ParsedToolCalls>();
+const parsed = new WeakMap<AssistantMessage, ParsedToolCalls>();
 
-function displayOf(message: ChatMessage): ParsedToolCalls {
+function displayOf(message: AssistantMessage): ParsedToolCalls {
   if (message.role !== 'assistant') return { cleanContent: message.content, toolCalls: [] };
   let found = parsed.get(message);
   if (!found) {
@@ -24,7 +24,7 @@ function displayOf(message: ChatMessage): ParsedToolCalls {
 }
 
 export interface MessageItemProps {
-  message: ChatMessage;
+  message: AssistantMessage;
   copied: boolean;
   onCopy: (messageId: string, text: string) => void;
   onNavigateView: (view: string) => void;

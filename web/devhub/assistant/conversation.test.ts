@@ -2,18 +2,18 @@ import { describe, expect, it, vi } from 'vitest';
 import type { StreamChatRequest } from '../../frame/ai/ai_service';
 import { runTurn, type TurnDeps, type TurnInput } from './conversation';
 import { AGENT_TOOLS } from '../../frame/ai/ai_tool_prompt';
-import type { ChatMessage, ToolExecution } from './tool_runs';
+import type { AssistantMessage, ToolExecution } from './tool_runs';
 import type { AgentToolCall } from './tool_types';
 import { pinnedContext, planCall, type PlannedCall } from './planned_call';
 import { executeAgentTool } from './execute_tool';
 import { context, fakeSide, FORGE, SETTINGS } from './testing/tool_fakes';
 
 const block = (id: string, tool: string, parameters: Record<string, unknown> = {}) => `<<<TOOL_CALL>>>\n${JSON.stringify({ id, tool, parameters })}\n<<<END_TOOL_CALL>>>`;
-const message = (id: string, role: 'user' | 'assistant', content: string, extra: Partial<ChatMessage> = {}): ChatMessage => ({ id, role, content, timestamp: '2026-10-01T10:00:00.000Z', ...extra });
+const message = (id: string, role: 'user' | 'assistant', content: string, extra: Partial<AssistantMessage> = {}): AssistantMessage => ({ id, role, content, timestamp: '2026-10-01T10:00:00.000Z', ...extra });
 
 // Replies streamed in two pieces each; a reply may be an Error to throw instead.
 function world(replies: (string | Error)[], options: { approve?: (call: AgentToolCall) => boolean } = {}) {
-  const history: ChatMessage[] = [];
+  const history: AssistantMessage[] = [];
   // Every state each call was stored in, by call id, in order (a state stored again once).
   const executions = new Map<string, ToolExecution[]>();
   const requests: StreamChatRequest[] = [];
@@ -60,7 +60,7 @@ function world(replies: (string | Error)[], options: { approve?: (call: AgentToo
   return { history, executions, requests, events, deps };
 }
 
-function start(w: ReturnType<typeof world>, before: ChatMessage[] = [], fields: Partial<TurnInput> = {}) {
+function start(w: ReturnType<typeof world>, before: AssistantMessage[] = [], fields: Partial<TurnInput> = {}) {
   const userMessage = message('msg-1', 'user', 'Sync and list my tasks');
   const placeholder = message('asst-2', 'assistant', '', { isStreaming: true });
   w.history.push(...before, userMessage, placeholder);

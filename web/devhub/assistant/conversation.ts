@@ -5,7 +5,7 @@ import { parseToolCalls } from '../../frame/ai/ai_tool_calls';
 import { failReply, providerMessages, QUERY_TOOLS, stopReply, toolResultContent, waitsForRun } from './panel_rules';
 import type { PlannedCall } from './planned_call';
 import {
-  type ChatMessage,
+  type AssistantMessage,
   MAX_TOOL_CALLS_PER_REPLY,
   NOT_RUN_TURN_ENDED,
   notRunExecution,
@@ -18,9 +18,9 @@ import type { AgentToolCall, AgentToolResult } from './tool_types';
 
 export interface TurnInput {
   // The conversation before this turn.
-  before: ChatMessage[];
-  userMessage: ChatMessage;
-  placeholder: ChatMessage;
+  before: AssistantMessage[];
+  userMessage: AssistantMessage;
+  placeholder: AssistantMessage;
   context: AiPromptContext;
   signal: AbortSignal;
 }
@@ -33,9 +33,9 @@ export interface TurnDeps {
   plan: (call: AgentToolCall) => PlannedCall;
   // Resolves true for Run, false for Skip or when the turn is stopped.
   approve: (call: AgentToolCall, signal: AbortSignal) => Promise<boolean>;
-  append: (...messages: ChatMessage[]) => void;
+  append: (...messages: AssistantMessage[]) => void;
   // `piece`: a streamed piece of the reply's text, which need not be stored at once.
-  update: (id: string, change: (message: ChatMessage) => ChatMessage, piece?: boolean) => void;
+  update: (id: string, change: (message: AssistantMessage) => AssistantMessage, piece?: boolean) => void;
   now: () => number;
 }
 
@@ -58,7 +58,7 @@ export async function runTurn(input: TurnInput, deps: TurnDeps): Promise<void> {
     (runs ??= [])[index] = execution;
     publish();
   };
-  const streamInto = async (id: string, messages: ChatMessage[], includeTools: boolean) => {
+  const streamInto = async (id: string, messages: AssistantMessage[], includeTools: boolean) => {
     current = id;
     const whole = await deps.stream({
       messages: providerMessages(messages),
@@ -74,7 +74,7 @@ export async function runTurn(input: TurnInput, deps: TurnDeps): Promise<void> {
 
   try {
     const whole = await streamInto(placeholder.id, [...before, userMessage], true);
-    const firstReply: ChatMessage = { ...placeholder, content: whole, isStreaming: false };
+    const firstReply: AssistantMessage = { ...placeholder, content: whole, isStreaming: false };
     const calls = parseToolCalls(whole).toolCalls;
     runs = calls.map((call, index) => (index < MAX_TOOL_CALLS_PER_REPLY ? { call, status: 'queued' } : skippedExecution(call, SKIPPED_OVER_LIMIT)));
     publish();
@@ -103,9 +103,9 @@ export async function runTurn(input: TurnInput, deps: TurnDeps): Promise<void> {
 
       const at = deps.now();
       const timestamp = new Date(at).toISOString();
-      const toolMessage: ChatMessage = { id: `msg-tool-${at}`, role: 'user', content: toolResultContent(result), timestamp };
+      const toolMessage: AssistantMessage = { id: `msg-tool-${at}`, role: 'user', content: toolResultContent(result), timestamp };
       // A follow-up is asked for without the tools: whatever blocks it holds are never run.
-      const followUp: ChatMessage = { id: `asst-cont-${at}`, role: 'assistant', content: '', timestamp, isStreaming: true, toolRuns: [] };
+      const followUp: AssistantMessage = { id: `asst-cont-${at}`, role: 'assistant', content: '', timestamp, isStreaming: true, toolRuns: [] };
       deps.append(toolMessage, followUp);
       await streamInto(followUp.id, [...before, userMessage, firstReply, toolMessage], false);
     }

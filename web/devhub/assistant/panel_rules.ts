@@ -8,7 +8,7 @@ import type { AiChatMessage, AiPromptContext, RecentChangelist } from '../../fra
 import type { AgentPersona } from '../../frame/ai/ai_tool_prompt';
 import type { AccountScope } from '../../frame/storage/account_scope';
 import { quotedLine } from './quoted_line';
-import { storedRuns, type ChatMessage } from './tool_runs';
+import { storedRuns, type AssistantMessage } from './tool_runs';
 import type { AgentToolCall, AgentToolResult } from './tool_types';
 
 // The conversation is one account's own: it is read and written through the scope of the
@@ -31,12 +31,12 @@ const isRecord = (value: unknown): value is Record<string, unknown> => typeof va
 
 // A message left streaming by an earlier page is shown as finished, and its calls as what can be
 // told of them (storedRuns).
-export function loadHistory(account: AccountScope): ChatMessage[] {
+export function loadHistory(account: AccountScope): AssistantMessage[] {
   try {
     const value: unknown = JSON.parse(account.read(HISTORY_KEY) ?? '[]');
     if (!Array.isArray(value)) return [];
     return value
-      .filter((entry): entry is ChatMessage => isRecord(entry) && typeof entry.id === 'string' && typeof entry.content === 'string' && (entry.role === 'user' || entry.role === 'assistant'))
+      .filter((entry): entry is AssistantMessage => isRecord(entry) && typeof entry.id === 'string' && typeof entry.content === 'string' && (entry.role === 'user' || entry.role === 'assistant'))
       .map((entry) => {
         const { toolRuns, ...rest } = entry;
         const runs = storedRuns(toolRuns);
@@ -47,7 +47,7 @@ export function loadHistory(account: AccountScope): ChatMessage[] {
   }
 }
 
-export function saveHistory(account: AccountScope, history: ChatMessage[]): void {
+export function saveHistory(account: AccountScope, history: AssistantMessage[]): void {
   try {
     account.write(HISTORY_KEY, JSON.stringify(history.slice(-HISTORY_LIMIT)));
   } catch {

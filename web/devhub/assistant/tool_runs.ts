@@ -35,7 +35,7 @@ export interface ToolExecution {
 // A message of the conversation. A reply whose calls the turn read carries one run per tool
 // block, in block order; a reply whose calls are never run (a follow-up, a reply that was
 // stopped or failed) carries an empty list.
-export interface ChatMessage extends AiChatMessage {
+export interface AssistantMessage extends AiChatMessage {
   toolRuns?: ToolExecution[];
 }
 
@@ -79,7 +79,7 @@ export function storedRuns(value: unknown): ToolExecution[] | undefined {
 }
 
 // The execution a tool block's card shows, from what its reply holds.
-export function shownExecution(call: AgentToolCall, index: number, message: Pick<ChatMessage, 'toolRuns' | 'isStreaming'>): ToolExecution {
+export function shownExecution(call: AgentToolCall, index: number, message: Pick<AssistantMessage, 'toolRuns' | 'isStreaming'>): ToolExecution {
   const stored = message.toolRuns?.[index];
   if (stored) return stored;
   if (message.toolRuns) return notRunExecution(call, NOT_RUN_IN_REPLY);

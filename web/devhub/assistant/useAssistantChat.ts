@@ -12,7 +12,7 @@ import type { KeyValueStorage } from '../../frame/storage/page_storage';
 import { runTurn } from './conversation';
 import { HISTORY_KEY, loadHistory, saveHistory, stopStreaming } from './panel_rules';
 import type { PlannedCall } from './planned_call';
-import type { ChatMessage } from './tool_runs';
+import type { AssistantMessage } from './tool_runs';
 import type { AgentToolCall, AgentToolResult } from './tool_types';
 
 const SAVE_WHILE_STREAMING_MS = 1000;
@@ -37,7 +37,7 @@ export function useAssistantChat(deps: ChatDeps) {
   const scopeRef = useRef<AccountScope | null>(null);
   scopeRef.current ??= accountScope(deps.storage, deps.accountId);
   const scope = scopeRef.current;
-  const historyRef = useRef<ChatMessage[] | null>(null);
+  const historyRef = useRef<AssistantMessage[] | null>(null);
   historyRef.current ??= loadHistory(scope);
   const [history, setHistory] = useState(historyRef.current);
   const [busy, setBusy] = useState(false);
@@ -51,7 +51,7 @@ export function useAssistantChat(deps: ChatDeps) {
   // A streamed piece changes only the reply's text: it is stored with the next change, the
   // reply's end, or once a second has passed since the last store.
   const change = useCallback(
-    (next: (history: ChatMessage[]) => ChatMessage[], piece = false) => {
+    (next: (history: AssistantMessage[]) => AssistantMessage[], piece = false) => {
       historyRef.current = next(historyRef.current ?? []);
       setHistory(historyRef.current);
       // A turn that outlives a closed panel must not overwrite what the next one loads.
@@ -93,8 +93,8 @@ export function useAssistantChat(deps: ChatDeps) {
       }
       const at = Date.now();
       const timestamp = new Date(at).toISOString();
-      const userMessage: ChatMessage = { id: `msg-${at}`, role: 'user', content: text, timestamp };
-      const placeholder: ChatMessage = { id: `asst-${at + 1}`, role: 'assistant', content: '', timestamp, isStreaming: true };
+      const userMessage: AssistantMessage = { id: `msg-${at}`, role: 'user', content: text, timestamp };
+      const placeholder: AssistantMessage = { id: `asst-${at + 1}`, role: 'assistant', content: '', timestamp, isStreaming: true };
       const before = historyRef.current ?? [];
       change((list) => [...list, userMessage, placeholder]);
       busyRef.current = true;

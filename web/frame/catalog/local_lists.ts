@@ -35,7 +35,8 @@ export const whenIdle: LaterWrite = (write) => {
   const once = () => {
     if (done) return;
     done = true;
-    window.removeEventListener('pagehide', once);
+    // The window the write was planned in, which a test's environment may have let go since.
+    idle.removeEventListener('pagehide', once);
     write();
   };
   window.addEventListener('pagehide', once);

@@ -1,9 +1,16 @@
 import { describe, expect, it } from 'vitest';
-import { harness } from '../testing/api_fakes';
+import { harness, MemoryStorage } from '../testing/api_fakes';
 import type { LibraryFirst } from '../catalog/library_first';
 import type { CatalogApp } from '../catalog/types';
 import { isDevPrivileged } from '../shell/shell_settings';
 import type { CurrentUser } from './types';
+
+// The catalogue copy is written at once rather than at the page's next idle moment, which would
+// come after this file's environment has closed.
+function writingAtOnce() {
+  const storage = new MemoryStorage();
+  return harness({ storage, store: { storage, later: (write) => write() } });
+}
 
 const TITLES = 20_000;
 const viewer = { id: 'u1', email: 'pat@x.test', displayName: 'Pat', globalRole: 'user', projectAccess: {}, tovrenBucks: 0 } as CurrentUser;
@@ -58,7 +65,7 @@ const cases: Case[] = [
 
 describe('the library of 20,000 titles', () => {
   it.each(cases)('first screen equals the whole list: $order, follows $follows, $grant on the $on title (unreadable entries: $unreadable)', async (c) => {
-    const h = harness();
+    const h = writingAtOnce();
     if (c.follows !== 'local beside the reply, signed out') await h.signIn();
     // Followed here: titles the reply does not mark (and one it does).
     if (c.follows !== 'in the reply') h.storage.setItem('tovren_launcher_local_follows', JSON.stringify(['t1', 't2', '13', 't25', 'gone']));
@@ -82,7 +89,7 @@ describe('the library of 20,000 titles', () => {
   });
 
   it('a catalogue of ordinary length is read in one go, without a first screen', async () => {
-    const h = harness();
+    const h = writingAtOnce();
     h.reply(() => ({ body: { apps: Array.from({ length: 499 }, (_, index) => ({ id: `t${index}` })) } }));
     const told: LibraryFirst[] = [];
     expect(await h.client.fetchApps((first) => told.push(first))).toHaveLength(499);

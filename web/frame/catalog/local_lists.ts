@@ -35,8 +35,7 @@ export const whenIdle: LaterWrite = (write) => {
   const once = () => {
     if (done) return;
     done = true;
-    // The window the write was planned in, which a test's environment may have let go since.
-    idle.removeEventListener('pagehide', once);
+    window.removeEventListener('pagehide', once);
     write();
   };
   window.addEventListener('pagehide', once);
